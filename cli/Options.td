@@ -1,0 +1,1 @@
+include "llvm/Option/OptParser.td"

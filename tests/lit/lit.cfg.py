@@ -1,0 +1,28 @@
+import os
+import lit.formats
+
+config.name = "talvo"
+config.test_format = lit.formats.ShTest(execute_external=True)
+config.suffixes = [".test"]
+config.test_source_root = os.path.dirname(__file__)
+config.test_exec_root = os.path.join(config.talvo_bin_dir, "..", "tests", "lit-out")
+config.excludes = ["Inputs"]
+
+# talvo is found on PATH, so that messages begin with "talvo" as typed.
+config.environment["PATH"] = os.pathsep.join(
+    [config.talvo_bin_dir, config.llvm_tools_dir, config.environment.get("PATH", os.environ["PATH"])])
+for var in ["HOME", "TERM", "LANG"]:
+    if var in os.environ:
+        config.environment[var] = os.environ[var]
+config.substitutions.append(("%version", config.talvo_version))
+config.substitutions.append(("%revision", config.talvo_revision))
+config.substitutions.append(("%inputs", os.path.join(config.test_source_root, "Inputs")))
+
+# Per-user folders of every test run stay inside the build tree, and no
+# setting of the developer's shell leaks into a test.
+for var in list(config.environment):
+    if var.startswith("TALVO") or var.startswith("ZQ_"):
+        del config.environment[var]
+user_root = os.path.join(config.test_exec_root, "user")
+config.environment["XDG_CONFIG_HOME"] = os.path.join(user_root, "config")
+config.environment["XDG_DATA_HOME"] = os.path.join(user_root, "data")
