@@ -3,6 +3,7 @@
 #include "checks/CheckTags.h"
 
 #include "zq/Checks.h"
+#include "zq/CompilerSupport.h"
 
 using namespace llvm;
 
@@ -223,6 +224,11 @@ const char *TriState::format(const char *YesText) const {
 StringRef getCheckTextId(ZQCheckID Id) {
   const char *Text = libzq_CheckID_getTextID(Id);
   return Text ? StringRef(Text) : StringRef();
+}
+
+StringRef getSupportedCompilerKindName(int32_t Kind) {
+  const char *Name = libzq_SupportedCompilerKind_getName(Kind);
+  return Name ? StringRef(Name) : StringRef();
 }
 
 StringRef getTagName(CheckTag Tag) { return getCheckTagName(Tag); }

@@ -3,6 +3,8 @@
 #ifndef TALVO_SUPPORT_ENGINEENUMS_H
 #define TALVO_SUPPORT_ENGINEENUMS_H
 
+#include "compilers/SourceLanguage.h"
+
 #include <cstdint>
 
 namespace talvo {
@@ -36,9 +38,6 @@ enum class VariableKind : int32_t {
   Derived = 4,
   Other = 5
 };
-
-/// Language of an invocation or a file; values above Other read as Other.
-enum class SourceLanguage : int32_t { C = 0, Cxx = 1, Fortran = 2, Other = 3 };
 
 /// Severity of a message of the analysis library.
 enum class MessageSeverity : int32_t {
