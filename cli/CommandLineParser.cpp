@@ -1,9 +1,11 @@
 #include "cli/CommandLineParser.h"
 
 #include "cli/AnalyzerConfigFile.h"
+#include "cli/CompletionScripts.h"
 #include "cli/Help.h"
 #include "cli/StepsNotYetBuilt.h"
 #include "cli/Version.h"
+#include "compilers/SupportedCompilers.h"
 #include "support/Duration.h"
 #include "support/Environment.h"
 
@@ -152,10 +154,14 @@ bool deriveColorMode(ParsedArgumentsData &Data, raw_ostream &Err) {
 
 /// Step 16: the first informational option present ends the run.
 std::optional<int> runInformationalOption(ParsedArgumentsData &Data,
-                                          raw_ostream &Out) {
+                                          raw_ostream &Out, raw_ostream &Err) {
   raw_colored_ostream Colored(Out, Data.Colors);
-  if (Arg *A = Data.getLastArg(OptionID::Completions))
-    return printCompletionScript(A->getNumValues() ? A->getValue() : "", Out);
+  if (Arg *A = Data.getLastArg(OptionID::Completions)) {
+    if (printCompletionScript(A->getNumValues() ? A->getValue() : "", Out))
+      return 0;
+    printErrorPrefix(Err, Data.ProgramName) << UnsupportedShellMessage << '\n';
+    return 1;
+  }
   if (Data.getLastArg(OptionID::Dumpversion)) {
     printDumpVersion(Out);
     return 0;
@@ -177,8 +183,10 @@ std::optional<int> runInformationalOption(ParsedArgumentsData &Data,
       Categories = Data.Checks->CategoryTags;
     return listAvailableChecks(Data.Flags, Data.Colors, Categories, Colored);
   }
-  if (Data.getLastArg(OptionID::ListOptimizingCompilers))
-    return printSupportedCompilers(Out, "Supported optimizing compilers:");
+  if (Data.getLastArg(OptionID::ListOptimizingCompilers)) {
+    printOptimizingCompilers(Out);
+    return 0;
+  }
   bool Help = Data.getLastArg(OptionID::Help) != nullptr;
   bool HelpHidden = Data.getLastArg(OptionID::HelpHidden) != nullptr;
   if (Help || HelpHidden) {
@@ -265,7 +273,7 @@ std::variant<ParsedArguments, int> parseCommandLine(int Argc,
   Data->applyDebugSwitches();
   if (!warnDeprecatedVariants(*Data, Err))
     return 1;
-  if (std::optional<int> Status = runInformationalOption(*Data, Out))
+  if (std::optional<int> Status = runInformationalOption(*Data, Out, Err))
     return *Status;
 
   printRunHeader(*Data, Out);

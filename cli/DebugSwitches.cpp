@@ -1,6 +1,6 @@
 // Passing the developer debug options to the analysis library.
 #include "cli/ParsedArguments.h"
-#include "cli/StepsNotYetBuilt.h"
+#include "support/NamedTimer.h"
 
 #include "zq/Debug.h"
 
@@ -34,7 +34,7 @@ bool isWrittenAs(const Arg *A, OptionID Spelling) {
 void ParsedArgumentsData::applyDebugSwitches() {
   SmallVector<Arg *, 4> DebugArgs = getAllArgs(OptionID::DebugEq);
   if (!DebugArgs.empty()) {
-    enableTimerSamplePrinting();
+    getGlobalTimer().printSamples = true;
     bool Test = false;
     for (const Arg *A : DebugArgs)
       Test |= isWrittenAs(A, OptionID::TestEq);

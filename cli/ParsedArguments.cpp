@@ -1,6 +1,6 @@
 #include "cli/ParsedArguments.h"
 
-#include "cli/StepsNotYetBuilt.h"
+#include "zq/CompilationDB.h"
 #include "cli/Help.h"
 
 #include "llvm/Option/Arg.h"
@@ -84,7 +84,7 @@ std::optional<int> ParsedArgumentsData::requireInputs(raw_ostream &Out,
                                                       raw_ostream &Err) {
   bool HasCompilerWords = !Arguments.CompilerWords.empty();
   if (CompilationDatabase && *CompilationDatabase) {
-    if (getCompilationDatabaseEntryCount(CompilationDatabase->get()) > 0 ||
+    if (libzq_CompilationDB_getNumEntries(CompilationDatabase->get()) > 0 ||
         HasCompilerWords)
       return std::nullopt;
     printErrorPrefix(Err, ProgramName)

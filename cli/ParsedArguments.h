@@ -9,7 +9,7 @@
 #include "cli/CheckSelection.h"
 #include "cli/InputSelection.h"
 #include "cli/OptionTable.h"
-#include "cli/RewriteRequest.h"
+#include "autofix/RewriteRequest.h"
 #include "cli/Subcommand.h"
 #include "support/ColoredStream.h"
 #include "support/EngineHandle.h"

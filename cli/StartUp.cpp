@@ -1,7 +1,10 @@
 #include "cli/StartUp.h"
 
 #include "cli/CommandLineParser.h"
+#include "cli/CompletionScripts.h"
+#include "cli/Pager.h"
 #include "cli/StepsNotYetBuilt.h"
+#include "cli/UserSettings.h"
 #include "support/ColoredStream.h"
 
 using namespace llvm;
@@ -30,7 +33,12 @@ std::variant<std::unique_ptr<Tool>, int> createTool(int Argc,
   if (TheTool->arguments.getSubcommand() == Subcommand::Format)
     return TheTool;
 
-  int PreviousVersion = updateSettingsVersion();
+  // The tip is shown, and recorded as shown, only where a person reads it:
+  // text output on a terminal. JSON, CSV and SARIF stay valid.
+  if (TheTool->arguments.getOutputFormat() != OutputFormat::Text ||
+      !outputReachesTerminal())
+    return TheTool;
+  int64_t PreviousVersion = updateSettingsVersion();
   if (PreviousVersion == 0 || PreviousVersion == 1) {
     raw_colored_ostream Tip(TheTool->out, TheTool->arguments.getColorMode());
     printCompletionTip(Tip, Argv0);

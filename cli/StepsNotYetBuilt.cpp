@@ -42,10 +42,6 @@ bool warnDeprecatedVariants(ParsedArgumentsData &, raw_ostream &) {
   return true;
 }
 
-int printCompletionScript(StringRef, raw_ostream &) {
-  return refuseOption(errs(), "talvo", "--completions");
-}
-
 int runAutocomplete(StringRef, ArrayRef<OptionID>, raw_ostream &) {
   return refuseOption(errs(), "talvo", "--autocomplete=");
 }
@@ -53,10 +49,6 @@ int runAutocomplete(StringRef, ArrayRef<OptionID>, raw_ostream &) {
 int listAvailableChecks(uint32_t, ColorMode, ArrayRef<CheckTag>,
                         raw_ostream &) {
   return refuseOption(errs(), "talvo", "--list-available-checkers");
-}
-
-int printSupportedCompilers(raw_ostream &, StringRef) {
-  return refuseOption(errs(), "talvo", "--list-optimizing-compilers");
 }
 
 int dumpDatabase(ParsedArgumentsData &Data, raw_ostream &Err) {
@@ -69,27 +61,7 @@ int pruneDatabase(uint32_t, ParsedArgumentsData &Data, raw_ostream &Err) {
 
 void recordCommandLineForCrash(const ParsedArguments &) {}
 
-void enableTimerSamplePrinting() {}
-
-// No compilation database can be loaded before its loader exists.
-unsigned getCompilationDatabaseEntryCount(ZQOpaqueCompilationDB *) {
-  return 0;
-}
-
-std::optional<std::string> getCompilationDatabasePath(ZQOpaqueCompilationDB *) {
-  return std::nullopt;
-}
-
-void startPager() {}
-
 void installCrashCallbacks() {}
 
-void ensureInstallationId(StringRef, raw_ostream &) {}
-
-// Without per-user settings there is no record of a shown tip; report the
-// current version so that the tip is not printed on every run.
-int updateSettingsVersion() { return 2; }
-
-void printCompletionTip(raw_ostream &, StringRef) {}
 
 } // namespace talvo

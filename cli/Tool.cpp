@@ -1,8 +1,12 @@
 #include "cli/Tool.h"
 
-#include "cli/StepsNotYetBuilt.h"
+#include "cli/UserSettings.h"
+#include "cli/Version.h"
+#include "support/EngineStrings.h"
 #include "support/Duration.h"
 #include "support/ShellQuoting.h"
+
+#include "zq/CompilationDB.h"
 
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/FileSystem.h"
@@ -41,16 +45,24 @@ Tool::Tool(int Argc, const char *const *Argv, raw_ostream &Out,
     : argv0(Argv[0]), programName(getProgramName(Argv[0] ? Argv[0] : "")),
       out(chooseStream(Out, Arguments)), err(chooseStream(Err, Arguments)),
       arguments(std::move(Arguments)) {
+  metrics.open(getUserDataDirectory("talvo").value_or(""), generateUuid());
   executionInfo.StartTime = getProcessStartTime();
   if (sys::fs::current_path(executionInfo.WorkingDirectory))
     executionInfo.WorkingDirectory.clear();
   executionInfo.CommandLine = joinArgv(Argc, Argv);
   if (CompilationDatabaseHandle *Database = arguments.getCompilationDatabase())
     executionInfo.CompilationDatabasePath =
-        getCompilationDatabasePath(Database->get()).value_or("");
+        takeEngineString(libzq_CompilationDB_getDBFilepath(Database->get()))
+            .value_or("");
+
+  metrics.record("init", programName);
+  metrics.record("command", getSubcommandName(arguments.getSubcommand()));
+  metrics.record("args", joinArguments(arguments));
+  metrics.record("compiler_flags",
+                 arguments.getCompilerInvocation().empty() ? "no" : "yes");
 }
 
-Tool::~Tool() = default;
+Tool::~Tool() { metrics.record("end", programName); }
 
 std::string Tool::buildCommandLineText() const {
   std::string Text = formatv("{0} {1}", programName,

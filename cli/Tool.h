@@ -3,6 +3,7 @@
 #ifndef TALVO_CLI_TOOL_H
 #define TALVO_CLI_TOOL_H
 
+#include "cli/MetricsFile.h"
 #include "cli/ParsedArguments.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -55,6 +56,8 @@ public:
   llvm::raw_ostream &out;
   llvm::raw_ostream &err;
   ParsedArguments arguments;
+  /// The run's local metrics file: opened here, closed with the Tool.
+  MetricsFile metrics;
   ExecutionInfo executionInfo;
 };
 

@@ -1,0 +1,31 @@
+// The object behind ZQOpaqueModule: one analysed module (an invocation's
+// compilation) as the visit hands it out from its enter to its exit event.
+#ifndef ZQ_MODEL_MODULE_H
+#define ZQ_MODEL_MODULE_H
+
+#include "model/Message.h"
+
+#include <vector>
+
+namespace zq {
+
+/// ModuleCacheStatus of the C interface.
+enum CacheStatus : int {
+  CacheDone = 0,
+  CacheCached = 1,
+  CacheNew = 2,
+  CacheCompilerFlagsChanged = 3,
+  CacheInputFileChanged = 4,
+  CacheIncludedFileChanged = 5,
+  CacheModuleDependencyChanged = 6,
+  CacheInternalDatabaseError = 7,
+};
+
+} // namespace zq
+
+struct ZQOpaqueModule {
+  int CacheStatus = zq::CacheDone;
+  std::vector<ZQOpaqueMessage> Messages;
+};
+
+#endif

@@ -1,0 +1,54 @@
+// The object behind ZQOpaquePosition and ZQOpaquePositionList: a place in a
+// source file (absolute, normalised path; 1-based line and column; byte
+// offset from the start of the file).
+#ifndef ZQ_MODEL_POSITION_H
+#define ZQ_MODEL_POSITION_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ZQOpaquePosition {
+  bool Valid = false;
+  // Absent when the position names no file.
+  std::optional<std::string> FilePath;
+  unsigned Line = 0;   // 0: none
+  unsigned Column = 0; // 0: none
+  uint64_t FileOffset = 0;
+};
+
+struct ZQOpaquePositionList {
+  std::vector<ZQOpaquePosition> Items;
+};
+
+namespace zq {
+
+/// A valid position in a file.
+inline ZQOpaquePosition makePosition(std::string Path, unsigned Line,
+                                     unsigned Column, uint64_t Offset) {
+  ZQOpaquePosition P;
+  P.Valid = true;
+  P.FilePath = std::move(Path);
+  P.Line = Line;
+  P.Column = Column;
+  P.FileOffset = Offset;
+  return P;
+}
+
+/// A position that names no place.
+inline ZQOpaquePosition makeInvalidPosition() { return ZQOpaquePosition(); }
+
+/// A new handle the caller owns (released with libzq_Position_dispose).
+inline ZQOpaquePosition *newPosition(ZQOpaquePosition P) {
+  return new ZQOpaquePosition(std::move(P));
+}
+
+/// A new list handle the caller owns (libzq_PositionList_dispose).
+inline ZQOpaquePositionList *newPositionList(std::vector<ZQOpaquePosition> Ps) {
+  return new ZQOpaquePositionList{std::move(Ps)};
+}
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,169 @@
+#include "support/Subprocess.h"
+
+#include "llvm/ADT/ScopeExit.h"
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/MemoryBuffer.h"
+#include "llvm/Support/Path.h"
+#include "llvm/Support/Program.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <cstdlib>
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+/// Sets environment variables for the time the child is being started and
+/// puts the previous state back on destruction: the previous value, or no
+/// variable at all when it was unset before.
+class EnvironmentRestorer {
+public:
+  void set(StringRef Name, StringRef Value) {
+    std::string NameText(Name);
+    const char *Old = std::getenv(NameText.c_str());
+    Saved.push_back({NameText, Old ? std::optional<std::string>(Old)
+                                   : std::nullopt});
+    ::setenv(NameText.c_str(), std::string(Value).c_str(), /*overwrite=*/1);
+  }
+
+  ~EnvironmentRestorer() {
+    for (const auto &[Name, Value] : Saved) {
+      if (Value)
+        ::setenv(Name.c_str(), Value->c_str(), /*overwrite=*/1);
+      else
+        ::unsetenv(Name.c_str());
+    }
+  }
+
+private:
+  struct Entry {
+    std::string Name;
+    std::optional<std::string> Value;
+  };
+  SmallVector<Entry, 2> Saved;
+};
+
+int storeFailure(std::error_code EC, std::string *ErrorMessage) {
+  if (ErrorMessage)
+    *ErrorMessage = EC.message();
+  return EC.value() > 0 ? EC.value() : 1;
+}
+
+} // namespace
+
+int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
+                        std::string *ErrorMessage) const {
+  SmallVector<StringRef, 17> Args;
+  Args.push_back(program);
+  for (const char *Arg : arguments)
+    Args.push_back(Arg ? StringRef(Arg) : StringRef());
+
+  SmallString<256> PreviousDirectory;
+  if (!workingDirectory.empty()) {
+    if (std::error_code EC = sys::fs::current_path(PreviousDirectory))
+      return storeFailure(EC, ErrorMessage);
+    if (std::error_code EC = sys::fs::set_current_path(workingDirectory))
+      return storeFailure(EC, ErrorMessage);
+  }
+
+  std::optional<ArrayRef<StringRef>> Env;
+  if (!environment.empty())
+    Env = ArrayRef<StringRef>(environment);
+
+  std::string StartError;
+  bool StartFailed = false;
+  sys::ProcessInfo Child;
+  {
+    std::optional<EnvironmentRestorer> Restorer;
+    if (englishOutput) {
+      Restorer.emplace();
+      Restorer->set("LC_ALL", "C");
+      Restorer->set("VSLANG", "1033");
+    }
+    Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
+                               /*MemoryLimit=*/0, &StartError, &StartFailed);
+  }
+
+  if (!workingDirectory.empty()) {
+    if (std::error_code EC = sys::fs::set_current_path(PreviousDirectory)) {
+      // The child still runs; reap it so that it leaves no zombie behind.
+      if (!StartFailed)
+        sys::Wait(Child, std::nullopt);
+      return storeFailure(EC, ErrorMessage);
+    }
+  }
+
+  if (StartFailed) {
+    if (ErrorMessage)
+      *ErrorMessage = "Error running '" + program + "'" + StartError;
+    return -1;
+  }
+
+  std::string WaitError;
+  // A zero limit would make the wait a mere poll and leave the child running.
+  std::optional<unsigned> Limit = timeout;
+  if (Limit && *Limit == 0)
+    Limit = 1;
+  sys::ProcessInfo Result = sys::Wait(Child, Limit, &WaitError);
+  if (ErrorMessage && !WaitError.empty())
+    *ErrorMessage = WaitError;
+  return Result.ReturnCode;
+}
+
+std::error_code Subprocess::runCapturingOutput(raw_ostream &Out,
+                                               raw_ostream &Err,
+                                               std::string *ErrorMessage) const {
+  auto Fail = [&](std::error_code EC) {
+    if (ErrorMessage)
+      *ErrorMessage = EC.message();
+    return EC;
+  };
+  StringRef Name = sys::path::filename(program);
+  SmallString<128> OutPath, ErrPath;
+  if (std::error_code EC = sys::fs::createTemporaryFile(
+          "code_" + Name + "_stdout", "", OutPath))
+    return Fail(EC);
+  if (std::error_code EC = sys::fs::createTemporaryFile(
+          "code_" + Name + "_stderr", "", ErrPath)) {
+    sys::fs::remove(OutPath);
+    return Fail(EC);
+  }
+  auto RemoveFiles = make_scope_exit([&] {
+    sys::fs::remove(OutPath);
+    sys::fs::remove(ErrPath);
+  });
+
+  std::optional<StringRef> Redirects[] = {std::nullopt, StringRef(OutPath),
+                                          StringRef(ErrPath)};
+  int Status = execute(Redirects, ErrorMessage);
+
+  if (std::error_code EC = copyFileToStream(OutPath, Out))
+    return Fail(EC);
+  if (std::error_code EC = copyFileToStream(ErrPath, Err))
+    return Fail(EC);
+  return std::error_code(Status, std::system_category());
+}
+
+void Subprocess::print(raw_ostream &OS) const {
+  OS << program;
+  for (const char *Arg : arguments) {
+    OS << ' ';
+    if (Arg)
+      OS << Arg;
+  }
+}
+
+std::error_code copyFileToStream(StringRef Path, raw_ostream &OS) {
+  ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
+      MemoryBuffer::getFile(Path, /*IsText=*/false,
+                            /*RequiresNullTerminator=*/false);
+  if (!Buffer)
+    return Buffer.getError();
+  OS << (*Buffer)->getBuffer();
+  return {};
+}
+
+} // namespace talvo

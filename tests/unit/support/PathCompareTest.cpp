@@ -1,0 +1,84 @@
+#include "support/PathCompare.h"
+
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+
+#include "gtest/gtest.h"
+
+using namespace talvo;
+
+namespace {
+
+/// Runs the body with the working directory set to Dir, then restores it.
+class WorkingDirectoryGuard {
+public:
+  explicit WorkingDirectoryGuard(llvm::StringRef Dir) {
+    llvm::sys::fs::current_path(Saved);
+    EXPECT_FALSE(llvm::sys::fs::set_current_path(Dir));
+  }
+  ~WorkingDirectoryGuard() { llvm::sys::fs::set_current_path(Saved); }
+
+private:
+  llvm::SmallString<256> Saved;
+};
+
+TEST(PathCompare, ComparePaths) {
+  struct Case {
+    const char *First, *Second;
+    PathOrder Expected;
+  } Cases[] = {
+      {"a/./b", "a/b", PathOrder::Equal},
+      {"a", "b", PathOrder::Less},
+      {"b", "a", PathOrder::Greater},
+      {"/p/q/../r", "/p/r", PathOrder::Equal},
+      {"/p//q/", "/p/q", PathOrder::Equal},
+      {"/p", "/p/q", PathOrder::Less},
+      {"../x", "x", PathOrder::Less}, // two relative texts, no resolution
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(comparePaths(C.First, C.Second), C.Expected)
+        << C.First << " vs " << C.Second;
+}
+
+TEST(PathCompare, LoneRelativePathUsesWorkingDirectory) {
+  WorkingDirectoryGuard Guard("/tmp");
+  llvm::SmallString<256> Cwd;
+  llvm::sys::fs::current_path(Cwd);
+  std::string Inside = (Cwd + "/a").str();
+  EXPECT_EQ(comparePaths(Inside, "a"), PathOrder::Equal);
+  EXPECT_EQ(comparePaths("a", Inside), PathOrder::Equal);
+  EXPECT_TRUE(isSamePath("./a/../a", Inside));
+}
+
+TEST(PathCompare, IsPathPrefix) {
+  struct Case {
+    const char *Prefix, *Path;
+    bool Expected;
+  } Cases[] = {
+      {"/p", "/p", true},          {"/p/", "/p/q", true},
+      {"/p/q", "/p", false},       {"/p/q", "/p/qr", false},
+      {"/", "/any/where", true},   {"src/a", "src/a/b.c", true},
+      {"src/a", "src/ab.c", false}, {"/p/./q/..", "/p/x", true},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(isPathPrefix(C.Prefix, C.Path), C.Expected)
+        << C.Prefix << " of " << C.Path;
+}
+
+TEST(PathCompare, MakeAbsolutePath) {
+  EXPECT_EQ(makeAbsolutePath("../b", "/x/y"), "/x/b");
+  EXPECT_EQ(makeAbsolutePath("/a/./b"), "/a/b");
+  EXPECT_EQ(makeAbsolutePath("/a/./b", "/ignored"), "/a/b");
+  EXPECT_EQ(makeAbsolutePath("c//d/", "/x"), "/x/c/d");
+  WorkingDirectoryGuard Guard("/");
+  EXPECT_EQ(makeAbsolutePath("usr/./lib"), "/usr/lib");
+}
+
+TEST(PathCompare, ResolveAgainstDirectory) {
+  EXPECT_EQ(resolveAgainstDirectory("f.c", "/src", "/work"), "/src/f.c");
+  EXPECT_EQ(resolveAgainstDirectory("f.c", "/src", "/src"), "f.c");
+  EXPECT_EQ(resolveAgainstDirectory("f.c", "/src", "/src/."), "f.c");
+  EXPECT_EQ(resolveAgainstDirectory("/abs/f.c", "/src", "/work"), "/abs/f.c");
+}
+
+} // namespace

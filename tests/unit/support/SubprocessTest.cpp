@@ -1,0 +1,130 @@
+#include "support/Subprocess.h"
+
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include "gtest/gtest.h"
+
+#include <cstdlib>
+
+using namespace talvo;
+
+namespace {
+
+std::optional<std::string> readEnv(const char *Name) {
+  const char *Value = std::getenv(Name);
+  return Value ? std::optional<std::string>(Value) : std::nullopt;
+}
+
+Subprocess shell(const char *Script) {
+  Subprocess P;
+  P.program = "/bin/sh";
+  P.arguments = {"-c", Script};
+  return P;
+}
+
+TEST(Subprocess, CapturesBothStreamsAndExitStatus) {
+  Subprocess P = shell("echo out; echo err >&2; exit 1");
+  std::string Out, Err, Message;
+  llvm::raw_string_ostream OutS(Out), ErrS(Err);
+  std::error_code EC = P.runCapturingOutput(OutS, ErrS, &Message);
+  EXPECT_EQ(EC.value(), 1);
+  EXPECT_EQ(Out, "out\n");
+  EXPECT_EQ(Err, "err\n");
+}
+
+TEST(Subprocess, SuccessIsNoError) {
+  Subprocess P = shell("printf x");
+  std::string Out, Err;
+  llvm::raw_string_ostream OutS(Out), ErrS(Err);
+  EXPECT_FALSE(P.runCapturingOutput(OutS, ErrS, nullptr));
+  EXPECT_EQ(Out, "x");
+}
+
+TEST(Subprocess, MissingProgram) {
+  Subprocess P;
+  P.program = "/nonexistent/talvo-no-such-program";
+  std::string Message;
+  EXPECT_EQ(P.run(&Message), -1);
+  EXPECT_TRUE(llvm::StringRef(Message).starts_with(
+      "Error running '/nonexistent/talvo-no-such-program'"))
+      << Message;
+}
+
+TEST(Subprocess, EnglishOutputSeenByChildAndRestored) {
+  struct Case {
+    std::optional<const char *> Before;
+  } Cases[] = {{"de_DE.UTF-8"}, {std::nullopt}};
+  for (const Case &C : Cases) {
+    std::optional<std::string> Saved = readEnv("LC_ALL");
+    if (C.Before)
+      ::setenv("LC_ALL", *C.Before, 1);
+    else
+      ::unsetenv("LC_ALL");
+    ::unsetenv("VSLANG");
+
+    Subprocess P = shell("printf '%s/%s' \"$LC_ALL\" \"$VSLANG\"");
+    P.englishOutput = true;
+    std::string Out, Err;
+    llvm::raw_string_ostream OutS(Out), ErrS(Err);
+    EXPECT_FALSE(P.runCapturingOutput(OutS, ErrS, nullptr));
+    EXPECT_EQ(Out, "C/1033");
+
+    std::optional<std::string> After = readEnv("LC_ALL");
+    if (C.Before)
+      EXPECT_EQ(After, std::optional<std::string>(*C.Before));
+    else
+      EXPECT_FALSE(After) << "LC_ALL was unset and must stay unset";
+    EXPECT_FALSE(readEnv("VSLANG"));
+
+    if (Saved)
+      ::setenv("LC_ALL", Saved->c_str(), 1);
+    else
+      ::unsetenv("LC_ALL");
+  }
+}
+
+TEST(Subprocess, WorkingDirectoryIsRestored) {
+  llvm::SmallString<256> Before, After;
+  llvm::sys::fs::current_path(Before);
+  Subprocess P = shell("pwd");
+  P.workingDirectory = "/";
+  std::string Out, Err;
+  llvm::raw_string_ostream OutS(Out), ErrS(Err);
+  EXPECT_FALSE(P.runCapturingOutput(OutS, ErrS, nullptr));
+  EXPECT_EQ(Out, "/\n");
+  llvm::sys::fs::current_path(After);
+  EXPECT_EQ(Before, After);
+
+  P.workingDirectory = "/nonexistent/dir";
+  std::string Message;
+  EXPECT_GT(P.run(&Message), 0);
+  EXPECT_FALSE(Message.empty());
+}
+
+TEST(Subprocess, TimeoutKillsTheChild) {
+  Subprocess P = shell("exec sleep 30");
+  P.timeout = 1;
+  std::string Message;
+  EXPECT_LT(P.run(&Message), 0);
+  EXPECT_FALSE(Message.empty());
+}
+
+TEST(Subprocess, PrintWritesEmptyArgumentsAsBlanks) {
+  Subprocess P;
+  P.program = "cc";
+  P.arguments = {"-c", nullptr, "a.c"};
+  std::string Text;
+  llvm::raw_string_ostream OS(Text);
+  P.print(OS);
+  EXPECT_EQ(Text, "cc -c  a.c");
+}
+
+TEST(Subprocess, CopyFileToStreamReportsMissingFile) {
+  std::string Text;
+  llvm::raw_string_ostream OS(Text);
+  EXPECT_TRUE(copyFileToStream("/nonexistent/file", OS));
+}
+
+} // namespace
