@@ -180,7 +180,7 @@ std::optional<int> runInformationalOption(ParsedArgumentsData &Data,
   if (Data.getLastArg(OptionID::ListAvailableCheckers)) {
     ArrayRef<CheckTag> Categories;
     if (Data.Checks)
-      Categories = Data.Checks->CategoryTags;
+      Categories = Data.Checks->categoryTags;
     return listAvailableChecks(Data.Flags, Data.Colors, Categories, Colored);
   }
   if (Data.getLastArg(OptionID::ListOptimizingCompilers)) {

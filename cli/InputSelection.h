@@ -1,19 +1,22 @@
-// Which inputs the analysis looks at: languages, input and exclude filters.
+// What the analysis subcommands look at: languages, input filters and
+// exclude filters.
 #ifndef TALVO_CLI_INPUTSELECTION_H
 #define TALVO_CLI_INPUTSELECTION_H
 
-#include "llvm/ADT/SmallVector.h"
+#include "compilers/SourceLanguage.h"
+#include "support/TalvoFilter.h"
 
-#include <cstdint>
+#include <vector>
 
 namespace talvo {
 
 struct InputSelection {
-  /// SourceLanguage values of --lang (C 0, C++ 1, Fortran 2), in
-  /// command-line order; empty means every language.
-  llvm::SmallVector<int32_t, 3> Languages;
-  // The input filters (one per positional input) and the exclude filters
-  // (one per --exclude) are added here together with the filter type.
+  /// --lang values in command-line order; empty means every language.
+  std::vector<SourceLanguage> languages;
+  /// One per positional input.
+  std::vector<TalvoFilter> inputFilters;
+  /// One per --exclude.
+  std::vector<TalvoFilter> excludeFilters;
 };
 
 } // namespace talvo
