@@ -1,3 +1,4 @@
+#include "RealCompilers.h"
 #include "compilers/CompilerFlags.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
@@ -124,7 +125,7 @@ protected:
   }
 
   const TargetCompilerInfo *compiler(StringRef Name, SourceLanguage Language) {
-    TargetCompilerLookup Lookup = Store.getCompiler(Name, "", Language);
+    TargetCompilerLookup Lookup = lookUpInstalled(Store, Name, Language);
     return Lookup.info;
   }
 
