@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
@@ -19,7 +20,11 @@ namespace {
 struct PagedRun {
   std::string Terminal;
   int ExitStatus = -1;
+  int Signal = 0;
 };
+
+/// A negative status makes the child interrupt itself instead of exiting.
+constexpr int Interrupt = -1;
 
 /// Runs startPager in a child process whose standard output and error are a
 /// pseudo-terminal; the child writes Lines and exits with Status.
@@ -36,6 +41,8 @@ PagedRun runPaged(const char *Pager, int Lines, int Status) {
       llvm::outs() << "line " << I << '\n';
     llvm::outs().flush();
     llvm::errs() << "message on stderr\n";
+    if (Status == Interrupt)
+      ::raise(SIGINT);
     std::exit(Status);
   }
   char Buffer[4096];
@@ -50,6 +57,8 @@ PagedRun runPaged(const char *Pager, int Lines, int Status) {
   ::waitpid(Pid, &WaitStatus, 0);
   if (WIFEXITED(WaitStatus))
     Result.ExitStatus = WEXITSTATUS(WaitStatus);
+  if (WIFSIGNALED(WaitStatus))
+    Result.Signal = WTERMSIG(WaitStatus);
   return Result;
 }
 
@@ -61,17 +70,28 @@ TEST(PagerTest, OutputGoesThroughThePagerAndStatusIsKept) {
   {
     std::error_code EC;
     llvm::raw_fd_ostream OS(Script, EC);
-    OS << "#!/bin/sh\nexec sed 's/^/>/'\n";
+    // The pager leaves the terminal before it ends, so that the terminal
+    // closes when the tool ends; "done" shows that the tool waited for it.
+    OS << "#!/bin/sh\nsed 's/^/>/'\nexec >/dev/null 2>&1\nsleep 0.2\n"
+          "touch \"$(dirname \"$0\")/done\"\n";
   }
   ::chmod(Script.c_str(), 0755);
   std::string Path = std::string(Dir) + ":" + std::getenv("PATH");
   ::setenv("PATH", Path.c_str(), 1);
 
+  std::string Done = std::string(Dir) + "/done";
   PagedRun Run = runPaged("mark", 2000, 1);
   EXPECT_EQ(1, Run.ExitStatus);
+  EXPECT_EQ(0, ::unlink(Done.c_str()));
   EXPECT_NE(std::string::npos, Run.Terminal.find(">line 0\r\n>line 1\r\n"));
   EXPECT_NE(std::string::npos, Run.Terminal.find(">line 1999\r\n"));
   EXPECT_NE(std::string::npos, Run.Terminal.find(">message on stderr\r\n"));
+
+  // An interrupted run ends by its signal once the pager has finished.
+  Run = runPaged("mark", 3, Interrupt);
+  EXPECT_EQ(SIGINT, Run.Signal);
+  EXPECT_EQ(0, ::unlink(Done.c_str()));
+  EXPECT_NE(std::string::npos, Run.Terminal.find(">line 2\r\n"));
   ::unlink(Script.c_str());
   ::rmdir(Dir);
 }
