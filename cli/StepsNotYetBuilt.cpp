@@ -16,31 +16,7 @@ int refuseOption(raw_ostream &Err, StringRef ProgramName, StringRef Spelling) {
   return 1;
 }
 
-/// The check filters that the check selection reads.
-constexpr OptionID CheckFilterOptions[] = {
-    OptionID::TargetArch, OptionID::OnlyCategories,
-    OptionID::IncludeCategories, OptionID::CheckId,
-    OptionID::NoCheckId, OptionID::SastEq};
-
 } // namespace
-
-bool ParsedArgumentsData::parseCheckSelection(raw_ostream &Err) {
-  for (OptionID ID : CheckFilterOptions)
-    if (llvm::opt::Arg *A = findLastArg(ID, /*Claim=*/false)) {
-      refuseOption(Err, ProgramName, A->getSpelling());
-      return false;
-    }
-  Checks.emplace();
-  return true;
-}
-
-bool ParsedArgumentsData::validateForSubcommand(raw_ostream &, raw_ostream &) {
-  return true;
-}
-
-bool warnDeprecatedVariants(ParsedArgumentsData &, raw_ostream &) {
-  return true;
-}
 
 int runAutocomplete(StringRef, ArrayRef<OptionID>, raw_ostream &) {
   return refuseOption(errs(), "talvo", "--autocomplete=");

@@ -21,8 +21,6 @@ namespace talvo {
 
 // --- Command-line parsing (the steps of parseCommandLine).
 
-/// Checks the deprecated rewrite variants; false after printing an error.
-bool warnDeprecatedVariants(ParsedArgumentsData &Data, llvm::raw_ostream &Err);
 /// --autocomplete=: prints the completion candidates of Value.
 int runAutocomplete(llvm::StringRef Value,
                     llvm::ArrayRef<OptionID> InformationalOptions,
