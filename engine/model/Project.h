@@ -2,6 +2,7 @@
 #ifndef ZQ_MODEL_PROJECT_H
 #define ZQ_MODEL_PROJECT_H
 
+#include "db/AnalysisDatabase.h"
 #include "model/Message.h"
 
 #include <memory>
@@ -14,6 +15,9 @@ class Frontend;
 struct ZQOpaqueProject {
   ZQOpaqueProject();
   ~ZQOpaqueProject();
+  /// The incremental analysis database, open after
+  /// libzq_Project_openOrCreateDb succeeded.
+  zq::db::AnalysisDatabase Database;
   // Front ends live as long as the project, so repeated visits reuse them.
   std::unique_ptr<zq::Frontend> CFrontend;
   std::unique_ptr<zq::Frontend> FortranFrontend;

@@ -1,0 +1,530 @@
+// The incremental analysis database (SQLite).
+#include "db/AnalysisDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zq::db {
+
+namespace {
+
+// The layout of the SQLite file header that tells us whose file it is.
+constexpr size_t HeaderSize = 100;
+constexpr size_t UserVersionOffset = 60;
+constexpr size_t ApplicationIdOffset = 68;
+constexpr char SqliteMagic[] = "SQLite format 3";
+
+const char *const Schema = R"sql(
+CREATE TABLE executions(
+  id INTEGER PRIMARY KEY,
+  started_at INTEGER NOT NULL,
+  finished_at INTEGER
+);
+CREATE TABLE invocations(
+  id INTEGER PRIMARY KEY,
+  execution_id INTEGER NOT NULL REFERENCES executions(id) ON DELETE CASCADE,
+  directory TEXT NOT NULL,
+  input TEXT NOT NULL,
+  arguments TEXT NOT NULL,
+  input_hash TEXT NOT NULL,
+  included_files_hash TEXT NOT NULL,
+  module_dependencies TEXT NOT NULL,
+  cache_status INTEGER NOT NULL
+);
+CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
+CREATE TABLE results(
+  id INTEGER PRIMARY KEY,
+  invocation_id INTEGER NOT NULL REFERENCES invocations(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  payload BLOB NOT NULL
+);
+CREATE INDEX results_by_invocation ON results(invocation_id);
+)sql";
+
+enum class FileState { Missing, Empty, Ours, Refused };
+
+struct FileProbe {
+  FileState State = FileState::Refused;
+  int32_t SchemaVersion = 0;
+  std::string Reason;
+};
+
+int32_t readBigEndian32(const unsigned char *P) {
+  return static_cast<int32_t>((uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) |
+                              (uint32_t(P[2]) << 8) | uint32_t(P[3]));
+}
+
+std::string errnoText(int Errno) { return std::strerror(Errno); }
+
+// Looks at the file without SQLite: only a missing file, an empty file or
+// an SQLite file with our application id may be opened for writing.
+FileProbe probeFile(const std::string &Path) {
+  FileProbe Result;
+  struct stat St;
+  if (::stat(Path.c_str(), &St) != 0) {
+    if (errno == ENOENT) {
+      Result.State = FileState::Missing;
+      return Result;
+    }
+    Result.Reason = errnoText(errno);
+    return Result;
+  }
+  if (S_ISDIR(St.st_mode)) {
+    Result.Reason = "is a directory";
+    return Result;
+  }
+  if (!S_ISREG(St.st_mode)) {
+    Result.Reason = "not a regular file";
+    return Result;
+  }
+  if (St.st_size == 0) {
+    Result.State = FileState::Empty;
+    return Result;
+  }
+  int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    Result.Reason = errnoText(errno);
+    return Result;
+  }
+  unsigned char Header[HeaderSize];
+  size_t Got = 0;
+  while (Got < HeaderSize) {
+    ssize_t N = ::read(Fd, Header + Got, HeaderSize - Got);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0)
+      break;
+    Got += static_cast<size_t>(N);
+  }
+  ::close(Fd);
+  if (Got < HeaderSize ||
+      std::memcmp(Header, SqliteMagic, sizeof(SqliteMagic)) != 0) {
+    Result.Reason = "not a Talvo analysis database (not an SQLite file)";
+    return Result;
+  }
+  if (readBigEndian32(Header + ApplicationIdOffset) != ApplicationId) {
+    Result.Reason = "not a Talvo analysis database (an SQLite file of "
+                    "another application)";
+    return Result;
+  }
+  Result.State = FileState::Ours;
+  Result.SchemaVersion = readBigEndian32(Header + UserVersionOffset);
+  return Result;
+}
+
+int64_t nowMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string formatTime(int64_t Milliseconds) {
+  std::time_t Seconds = static_cast<std::time_t>(Milliseconds / 1000);
+  std::tm Tm;
+  if (!gmtime_r(&Seconds, &Tm))
+    return "?";
+  char Buffer[32];
+  std::strftime(Buffer, sizeof(Buffer), "%Y-%m-%d %H:%M:%S UTC", &Tm);
+  return Buffer;
+}
+
+std::string incompatibleMessage(int32_t Found) {
+  return "the database was written by an incompatible version (schema " +
+         std::to_string(Found) + ", this version uses " +
+         std::to_string(SchemaVersion) + ")";
+}
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+  Statement(sqlite3 *Db, const char *Sql) {
+    if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) != SQLITE_OK)
+      Stmt = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(Stmt); }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+
+  explicit operator bool() const { return Stmt != nullptr; }
+  sqlite3_stmt *get() const { return Stmt; }
+
+  void bind(int I, int64_t V) { sqlite3_bind_int64(Stmt, I, V); }
+  void bind(int I, const std::string &V) {
+    sqlite3_bind_text(Stmt, I, V.data(), static_cast<int>(V.size()),
+                      SQLITE_TRANSIENT);
+  }
+  void bindBlob(int I, const std::string &V) {
+    sqlite3_bind_blob(Stmt, I, V.data(), static_cast<int>(V.size()),
+                      SQLITE_TRANSIENT);
+  }
+  /// SQLITE_ROW, SQLITE_DONE or an error code.
+  int step() { return sqlite3_step(Stmt); }
+  int64_t integer(int Col) const { return sqlite3_column_int64(Stmt, Col); }
+  bool isNull(int Col) const {
+    return sqlite3_column_type(Stmt, Col) == SQLITE_NULL;
+  }
+  std::string text(int Col) const {
+    const void *P = sqlite3_column_blob(Stmt, Col);
+    int N = sqlite3_column_bytes(Stmt, Col);
+    return P ? std::string(static_cast<const char *>(P), N) : std::string();
+  }
+
+private:
+  sqlite3_stmt *Stmt = nullptr;
+};
+
+std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
+  Statement S(Db, Sql);
+  if (!S || S.step() != SQLITE_ROW)
+    return std::nullopt;
+  return S.integer(0);
+}
+
+} // namespace
+
+AnalysisDatabase::~AnalysisDatabase() { close(); }
+
+void AnalysisDatabase::close() {
+  if (Db)
+    sqlite3_close_v2(Db);
+  Db = nullptr;
+  Execution.reset();
+}
+
+bool AnalysisDatabase::execute(const char *Sql) {
+  char *Msg = nullptr;
+  if (sqlite3_exec(Db, Sql, nullptr, nullptr, &Msg) == SQLITE_OK)
+    return true;
+  Error = Msg ? Msg : sqlite3_errmsg(Db);
+  sqlite3_free(Msg);
+  return false;
+}
+
+bool AnalysisDatabase::createSchema() {
+  std::string Stamp = "PRAGMA application_id = " +
+                      std::to_string(ApplicationId) +
+                      "; PRAGMA user_version = " +
+                      std::to_string(SchemaVersion) + ";";
+  return execute(Schema) && execute(Stamp.c_str());
+}
+
+bool AnalysisDatabase::dropEverything() {
+  std::vector<std::string> Tables;
+  {
+    Statement S(Db, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                    "name NOT LIKE 'sqlite_%'");
+    if (!S) {
+      Error = sqlite3_errmsg(Db);
+      return false;
+    }
+    while (S.step() == SQLITE_ROW)
+      Tables.push_back(S.text(0));
+  }
+  if (!execute("PRAGMA foreign_keys = OFF"))
+    return false;
+  for (const std::string &Name : Tables) {
+    std::string Sql = "DROP TABLE \"";
+    for (char C : Name)
+      Sql += C == '"' ? std::string("\"\"") : std::string(1, C);
+    Sql += "\"";
+    if (!execute(Sql.c_str()))
+      return false;
+  }
+  return execute("PRAGMA foreign_keys = ON");
+}
+
+OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
+                                  bool RecordExecution, std::string &Message) {
+  close();
+  FileProbe Probe = probeFile(FilePath);
+  if (Probe.State == FileState::Refused) {
+    Message = Probe.Reason;
+    return Failed;
+  }
+  if (Probe.State == FileState::Ours && Probe.SchemaVersion != SchemaVersion &&
+      !Reset) {
+    Message = incompatibleMessage(Probe.SchemaVersion);
+    return Incompatible;
+  }
+
+  int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (Probe.State != FileState::Ours)
+    Flags |= SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(FilePath.c_str(), &Db, Flags, nullptr) != SQLITE_OK) {
+    Message = Db ? sqlite3_errmsg(Db) : "out of memory";
+    close();
+    return Failed;
+  }
+  Path = FilePath;
+  sqlite3_busy_timeout(Db, 10000);
+  sqlite3_extended_result_codes(Db, 1);
+
+  // Check again under the write lock: the file may have changed since it
+  // was probed.
+  auto Fail = [&](std::string Why, OpenStatus Status) {
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Message = std::move(Why);
+    close();
+    return Status;
+  };
+  if (!execute("PRAGMA foreign_keys = ON") || !execute("BEGIN IMMEDIATE"))
+    return Fail(Error, Failed);
+  std::optional<int64_t> AppId = pragmaValue(Db, "PRAGMA application_id");
+  std::optional<int64_t> Version = pragmaValue(Db, "PRAGMA user_version");
+  std::optional<int64_t> Objects =
+      pragmaValue(Db, "SELECT count(*) FROM sqlite_master");
+  if (!AppId || !Version || !Objects)
+    return Fail(sqlite3_errmsg(Db), Failed);
+
+  if (*AppId == 0 && *Version == 0 && *Objects == 0) {
+    if (!createSchema())
+      return Fail(Error, Failed);
+  } else if (*AppId != ApplicationId) {
+    return Fail("not a Talvo analysis database (an SQLite file of another "
+                "application)",
+                Failed);
+  } else if (*Version != SchemaVersion) {
+    if (!Reset)
+      return Fail(incompatibleMessage(static_cast<int32_t>(*Version)),
+                  Incompatible);
+    if (!dropEverything() || !createSchema())
+      return Fail(Error, Failed);
+  }
+
+  if (RecordExecution) {
+    Statement S(Db, "INSERT INTO executions(started_at) VALUES (?1)");
+    if (!S)
+      return Fail(sqlite3_errmsg(Db), Failed);
+    S.bind(1, nowMilliseconds());
+    if (S.step() != SQLITE_DONE)
+      return Fail(sqlite3_errmsg(Db), Failed);
+    Execution = sqlite3_last_insert_rowid(Db);
+  }
+  if (!execute("COMMIT"))
+    return Fail(Error, Failed);
+  return Opened;
+}
+
+std::optional<int64_t>
+AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
+                                   int CacheStatus) {
+  if (!Db || !Execution)
+    return std::nullopt;
+  Statement S(Db, "INSERT INTO invocations(execution_id, directory, input, "
+                  "arguments, input_hash, included_files_hash, "
+                  "module_dependencies, cache_status) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  if (!S) {
+    Error = sqlite3_errmsg(Db);
+    return std::nullopt;
+  }
+  S.bind(1, *Execution);
+  S.bind(2, F.Directory);
+  S.bind(3, F.Input);
+  S.bind(4, F.Arguments);
+  S.bind(5, F.InputHash);
+  S.bind(6, F.IncludedFilesHash);
+  S.bind(7, F.ModuleDependencies);
+  S.bind(8, static_cast<int64_t>(CacheStatus));
+  if (S.step() != SQLITE_DONE) {
+    Error = sqlite3_errmsg(Db);
+    return std::nullopt;
+  }
+  return sqlite3_last_insert_rowid(Db);
+}
+
+bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
+  if (!Db)
+    return false;
+  Statement S(Db, "INSERT INTO results(invocation_id, kind, payload) "
+                  "VALUES (?1, ?2, ?3)");
+  if (!S) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  S.bind(1, Invocation);
+  S.bind(2, R.Kind);
+  S.bindBlob(3, R.Payload);
+  if (S.step() != SQLITE_DONE) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::pair<int64_t, InvocationFingerprint>>
+AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
+                                         const std::string &Input) const {
+  if (!Db)
+    return std::nullopt;
+  Statement S(Db, "SELECT id, arguments, input_hash, included_files_hash, "
+                  "module_dependencies FROM invocations "
+                  "WHERE directory = ?1 AND input = ?2 AND execution_id < ?3 "
+                  "ORDER BY execution_id DESC, id DESC LIMIT 1");
+  if (!S)
+    return std::nullopt;
+  S.bind(1, Directory);
+  S.bind(2, Input);
+  S.bind(3, Execution.value_or(INT64_MAX));
+  if (S.step() != SQLITE_ROW)
+    return std::nullopt;
+  InvocationFingerprint F{Directory, Input,     S.text(1),
+                          S.text(2), S.text(3), S.text(4)};
+  return std::make_pair(S.integer(0), std::move(F));
+}
+
+std::vector<StoredResult>
+AnalysisDatabase::loadResults(int64_t Invocation) const {
+  std::vector<StoredResult> Results;
+  if (!Db)
+    return Results;
+  Statement S(Db, "SELECT kind, payload FROM results WHERE invocation_id = ?1 "
+                  "ORDER BY id");
+  if (!S)
+    return Results;
+  S.bind(1, Invocation);
+  while (S.step() == SQLITE_ROW)
+    Results.push_back({S.text(0), S.text(1)});
+  return Results;
+}
+
+bool AnalysisDatabase::finishExecution() {
+  if (!Db || !Execution)
+    return false;
+  Statement S(Db, "UPDATE executions SET finished_at = ?1 WHERE id = ?2");
+  if (!S)
+    return false;
+  S.bind(1, nowMilliseconds());
+  S.bind(2, *Execution);
+  return S.step() == SQLITE_DONE;
+}
+
+bool AnalysisDatabase::dump(std::FILE *Out) const {
+  if (!Db) {
+    Error = "the database is not open";
+    return false;
+  }
+  // One read transaction, so that the listing is consistent.
+  if (sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  struct EndRead {
+    sqlite3 *Db;
+    ~EndRead() { sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr); }
+  } End{Db};
+
+  std::map<int64_t, std::map<std::string, int64_t>> ResultCounts;
+  {
+    Statement S(Db, "SELECT invocation_id, kind, count(*) FROM results "
+                    "GROUP BY invocation_id, kind ORDER BY invocation_id, kind");
+    if (!S) {
+      Error = sqlite3_errmsg(Db);
+      return false;
+    }
+    while (S.step() == SQLITE_ROW)
+      ResultCounts[S.integer(0)][S.text(1)] = S.integer(2);
+  }
+  std::optional<int64_t> Count =
+      pragmaValue(Db, "SELECT count(*) FROM executions");
+  if (!Count) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  std::fprintf(Out, "Talvo analysis database '%s'\n", Path.c_str());
+  std::fprintf(Out, "Schema version: %d\n", SchemaVersion);
+  std::fprintf(Out, "Executions: %lld\n", static_cast<long long>(*Count));
+
+  Statement Execs(Db, "SELECT e.id, e.started_at, e.finished_at, "
+                      "(SELECT count(*) FROM invocations i "
+                      " WHERE i.execution_id = e.id) "
+                      "FROM executions e ORDER BY e.id");
+  Statement Invs(Db, "SELECT id, directory, input, arguments, input_hash, "
+                     "included_files_hash, module_dependencies, cache_status "
+                     "FROM invocations WHERE execution_id = ?1 ORDER BY id");
+  if (!Execs || !Invs) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  auto OrNone = [](const std::string &S) {
+    return S.empty() ? std::string("(none)") : S;
+  };
+  int RC;
+  while ((RC = Execs.step()) == SQLITE_ROW) {
+    int64_t Id = Execs.integer(0);
+    std::fprintf(Out, "\nExecution %lld\n", static_cast<long long>(Id));
+    std::fprintf(Out, "  Started: %s\n", formatTime(Execs.integer(1)).c_str());
+    std::fprintf(Out, "  Finished: %s\n",
+                 Execs.isNull(2) ? "(not finished)"
+                                 : formatTime(Execs.integer(2)).c_str());
+    std::fprintf(Out, "  Invocations: %lld\n",
+                 static_cast<long long>(Execs.integer(3)));
+    sqlite3_reset(Invs.get());
+    Invs.bind(1, Id);
+    while (Invs.step() == SQLITE_ROW) {
+      int64_t Inv = Invs.integer(0);
+      std::fprintf(Out, "  Invocation %lld: %s\n", static_cast<long long>(Inv),
+                   Invs.text(2).c_str());
+      std::fprintf(Out, "    Directory: %s\n", Invs.text(1).c_str());
+      std::fprintf(Out, "    Arguments: %s\n", OrNone(Invs.text(3)).c_str());
+      std::fprintf(Out, "    Input hash: %s\n", OrNone(Invs.text(4)).c_str());
+      std::fprintf(Out, "    Included files hash: %s\n",
+                   OrNone(Invs.text(5)).c_str());
+      std::fprintf(Out, "    Module dependencies: %s\n",
+                   OrNone(Invs.text(6)).c_str());
+      std::fprintf(Out, "    Cache status: %lld\n",
+                   static_cast<long long>(Invs.integer(7)));
+      std::string Kinds;
+      int64_t Total = 0;
+      for (const auto &[Kind, N] : ResultCounts[Inv]) {
+        Kinds += (Kinds.empty() ? "" : ", ") + Kind + " " + std::to_string(N);
+        Total += N;
+      }
+      std::fprintf(Out, "    Stored results: %lld%s%s%s\n",
+                   static_cast<long long>(Total), Kinds.empty() ? "" : " (",
+                   Kinds.c_str(), Kinds.empty() ? "" : ")");
+    }
+  }
+  if (RC != SQLITE_DONE) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  if (std::fflush(Out) != 0 || std::ferror(Out)) {
+    Error = "could not write the listing";
+    return false;
+  }
+  return true;
+}
+
+bool AnalysisDatabase::prune(unsigned Keep) {
+  if (!Db) {
+    Error = "the database is not open";
+    return false;
+  }
+  Statement S(Db, "DELETE FROM executions WHERE id NOT IN "
+                  "(SELECT id FROM executions ORDER BY id DESC LIMIT ?1)");
+  if (!S) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  S.bind(1, static_cast<int64_t>(Keep));
+  if (S.step() != SQLITE_DONE) {
+    Error = sqlite3_errmsg(Db);
+    return false;
+  }
+  if (Execution && !pragmaValue(Db, ("SELECT 1 FROM executions WHERE id = " +
+                                     std::to_string(*Execution))
+                                        .c_str()))
+    Execution.reset();
+  return true;
+}
+
+} // namespace zq::db

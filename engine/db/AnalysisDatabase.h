@@ -1,0 +1,99 @@
+// The incremental analysis database: one SQLite file that records the
+// executions of the analysis, the fingerprints of the invocations each one
+// analysed and their stored results.
+//
+// A file is only ever written when it is a database of ours (our application
+// id in the SQLite header) or when it is new or empty. Anything else is
+// refused before SQLite touches it.
+#ifndef ZQ_DB_ANALYSISDATABASE_H
+#define ZQ_DB_ANALYSISDATABASE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace zq::db {
+
+/// The SQLite application id of our files ("ZQDB").
+inline constexpr int32_t ApplicationId = 0x5A514442;
+/// The schema this library reads and writes.
+inline constexpr int32_t SchemaVersion = 1;
+
+/// Results of AnalysisDatabase::open, as the C interface returns them.
+enum OpenStatus : int { Opened = 0, Incompatible = 1, Failed = 2 };
+
+/// What the analysis of one invocation depended on.
+struct InvocationFingerprint {
+  std::string Directory;
+  std::string Input;
+  std::string Arguments;
+  std::string InputHash;
+  std::string IncludedFilesHash;
+  std::string ModuleDependencies;
+};
+
+/// One stored result of an invocation (its kind and an opaque payload).
+struct StoredResult {
+  std::string Kind;
+  std::string Payload;
+};
+
+class AnalysisDatabase {
+public:
+  AnalysisDatabase() = default;
+  AnalysisDatabase(const AnalysisDatabase &) = delete;
+  AnalysisDatabase &operator=(const AnalysisDatabase &) = delete;
+  ~AnalysisDatabase();
+
+  /// Opens \p Path, creating it when it does not exist or is empty. An
+  /// existing database of ours with another schema version gives
+  /// Incompatible, unless \p Reset is set: then its content is dropped and
+  /// the current schema created. When \p RecordExecution is set, a new
+  /// execution is started. On failure \p Message says why.
+  OpenStatus open(const std::string &Path, bool Reset, bool RecordExecution,
+                  std::string &Message);
+  bool isOpen() const { return Db != nullptr; }
+  const std::string &path() const { return Path; }
+
+  /// The execution started by open, if any.
+  std::optional<int64_t> currentExecution() const { return Execution; }
+
+  /// Records an invocation of the current execution; gives its id.
+  std::optional<int64_t> recordInvocation(const InvocationFingerprint &F,
+                                          int CacheStatus);
+  bool storeResult(int64_t Invocation, const StoredResult &R);
+  /// The newest recorded fingerprint of the invocation that analysed
+  /// \p Input in \p Directory, with its id, from an earlier execution.
+  std::optional<std::pair<int64_t, InvocationFingerprint>>
+  findPreviousInvocation(const std::string &Directory,
+                         const std::string &Input) const;
+  std::vector<StoredResult> loadResults(int64_t Invocation) const;
+  /// Marks the current execution as finished.
+  bool finishExecution();
+
+  /// Writes a readable listing of the whole database.
+  bool dump(std::FILE *Out) const;
+  /// Keeps the \p Keep newest executions and everything they recorded.
+  bool prune(unsigned Keep);
+
+  const std::string &lastError() const { return Error; }
+
+private:
+  bool execute(const char *Sql);
+  bool createSchema();
+  bool dropEverything();
+  void close();
+
+  sqlite3 *Db = nullptr;
+  std::string Path;
+  std::optional<int64_t> Execution;
+  mutable std::string Error;
+};
+
+} // namespace zq::db
+
+#endif

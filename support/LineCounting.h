@@ -1,0 +1,23 @@
+// Lines of code of C, C++ and Fortran text: lines that hold something other
+// than blanks and comments.
+#ifndef TALVO_SUPPORT_LINECOUNTING_H
+#define TALVO_SUPPORT_LINECOUNTING_H
+
+#include "llvm/ADT/StringRef.h"
+
+#include <cstdint>
+
+namespace talvo {
+
+/// C and C++: comments and blank lines do not count; preprocessor lines do.
+/// A statement spread over lines by a comment or a string literal counts
+/// once.
+uint32_t countCSourceLines(llvm::StringRef Text);
+
+/// Fortran: "!" comments and blank lines do not count, except "!omp" and
+/// "!hpf" directive comments. Character strings are not recognised.
+uint32_t countFortranSourceLines(llvm::StringRef Text);
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,35 @@
+#include "support/SourceLineCache.h"
+
+#include "support/PathCompare.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+size_t SourceLineCache::findFile(StringRef Path) const {
+  for (size_t I = 0, E = files.size(); I != E; ++I)
+    if (isSamePath(files[I]->getPath(), Path))
+      return I + 1;
+  return 0;
+}
+
+ErrorOr<SourceFileText *> SourceLineCache::getFile(StringRef Path) {
+  if (size_t Index = findFile(Path))
+    return files[Index - 1].get();
+  ErrorOr<SourceFileText> Loaded = loadSourceFileText(Path);
+  if (!Loaded)
+    return Loaded.getError();
+  files.push_back(std::make_unique<SourceFileText>(std::move(*Loaded)));
+  return files.back().get();
+}
+
+bool SourceLineCache::printLine(raw_ostream &OS, StringRef Path, uint32_t Line,
+                                StringRef Prefix) {
+  ErrorOr<SourceFileText *> File = getFile(Path);
+  if (!File)
+    return false;
+  printSourceLine(**File, OS, Line, Prefix, /*Width=*/1);
+  return true;
+}
+
+} // namespace talvo

@@ -1,0 +1,56 @@
+#include "support/LineCounting.h"
+
+#include "gtest/gtest.h"
+
+using namespace talvo;
+
+namespace {
+
+struct Case {
+  const char *Text;
+  uint32_t Lines;
+};
+
+TEST(LineCounting, C) {
+  const Case Cases[] = {
+      {"", 0},
+      {"a", 1},
+      {"a\n", 1},
+      {"\n \t\r\n", 0},
+      {"int a; /* x\n y */ int b;\n", 1},
+      {"// only\n\n#include <x>\n", 1},
+      {"/* a\n b */\n", 0},
+      {"/* unterminated\n int a;\n", 0},
+      {"a / b\n/\n", 1},
+      {"puts(\"a\\\nb\");\nx;\n", 2},
+      {"s = \"C:\\\\\";\nx;\n", 2},
+      {"s = \"/* not a comment\";\nx;\n", 2},
+      {"c = '\"';\nx;\n", 2},
+      {"n = 1'000;\nx;\n", 2},
+      {"int a; // trailing\n", 1},
+      {"x /* c */\n", 1},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(countCSourceLines(C.Text), C.Lines) << C.Text;
+}
+
+TEST(LineCounting, Fortran) {
+  const Case Cases[] = {
+      {"", 0},
+      {"!$omp parallel\nx = 1\n", 1},
+      {"!OMP directive\n", 1},
+      {"!hpf$ distribute\n", 1},
+      {"  ! comment\n", 0},
+      {"print *, 'a!'\n", 1},
+      {"x = 1 ! set x\n", 1},
+      {"C     comment\n", 1},
+      {"C\n*\ncc*\n", 0},
+      {"call f()\ncontains\n", 2},
+      {"x = a + &\n    b\n", 2},
+      {"\n\n\ny", 1},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(countFortranSourceLines(C.Text), C.Lines) << C.Text;
+}
+
+} // namespace
