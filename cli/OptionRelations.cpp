@@ -119,7 +119,9 @@ bool checkOptionRelations(const opt::Option &Option, Subcommand Command,
                           StringRef ProgramName) {
   if (Option.getKind() == opt::Option::InputClass)
     return true;
-  if (!Option.hasVisibilityFlag(getVisibilityMask(Command)))
+  // The developer options are admitted by every subcommand, as the parser
+  // admits them.
+  if (!Option.hasVisibilityFlag(getVisibilityMask(Command) | VisDeveloper))
     return false;
   OptionID Checked = static_cast<OptionID>(Option.getID());
   return checkCompatibility(Checked, Others, ErrorStream, ProgramName) &&
