@@ -2,12 +2,14 @@
 #include "cli/Pager.h"
 
 #include "llvm/Support/Process.h"
+#include "llvm/Support/Signals.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +55,36 @@ void closeIfOpen(int &FD) {
   int Errno = errno;
   (void)!::write(StatusFD, &Errno, sizeof(Errno));
   ::_exit(127);
+}
+
+/// Gives the terminal back to the pager and waits for it; safe in a signal
+/// handler.
+void releaseTerminal() {
+  if (Pager.Pid < 0)
+    return;
+  if (Pager.SavedOut >= 0)
+    ::dup2(Pager.SavedOut, STDOUT_FILENO);
+  else
+    ::close(STDOUT_FILENO);
+  if (Pager.SavedErr >= 0)
+    ::dup2(Pager.SavedErr, STDERR_FILENO);
+  else
+    ::close(STDERR_FILENO);
+  closeIfOpen(Pager.SavedOut);
+  closeIfOpen(Pager.SavedErr);
+  pid_t Pid = Pager.Pid;
+  Pager.Pid = -1;
+  while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+/// On an interrupt (Ctrl-C also reaches the pager, which stays) the tool
+/// ends only once the user has left the pager, so that the shell does not
+/// prompt while the pager still owns the terminal.
+void interruptedWhilePaging() {
+  releaseTerminal();
+  ::signal(SIGINT, SIG_DFL);
+  ::raise(SIGINT);
 }
 
 } // namespace
@@ -120,6 +152,7 @@ void startPager() {
   ::close(Data[1]);
   Pager.Pid = Pid;
   std::atexit(finishPager);
+  sys::SetInterruptFunction(interruptedWhilePaging);
 }
 
 bool outputReachesTerminal() {
@@ -132,20 +165,7 @@ void finishPager() {
   std::fflush(nullptr);
   // Putting the original descriptors back closes the last write end of the
   // pipe, so the pager sees the end of its input.
-  if (Pager.SavedOut >= 0)
-    ::dup2(Pager.SavedOut, STDOUT_FILENO);
-  else
-    ::close(STDOUT_FILENO);
-  if (Pager.SavedErr >= 0)
-    ::dup2(Pager.SavedErr, STDERR_FILENO);
-  else
-    ::close(STDERR_FILENO);
-  closeIfOpen(Pager.SavedOut);
-  closeIfOpen(Pager.SavedErr);
-  pid_t Pid = Pager.Pid;
-  Pager.Pid = -1;
-  while (::waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  releaseTerminal();
 }
 
 } // namespace talvo
