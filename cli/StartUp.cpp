@@ -1,9 +1,9 @@
 #include "cli/StartUp.h"
 
 #include "cli/CommandLineParser.h"
+#include "cli/CrashMessage.h"
 #include "cli/CompletionScripts.h"
 #include "cli/Pager.h"
-#include "cli/StepsNotYetBuilt.h"
 #include "cli/UserSettings.h"
 #include "support/ColoredStream.h"
 
