@@ -95,7 +95,22 @@ std::string FunctionBuilder::textOf(CXCursor C) {
   return std::string(Src.text(clang_getCursorExtent(C)));
 }
 
+// A member of the object a method runs on, written without "this->": the
+// field itself stands for the variable.
+static bool isImplicitMember(CXCursor Member) {
+  for (CXCursor K : childrenOf(Member))
+    if (clang_isExpression(clang_getCursorKind(K)) &&
+        clang_getCursorKind(stripped(K)) != CXCursor_CXXThisExpr)
+      return false;
+  return clang_getCursorKind(clang_getCursorReferenced(Member)) == CXCursor_FieldDecl;
+}
+
 VarRef FunctionBuilder::variableOf(CXCursor Ref) {
+  if (clang_getCursorKind(Ref) == CXCursor_MemberRefExpr) {
+    if (!isImplicitMember(Ref))
+      return nullptr;
+    return Src.variable(clang_getCursorReferenced(Ref));
+  }
   CXCursor Decl = clang_getCursorReferenced(Ref);
   CXCursorKind K = kindOf(Decl);
   if (K != CXCursor_VarDecl && K != CXCursor_ParmDecl)
@@ -545,6 +560,11 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
       return;
     break;
   case CXCursor_MemberRefExpr: {
+    if (VarRef V = variableOf(C)) {
+      Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+      addUse(V, Kind, Op, C);
+      return;
+    }
     // s.x, p->x, s.a.b: a use of the root variable through its first member.
     std::string Member = spellingOf(C);
     std::vector<CXCursor> Base = expressionChildren(C);
@@ -614,7 +634,8 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
   std::string Member;
   if (kindOf(Root) == CXCursor_DeclRefExpr)
     V = variableOf(Root);
-  else if (kindOf(Root) == CXCursor_MemberRefExpr) {
+  else if (kindOf(Root) == CXCursor_MemberRefExpr && (V = variableOf(Root))) {
+  } else if (kindOf(Root) == CXCursor_MemberRefExpr) {
     std::vector<CXCursor> Base = expressionChildren(Root);
     CXCursor B = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
     if (!clang_Cursor_isNull(B) && kindOf(B) == CXCursor_DeclRefExpr) {
