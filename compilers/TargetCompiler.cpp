@@ -3,7 +3,7 @@
 #include "compilers/CompilerFlags.h"
 #include "compilers/SupportedCompilers.h"
 
-#include "zq/CompilerSupport.h"
+#include "support/DisplayNames.h"
 
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/raw_ostream.h"
@@ -13,19 +13,6 @@ using namespace llvm;
 namespace talvo {
 
 namespace {
-
-StringRef getLanguageDisplayName(SourceLanguage Language) {
-  switch (Language) {
-  case SourceLanguage::C:
-    return "C";
-  case SourceLanguage::Cxx:
-    return "C++";
-  case SourceLanguage::Fortran:
-    return "Fortran";
-  default:
-    return "Other";
-  }
-}
 
 /// The verdict that decides acceptance: the reason the report flags give
 /// when there are none, else the version's place in the tested range.
@@ -77,12 +64,6 @@ const char *getProblemTemplate(TargetCompilerStatus Status) {
 
 } // namespace
 
-StringRef getCompilerKindDisplayName(SupportedCompilerKind Kind) {
-  const char *Name =
-      libzq_SupportedCompilerKind_getName(static_cast<int>(Kind));
-  return Name ? StringRef(Name) : StringRef();
-}
-
 bool isCompilerVersionAccepted(const TargetCompilerInfo &Info) {
   CompilerVersionStatus S = getAcceptanceStatus(Info);
   return S == CompilerVersionStatus::InRange ||
@@ -92,7 +73,7 @@ bool isCompilerVersionAccepted(const TargetCompilerInfo &Info) {
 
 bool TargetCompilerLookup::printProblem(raw_ostream &OS,
                                         bool CheckReport) const {
-  StringRef LanguageName = getLanguageDisplayName(language);
+  StringRef LanguageName = getSourceLanguageName(language);
   switch (status) {
   case TargetCompilerStatus::NoCompiler:
     return true;

@@ -69,9 +69,6 @@ struct TargetCompilerLookup {
   bool printProblem(llvm::raw_ostream &OS, bool CheckReport) const;
 };
 
-/// The display name of a compiler kind, as the analysis library names it.
-llvm::StringRef getCompilerKindDisplayName(SupportedCompilerKind Kind);
-
 } // namespace talvo
 
 #endif

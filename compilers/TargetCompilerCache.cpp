@@ -1,6 +1,7 @@
 #include "compilers/TargetCompilerCache.h"
 
 #include "compilers/VersionBanner.h"
+#include "support/DisplayNames.h"
 #include "support/PathCompare.h"
 #include "support/Subprocess.h"
 
@@ -142,7 +143,7 @@ TargetCompilerLookup detectTargetCompiler(TargetCompilerCache &Store,
   TargetCompilerInfo Info;
   Info.kind = Version->kind;
   Info.version = Version->version;
-  Info.displayName = formatv("{0}-{1}", getCompilerKindDisplayName(Info.kind),
+  Info.displayName = formatv("{0}-{1}", getSupportedCompilerKindName(static_cast<int32_t>(Info.kind)),
                              Info.version.getAsString());
   Info.name = GivenName.str();
   Info.path = Path.str();

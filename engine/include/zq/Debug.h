@@ -3,8 +3,27 @@
 #define ZQ_DEBUG_H
 
 #include "zq/Common.h"
+#include "zq/Strings.h"
 
 ZQ_BEGIN_DECLS
+
+/* Owned list of "name version" lines naming the libraries built into this
+ * library. */
+ZQ_API ZQOpaqueStringList *libzq_GetBundledLibrariesNamesAndVersions(void);
+
+/* Switches on console debug output of the given types (a NULL-terminated
+ * list; an empty list means every type). test != 0 sends it to standard
+ * output. Process-wide; called before any visit. */
+ZQ_API void libzq_debug_EnableDebug(const char *const *types, int test);
+
+/* Writes the kernel graph as a temporary DOT file; view != 0 also opens it. */
+ZQ_API void libzq_debug_EnableDotKernels(int view);
+
+/* Switches on the library's statistics. */
+ZQ_API void libzq_debug_EnableStats(void);
+
+/* Verifies the named internal modules (a NULL-terminated list). */
+ZQ_API void libzq_debug_EnableVerification(const char *const *modules);
 
 ZQ_END_DECLS
 

@@ -1,3 +1,4 @@
+#include "RealCompilers.h"
 #include "compilers/SupportedCompilers.h"
 #include "compilers/TargetCompilerCache.h"
 
@@ -222,7 +223,7 @@ TEST(TargetCompiler, RealCompilers) {
       continue;
     }
     TargetCompilerCache Store;
-    TargetCompilerLookup Lookup = Store.getCompiler(C.Name, "", C.Language);
+    TargetCompilerLookup Lookup = lookUpInstalled(Store, C.Name, C.Language);
     ASSERT_EQ(Lookup.status, S::Identified) << C.Name;
     EXPECT_EQ(Lookup.info->kind, C.Kind) << C.Name;
     EXPECT_TRUE(StringRef(Lookup.info->versionLine).starts_with(C.LinePrefix))
@@ -234,7 +235,7 @@ TEST(TargetCompiler, RealCompilers) {
   }
 
   TargetCompilerCache Store;
-  TargetCompilerLookup Fortran = Store.getCompiler("gfortran", "", L::C);
+  TargetCompilerLookup Fortran = lookUpInstalled(Store, "gfortran", L::C);
   EXPECT_EQ(Fortran.status, S::LanguageNotSupported);
   EXPECT_EQ(problemText(Fortran, false),
             std::string("[C] target compiler 'gfortran' does not support the "

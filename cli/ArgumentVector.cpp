@@ -1,0 +1,84 @@
+#include "cli/ArgumentVector.h"
+
+#include "support/Environment.h"
+
+#include "llvm/Support/CommandLine.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+ArgumentVector::ArgumentVector() : Strings(std::make_unique<Storage>()) {}
+ArgumentVector::ArgumentVector(ArgumentVector &&) noexcept = default;
+ArgumentVector &ArgumentVector::operator=(ArgumentVector &&) noexcept = default;
+ArgumentVector::~ArgumentVector() = default;
+
+std::pair<ArrayRef<const char *>, ArrayRef<const char *>>
+splitAtDoubleDash(ArrayRef<const char *> Words, StringRef Separator) {
+  for (size_t I = 0; I < Words.size(); ++I) {
+    StringRef Word = Words[I] ? StringRef(Words[I]) : StringRef();
+    if (Word == Separator)
+      return {Words.take_front(I), Words.drop_front(I + 1)};
+  }
+  return {Words, {}};
+}
+
+void buildArgumentVector(ArgumentVector &Vector, int Argc,
+                         const char *const *Argv) {
+  ArrayRef<const char *> All(Argv, Argc);
+  Vector.Program = Argc > 0 && Argv[0] ? Argv[0] : "";
+  std::tie(Vector.RawToolWords, Vector.RawCompilerWords) =
+      splitAtDoubleDash(All.drop_front(std::min<size_t>(1, All.size())));
+
+  SmallVector<const char *, 32> Expanded(All.begin(), All.end());
+  // Errors are printed by the expansion itself; the words stay as they are.
+  cl::ExpandResponseFiles(Vector.Strings->Saver, cl::TokenizeGNUCommandLine,
+                          Expanded);
+  ArrayRef<const char *> Words(Expanded);
+  auto [Tool, Compiler] =
+      splitAtDoubleDash(Words.drop_front(std::min<size_t>(1, Words.size())));
+  Vector.ToolWords.assign(Tool.begin(), Tool.end());
+  Vector.CompilerWords.assign(Compiler.begin(), Compiler.end());
+
+  if (std::optional<std::string> Flags = getEnv("TALVO_FLAGS"))
+    appendEnvironmentFlags(Vector, *Flags);
+}
+
+void appendEnvironmentFlags(ArgumentVector &Vector, StringRef Text) {
+  StringRef Rest = Text;
+  do {
+    auto [Word, Remainder] = Rest.split(' ');
+    Vector.Strings->EnvironmentWords.push_back(Word.str());
+    Vector.ToolWords.push_back(
+        Vector.Strings->EnvironmentWords.back().c_str());
+    Rest = Remainder;
+  } while (!Rest.empty());
+}
+
+bool insertConfigFileArguments(ArgumentVector &Vector, StringRef Text,
+                               bool AfterFirstWord) {
+  if (Text.empty())
+    return false;
+  SmallVector<const char *, 16> Words;
+  cl::TokenizeGNUCommandLine(Text, Vector.Strings->Saver, Words);
+  auto [Tool, Compiler] = splitAtDoubleDash(Words);
+  size_t Position = AfterFirstWord && !Vector.ToolWords.empty() ? 1 : 0;
+  Vector.ToolWords.insert(Vector.ToolWords.begin() + Position, Tool.begin(),
+                          Tool.end());
+  Vector.CompilerWords.append(Compiler.begin(), Compiler.end());
+  return true;
+}
+
+std::vector<std::string> tokenizeCommandLine(StringRef Text) {
+  BumpPtrAllocator Allocator;
+  StringSaver Saver(Allocator);
+  SmallVector<const char *, 16> Words;
+  cl::TokenizeGNUCommandLine(Text, Saver, Words);
+  std::vector<std::string> Result;
+  Result.reserve(Words.size());
+  for (const char *Word : Words)
+    Result.emplace_back(Word ? Word : "");
+  return Result;
+}
+
+} // namespace talvo

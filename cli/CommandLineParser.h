@@ -1,0 +1,23 @@
+// From the process arguments to the parsed command line of the run.
+#ifndef TALVO_CLI_COMMANDLINEPARSER_H
+#define TALVO_CLI_COMMANDLINEPARSER_H
+
+#include "cli/ParsedArguments.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+#include <variant>
+
+namespace talvo {
+
+/// Either the parsed arguments or the exit status of a run that ends while
+/// parsing (an error, or an informational option such as --help). Messages
+/// go to Err and start with argv[0].
+std::variant<ParsedArguments, int> parseCommandLine(int Argc,
+                                                    const char *const *Argv,
+                                                    llvm::raw_ostream &Out,
+                                                    llvm::raw_ostream &Err);
+
+} // namespace talvo
+
+#endif

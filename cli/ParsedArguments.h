@@ -1,0 +1,189 @@
+// The parsed command line: the record that parsing fills and validation
+// completes, and its owning handle.
+#ifndef TALVO_CLI_PARSEDARGUMENTS_H
+#define TALVO_CLI_PARSEDARGUMENTS_H
+
+#include "cli/ArgumentFlag.h"
+#include "cli/ArgumentSettings.h"
+#include "cli/ArgumentVector.h"
+#include "cli/CheckSelection.h"
+#include "cli/InputSelection.h"
+#include "cli/OptionTable.h"
+#include "autofix/RewriteRequest.h"
+#include "cli/Subcommand.h"
+#include "support/ColoredStream.h"
+#include "support/EngineHandle.h"
+
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
+#include "llvm/Option/ArgList.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ZQOpaqueCompilationDB;
+
+namespace talvo {
+
+/// Owns the analysis library's compilation database.
+using CompilationDatabaseHandle = EngineHandle<ZQOpaqueCompilationDB>;
+
+struct ParsedArgumentsData {
+  ParsedArgumentsData(std::optional<Subcommand> Command,
+                      llvm::StringRef ProgramName, ArgumentVector Arguments,
+                      llvm::opt::InputArgList ArgList);
+  ParsedArgumentsData(const ParsedArgumentsData &) = delete;
+  ParsedArgumentsData &operator=(const ParsedArgumentsData &) = delete;
+  ~ParsedArgumentsData();
+
+  // --- Argument queries. Aliases and group members match; a claimed
+  // argument is not reported as unused after the run.
+
+  /// The last matching argument, claimed; null when none.
+  llvm::opt::Arg *getLastArg(OptionID ID);
+  /// The same, claimed only when Claim is set.
+  llvm::opt::Arg *findLastArg(OptionID ID, bool Claim);
+  /// The first value of the last matching argument.
+  std::optional<llvm::StringRef> getLastArgValue(OptionID ID, bool Claim);
+  /// Every matching argument in command-line order, not claimed.
+  llvm::SmallVector<llvm::opt::Arg *, 4> getAllArgs(OptionID ID) const;
+  /// Every value of every matching argument in order, each claimed.
+  std::vector<std::string> getAllArgValues(OptionID ID);
+
+  /// The subcommand; Screening when no subcommand word was given.
+  Subcommand getSubcommand() const;
+  bool hasGodMode();
+  OutputFormat getOutputFormat();
+
+  /// Writes "<program>: warning: " and returns OS, or returns a stream that
+  /// discards everything when warnings are off.
+  llvm::raw_ostream &printWarningPrefix(llvm::raw_ostream &OS) const;
+
+  /// The last step of parsing: whether there is something to analyze.
+  /// Returns an exit status when the run ends here.
+  std::optional<int> requireInputs(llvm::raw_ostream &Out,
+                                   llvm::raw_ostream &Err);
+
+  // --- Steps of parsing that fill the record.
+
+  /// Reads the check filters into Checks; false after printing an error.
+  bool parseCheckSelection(llvm::raw_ostream &Err);
+  /// Validates the options of the subcommand and fills the settings;
+  /// false after printing an error.
+  bool validateForSubcommand(llvm::raw_ostream &Info, llvm::raw_ostream &Err);
+  /// Passes the developer debug options to the analysis library.
+  void applyDebugSwitches();
+
+  // --- Fields, with the defaults of a fresh record.
+
+  std::optional<Subcommand> Command;
+  /// argv[0] exactly as given.
+  llvm::StringRef ProgramName;
+  ArgumentVector Arguments;
+  std::optional<CompilationDatabaseHandle> CompilationDatabase;
+  bool DatabaseAutoDetected = false;
+  std::optional<DiagnoseKind> Diagnose;
+  uint32_t PruneCount = 0;
+  std::optional<OpenMPParadigm> OpenMP;
+  std::optional<bool> ShowMessages;
+  std::optional<bool> FootprintVerbose;
+  std::optional<bool> ProjectStatsVerbose;
+  std::optional<bool> ChecksVerbose;
+  std::optional<RewriteRequest> Rewrite;
+  uint32_t Flags = 0;
+  bool InnerLoops = true;
+  std::optional<CheckSelection> Checks;
+  FloatingPointPrecision Precision = FloatingPointPrecision::Relaxed;
+  std::optional<int32_t> MaximumLevel;
+  ColorMode Colors = ColorMode::Auto;
+  int32_t DeveloperCostPerYear = 100000;
+  int32_t DeveloperHoursPerYear = 1800;
+  float CheckerEffort = 1.0f;
+  bool RoiDefaultParameters = true;
+  bool RoiBreakdown = false;
+  bool RoiCheckers = false;
+  bool ScreeningVerbose = false;
+  bool ScreeningCheckFilter = false;
+  bool HttpServer = false;
+  std::optional<llvm::StringRef> HtmlDirectory;
+  bool ForceNormalize = false;
+  llvm::SmallVector<llvm::StringRef, 3> Temporaries;
+  std::optional<InputSelection> Inputs;
+  std::optional<std::string> DatabasePath;
+  llvm::opt::InputArgList ArgList;
+};
+
+/// Move-only owner of the one ParsedArgumentsData of the run.
+class ParsedArguments {
+public:
+  ParsedArguments() = default;
+  explicit ParsedArguments(std::unique_ptr<ParsedArgumentsData> Data)
+      : Data(std::move(Data)) {}
+
+  ParsedArgumentsData &data() { return *Data; }
+  const ParsedArgumentsData &data() const { return *Data; }
+  explicit operator bool() const { return Data != nullptr; }
+
+  Subcommand getSubcommand() const { return Data->getSubcommand(); }
+  uint32_t getFlags() const { return Data->Flags; }
+  ColorMode getColorMode() const { return Data->Colors; }
+  OutputFormat getOutputFormat() { return Data->getOutputFormat(); }
+  /// Valid for diagnose only.
+  DiagnoseKind getDiagnoseKind() const { return *Data->Diagnose; }
+  /// Valid for checks and report.
+  bool isChecksReportVerbose() const { return Data->ChecksVerbose.value_or(false); }
+  /// Null when no compilation database was loaded.
+  CompilationDatabaseHandle *getCompilationDatabase();
+  std::optional<std::string> getDatabasePath() const {
+    return Data->DatabasePath;
+  }
+  bool hasCompilerDrivenMode();
+  bool hasGodMode() { return Data->hasGodMode(); }
+  bool hasStopOnError();
+  std::optional<std::string> getCFlags();
+  std::optional<std::string> getCxxFlags();
+  std::optional<std::string> getFortranFlags();
+  /// The tool's words before the first "--", exactly as given.
+  llvm::ArrayRef<const char *> getRawToolArguments() const {
+    return Data->Arguments.RawToolWords;
+  }
+  /// The words after the first "--", exactly as given.
+  llvm::ArrayRef<const char *> getCompilerInvocation() const {
+    return Data->Arguments.RawCompilerWords;
+  }
+  /// The compiler words after expansion and merging.
+  llvm::ArrayRef<const char *> getCompilerArguments() const {
+    return Data->Arguments.CompilerWords;
+  }
+  std::optional<std::string> getMemorySampleReportPath();
+  std::optional<llvm::StringRef> getHtmlOutputDirectory() const {
+    return Data->HtmlDirectory;
+  }
+  /// The inputs and the formatter's options rendered back to their words.
+  llvm::SmallVector<std::string, 16> getFormatArguments() const;
+  /// Warns about every argument that no query claimed.
+  void warnUnusedArguments(llvm::raw_ostream &Err) const;
+
+private:
+  std::unique_ptr<ParsedArgumentsData> Data;
+};
+
+/// Writes "<program>: error: " (the label bold red when OS writes colours).
+llvm::raw_ostream &printErrorPrefix(llvm::raw_ostream &OS,
+                                    llvm::StringRef ProgramName);
+/// Writes Word, in double quotes when it holds a blank.
+llvm::raw_ostream &printQuotedArgument(llvm::raw_ostream &OS,
+                                       llvm::StringRef Word);
+/// Text and Html are read by people; Json, Csv and Sarif by programs.
+bool isHumanReadableFormat(OutputFormat Format);
+/// Whether the option is kept in the command line recorded for a crash
+/// re-run: all but inputs, --exclude and --compile-commands.
+bool isRerunOption(OptionID ID);
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,50 @@
+#include "support/ShellQuoting.h"
+
+#include "llvm/ADT/StringExtras.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+bool isShellSafeChar(char C) {
+  return isAlnum(C) || C == ',' || C == '-' || C == '.' || C == '/' ||
+         C == '=' || C == '_';
+}
+
+raw_ostream &printShellQuoted(StringRef Text, raw_ostream &OS) {
+  OS << '\'';
+  for (char C : Text) {
+    if (C == '\'')
+      OS << "'\\''";
+    else
+      OS << C;
+  }
+  return OS << '\'';
+}
+
+static void appendWord(StringRef Word, bool First, raw_ostream &OS) {
+  if (!First)
+    OS << ' ';
+  if (all_of(Word, isShellSafeChar))
+    OS << Word;
+  else
+    printShellQuoted(Word, OS);
+}
+
+std::string joinShellQuoted(ArrayRef<std::string> Words) {
+  std::string Result;
+  raw_string_ostream OS(Result);
+  for (size_t I = 0; I < Words.size(); ++I)
+    appendWord(Words[I], I == 0, OS);
+  return Result;
+}
+
+std::string joinShellQuotedArgs(ArrayRef<const char *> Words) {
+  std::string Result;
+  raw_string_ostream OS(Result);
+  for (size_t I = 0; I < Words.size(); ++I)
+    appendWord(Words[I] ? StringRef(Words[I]) : StringRef(), I == 0, OS);
+  return Result;
+}
+
+} // namespace talvo

@@ -1,0 +1,226 @@
+#include "RealCompilers.h"
+#include "compilers/CompilerFlags.h"
+#include "compilers/ReportCompile.h"
+#include "compilers/TargetCompilerCache.h"
+#include "support/FilePosition.h"
+
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/MemoryBuffer.h"
+#include "llvm/Support/Path.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include "gtest/gtest.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace talvo;
+using llvm::SmallString;
+using llvm::StringRef;
+
+namespace {
+
+using K = SupportedCompilerKind;
+using S = VectorizationStatus;
+using Args = std::vector<std::string>;
+
+TEST(ReportCompile, Arguments) {
+  struct Case {
+    K Kind;
+    Args Given, Expected;
+  } Cases[] = {
+      {K::Gcc,
+       {"-c", "a.c", "-o", "a.o"},
+       {"-c", "a.c", "-o", "/t/talvo.tmp"}},
+      {K::Gcc, {"-c", "a.c", "-o"}, {"-c", "a.c", "-o", "/t/talvo.tmp"}},
+      {K::Gcc,
+       {"-oa.o", "--output", "b.o", "--output=c.o", "a.c"},
+       {"-oa.o", "a.c", "-o", "/t/talvo.tmp"}},
+      {K::Gcc,
+       {"-MD", "-MF", "a.d", "-MT", "a.o", "-MQ", "q", "-MMD", "-MP", "-MFx.d",
+        "-Wp,-MD,k.d", "-save-temps", "-save-temps=obj", "--coverage",
+        "-ftest-coverage", "-gsplit-dwarf", "-ftime-trace", "-O2", "a.c"},
+       {"-O2", "a.c", "-o", "/t/talvo.tmp"}},
+      {K::Clang,
+       {"-MJ", "cdb.json", "-ftime-trace=t.json", "a.c"},
+       {"a.c", "-o", "/t/talvo.tmp"}},
+      {K::Gfortran,
+       {"-Jmods", "-c", "m.f90"},
+       {"-Imods", "-c", "m.f90", "-J", "/t", "-o", "/t/talvo.tmp"}},
+      {K::Gfortran,
+       {"-J", "mods", "-c", "m.f90"},
+       {"-Imods", "-c", "m.f90", "-J", "/t", "-o", "/t/talvo.tmp"}},
+      {K::Ifx,
+       {"-module", "mods", "m.f90"},
+       {"-Imods", "m.f90", "-module", "/t", "-o", "/t/talvo.tmp"}},
+      {K::Cl,
+       {"/MD", "/MTd", "/Foa.obj", "/Fdx.pdb", "/c", "a.cpp"},
+       {"/MD", "/MTd", "/c", "a.cpp", "/Fo/t/talvo.tmp"}},
+      {K::ClangCl, {"-MT", "a.c"}, {"-MT", "a.c", "/Fo/t/talvo.tmp"}},
+      {K::Nvfortran, {"-o", "a.o", "a.f90"}, {"a.f90"}},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(makeReportCompileArgs(C.Kind, C.Given, "/t", "/t/talvo.tmp"),
+              C.Expected)
+        << static_cast<int>(C.Kind) << " " << C.Given.front();
+  // Without a private directory the object goes to /dev/null and no module
+  // directory is added.
+  EXPECT_EQ(makeReportCompileArgs(K::Gfortran, {"a.f90"}, "", "/dev/null"),
+            (Args{"a.f90", "-o", "/dev/null"}));
+}
+
+/// A scratch directory with copies of the fixtures, used as the system's
+/// temporary directory too, so that leftovers are visible.
+class ReportCompileRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(llvm::sys::fs::createUniqueDirectory("talvo-rc", Dir));
+    Tmp = Dir;
+    llvm::sys::path::append(Tmp, "tmp");
+    ASSERT_FALSE(llvm::sys::fs::create_directory(Tmp));
+    const char *Old = std::getenv("TMPDIR");
+    SavedTmp = Old ? std::optional<std::string>(Old) : std::nullopt;
+    ::setenv("TMPDIR", Tmp.c_str(), 1);
+    for (const char *Name : {"loops.c", "loops.f90"}) {
+      SmallString<256> From(TALVO_TEST_SOURCE_DIR "/compilers/fixtures"), To(Dir);
+      llvm::sys::path::append(From, Name);
+      llvm::sys::path::append(To, Name);
+      ASSERT_FALSE(llvm::sys::fs::copy_file(From, To));
+    }
+    write("deps.d", "user dependency file\n");
+  }
+
+  void TearDown() override {
+    if (SavedTmp)
+      ::setenv("TMPDIR", SavedTmp->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+    llvm::sys::fs::remove_directories(Dir);
+  }
+
+  void write(StringRef Name, StringRef Text) {
+    SmallString<256> Path(Dir);
+    llvm::sys::path::append(Path, Name);
+    std::error_code EC;
+    llvm::raw_fd_ostream OS(Path, EC);
+    OS << Text;
+  }
+
+  std::vector<std::string> list(StringRef Where) {
+    std::vector<std::string> Names;
+    std::error_code EC;
+    for (llvm::sys::fs::directory_iterator I(Where, EC), E; I != E && !EC;
+         I.increment(EC))
+      Names.push_back(llvm::sys::path::filename(I->path()).str());
+    llvm::sort(Names);
+    return Names;
+  }
+
+  std::string file(StringRef Name) {
+    SmallString<256> Path(Dir);
+    llvm::sys::path::append(Path, Name);
+    return std::string(Path);
+  }
+
+  const TargetCompilerInfo *compiler(StringRef Name, SourceLanguage Language) {
+    TargetCompilerLookup Lookup = lookUpInstalled(Store, Name, Language);
+    return Lookup.info;
+  }
+
+  TargetCompilerCache Store;
+  SmallString<256> Dir, Tmp;
+  std::optional<std::string> SavedTmp;
+};
+
+std::vector<S> statusesAt(const VectorizationReportMaps &Maps,
+                          StringRef Path, uint32_t Line, uint32_t Column) {
+  const std::vector<S> *Found =
+      Maps.statuses.find(FilePosition(Path, "", Line, Column));
+  return Found ? *Found : std::vector<S>{};
+}
+
+TEST_F(ReportCompileRun, GccLeavesTheBuildUntouched) {
+  const TargetCompilerInfo *Gcc = compiler("gcc", SourceLanguage::C);
+  ASSERT_NE(Gcc, nullptr);
+  Args Given = {"-O3", "-MD", "-MF", "deps.d", "-c", "loops.c", "-o", "loops.o"};
+  for (const char *Flag : getVectorizationReportFlags(*Gcc).flags)
+    Given.push_back(Flag);
+
+  VectorizationReportMaps Maps;
+  std::string Failure;
+  llvm::raw_string_ostream FailureStream(Failure);
+  EXPECT_TRUE(compileWithVectorizationReport(*Gcc, Given, Dir, Maps,
+                                             FailureStream));
+  EXPECT_EQ(Failure, "");
+  std::string Source = file("loops.c");
+  EXPECT_EQ(statusesAt(Maps, Source, 2, 21), (std::vector<S>{S::Auto, S::Auto}));
+  EXPECT_EQ(formatVectorizationStatus(
+                combineVectorizationStatuses(statusesAt(Maps, Source, 8, 21))),
+            "auto*");
+  EXPECT_EQ(list(Dir),
+            (std::vector<std::string>{"deps.d", "loops.c", "loops.f90", "tmp"}));
+  EXPECT_TRUE(list(Tmp).empty());
+  auto Deps = llvm::MemoryBuffer::getFile(file("deps.d"));
+  ASSERT_TRUE(Deps);
+  EXPECT_EQ((*Deps)->getBuffer(), "user dependency file\n");
+}
+
+TEST_F(ReportCompileRun, ClangReportsWhyALoopStaysScalar) {
+  const TargetCompilerInfo *Clang = compiler("clang-19", SourceLanguage::C);
+  ASSERT_NE(Clang, nullptr);
+  Args Given = {"-O2", "-c", "loops.c"};
+  for (const char *Flag : getVectorizationReportFlags(*Clang).flags)
+    Given.push_back(Flag);
+  VectorizationReportMaps Maps;
+  std::string Failure;
+  llvm::raw_string_ostream FailureStream(Failure);
+  EXPECT_TRUE(compileWithVectorizationReport(*Clang, Given, Dir, Maps,
+                                             FailureStream));
+  std::string Source = file("loops.c");
+  EXPECT_EQ(statusesAt(Maps, Source, 2, 3), std::vector<S>{S::Auto});
+  EXPECT_EQ(statusesAt(Maps, Source, 9, 7), std::vector<S>{S::NoPrec});
+  EXPECT_EQ(statusesAt(Maps, Source, 8, 3),
+            (std::vector<S>{S::NoOthr, S::NoUnrl}));
+  EXPECT_EQ(list(Dir),
+            (std::vector<std::string>{"deps.d", "loops.c", "loops.f90", "tmp"}));
+  EXPECT_TRUE(list(Tmp).empty());
+}
+
+TEST_F(ReportCompileRun, GfortranWritesNoModuleOrObjectBesideTheSources) {
+  write("m.f90", "module m\ncontains\nsubroutine s(a, n)\ninteger :: n\n"
+                 "real :: a(n)\na = 1.0\nend subroutine\nend module\n");
+  const TargetCompilerInfo *Fortran =
+      compiler("gfortran", SourceLanguage::Fortran);
+  ASSERT_NE(Fortran, nullptr);
+  Args Given = {"-O3", "-c", "m.f90"};
+  for (const char *Flag : getVectorizationReportFlags(*Fortran).flags)
+    Given.push_back(Flag);
+  VectorizationReportMaps Maps;
+  std::string Failure;
+  llvm::raw_string_ostream FailureStream(Failure);
+  EXPECT_TRUE(compileWithVectorizationReport(*Fortran, Given, Dir, Maps,
+                                             FailureStream))
+      << Failure;
+  EXPECT_EQ(list(Dir), (std::vector<std::string>{"deps.d", "loops.c",
+                                                 "loops.f90", "m.f90", "tmp"}));
+  EXPECT_TRUE(list(Tmp).empty());
+}
+
+TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
+  write("bad.c", "int f( {\n");
+  const TargetCompilerInfo *Gcc = compiler("gcc", SourceLanguage::C);
+  ASSERT_NE(Gcc, nullptr);
+  VectorizationReportMaps Maps;
+  Maps.statuses[FilePosition("/x.c", "", 1, 1)] = {S::NoDep};
+  std::string Failure;
+  llvm::raw_string_ostream FailureStream(Failure);
+  EXPECT_FALSE(compileWithVectorizationReport(
+      *Gcc, Args{"-c", "bad.c", "-fopt-info"}, Dir, Maps, FailureStream));
+  EXPECT_NE(Failure.find("bad.c:1"), std::string::npos) << Failure;
+  EXPECT_EQ(statusesAt(Maps, "/x.c", 1, 1), std::vector<S>{S::NoDep});
+  EXPECT_TRUE(list(Tmp).empty());
+}
+
+} // namespace
