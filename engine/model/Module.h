@@ -26,6 +26,10 @@ enum CacheStatus : int {
 struct ZQOpaqueModule {
   int CacheStatus = zq::CacheDone;
   std::vector<ZQOpaqueMessage> Messages;
+  // SupportLevel of each input of the invocation (0 none, 1 partial, 2 full)
+  // at source and at intermediate-representation level.
+  std::vector<int> InputSourceSupport;
+  std::vector<int> InputIRSupport;
 };
 
 #endif

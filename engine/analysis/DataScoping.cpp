@@ -1,0 +1,161 @@
+// Clauses and footprints.
+#include "analysis/DataScoping.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace zq {
+
+namespace {
+
+bool isNumber(const std::string &S, long long &Out) {
+  if (S.empty())
+    return false;
+  char *End = nullptr;
+  Out = std::strtoll(S.c_str(), &End, 10);
+  return End && *End == 0;
+}
+
+std::string parenthesised(const std::string &S) {
+  return S.find_first_of("+-*/") == std::string::npos ? S : "(" + S + ")";
+}
+
+// The loop of a scope tree whose induction variable is V.
+const ScopeNode *loopOf(const ScopeNode &Root, const VarInfo *V) {
+  if (Root.Induction.get() == V)
+    return &Root;
+  for (const ScopeRef &C : Root.Children)
+    if (const ScopeNode *N = loopOf(*C, V))
+      return N;
+  return nullptr;
+}
+
+std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop, long long Extent) {
+  auto Whole = [&]() -> std::optional<std::string> {
+    if (Extent > 0)
+      return "0:" + std::to_string(Extent);
+    return std::nullopt;
+  };
+  if (!F.Valid)
+    return Whole();
+  if (F.Coefficients.empty())
+    return std::to_string(F.Constant) + ":1";
+  const ScopeNode *Over = nullptr;
+  std::string Symbols;
+  for (auto &[V, K] : F.Coefficients) {
+    const ScopeNode *N = loopOf(Loop, V);
+    if (N) {
+      if (Over || K != 1)
+        return Whole();
+      Over = N;
+      continue;
+    }
+    if (K != 1)
+      return Whole();
+    Symbols += "+" + V->Name;
+  }
+  if (!Over || !Over->Countable || (Over->Step != 1 && Over->Step != -1))
+    return Whole();
+  long long Lo = 0, Hi = 0;
+  bool NumLo = isNumber(Over->LowerText, Lo), NumHi = isNumber(Over->UpperText, Hi);
+  std::string Start;
+  if (NumLo) {
+    long long S = Lo + F.Constant;
+    Start = Symbols.empty() ? std::to_string(S)
+                            : (S ? std::to_string(S) + Symbols : Symbols.substr(1));
+  } else {
+    Start = Over->LowerText + Symbols;
+    if (F.Constant)
+      Start += (F.Constant > 0 ? "+" : "") + std::to_string(F.Constant);
+  }
+  std::string Length;
+  if (NumLo && NumHi)
+    Length = std::to_string(Hi > Lo ? Hi - Lo : 0);
+  else if (NumLo && Lo == 0)
+    Length = Over->UpperText;
+  else
+    Length = parenthesised(Over->UpperText) + "-" + parenthesised(Over->LowerText);
+  return Start + ":" + Length;
+}
+
+} // namespace
+
+Clauses privateClauses(const VarInfo &V) {
+  std::string C = "private(" + V.Name + ")";
+  return {C, C, C};
+}
+
+Clauses lastPrivateClauses(const VarInfo &V) {
+  std::string C = "lastprivate(" + V.Name + ")";
+  return {C, C, "private(" + V.Name + ")"};
+}
+
+Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written) {
+  std::string Section = UV.Footprint ? UV.Footprint->Text : V.Name;
+  bool Scalar = V.Type->Kind == KindScalar;
+  if (!Written)
+    return {"shared(" + V.Name + ")",
+            Scalar ? "firstprivate(" + V.Name + ")" : "map(to: " + Section + ")",
+            Scalar ? "firstprivate(" + V.Name + ")" : "copyin(" + Section + ")"};
+  bool Read = UV.Usage != 4; // AccessKind Write
+  return {"shared(" + V.Name + ")",
+          std::string(Read ? "map(tofrom: " : "map(from: ") + Section + ")",
+          std::string(Read ? "copy(" : "copyout(") + Section + ")"};
+}
+
+Clauses reductionClauses(const VarInfo &V, char Op,
+                         const std::optional<ZQOpaqueMemoryFootprint> &Footprint) {
+  std::string Target = V.Type->Kind == KindScalar || !Footprint ? V.Name : Footprint->Text;
+  std::string C = std::string("reduction(") + (Op ? Op : '+') + ":" + Target + ")";
+  return {C, C, C};
+}
+
+void setClauses(ZQOpaqueUsedVariable &UV, const Clauses &C) {
+  for (size_t I = 0; I < C.size(); ++I)
+    UV.Clauses[I] = C[I];
+}
+
+std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
+  if (!U.IsElement || U.Var->Lang == LangFortran)
+    return std::nullopt;
+  const std::vector<long long> &Ext = U.Var->Type->Extents;
+  std::string Out = U.Var->Name;
+  if (!U.Member.empty())
+    Out += "." + U.Member;
+  for (size_t D = 0; D < U.Subscripts.size(); ++D) {
+    long long E = D < Ext.size() && Ext.size() == U.Subscripts.size() ? Ext[D] : 0;
+    std::optional<std::string> Dim = dimension(U.Subscripts[D], Loop, E);
+    if (!Dim)
+      return std::nullopt;
+    Out += "[" + *Dim + "]";
+  }
+  return Out;
+}
+
+std::optional<ZQOpaqueMemoryFootprint> footprintOfVariable(const std::vector<const Use *> &Uses,
+                                                          const ScopeNode &Loop) {
+  if (Uses.empty())
+    return std::nullopt;
+  std::optional<std::string> Common;
+  for (const Use *U : Uses) {
+    std::optional<std::string> F = footprintOf(*U, Loop);
+    if (!F || (Common && *Common != *F)) {
+      Common.reset();
+      // Different sections of one array: the whole array when its extents are known.
+      const VarInfo &V = *Uses.front()->Var;
+      if (V.Type->Extents.empty() || V.Lang == LangFortran)
+        return std::nullopt;
+      std::string Whole = V.Name;
+      for (long long E : V.Type->Extents) {
+        if (E <= 0)
+          return std::nullopt;
+        Whole += "[0:" + std::to_string(E) + "]";
+      }
+      return ZQOpaqueMemoryFootprint{Whole};
+    }
+    Common = F;
+  }
+  return ZQOpaqueMemoryFootprint{*Common};
+}
+
+} // namespace zq

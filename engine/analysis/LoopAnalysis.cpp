@@ -1,0 +1,341 @@
+// Loop analysis.
+#include "analysis/LoopAnalysis.h"
+
+#include "analysis/AccessPattern.h"
+#include "analysis/DataScoping.h"
+#include "zq/CodeGen.h"
+#include "zq/Model.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+struct PlacedUse {
+  const Use *U;
+  const ScopeNode *Loop; // the innermost loop around the use
+};
+
+void collect(const ScopeNode &N, std::vector<PlacedUse> &Out) {
+  for (const Use &U : N.Uses)
+    Out.push_back({&U, &N});
+  for (const ScopeRef &C : N.Children)
+    collect(*C, Out);
+}
+
+void collectLoops(const ScopeNode &N, std::vector<const ScopeNode *> &Out) {
+  for (const ScopeRef &C : N.Children) {
+    Out.push_back(C.get());
+    collectLoops(*C, Out);
+  }
+}
+
+// Operation counts of one iteration; Exact is cleared where a count is a guess.
+OpCounts countOps(const ScopeNode &N, bool &Exact) {
+  OpCounts Total = N.Ops;
+  if (N.HasConditionals || N.HasMathCalls || N.HasUnknownCalls)
+    Exact = false;
+  for (const ScopeRef &C : N.Children) {
+    OpCounts Inner = countOps(*C, Exact);
+    long long Trips = 1;
+    if (C->TripCount)
+      Trips = *C->TripCount;
+    else
+      Exact = false;
+    Total.Flops += static_cast<unsigned>(Inner.Flops * Trips);
+    Total.MemOps += static_cast<unsigned>(Inner.MemOps * Trips);
+    Total.OtherOps += static_cast<unsigned>(Inner.OtherOps * Trips);
+  }
+  return Total;
+}
+
+bool isWrite(const Use &U) { return U.Kind != UseKind::Read; }
+bool isRead(const Use &U) { return U.Kind != UseKind::Write; }
+
+char reductionOperator(const std::vector<const Use *> &Uses) {
+  char Op = 0;
+  for (const Use *U : Uses) {
+    if (U->Kind != UseKind::Update || U->Escapes)
+      return 0;
+    char This = U->UpdateOp == '-' ? '+' : U->UpdateOp;
+    if (This != '+' && This != '*' && This != '&' && This != '|' && This != '^')
+      return 0;
+    if (Op && Op != This)
+      return 0;
+    Op = This;
+  }
+  return Op;
+}
+
+class Analyzer {
+public:
+  Analyzer(const ZQOpaqueAnalysisConfig &Config) : Config(Config), L(*Config.Loop) {}
+
+  std::unique_ptr<ZQOpaqueAnalysis> run() {
+    auto Result = std::make_unique<ZQOpaqueAnalysis>();
+    collect(L, Uses);
+    std::stable_sort(Uses.begin(), Uses.end(),
+                     [](const PlacedUse &A, const PlacedUse &B) { return A.U->Order < B.U->Order; });
+    collectLoops(L, Inner);
+    findPrivates();
+
+    ZQOpaqueAnalyzedSection Section;
+    Section.Loop = Config.Loop;
+    bool Exact = true;
+    Section.Ops = countOps(L, Exact);
+    Section.Exact = Exact;
+
+    // One used variable per variable, in order of first use.
+    std::vector<const VarInfo *> Order;
+    std::map<const VarInfo *, std::vector<PlacedUse>> ByVar;
+    for (const PlacedUse &P : Uses) {
+      auto &Slot = ByVar[P.U->Var.get()];
+      if (Slot.empty())
+        Order.push_back(P.U->Var.get());
+      Slot.push_back(P);
+    }
+    bool Sparse = false, Carried = false;
+    for (const VarInfo *V : Order) {
+      ZQOpaqueUsedVariable UV = classify(ByVar[V]);
+      Sparse = Sparse || UV.Compute == ZQComputePattern_Sparse;
+      Carried = Carried || UV.Compute == ZQComputePattern_Recurrence ||
+                UV.Compute == ZQComputePattern_LoopCarriedDependencies;
+      Section.Unresolved = Section.Unresolved || UV.Compute == ZQComputePattern_LoopCarriedDependencies;
+      Section.Variables.push_back(std::move(UV));
+    }
+    bool UnknownCalls = anyLoop([](const ScopeNode &N) { return N.HasUnknownCalls; });
+    bool EarlyExit = L.HasEarlyExit;
+    Section.Unresolved = Section.Unresolved || UnknownCalls;
+
+    ZQOpaqueScopeInsight &I = Result->Insight;
+    I.Loop = Config.Loop;
+    I.AutoParallelizable = L.Countable && !EarlyExit && !Section.Unresolved && !Carried;
+    bool Innermost = Inner.empty();
+    if (I.AutoParallelizable)
+      I.Candidates = ZQCandidate_Multithreading | ZQCandidate_Offloading;
+    bool Vectorizable = I.AutoParallelizable && Innermost && !Sparse;
+    if (Vectorizable)
+      I.Candidates |= ZQCandidate_Simd;
+    if (Innermost && L.Countable) {
+      I.SimdAttributes = ZQSimd_Innermost;
+      bool Indirect = false;
+      for (const PlacedUse &P : Uses)
+        for (const AffineForm &F : P.U->Subscripts)
+          Indirect = Indirect || F.Indirect;
+      if (!UnknownCalls && !L.HasMathCalls)
+        I.SimdAttributes |= ZQSimd_CostMask1;
+      if (!Indirect)
+        I.SimdAttributes |= ZQSimd_CostMask2;
+      if (Vectorizable)
+        I.SimdAttributes |= ZQSimd_Vectorizable;
+    }
+    Result->Messages = L.allUnsupported();
+    Result->Sections.push_back(std::move(Section));
+    return Result;
+  }
+
+private:
+  template <typename Pred> bool anyLoop(Pred P) const {
+    if (P(L))
+      return true;
+    return std::any_of(Inner.begin(), Inner.end(), [&](const ScopeNode *N) { return P(*N); });
+  }
+
+  void findPrivates() {
+    if (L.Induction)
+      Private.insert(L.Induction.get());
+    for (const ScopeNode *N : Inner)
+      if (N->Induction)
+        Private.insert(N->Induction.get());
+    for (const VarInfo *V : L.allDeclared())
+      if (!V->IsGlobal)
+        Private.insert(V);
+    for (const VarInfo *V : Config.Temporaries)
+      Private.insert(V);
+    for (const PlacedUse &P : Uses)
+      if (isWrite(*P.U))
+        Varying.insert(P.U->Var.get());
+  }
+
+  // Whether an iteration of the loop runs the use every time.
+  bool unconditional(const PlacedUse &P) const {
+    return P.U->GuardBegin <= L.Begin.FileOffset;
+  }
+
+  // A subscript dimension that differs between any two iterations.
+  bool separates(const Use &U) const {
+    const VarInfo *Ind = L.Induction.get();
+    if (!Ind)
+      return false;
+    for (const AffineForm &F : U.Subscripts) {
+      if (!F.Valid || !F.dependsOn(Ind))
+        continue;
+      bool Clean = true;
+      for (auto &[V, K] : F.Coefficients)
+        if (V != Ind && Varying.count(V))
+          Clean = false;
+      if (Clean)
+        return true;
+    }
+    return false;
+  }
+
+  bool invariantSubscripts(const Use &U) const {
+    for (const AffineForm &F : U.Subscripts) {
+      if (!F.Valid)
+        return false;
+      for (auto &[V, K] : F.Coefficients)
+        if (Varying.count(V) || V == L.Induction.get())
+          return false;
+    }
+    return true;
+  }
+
+  ZQOpaqueUsedVariable classify(const std::vector<PlacedUse> &Placed) {
+    ZQOpaqueUsedVariable UV;
+    const Use &First = *Placed.front().U;
+    UV.Var = First.Var;
+    const VarInfo &V = *UV.Var;
+    std::vector<const Use *> All, Writes, Reads, Elements;
+    bool Escapes = false, WholeWrite = false;
+    for (const PlacedUse &P : Placed) {
+      All.push_back(P.U);
+      if (isWrite(*P.U))
+        Writes.push_back(P.U);
+      if (isRead(*P.U))
+        Reads.push_back(P.U);
+      if (P.U->IsElement)
+        Elements.push_back(P.U);
+      Escapes = Escapes || P.U->Escapes;
+      WholeWrite = WholeWrite || (!P.U->IsElement && isWrite(*P.U) && V.Type->Kind != KindScalar &&
+                                  P.U->Member.empty());
+    }
+    UV.Usage = Writes.empty() ? ZQAccessKind_Read
+               : Reads.empty() ? ZQAccessKind_Write
+                               : ZQAccessKind_ReadWrite;
+    UV.Temporary = std::find(Config.Temporaries.begin(), Config.Temporaries.end(), &V) !=
+                   Config.Temporaries.end();
+
+    // Uses and memory accesses.
+    std::vector<ZQOpaqueMemoryAccess> Accesses;
+    std::vector<const Use *> AccessUses;
+    std::vector<const ScopeNode *> AccessLoops;
+    for (const PlacedUse &P : Placed) {
+      ZQOpaqueUsedVariableUse Out;
+      Out.Where = P.U->Where;
+      Out.Usage = P.U->Kind == UseKind::Read    ? ZQAccessKind_Read
+                  : P.U->Kind == UseKind::Write ? ZQAccessKind_Write
+                                                : ZQAccessKind_ReadWrite;
+      Out.Member = P.U->Member;
+      if (P.U->IsElement) {
+        Out.Access = classifyAccess(*P.U, *P.Loop);
+        Accesses.push_back(*Out.Access);
+        AccessUses.push_back(P.U);
+        AccessLoops.push_back(P.Loop);
+        if (auto F = footprintOf(*P.U, L))
+          Out.Footprint = ZQOpaqueMemoryFootprint{*F};
+      }
+      UV.Uses.push_back(std::move(Out));
+    }
+    UV.Memory = memoryPatternOf(Accesses, V, AccessUses, AccessLoops);
+    UV.Footprint = footprintOfVariable(AccessUses, L);
+
+    // Compute pattern and data scoping.
+    if (Private.count(&V)) {
+      UV.Compute = ZQComputePattern_None;
+      setClauses(UV, privateClauses(V));
+      return UV;
+    }
+    if (Escapes || WholeWrite) {
+      UV.Compute = ZQComputePattern_LoopCarriedDependencies;
+      setClauses(UV, sharedClauses(V, UV, !Writes.empty()));
+      return UV;
+    }
+    if (Writes.empty()) {
+      UV.Compute = ZQComputePattern_None;
+      setClauses(UV, sharedClauses(V, UV, false));
+      return UV;
+    }
+    if (Elements.empty()) {
+      // A scalar written in the loop.
+      if (char Op = reductionOperator(All)) {
+        UV.Compute = ZQComputePattern_Reduction;
+        setClauses(UV, reductionClauses(V, Op, UV.Footprint));
+        return UV;
+      }
+      const PlacedUse &Head = Placed.front();
+      if (Head.U->Kind == UseKind::Write && unconditional(Head)) {
+        UV.Compute = ZQComputePattern_None;
+        setClauses(UV, lastPrivateClauses(V));
+        return UV;
+      }
+      UV.Compute = ZQComputePattern_Recurrence;
+      setClauses(UV, sharedClauses(V, UV, true));
+      return UV;
+    }
+    UV.Compute = arrayPattern(All, Writes);
+    if (UV.Compute == ZQComputePattern_Reduction || UV.Compute == ZQComputePattern_Sparse)
+      setClauses(UV, reductionClauses(V, reductionOperator(All), UV.Footprint));
+    else
+      setClauses(UV, sharedClauses(V, UV, true));
+    return UV;
+  }
+
+  int arrayPattern(const std::vector<const Use *> &All, const std::vector<const Use *> &Writes) {
+    bool WholeUses = std::any_of(All.begin(), All.end(), [](const Use *U) { return !U->IsElement; });
+    if (WholeUses)
+      return ZQComputePattern_LoopCarriedDependencies;
+    bool Indirect = std::any_of(Writes.begin(), Writes.end(), [](const Use *U) {
+      return std::any_of(U->Subscripts.begin(), U->Subscripts.end(),
+                         [](const AffineForm &F) { return F.Indirect; });
+    });
+    if (char Op = reductionOperator(All)) {
+      (void)Op;
+      if (Indirect)
+        return ZQComputePattern_Sparse;
+      if (std::all_of(Writes.begin(), Writes.end(), [&](const Use *U) { return invariantSubscripts(*U); }))
+        return ZQComputePattern_Reduction;
+    }
+    if (!L.Countable)
+      return ZQComputePattern_LoopCarriedDependencies;
+    const Use &W0 = *Writes.front();
+    if (!separates(W0))
+      return ZQComputePattern_LoopCarriedDependencies;
+    for (const Use *W : Writes)
+      if (W->Subscripts != W0.Subscripts)
+        return ZQComputePattern_LoopCarriedDependencies;
+    bool Distance = false;
+    for (const Use *R : All) {
+      if (R->Subscripts == W0.Subscripts)
+        continue;
+      // The same element of another iteration: a recurrence when the
+      // subscripts differ only by constants.
+      if (R->Subscripts.size() != W0.Subscripts.size())
+        return ZQComputePattern_LoopCarriedDependencies;
+      for (size_t D = 0; D < R->Subscripts.size(); ++D) {
+        const AffineForm &A = R->Subscripts[D], &B = W0.Subscripts[D];
+        if (!A.Valid || A.Coefficients != B.Coefficients)
+          return ZQComputePattern_LoopCarriedDependencies;
+      }
+      Distance = true;
+    }
+    return Distance ? ZQComputePattern_Recurrence : ZQComputePattern_Forall;
+  }
+
+  const ZQOpaqueAnalysisConfig &Config;
+  const ScopeNode &L;
+  std::vector<PlacedUse> Uses;
+  std::vector<const ScopeNode *> Inner;
+  std::set<const VarInfo *> Private, Varying;
+};
+
+} // namespace
+
+std::unique_ptr<ZQOpaqueAnalysis> analyzeLoop(const ZQOpaqueAnalysisConfig &Config) {
+  return Analyzer(Config).run();
+}
+
+} // namespace zq

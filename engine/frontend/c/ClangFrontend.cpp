@@ -1,0 +1,185 @@
+// C and C++ through libclang: one translation unit per input, parsed with
+// the invocation's own arguments in its working directory.
+#include "frontend/Frontend.h"
+#include "frontend/c/ClangSource.h"
+#include "frontend/c/DirectiveScanner.h"
+#include "frontend/c/FunctionBuilder.h"
+#include "model/MessageId.h"
+
+#include <clang-c/Index.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace zq {
+
+namespace {
+
+bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
+
+// The arguments for libclang: the command without the compiler, the inputs,
+// the output and anything that would write files beside the analysis.
+std::vector<std::string> parserArguments(const ZQOpaqueInvocation &Inv) {
+  std::vector<std::string> Out;
+  std::vector<bool> IsInput(Inv.Args.size(), false);
+  {
+    size_t Next = 0;
+    for (size_t I = 0; I < Inv.Args.size() && Next < Inv.Inputs.size(); ++I)
+      if (Inv.Args[I] == Inv.Inputs[Next]) {
+        IsInput[I] = true;
+        ++Next;
+      }
+  }
+  for (size_t I = 0; I < Inv.Args.size(); ++I) {
+    std::string_view A = Inv.Args[I];
+    if (IsInput[I])
+      continue;
+    if (A == "-o" || A == "-MF" || A == "-MT" || A == "-MQ") {
+      ++I;
+      continue;
+    }
+    if (A == "-c" || A == "-S" || A == "-E" || A == "-M" || A == "-MM" || A == "-MD" ||
+        A == "-MMD" || A == "-MP" || A == "-MG" || startsWith(A, "-o") || startsWith(A, "-MF") ||
+        startsWith(A, "-Wl,") || A == "-pipe" || startsWith(A, "-save-temps") ||
+        startsWith(A, "-fprofile-generate") || startsWith(A, "-fprofile-use") ||
+        startsWith(A, "-fdiagnostics-color") || A == "-fcolor-diagnostics")
+      continue;
+    Out.emplace_back(A);
+  }
+  Out.emplace_back("-working-directory");
+  Out.push_back(Inv.workingDirectory());
+  return Out;
+}
+
+int severityOf(CXDiagnosticSeverity S) {
+  switch (S) {
+  case CXDiagnostic_Warning:
+    return SeverityWarning;
+  case CXDiagnostic_Error:
+    return SeverityError;
+  case CXDiagnostic_Fatal:
+    return SeverityFatal;
+  default:
+    return SeverityInfo;
+  }
+}
+
+class ClangFrontend final : public Frontend {
+public:
+  ClangFrontend() : Index(clang_createIndex(/*excludeDeclarationsFromPCH=*/0,
+                                            /*displayDiagnostics=*/0)) {}
+  ~ClangFrontend() override { clang_disposeIndex(Index); }
+
+  bool analysesSources() const override { return true; }
+
+  TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
+    TranslationUnit Out;
+    Out.Path = Inv.inputPath(Input);
+    std::error_code EC;
+    if (!std::filesystem::is_regular_file(Out.Path, EC)) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
+                                            "cannot read '" + Out.Path + "'",
+                                            makePosition(Out.Path, 0, 0, 0)));
+      Out.SourceSupport = 0;
+      return Out;
+    }
+    std::vector<std::string> Args = parserArguments(Inv);
+    std::vector<const char *> Argv;
+    for (const std::string &A : Args)
+      Argv.push_back(A.c_str());
+    CXTranslationUnit TU = nullptr;
+    unsigned Options = CXTranslationUnit_KeepGoing | CXTranslationUnit_IgnoreNonErrorsFromIncludedFiles;
+    CXErrorCode Err = clang_parseTranslationUnit2(Index, Out.Path.c_str(), Argv.data(),
+                                                  static_cast<int>(Argv.size()), nullptr, 0,
+                                                  Options, &TU);
+    if (Err != CXError_Success || !TU) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
+                                            "could not parse '" + Out.Path + "'",
+                                            makePosition(Out.Path, 0, 0, 0)));
+      Out.SourceSupport = 0;
+      return Out;
+    }
+    ClangSource Src(TU, Inv.workingDirectory(), Inv.InputLanguages.at(Input));
+    collectDiagnostics(TU, Src, Out);
+    if (!Out.hasErrors()) {
+      Out.Parsed = true;
+      collectFunctions(clang_getTranslationUnitCursor(TU), Src, Out);
+      CXFile Main = clang_getFile(TU, Out.Path.c_str());
+      if (Main)
+        Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
+      markParallelizedLoops(Out);
+    } else {
+      Out.SourceSupport = 0;
+    }
+    clang_disposeTranslationUnit(TU);
+    return Out;
+  }
+
+private:
+  void collectDiagnostics(CXTranslationUnit TU, ClangSource &Src, TranslationUnit &Out) {
+    unsigned N = clang_getNumDiagnostics(TU);
+    for (unsigned I = 0; I < N; ++I) {
+      CXDiagnostic D = clang_getDiagnostic(TU, I);
+      CXDiagnosticSeverity S = clang_getDiagnosticSeverity(D);
+      if (S >= CXDiagnostic_Warning) {
+        CXString Text = clang_getDiagnosticSpelling(D);
+        ZQOpaquePosition Where = Src.position(clang_getDiagnosticLocation(D));
+        if (!Where.Valid)
+          Where = makePosition(Out.Path, 0, 0, 0);
+        int Severity = severityOf(S);
+        Out.Diagnostics.push_back(makeMessage(
+            Severity, Severity >= SeverityError ? MessageParseError : MessageParseWarning,
+            clang_getCString(Text), std::move(Where)));
+        clang_disposeString(Text);
+      }
+      clang_disposeDiagnostic(D);
+    }
+  }
+
+  // Function definitions of the main file and of the project's own headers,
+  // in source order; declarations nested in namespaces, classes and
+  // extern "C" blocks included.
+  void collectFunctions(CXCursor Parent, ClangSource &Src, TranslationUnit &Out) {
+    for (CXCursor C : childrenOf(Parent)) {
+      CXSourceLocation L = clang_getCursorLocation(C);
+      if (clang_Location_isInSystemHeader(L))
+        continue;
+      switch (clang_getCursorKind(C)) {
+      case CXCursor_Namespace:
+      case CXCursor_LinkageSpec:
+      case CXCursor_ClassDecl:
+      case CXCursor_StructDecl:
+      case CXCursor_UnionDecl:
+        collectFunctions(C, Src, Out);
+        break;
+      case CXCursor_FunctionDecl:
+      case CXCursor_CXXMethod:
+      case CXCursor_Constructor:
+      case CXCursor_Destructor:
+      case CXCursor_ConversionFunction: {
+        if (!clang_isCursorDefinition(C))
+          break;
+        CXCursor Body = clang_getNullCursor();
+        for (CXCursor K : childrenOf(C))
+          if (clang_getCursorKind(K) == CXCursor_CompoundStmt)
+            Body = K;
+        if (clang_Cursor_isNull(Body))
+          break;
+        FunctionBuilder B(Src);
+        Out.Functions.push_back(B.build(C, Body));
+        break;
+      }
+      default:
+        break;
+      }
+    }
+  }
+
+  CXIndex Index;
+};
+
+} // namespace
+
+std::unique_ptr<Frontend> makeClangFrontend() { return std::make_unique<ClangFrontend>(); }
+
+} // namespace zq

@@ -1,0 +1,173 @@
+// Positions, text and variables from libclang.
+#include "frontend/c/ClangSource.h"
+
+#include "model/Invocation.h"
+
+namespace zq {
+
+std::vector<CXCursor> childrenOf(CXCursor C) {
+  std::vector<CXCursor> Out;
+  clang_visitChildren(
+      C,
+      [](CXCursor Child, CXCursor, CXClientData Data) {
+        static_cast<std::vector<CXCursor> *>(Data)->push_back(Child);
+        return CXChildVisit_Continue;
+      },
+      &Out);
+  return Out;
+}
+
+CXCursor stripped(CXCursor C) {
+  for (;;) {
+    CXCursorKind K = clang_getCursorKind(C);
+    if (K != CXCursor_UnexposedExpr && K != CXCursor_ParenExpr && K != CXCursor_CStyleCastExpr &&
+        K != CXCursor_CXXStaticCastExpr && K != CXCursor_CXXFunctionalCastExpr &&
+        K != CXCursor_CXXConstCastExpr)
+      return C;
+    std::vector<CXCursor> Kids = childrenOf(C);
+    // A cast's children may start with the type reference.
+    while (!Kids.empty() && !clang_isExpression(clang_getCursorKind(Kids.front())))
+      Kids.erase(Kids.begin());
+    if (Kids.size() != 1)
+      return C;
+    C = Kids.front();
+  }
+}
+
+std::string spellingOf(CXCursor C) {
+  CXString S = clang_getCursorSpelling(C);
+  std::string Out = clang_getCString(S) ? clang_getCString(S) : "";
+  clang_disposeString(S);
+  return Out;
+}
+
+const std::string &ClangSource::pathOf(CXFile F) {
+  auto It = Paths.find(F);
+  if (It != Paths.end())
+    return It->second;
+  CXString Name = clang_getFileName(F);
+  std::string Raw = clang_getCString(Name) ? clang_getCString(Name) : "";
+  clang_disposeString(Name);
+  return Paths.emplace(F, Raw.empty() ? Raw : normalizePath(Raw, WorkingDir)).first->second;
+}
+
+ZQOpaquePosition ClangSource::position(CXSourceLocation L) {
+  CXFile F = nullptr;
+  unsigned Line = 0, Column = 0, Offset = 0;
+  clang_getFileLocation(L, &F, &Line, &Column, &Offset);
+  if (!F)
+    return makeInvalidPosition();
+  return makePosition(pathOf(F), Line, Column, Offset);
+}
+
+ZQOpaquePosition ClangSource::lastCharacter(CXSourceRange R) {
+  CXSourceLocation End = clang_getRangeEnd(R);
+  CXFile F = nullptr;
+  unsigned Offset = 0;
+  clang_getFileLocation(End, &F, nullptr, nullptr, &Offset);
+  if (!F)
+    return makeInvalidPosition();
+  return position(clang_getLocationForOffset(TU, F, Offset > 0 ? Offset - 1 : 0));
+}
+
+unsigned ClangSource::offsetOf(CXSourceLocation L) {
+  unsigned Offset = 0;
+  clang_getFileLocation(L, nullptr, nullptr, nullptr, &Offset);
+  return Offset;
+}
+
+std::string_view ClangSource::fileText(CXFile F) {
+  size_t Size = 0;
+  const char *Data = clang_getFileContents(TU, F, &Size);
+  return Data ? std::string_view(Data, Size) : std::string_view();
+}
+
+std::string_view ClangSource::text(CXSourceRange R) {
+  CXFile F = nullptr, G = nullptr;
+  unsigned Begin = 0, End = 0;
+  clang_getFileLocation(clang_getRangeStart(R), &F, nullptr, nullptr, &Begin);
+  clang_getFileLocation(clang_getRangeEnd(R), &G, nullptr, nullptr, &End);
+  if (!F || F != G || End < Begin)
+    return {};
+  std::string_view All = fileText(F);
+  if (End > All.size())
+    return {};
+  return All.substr(Begin, End - Begin);
+}
+
+static bool isFloating(CXTypeKind K) {
+  return K == CXType_Float || K == CXType_Double || K == CXType_LongDouble ||
+         K == CXType_Half || K == CXType_Float16 || K == CXType_Float128 || K == CXType_BFloat16;
+}
+
+std::shared_ptr<const TypeInfo> ClangSource::typeOf(CXType T) {
+  auto Info = std::make_shared<TypeInfo>();
+  T = clang_getCanonicalType(T);
+  if (T.kind == CXType_LValueReference || T.kind == CXType_RValueReference)
+    T = clang_getCanonicalType(clang_getPointeeType(T));
+  CXString S = clang_getTypeSpelling(T);
+  Info->Spelling = clang_getCString(S) ? clang_getCString(S) : "";
+  clang_disposeString(S);
+  CXType Element = T;
+  switch (T.kind) {
+  case CXType_ConstantArray:
+    Info->Kind = KindArray;
+    while (Element.kind == CXType_ConstantArray) {
+      Info->Extents.push_back(clang_getArraySize(Element));
+      Element = clang_getCanonicalType(clang_getArrayElementType(Element));
+    }
+    break;
+  case CXType_IncompleteArray:
+  case CXType_VariableArray:
+  case CXType_DependentSizedArray:
+    Info->Kind = KindDynarray;
+    while (Element.kind == CXType_IncompleteArray || Element.kind == CXType_VariableArray ||
+           Element.kind == CXType_ConstantArray || Element.kind == CXType_DependentSizedArray) {
+      Info->Extents.push_back(Element.kind == CXType_ConstantArray ? clang_getArraySize(Element) : 0);
+      Element = clang_getCanonicalType(clang_getArrayElementType(Element));
+    }
+    break;
+  case CXType_Pointer:
+    Info->Kind = KindPointer;
+    Element = clang_getCanonicalType(clang_getPointeeType(T));
+    break;
+  case CXType_Record:
+    Info->Kind = KindDerived;
+    break;
+  case CXType_Invalid:
+  case CXType_Unexposed:
+  case CXType_Dependent:
+    Info->Valid = T.kind != CXType_Invalid;
+    Info->Kind = KindOther;
+    break;
+  default:
+    Info->Kind = KindScalar;
+    break;
+  }
+  Info->Floating = isFloating(Element.kind);
+  return Info;
+}
+
+VarRef ClangSource::variable(CXCursor Decl) {
+  CXFile F = nullptr;
+  unsigned Offset = 0;
+  clang_getFileLocation(clang_getCursorLocation(Decl), &F, nullptr, nullptr, &Offset);
+  auto Key = std::make_pair(F, Offset);
+  auto It = Variables.find(Key);
+  if (It != Variables.end())
+    return It->second;
+  auto V = std::make_shared<VarInfo>();
+  V->Name = spellingOf(Decl);
+  V->Type = typeOf(clang_getCursorType(Decl));
+  V->Lang = Lang;
+  V->Declaration = position(clang_getCursorLocation(Decl));
+  V->IsParameter = clang_getCursorKind(Decl) == CXCursor_ParmDecl;
+  CXCursor Parent = clang_getCursorSemanticParent(Decl);
+  CXCursorKind PK = clang_getCursorKind(Parent);
+  V->IsGlobal = PK == CXCursor_TranslationUnit || PK == CXCursor_Namespace ||
+                clang_Cursor_getStorageClass(Decl) == CX_SC_Static;
+  Variables.emplace(Key, V);
+  return V;
+}
+
+} // namespace zq

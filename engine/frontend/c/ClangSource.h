@@ -1,0 +1,60 @@
+// Positions, source text and variables of one libclang translation unit.
+#ifndef ZQ_FRONTEND_C_CLANGSOURCE_H
+#define ZQ_FRONTEND_C_CLANGSOURCE_H
+
+#include "model/Position.h"
+#include "model/Variable.h"
+
+#include <clang-c/Index.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace zq {
+
+/// Every child of a cursor, in order.
+std::vector<CXCursor> childrenOf(CXCursor C);
+/// The cursor under parentheses, implicit conversions and casts.
+CXCursor stripped(CXCursor C);
+/// A cursor's spelling.
+std::string spellingOf(CXCursor C);
+
+class ClangSource {
+public:
+  ClangSource(CXTranslationUnit TU, std::string WorkingDir, Language Lang)
+      : TU(TU), WorkingDir(std::move(WorkingDir)), Lang(Lang) {}
+
+  CXTranslationUnit unit() const { return TU; }
+  Language language() const { return Lang; }
+
+  /// The position of a location, with an absolute normalised path.
+  ZQOpaquePosition position(CXSourceLocation L);
+  /// The position of the last character of an extent.
+  ZQOpaquePosition lastCharacter(CXSourceRange R);
+  /// Byte offset of a location in its file.
+  static unsigned offsetOf(CXSourceLocation L);
+  /// The text an extent covers, as written.
+  std::string_view text(CXSourceRange R);
+  /// The whole text of the file of a location.
+  std::string_view fileText(CXFile F);
+  /// The path of a file, absolute and normalised.
+  const std::string &pathOf(CXFile F);
+
+  /// The variable a declaration cursor declares, made once per declaration.
+  VarRef variable(CXCursor Decl);
+
+private:
+  std::shared_ptr<const TypeInfo> typeOf(CXType T);
+
+  CXTranslationUnit TU;
+  std::string WorkingDir;
+  Language Lang;
+  std::map<CXFile, std::string> Paths;
+  std::map<std::pair<CXFile, unsigned>, VarRef> Variables;
+};
+
+} // namespace zq
+
+#endif

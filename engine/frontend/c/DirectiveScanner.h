@@ -1,0 +1,24 @@
+// Directives written as pragmas in C and C++ sources.
+#ifndef ZQ_FRONTEND_C_DIRECTIVESCANNER_H
+#define ZQ_FRONTEND_C_DIRECTIVESCANNER_H
+
+#include "model/TranslationUnit.h"
+
+#include <string_view>
+#include <vector>
+
+namespace zq {
+
+/// Every "#pragma" line of a source text, continuation lines joined.
+std::vector<DirectiveInfo> scanDirectives(std::string_view Text, const std::string &Path);
+
+/// The parallelisation technology a pragma asks for (a ZQTechnology_*
+/// code), or 0 when it asks for none.
+int technologyOfDirective(std::string_view Directive);
+
+/// Marks the loops of a unit that a parallel or SIMD pragma precedes.
+void markParallelizedLoops(TranslationUnit &Unit);
+
+} // namespace zq
+
+#endif

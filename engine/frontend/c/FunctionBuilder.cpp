@@ -1,0 +1,858 @@
+// The scope tree of a C or C++ function body.
+#include "frontend/c/FunctionBuilder.h"
+
+#include "model/MessageId.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace zq {
+
+namespace {
+
+CXCursorKind kindOf(CXCursor C) { return clang_getCursorKind(C); }
+
+bool isLoopKind(CXCursorKind K) {
+  return K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
+         K == CXCursor_CXXForRangeStmt;
+}
+
+std::vector<CXCursor> expressionChildren(CXCursor C) {
+  std::vector<CXCursor> Out;
+  for (CXCursor K : childrenOf(C))
+    if (clang_isExpression(kindOf(K)))
+      Out.push_back(K);
+  return Out;
+}
+
+bool isFloatingExpression(CXCursor C) {
+  CXTypeKind K = clang_getCanonicalType(clang_getCursorType(C)).kind;
+  return K == CXType_Float || K == CXType_Double || K == CXType_LongDouble ||
+         K == CXType_Half || K == CXType_Float16 || K == CXType_Float128;
+}
+
+char updateOperator(CXBinaryOperatorKind K) {
+  switch (K) {
+  case CXBinaryOperator_Add:
+  case CXBinaryOperator_AddAssign:
+    return '+';
+  case CXBinaryOperator_Sub:
+  case CXBinaryOperator_SubAssign:
+    return '-';
+  case CXBinaryOperator_Mul:
+  case CXBinaryOperator_MulAssign:
+    return '*';
+  case CXBinaryOperator_Div:
+  case CXBinaryOperator_DivAssign:
+    return '/';
+  case CXBinaryOperator_And:
+  case CXBinaryOperator_AndAssign:
+    return '&';
+  case CXBinaryOperator_Or:
+  case CXBinaryOperator_OrAssign:
+    return '|';
+  case CXBinaryOperator_Xor:
+  case CXBinaryOperator_XorAssign:
+    return '^';
+  default:
+    return '?';
+  }
+}
+
+// Functions of the C and C++ math libraries: no side effects on the program's
+// variables, one floating-point operation each for the counts.
+bool isMathFunction(std::string_view Name) {
+  static constexpr std::array<std::string_view, 40> Names = {
+      "sin",   "cos",   "tan",   "asin",  "acos",  "atan",  "atan2", "sinh",  "cosh",  "tanh",
+      "exp",   "exp2",  "expm1", "log",   "log2",  "log10", "log1p", "sqrt",  "cbrt",  "pow",
+      "fabs",  "abs",   "floor", "ceil",  "round", "trunc", "fmin",  "fmax",  "fma",   "fmod",
+      "hypot", "erf",   "erfc",  "lround", "rint", "nearbyint", "copysign", "ldexp", "frexp", "labs"};
+  if (Name.substr(0, 5) == "std::")
+    Name.remove_prefix(5);
+  for (std::string_view N : Names) {
+    if (Name == N)
+      return true;
+    // sinf, sinl
+    if (Name.size() == N.size() + 1 && Name.substr(0, N.size()) == N &&
+        (Name.back() == 'f' || Name.back() == 'l'))
+      return true;
+  }
+  return false;
+}
+
+std::string compact(std::string_view Text) {
+  std::string Out;
+  for (char C : Text)
+    if (C != ' ' && C != '\t' && C != '\n' && C != '\r')
+      Out.push_back(C);
+  return Out;
+}
+
+} // namespace
+
+std::string FunctionBuilder::textOf(CXCursor C) {
+  return std::string(Src.text(clang_getCursorExtent(C)));
+}
+
+// A member of the object a method runs on, written without "this->": the
+// field itself stands for the variable.
+static bool isImplicitMember(CXCursor Member) {
+  for (CXCursor K : childrenOf(Member))
+    if (clang_isExpression(clang_getCursorKind(K)) &&
+        clang_getCursorKind(stripped(K)) != CXCursor_CXXThisExpr)
+      return false;
+  return clang_getCursorKind(clang_getCursorReferenced(Member)) == CXCursor_FieldDecl;
+}
+
+VarRef FunctionBuilder::variableOf(CXCursor Ref) {
+  if (clang_getCursorKind(Ref) == CXCursor_MemberRefExpr) {
+    if (!isImplicitMember(Ref))
+      return nullptr;
+    return Src.variable(clang_getCursorReferenced(Ref));
+  }
+  CXCursor Decl = clang_getCursorReferenced(Ref);
+  CXCursorKind K = kindOf(Decl);
+  if (K != CXCursor_VarDecl && K != CXCursor_ParmDecl)
+    return nullptr;
+  return Src.variable(Decl);
+}
+
+void FunctionBuilder::addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
+                             std::vector<AffineForm> Subscripts, bool IsElement,
+                             std::string Member, bool Escapes) {
+  Use U;
+  U.Var = std::move(V);
+  U.Kind = Kind;
+  U.UpdateOp = Op;
+  U.Where = Src.position(clang_getCursorLocation(Where));
+  U.Subscripts = std::move(Subscripts);
+  U.IsElement = IsElement;
+  U.Member = std::move(Member);
+  U.Escapes = Escapes;
+  U.GuardBegin = Guards.empty() ? 0 : Guards.back();
+  U.Order = Order++;
+  Current->Uses.push_back(std::move(U));
+}
+
+void FunctionBuilder::unsupported(int Feature, CXCursor Where) {
+  const char *Text = describeUnsupportedFeature(Feature);
+  Current->Unsupported.push_back(makeMessage(
+      SeverityInfo, messageIdOf(static_cast<UnsupportedFeature>(Feature)),
+      std::string("unsupported: ") + (Text ? Text : "construct"),
+      Src.position(clang_getCursorLocation(Where))));
+}
+
+void FunctionBuilder::earlyExitOfAllLoops() {
+  for (ScopeNode *L : Loops)
+    L->HasEarlyExit = true;
+}
+
+std::unique_ptr<ZQOpaqueFunction> FunctionBuilder::build(CXCursor Definition, CXCursor Body) {
+  auto F = std::make_unique<ZQOpaqueFunction>();
+  F->Name = spellingOf(Definition);
+  F->Lang = Src.language();
+  F->Position = Src.position(clang_getCursorLocation(Definition));
+  F->Body = std::make_shared<ScopeNode>();
+  CXSourceRange Extent = clang_getCursorExtent(Definition);
+  F->Body->Begin = Src.position(clang_getRangeStart(Extent));
+  F->Body->End = Src.lastCharacter(Extent);
+  F->Body->FunctionName = F->Name;
+  F->Body->Lang = Src.language();
+  FunctionName = F->Name;
+  Current = F->Body.get();
+  for (CXCursor Child : childrenOf(Definition))
+    if (kindOf(Child) == CXCursor_ParmDecl)
+      Current->Declared.push_back(Src.variable(Child));
+  statement(Body);
+  return F;
+}
+
+void FunctionBuilder::guarded(CXCursor C, uint64_t GuardOffset) {
+  Guards.push_back(GuardOffset);
+  statement(C);
+  Guards.pop_back();
+}
+
+void FunctionBuilder::statement(CXCursor C) {
+  CXCursorKind K = kindOf(C);
+  if (isLoopKind(K))
+    return loop(C);
+  if (clang_isExpression(K))
+    return expression(C);
+  switch (K) {
+  case CXCursor_DeclStmt:
+    for (CXCursor D : childrenOf(C))
+      if (kindOf(D) == CXCursor_VarDecl)
+        declaration(D);
+    return;
+  case CXCursor_IfStmt:
+  case CXCursor_SwitchStmt: {
+    Current->HasConditionals = true;
+    std::vector<CXCursor> Kids = childrenOf(C);
+    if (Kids.empty())
+      return;
+    statement(Kids.front());
+    uint64_t Guard = ClangSource::offsetOf(clang_getCursorLocation(C));
+    if (K == CXCursor_SwitchStmt)
+      Breakables.push_back(false);
+    for (size_t I = 1; I < Kids.size(); ++I)
+      guarded(Kids[I], Guard);
+    if (K == CXCursor_SwitchStmt)
+      Breakables.pop_back();
+    return;
+  }
+  case CXCursor_ReturnStmt:
+    earlyExitOfAllLoops();
+    break;
+  case CXCursor_BreakStmt:
+    if (!Breakables.empty() && Breakables.back() && !Loops.empty())
+      Loops.back()->HasEarlyExit = true;
+    return;
+  case CXCursor_GotoStmt:
+  case CXCursor_IndirectGotoStmt:
+    earlyExitOfAllLoops();
+    unsupported(static_cast<int>(UnsupportedFeature::GotoStatement), C);
+    return;
+  case CXCursor_AsmStmt:
+  case CXCursor_MSAsmStmt:
+    earlyExitOfAllLoops();
+    unsupported(static_cast<int>(UnsupportedFeature::InlineAssembly), C);
+    return;
+  case CXCursor_CXXTryStmt:
+    unsupported(static_cast<int>(UnsupportedFeature::ExceptionHandling), C);
+    break;
+  default:
+    break;
+  }
+  for (CXCursor Child : childrenOf(C))
+    statement(Child);
+}
+
+void FunctionBuilder::declaration(CXCursor D) {
+  VarRef V = Src.variable(D);
+  Current->Declared.push_back(V);
+  if (V->Type->Kind == KindDynarray && !V->Type->Extents.empty())
+    unsupported(static_cast<int>(UnsupportedFeature::VariableLengthArray), D);
+  std::vector<CXCursor> Init = expressionChildren(D);
+  if (Init.empty())
+    return;
+  expression(Init.back());
+  addUse(V, UseKind::Write, 0, D);
+}
+
+void FunctionBuilder::loop(CXCursor C) {
+  auto Node = std::make_shared<ScopeNode>();
+  Node->IsLoop = true;
+  CXSourceRange Extent = clang_getCursorExtent(C);
+  Node->Begin = Src.position(clang_getRangeStart(Extent));
+  Node->End = Src.lastCharacter(Extent);
+  Node->FunctionName = FunctionName;
+  Node->Lang = Src.language();
+  Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
+  Current->Children.push_back(Node);
+
+  ScopeNode *Parent = Current;
+  std::vector<CXCursor> Kids = childrenOf(C);
+  CXCursor Body = clang_getNullCursor();
+  uint64_t Guard = Node->Begin.FileOffset;
+  CXCursorKind K = kindOf(C);
+  if (K == CXCursor_ForStmt) {
+    forHeader(C, *Node, Body);
+  } else {
+    // while (cond) body; do body while (cond); for (decl : range) body.
+    if (Kids.empty())
+      return;
+    Body = K == CXCursor_DoStmt ? Kids.front() : Kids.back();
+    Current = Node.get();
+    Loops.push_back(Node.get());
+    Guards.push_back(Guard);
+    for (CXCursor Kid : Kids)
+      if (!clang_equalCursors(Kid, Body))
+        statement(Kid);
+    Guards.pop_back();
+    Loops.pop_back();
+    Current = Parent;
+  }
+  Current = Node.get();
+  Loops.push_back(Node.get());
+  Breakables.push_back(true);
+  Guards.push_back(Guard);
+  if (!clang_Cursor_isNull(Body))
+    statement(Body);
+  Guards.pop_back();
+  Breakables.pop_back();
+  Loops.pop_back();
+  Current = Parent;
+}
+
+void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
+  std::vector<CXCursor> Kids = childrenOf(C);
+  if (Kids.empty())
+    return;
+  Body = Kids.back();
+  Kids.pop_back();
+  // Find the two semicolons of "for (init; cond; inc)" to tell the parts
+  // apart, since libclang leaves out the absent ones.
+  CXSourceRange Header = clang_getRange(clang_getRangeStart(clang_getCursorExtent(C)),
+                                        clang_getRangeStart(clang_getCursorExtent(Body)));
+  CXToken *Tokens = nullptr;
+  unsigned NumTokens = 0;
+  clang_tokenize(Src.unit(), Header, &Tokens, &NumTokens);
+  std::vector<unsigned> Semicolons;
+  int Depth = 0;
+  for (unsigned I = 0; I < NumTokens; ++I) {
+    if (clang_getTokenKind(Tokens[I]) != CXToken_Punctuation)
+      continue;
+    CXString S = clang_getTokenSpelling(Src.unit(), Tokens[I]);
+    std::string_view P = clang_getCString(S);
+    if (P == "(")
+      ++Depth;
+    else if (P == ")")
+      --Depth;
+    else if (P == ";" && Depth == 1)
+      Semicolons.push_back(ClangSource::offsetOf(clang_getTokenLocation(Src.unit(), Tokens[I])));
+    clang_disposeString(S);
+  }
+  clang_disposeTokens(Src.unit(), Tokens, NumTokens);
+  CXCursor Init = clang_getNullCursor(), Cond = clang_getNullCursor(), Inc = clang_getNullCursor();
+  for (CXCursor Kid : Kids) {
+    unsigned Off = ClangSource::offsetOf(clang_getRangeStart(clang_getCursorExtent(Kid)));
+    if (Semicolons.size() == 2 && Off < Semicolons[0])
+      Init = Kid;
+    else if (Semicolons.size() == 2 && Off < Semicolons[1])
+      Cond = Kid;
+    else if (Semicolons.size() == 2)
+      Inc = Kid;
+  }
+
+  // The initialisation runs once, in the enclosing scope.
+  VarRef Induction;
+  CXCursor LowerExpr = clang_getNullCursor();
+  if (!clang_Cursor_isNull(Init)) {
+    if (kindOf(Init) == CXCursor_DeclStmt) {
+      std::vector<CXCursor> Decls = childrenOf(Init);
+      if (Decls.size() == 1 && kindOf(Decls[0]) == CXCursor_VarDecl) {
+        Induction = Src.variable(Decls[0]);
+        std::vector<CXCursor> E = expressionChildren(Decls[0]);
+        if (!E.empty())
+          LowerExpr = E.back();
+      }
+      statement(Init);
+      // The loop's own variable belongs to the loop.
+      if (Induction && !Current->Declared.empty() && Current->Declared.back() == Induction) {
+        Current->Declared.pop_back();
+        Node.Declared.push_back(Induction);
+      }
+    } else {
+      CXCursor S = stripped(Init);
+      if (kindOf(S) == CXCursor_BinaryOperator &&
+          clang_getCursorBinaryOperatorKind(S) == CXBinaryOperator_Assign) {
+        std::vector<CXCursor> Sides = expressionChildren(S);
+        if (Sides.size() == 2 && kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr) {
+          Induction = variableOf(stripped(Sides[0]));
+          LowerExpr = Sides[1];
+        }
+      }
+      statement(Init);
+    }
+  }
+  if (Induction && Induction->Type->Kind != KindScalar)
+    Induction = nullptr;
+
+  // The step, from "i++", "++i", "i += c", "i = i + c" and their decrements.
+  long long Step = 0;
+  if (Induction && !clang_Cursor_isNull(Inc)) {
+    CXCursor S = stripped(Inc);
+    CXCursorKind K = kindOf(S);
+    std::vector<CXCursor> Sides = expressionChildren(S);
+    auto IsInduction = [&](CXCursor E) {
+      E = stripped(E);
+      return kindOf(E) == CXCursor_DeclRefExpr && variableOf(E) == Induction;
+    };
+    if (K == CXCursor_UnaryOperator && Sides.size() == 1 && IsInduction(Sides[0])) {
+      CXUnaryOperatorKind U = clang_getCursorUnaryOperatorKind(S);
+      if (U == CXUnaryOperator_PostInc || U == CXUnaryOperator_PreInc)
+        Step = 1;
+      else if (U == CXUnaryOperator_PostDec || U == CXUnaryOperator_PreDec)
+        Step = -1;
+    } else if ((K == CXCursor_CompoundAssignOperator || K == CXCursor_BinaryOperator) &&
+               Sides.size() == 2 && IsInduction(Sides[0])) {
+      CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(S);
+      AffineForm R = affine(Sides[1]);
+      if (B == CXBinaryOperator_AddAssign && R.Valid && R.Coefficients.empty())
+        Step = R.Constant;
+      else if (B == CXBinaryOperator_SubAssign && R.Valid && R.Coefficients.empty())
+        Step = -R.Constant;
+      else if (B == CXBinaryOperator_Assign && R.Valid && R.Coefficients.size() == 1 &&
+               R.coefficientOf(Induction.get()) == 1)
+        Step = R.Constant;
+    }
+  }
+
+  // The bound, from "i < n", "i <= n", "i > n", "i >= n", "i != n".
+  if (Induction && Step != 0 && !clang_Cursor_isNull(Cond)) {
+    CXCursor S = stripped(Cond);
+    std::vector<CXCursor> Sides = expressionChildren(S);
+    if (kindOf(S) == CXCursor_BinaryOperator && Sides.size() == 2 &&
+        kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr && variableOf(stripped(Sides[0])) == Induction) {
+      CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(S);
+      std::string Bound = compact(textOf(Sides[1]));
+      std::string Lower = clang_Cursor_isNull(LowerExpr) ? std::string() : compact(textOf(LowerExpr));
+      AffineForm BoundForm = affine(Sides[1]);
+      AffineForm LowerForm = clang_Cursor_isNull(LowerExpr) ? AffineForm{false} : affine(LowerExpr);
+      bool Up = Step > 0;
+      bool Known = (Up && (B == CXBinaryOperator_LT || B == CXBinaryOperator_LE ||
+                           (B == CXBinaryOperator_NE && Step == 1))) ||
+                   (!Up && (B == CXBinaryOperator_GT || B == CXBinaryOperator_GE ||
+                            (B == CXBinaryOperator_NE && Step == -1)));
+      if (Known && !Lower.empty() && !BoundForm.dependsOn(Induction.get())) {
+        bool Inclusive = B == CXBinaryOperator_LE || B == CXBinaryOperator_GE;
+        Node.Countable = true;
+        Node.Induction = Induction;
+        Node.Step = Step;
+        if (Up) {
+          Node.LowerText = Lower;
+          Node.UpperText = Inclusive ? Bound + "+1" : Bound;
+        } else {
+          Node.LowerText = Inclusive ? Bound : Bound + "+1";
+          Node.UpperText = Lower + "+1";
+        }
+        bool Constant = BoundForm.Valid && BoundForm.Coefficients.empty() && LowerForm.Valid &&
+                        LowerForm.Coefficients.empty();
+        if (Constant) {
+          long long Span = Up ? BoundForm.Constant - LowerForm.Constant + (Inclusive ? 1 : 0)
+                              : LowerForm.Constant - BoundForm.Constant + (Inclusive ? 1 : 0);
+          long long Abs = Step > 0 ? Step : -Step;
+          Node.TripCount = Span <= 0 ? 0 : (Span + Abs - 1) / Abs;
+        }
+      }
+    }
+  }
+
+  // The condition and the increment run on every iteration.
+  ScopeNode *Parent = Current;
+  Current = &Node;
+  Loops.push_back(&Node);
+  Guards.push_back(Node.Begin.FileOffset);
+  if (!clang_Cursor_isNull(Cond))
+    statement(Cond);
+  if (!clang_Cursor_isNull(Inc))
+    statement(Inc);
+  Guards.pop_back();
+  Loops.pop_back();
+  Current = Parent;
+}
+
+void FunctionBuilder::expression(CXCursor C) {
+  C = stripped(C);
+  CXCursorKind K = kindOf(C);
+  switch (K) {
+  case CXCursor_DeclRefExpr:
+    if (VarRef V = variableOf(C))
+      addUse(V, UseKind::Read, 0, C);
+    return;
+  case CXCursor_MemberRefExpr:
+  case CXCursor_ArraySubscriptExpr:
+    lvalue(C, UseKind::Read, 0);
+    return;
+  case CXCursor_BinaryOperator: {
+    CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
+    if (B == CXBinaryOperator_Assign)
+      return assignment(C);
+    std::vector<CXCursor> Sides = expressionChildren(C);
+    if (B == CXBinaryOperator_LAnd || B == CXBinaryOperator_LOr) {
+      Current->HasConditionals = true;
+      if (Sides.size() == 2) {
+        expression(Sides[0]);
+        Guards.push_back(ClangSource::offsetOf(clang_getCursorLocation(C)));
+        expression(Sides[1]);
+        Guards.pop_back();
+      }
+      Current->Ops.OtherOps++;
+      return;
+    }
+    for (CXCursor S : Sides)
+      expression(S);
+    if (B != CXBinaryOperator_Comma)
+      countOperation(C);
+    return;
+  }
+  case CXCursor_CompoundAssignOperator:
+    return compoundAssignment(C, updateOperator(clang_getCursorBinaryOperatorKind(C)));
+  case CXCursor_UnaryOperator: {
+    CXUnaryOperatorKind U = clang_getCursorUnaryOperatorKind(C);
+    std::vector<CXCursor> Sides = expressionChildren(C);
+    if (Sides.size() != 1)
+      break;
+    switch (U) {
+    case CXUnaryOperator_PostInc:
+    case CXUnaryOperator_PreInc:
+    case CXUnaryOperator_PostDec:
+    case CXUnaryOperator_PreDec:
+      Current->Ops.OtherOps++;
+      return lvalue(Sides[0], UseKind::Update, '+');
+    case CXUnaryOperator_Deref:
+      return lvalue(C, UseKind::Read, 0);
+    case CXUnaryOperator_AddrOf: {
+      CXCursor S = stripped(Sides[0]);
+      if (kindOf(S) == CXCursor_DeclRefExpr) {
+        if (VarRef V = variableOf(S))
+          addUse(V, UseKind::Update, '?', S, {}, false, {}, true);
+        return;
+      }
+      return expression(Sides[0]);
+    }
+    case CXUnaryOperator_Minus:
+      if (isFloatingExpression(C))
+        Current->Ops.Flops++;
+      return expression(Sides[0]);
+    default:
+      return expression(Sides[0]);
+    }
+  }
+  case CXCursor_CallExpr:
+    return call(C);
+  case CXCursor_ConditionalOperator: {
+    Current->HasConditionals = true;
+    std::vector<CXCursor> Sides = expressionChildren(C);
+    if (Sides.empty())
+      return;
+    expression(Sides[0]);
+    Guards.push_back(ClangSource::offsetOf(clang_getCursorLocation(C)));
+    for (size_t I = 1; I < Sides.size(); ++I)
+      expression(Sides[I]);
+    Guards.pop_back();
+    return;
+  }
+  case CXCursor_IntegerLiteral:
+  case CXCursor_FloatingLiteral:
+  case CXCursor_CharacterLiteral:
+  case CXCursor_StringLiteral:
+    return;
+  case CXCursor_CXXThrowExpr:
+    unsupported(static_cast<int>(UnsupportedFeature::ExceptionHandling), C);
+    break;
+  default:
+    break;
+  }
+  for (CXCursor Child : childrenOf(C))
+    statement(Child);
+}
+
+void FunctionBuilder::countOperation(CXCursor C) {
+  if (isFloatingExpression(C))
+    Current->Ops.Flops++;
+  else
+    Current->Ops.OtherOps++;
+}
+
+void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
+  C = stripped(C);
+  switch (kindOf(C)) {
+  case CXCursor_DeclRefExpr:
+    if (VarRef V = variableOf(C))
+      addUse(V, Kind, Op, C);
+    return;
+  case CXCursor_ArraySubscriptExpr:
+  case CXCursor_UnaryOperator:
+    if (element(C, Kind, Op))
+      return;
+    break;
+  case CXCursor_MemberRefExpr: {
+    if (VarRef V = variableOf(C)) {
+      Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+      addUse(V, Kind, Op, C);
+      return;
+    }
+    // s.x, p->x, s.a.b: a use of the root variable through its first member.
+    std::string Member = spellingOf(C);
+    std::vector<CXCursor> Base = expressionChildren(C);
+    CXCursor Root = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
+    while (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_MemberRefExpr) {
+      Member = spellingOf(Root);
+      std::vector<CXCursor> Next = expressionChildren(Root);
+      Root = Next.empty() ? clang_getNullCursor() : stripped(Next[0]);
+    }
+    if (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_DeclRefExpr) {
+      if (VarRef V = variableOf(Root)) {
+        Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+        addUse(V, Kind, Op, C, {}, false, Member);
+        return;
+      }
+    }
+    for (CXCursor B : Base)
+      expression(B);
+    return;
+  }
+  default:
+    break;
+  }
+  expression(C);
+}
+
+bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
+  // a[i][j] is (a[i])[j]: collect the subscripts from the outside in.
+  std::vector<CXCursor> Subscripts;
+  CXCursor Root = C;
+  for (;;) {
+    Root = stripped(Root);
+    if (kindOf(Root) == CXCursor_ArraySubscriptExpr) {
+      std::vector<CXCursor> Sides = expressionChildren(Root);
+      if (Sides.size() != 2)
+        return false;
+      Subscripts.insert(Subscripts.begin(), Sides[1]);
+      Root = Sides[0];
+      continue;
+    }
+    if (kindOf(Root) == CXCursor_UnaryOperator &&
+        clang_getCursorUnaryOperatorKind(Root) == CXUnaryOperator_Deref && Subscripts.empty()) {
+      // *p and *(p + e) are p[0] and p[e].
+      std::vector<CXCursor> Sides = expressionChildren(Root);
+      if (Sides.size() != 1)
+        return false;
+      CXCursor Inner = stripped(Sides[0]);
+      if (kindOf(Inner) == CXCursor_BinaryOperator &&
+          clang_getCursorBinaryOperatorKind(Inner) == CXBinaryOperator_Add) {
+        std::vector<CXCursor> Terms = expressionChildren(Inner);
+        if (Terms.size() != 2)
+          return false;
+        bool PointerFirst = clang_getCanonicalType(clang_getCursorType(Terms[0])).kind == CXType_Pointer;
+        Subscripts.push_back(PointerFirst ? Terms[1] : Terms[0]);
+        Root = PointerFirst ? Terms[0] : Terms[1];
+        continue;
+      }
+      Subscripts.push_back(clang_getNullCursor());
+      Root = Inner;
+      continue;
+    }
+    break;
+  }
+  if (Subscripts.empty())
+    return false;
+  VarRef V;
+  std::string Member;
+  if (kindOf(Root) == CXCursor_DeclRefExpr)
+    V = variableOf(Root);
+  else if (kindOf(Root) == CXCursor_MemberRefExpr && (V = variableOf(Root))) {
+  } else if (kindOf(Root) == CXCursor_MemberRefExpr) {
+    std::vector<CXCursor> Base = expressionChildren(Root);
+    CXCursor B = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
+    if (!clang_Cursor_isNull(B) && kindOf(B) == CXCursor_DeclRefExpr) {
+      V = variableOf(B);
+      Member = spellingOf(Root);
+    }
+  }
+  if (!V) {
+    expression(Root);
+    for (CXCursor S : Subscripts)
+      if (!clang_Cursor_isNull(S))
+        expression(S);
+    return true;
+  }
+  std::vector<AffineForm> Forms;
+  for (CXCursor S : Subscripts) {
+    if (clang_Cursor_isNull(S)) {
+      AffineForm Zero;
+      Zero.Text = "0";
+      Forms.push_back(Zero);
+      continue;
+    }
+    expression(S);
+    Forms.push_back(affine(S));
+  }
+  Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+  addUse(V, Kind, Op, C, std::move(Forms), true, std::move(Member));
+  return true;
+}
+
+void FunctionBuilder::assignment(CXCursor C) {
+  std::vector<CXCursor> Sides = expressionChildren(C);
+  if (Sides.size() != 2)
+    return;
+  // x = x op e and x = e op x (for commutative op) update x in place.
+  CXCursor R = stripped(Sides[1]);
+  if (kindOf(R) == CXCursor_BinaryOperator) {
+    CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(R);
+    char Op = updateOperator(B);
+    std::vector<CXCursor> Terms = expressionChildren(R);
+    std::string Target = compact(textOf(Sides[0]));
+    if (Op != '?' && Op != '/' && Terms.size() == 2 && !Target.empty()) {
+      int Self = compact(textOf(Terms[0])) == Target ? 0
+                 : (Op != '-' && compact(textOf(Terms[1])) == Target) ? 1
+                                                                      : -1;
+      if (Self >= 0) {
+        expression(Terms[1 - Self]);
+        countOperation(R);
+        lvalue(Sides[0], UseKind::Update, Op);
+        return;
+      }
+    }
+  }
+  expression(Sides[1]);
+  lvalue(Sides[0], UseKind::Write, 0);
+}
+
+void FunctionBuilder::compoundAssignment(CXCursor C, char Op) {
+  std::vector<CXCursor> Sides = expressionChildren(C);
+  if (Sides.size() != 2)
+    return;
+  expression(Sides[1]);
+  countOperation(C);
+  lvalue(Sides[0], UseKind::Update, Op);
+}
+
+void FunctionBuilder::call(CXCursor C) {
+  CXCursor Callee = clang_getCursorReferenced(C);
+  std::string Name = clang_Cursor_isNull(Callee) ? std::string() : spellingOf(Callee);
+  int NumArgs = clang_Cursor_getNumArguments(C);
+  if (clang_Cursor_isNull(Callee) || (kindOf(Callee) != CXCursor_FunctionDecl &&
+                                      kindOf(Callee) != CXCursor_CXXMethod &&
+                                      kindOf(Callee) != CXCursor_Constructor &&
+                                      kindOf(Callee) != CXCursor_FunctionTemplate)) {
+    if (kindOf(Callee) == CXCursor_VarDecl || kindOf(Callee) == CXCursor_ParmDecl ||
+        clang_Cursor_isNull(Callee))
+      unsupported(static_cast<int>(UnsupportedFeature::IndirectCall), C);
+  }
+  if (Name == "setjmp" || Name == "longjmp" || Name == "_setjmp" || Name == "sigsetjmp")
+    unsupported(static_cast<int>(UnsupportedFeature::SetjmpLongjmp), C);
+  else if (!Name.empty() && Name == FunctionName)
+    unsupported(static_cast<int>(UnsupportedFeature::Recursion), C);
+  bool Math = isMathFunction(Name);
+  if (Math) {
+    Current->HasMathCalls = true;
+    Current->Ops.Flops++;
+  } else {
+    Current->HasUnknownCalls = true;
+  }
+  for (int I = 0; I < NumArgs; ++I) {
+    CXCursor Arg = clang_Cursor_getArgument(C, static_cast<unsigned>(I));
+    CXCursor S = stripped(Arg);
+    if (kindOf(S) == CXCursor_DeclRefExpr) {
+      if (VarRef V = variableOf(S)) {
+        bool Whole = V->Type->Kind != KindScalar;
+        if (Whole && !Math)
+          addUse(V, UseKind::Update, '?', S, {}, false, {}, true);
+        else
+          addUse(V, UseKind::Read, 0, S);
+        continue;
+      }
+    }
+    expression(Arg);
+  }
+  // A member call's object, a callee expression: whatever else is inside.
+  std::vector<CXCursor> Kids = expressionChildren(C);
+  if (!Kids.empty() && NumArgs >= 0 && Kids.size() > static_cast<size_t>(NumArgs)) {
+    CXCursor Head = stripped(Kids.front());
+    if (kindOf(Head) != CXCursor_DeclRefExpr)
+      expression(Kids.front());
+  }
+}
+
+AffineForm FunctionBuilder::affine(CXCursor C) {
+  C = stripped(C);
+  AffineForm F;
+  F.Text = compact(textOf(C));
+  switch (kindOf(C)) {
+  case CXCursor_IntegerLiteral: {
+    CXEvalResult R = clang_Cursor_Evaluate(C);
+    if (R && clang_EvalResult_getKind(R) == CXEval_Int)
+      F.Constant = clang_EvalResult_getAsLongLong(R);
+    else
+      F.Valid = false;
+    if (R)
+      clang_EvalResult_dispose(R);
+    return F;
+  }
+  case CXCursor_DeclRefExpr: {
+    VarRef V = variableOf(C);
+    if (!V || V->Type->Kind != KindScalar || V->Type->Floating) {
+      // An enumerator or a constant is a number.
+      CXEvalResult R = clang_Cursor_Evaluate(C);
+      if (R && clang_EvalResult_getKind(R) == CXEval_Int)
+        F.Constant = clang_EvalResult_getAsLongLong(R);
+      else
+        F.Valid = false;
+      if (R)
+        clang_EvalResult_dispose(R);
+      return F;
+    }
+    F.Coefficients[V.get()] = 1;
+    return F;
+  }
+  case CXCursor_BinaryOperator: {
+    std::vector<CXCursor> Sides = expressionChildren(C);
+    if (Sides.size() != 2)
+      break;
+    AffineForm L = affine(Sides[0]), R = affine(Sides[1]);
+    F.Indirect = L.Indirect || R.Indirect;
+    CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
+    if (!L.Valid || !R.Valid) {
+      F.Valid = false;
+      return F;
+    }
+    if (B == CXBinaryOperator_Add || B == CXBinaryOperator_Sub) {
+      long long Sign = B == CXBinaryOperator_Add ? 1 : -1;
+      F.Constant = L.Constant + Sign * R.Constant;
+      F.Coefficients = L.Coefficients;
+      for (auto &[V, K] : R.Coefficients)
+        F.Coefficients[V] += Sign * K;
+      std::erase_if(F.Coefficients, [](auto &P) { return P.second == 0; });
+      return F;
+    }
+    if (B == CXBinaryOperator_Mul && (L.Coefficients.empty() || R.Coefficients.empty())) {
+      const AffineForm &Scale = L.Coefficients.empty() ? L : R;
+      const AffineForm &Term = L.Coefficients.empty() ? R : L;
+      F.Constant = Term.Constant * Scale.Constant;
+      for (auto &[V, K] : Term.Coefficients)
+        if (K * Scale.Constant != 0)
+          F.Coefficients[V] = K * Scale.Constant;
+      return F;
+    }
+    F.Valid = false;
+    return F;
+  }
+  case CXCursor_UnaryOperator: {
+    std::vector<CXCursor> Sides = expressionChildren(C);
+    CXUnaryOperatorKind U = clang_getCursorUnaryOperatorKind(C);
+    if (Sides.size() == 1 && (U == CXUnaryOperator_Minus || U == CXUnaryOperator_Plus)) {
+      AffineForm Inner = affine(Sides[0]);
+      if (U == CXUnaryOperator_Minus) {
+        Inner.Constant = -Inner.Constant;
+        for (auto &[V, K] : Inner.Coefficients)
+          K = -K;
+      }
+      Inner.Text = F.Text;
+      return Inner;
+    }
+    F.Valid = false;
+    F.Indirect = U == CXUnaryOperator_Deref;
+    return F;
+  }
+  case CXCursor_ArraySubscriptExpr:
+  case CXCursor_MemberRefExpr:
+    F.Valid = false;
+    F.Indirect = true;
+    return F;
+  default:
+    break;
+  }
+  F.Valid = false;
+  // Not affine; an array read anywhere inside makes it an indirection.
+  struct Finder {
+    static CXChildVisitResult visit(CXCursor K, CXCursor, CXClientData D) {
+      CXCursorKind Kind = clang_getCursorKind(K);
+      if (Kind == CXCursor_ArraySubscriptExpr ||
+          (Kind == CXCursor_UnaryOperator &&
+           clang_getCursorUnaryOperatorKind(K) == CXUnaryOperator_Deref)) {
+        *static_cast<bool *>(D) = true;
+        return CXChildVisit_Break;
+      }
+      return CXChildVisit_Recurse;
+    }
+  };
+  clang_visitChildren(C, Finder::visit, &F.Indirect);
+  return F;
+}
+
+} // namespace zq

@@ -1,0 +1,59 @@
+// Builds the scope tree of one C or C++ function body: loops, uses of
+// variables with their subscripts, operation counts and the constructs the
+// analysis does not model.
+#ifndef ZQ_FRONTEND_C_FUNCTIONBUILDER_H
+#define ZQ_FRONTEND_C_FUNCTIONBUILDER_H
+
+#include "frontend/c/ClangSource.h"
+#include "model/Function.h"
+
+#include <memory>
+#include <vector>
+
+namespace zq {
+
+class FunctionBuilder {
+public:
+  explicit FunctionBuilder(ClangSource &Src) : Src(Src) {}
+
+  /// The function of a definition cursor with its body.
+  std::unique_ptr<ZQOpaqueFunction> build(CXCursor Definition, CXCursor Body);
+
+private:
+  // Statements.
+  void statement(CXCursor C);
+  void declaration(CXCursor VarDecl);
+  void loop(CXCursor C);
+  void forHeader(CXCursor C, ScopeNode &Loop, CXCursor &Body);
+  void guarded(CXCursor C, uint64_t GuardOffset);
+
+  // Expressions.
+  void expression(CXCursor C);
+  void lvalue(CXCursor C, UseKind Kind, char Op);
+  bool element(CXCursor C, UseKind Kind, char Op);
+  void assignment(CXCursor C);
+  void compoundAssignment(CXCursor C, char Op);
+  void call(CXCursor C);
+  void countOperation(CXCursor C);
+  AffineForm affine(CXCursor C);
+
+  void addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
+              std::vector<AffineForm> Subscripts = {}, bool IsElement = false,
+              std::string Member = {}, bool Escapes = false);
+  void unsupported(int Feature, CXCursor Where);
+  void earlyExitOfAllLoops();
+  VarRef variableOf(CXCursor Ref);
+  std::string textOf(CXCursor C);
+
+  ClangSource &Src;
+  std::string FunctionName;
+  ScopeNode *Current = nullptr;
+  std::vector<ScopeNode *> Loops;       // open loops, outermost first
+  std::vector<bool> Breakables;         // true = loop, false = switch
+  std::vector<uint64_t> Guards;         // offsets of enclosing conditionals and loops
+  unsigned Order = 0;
+};
+
+} // namespace zq
+
+#endif

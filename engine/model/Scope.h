@@ -1,0 +1,119 @@
+// The scope tree of a function: the function body and its loops, with what
+// the front end found inside each of them. ZQOpaqueScope handles share the
+// nodes, so cloning a handle is cheap.
+#ifndef ZQ_MODEL_SCOPE_H
+#define ZQ_MODEL_SCOPE_H
+
+#include "model/Message.h"
+#include "model/Position.h"
+#include "model/Variable.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+/// An affine form c0 + sum(ci * vi) over variables; Valid is false for an
+/// expression that is not affine. Indirect is set when the expression reads
+/// an array element (a subscript through another array).
+struct AffineForm {
+  bool Valid = true;
+  bool Indirect = false;
+  long long Constant = 0;
+  std::map<const VarInfo *, long long> Coefficients;
+  std::string Text; // the expression as written
+
+  long long coefficientOf(const VarInfo *V) const;
+  bool dependsOn(const VarInfo *V) const { return coefficientOf(V) != 0; }
+  bool operator==(const AffineForm &O) const {
+    return Valid && O.Valid && Constant == O.Constant && Coefficients == O.Coefficients;
+  }
+};
+
+/// How a use touches its variable.
+enum class UseKind { Read, Write, Update };
+
+/// One use of a variable in the source.
+struct Use {
+  VarRef Var;
+  UseKind Kind = UseKind::Read;
+  // For updates (x op= e, x = x op e, x++): the operator ('+', '*', '&', '|', '^', '-').
+  char UpdateOp = 0;
+  ZQOpaquePosition Where;
+  // Element accesses: one subscript per dimension, outermost first. Empty
+  // for a use of the whole variable.
+  std::vector<AffineForm> Subscripts;
+  bool IsElement = false;
+  std::string Member;          // s.member / p->member
+  bool Escapes = false;        // address taken or passed whole to a call
+  // Offset of the innermost conditional construct or loop around the use
+  // (0 = none); tells whether the use runs on every iteration of a loop.
+  uint64_t GuardBegin = 0;
+  // Source order of the use in its function.
+  unsigned Order = 0;
+};
+
+/// Operation counts of straight-line code.
+struct OpCounts {
+  unsigned Flops = 0;
+  unsigned MemOps = 0;
+  unsigned OtherOps = 0;
+  OpCounts &operator+=(const OpCounts &O) {
+    Flops += O.Flops;
+    MemOps += O.MemOps;
+    OtherOps += O.OtherOps;
+    return *this;
+  }
+};
+
+struct LoopResult;
+
+/// A function body or a loop.
+struct ScopeNode {
+  bool IsLoop = false;
+  ZQOpaquePosition Begin, End;
+  std::string FunctionName;
+  Language Lang = LangC;
+  unsigned Depth = 0; // loops: 1 for an outermost loop
+  std::vector<std::shared_ptr<ScopeNode>> Children;
+
+  // Loops: the induction variable and bounds of a countable loop.
+  VarRef Induction;
+  long long Step = 0;
+  std::string LowerText, UpperText; // [Lower, Upper) after normalisation
+  std::optional<long long> TripCount;
+  bool Countable = false;
+  bool HasEarlyExit = false;   // break, return or goto out of the loop
+  bool HasUnknownCalls = false;
+  bool HasMathCalls = false;
+  bool HasConditionals = false;
+  bool Parallelized = false;   // a parallel or SIMD directive precedes it
+  int DirectiveTechnology = 0; // the technology of that directive
+
+  // What lies directly in this scope (not in nested loops).
+  std::vector<Use> Uses;
+  std::vector<VarRef> Declared;
+  OpCounts Ops;
+  std::vector<ZQOpaqueMessage> Unsupported;
+
+  /// Every use in this scope and its nested loops, in source order.
+  std::vector<const Use *> allUses() const;
+  /// Every variable declared in this scope and its nested loops.
+  std::vector<const VarInfo *> allDeclared() const;
+  /// Whether an unsupported construct appears in the scope or below.
+  std::vector<ZQOpaqueMessage> allUnsupported() const;
+};
+
+using ScopeRef = std::shared_ptr<ScopeNode>;
+
+} // namespace zq
+
+struct ZQOpaqueScope {
+  zq::ScopeRef Node;
+};
+
+#endif

@@ -1,0 +1,36 @@
+// What a front end makes of one source file: its functions, directives and
+// the messages of its compilation.
+#ifndef ZQ_MODEL_TRANSLATIONUNIT_H
+#define ZQ_MODEL_TRANSLATIONUNIT_H
+
+#include "model/Function.h"
+#include "model/Message.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+/// A directive met in the source (a pragma or a comment directive).
+struct DirectiveInfo {
+  std::string Text; // the directive without its introducer ("omp parallel for")
+  ZQOpaquePosition Where;
+};
+
+struct TranslationUnit {
+  std::string Path; // absolute, normalised
+  bool Parsed = false;
+  std::vector<std::unique_ptr<ZQOpaqueFunction>> Functions;
+  std::vector<DirectiveInfo> Directives;
+  // Diagnostics of the compilation, warnings and errors.
+  std::vector<ZQOpaqueMessage> Diagnostics;
+  // Source-level support of the file: 0 none, 1 partial, 2 full.
+  int SourceSupport = 2;
+
+  bool hasErrors() const;
+};
+
+} // namespace zq
+
+#endif

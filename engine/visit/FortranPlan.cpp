@@ -1,0 +1,91 @@
+// Fortran module dependencies between invocations.
+#include "visit/FortranPlan.h"
+
+#include "model/MessageId.h"
+
+#include <algorithm>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+bool isFortran(const ZQOpaqueModuleConfig *C) {
+  return C && C->Invocation && C->Invocation->Lang == LangFortran;
+}
+
+} // namespace
+
+std::vector<std::string> FortranPlan::missingModules(const ZQOpaqueInvocation &Inv) const {
+  std::vector<std::string> Out;
+  for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
+    auto It = Scans.find(Inv.inputPath(I));
+    if (It == Scans.end())
+      continue;
+    for (const std::string &M : It->second.Uses)
+      if (!isIntrinsicModule(M) && !ProviderOf.count(M) &&
+          std::find(Out.begin(), Out.end(), M) == Out.end())
+        Out.push_back(M);
+  }
+  return Out;
+}
+
+FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected) {
+  FortranPlan Plan;
+  auto Scan = [&](const std::string &Path) -> const FortranModules & {
+    auto It = Plan.Scans.find(Path);
+    if (It == Plan.Scans.end())
+      It = Plan.Scans.emplace(Path, scanFortranModules(Path)).first;
+    return It->second;
+  };
+  // Who provides what, over every configuration of the project.
+  std::map<std::string, ZQOpaqueModuleConfig *> ConfigOf;
+  for (ZQOpaqueModuleConfig *C : All) {
+    if (!isFortran(C))
+      continue;
+    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
+      std::string Path = C->Invocation->inputPath(I);
+      for (const std::string &M : Scan(Path).Provides)
+        if (Plan.ProviderOf.emplace(M, Path).second)
+          ConfigOf.emplace(M, C);
+    }
+  }
+  std::set<ZQOpaqueModuleConfig *> Chosen(Selected.begin(), Selected.end());
+  std::vector<ZQOpaqueModuleConfig *> Work;
+  for (ZQOpaqueModuleConfig *C : Selected) {
+    if (!isFortran(C))
+      continue;
+    Work.push_back(C);
+    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
+      Plan.Targets.push_back(C->Invocation->inputPath(I));
+  }
+  // The providers of used modules that were not selected, transitively.
+  std::set<ZQOpaqueModuleConfig *> Needed;
+  while (!Work.empty()) {
+    ZQOpaqueModuleConfig *C = Work.back();
+    Work.pop_back();
+    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
+      for (const std::string &M : Scan(C->Invocation->inputPath(I)).Uses) {
+        auto It = ConfigOf.find(M);
+        if (It == ConfigOf.end() || Chosen.count(It->second) || Needed.count(It->second))
+          continue;
+        Needed.insert(It->second);
+        Work.push_back(It->second);
+      }
+  }
+  for (ZQOpaqueModuleConfig *C : All)
+    if (Needed.count(C)) {
+      Plan.Dependencies.push_back(C);
+      for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
+        Plan.DependencyFiles.push_back(C->Invocation->inputPath(I));
+    }
+  for (const std::string &Path : Plan.Targets)
+    if (!Plan.Scans[Path].Readable)
+      Plan.Messages.push_back(makeMessage(SeverityWarning, MessageFileNotFound,
+                                          "cannot read '" + Path + "'",
+                                          makePosition(Path, 0, 0, 0)));
+  return Plan;
+}
+
+} // namespace zq

@@ -1,0 +1,36 @@
+// The Fortran module plan of a visit: which sources the selected
+// invocations are, which other invocations provide the modules they use,
+// and which modules nobody provides.
+#ifndef ZQ_VISIT_FORTRANPLAN_H
+#define ZQ_VISIT_FORTRANPLAN_H
+
+#include "frontend/fortran/ModuleScanner.h"
+#include "model/Invocation.h"
+#include "model/Message.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+struct FortranPlan {
+  // Fortran inputs of the selected invocations, absolute paths, in order.
+  std::vector<std::string> Targets;
+  // Fortran inputs of the invocations analysed as dependencies.
+  std::vector<std::string> DependencyFiles;
+  std::vector<ZQOpaqueModuleConfig *> Dependencies;
+  std::map<std::string, FortranModules> Scans;            // by path
+  std::map<std::string, std::string> ProviderOf;          // module -> path
+  std::vector<ZQOpaqueMessage> Messages;
+
+  /// The modules an invocation uses that no source of the project provides.
+  std::vector<std::string> missingModules(const ZQOpaqueInvocation &Inv) const;
+};
+
+FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected);
+
+} // namespace zq
+
+#endif

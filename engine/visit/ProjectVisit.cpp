@@ -1,0 +1,318 @@
+// The event sequence of a visit.
+#include "visit/ProjectVisit.h"
+
+#include "analysis/LoopAnalysis.h"
+#include "frontend/Frontend.h"
+#include "model/Directive.h"
+#include "model/Function.h"
+#include "model/Invocation.h"
+#include "model/MessageId.h"
+#include "model/Module.h"
+#include "model/ModuleReport.h"
+#include "model/TranslationUnit.h"
+#include "visit/FortranPlan.h"
+
+#include <filesystem>
+
+namespace zq {
+
+namespace {
+
+/// Calls back the tool, and remembers a Stop: after it no event is sent.
+class Dispatcher {
+public:
+  explicit Dispatcher(const VisitRequest &R) : R(R) {}
+
+  bool stopped() const { return Stopped; }
+
+  /// Sends an event; true when the element's children are to be visited.
+  bool enter(int Kind, void *Data) { return send(Kind, Data, ZQPhase_Enter) == ZQVisit_Continue; }
+  void exit(int Kind, void *Data) { send(Kind, Data, ZQPhase_Exit); }
+  /// A single event; its answer matters only for Stop (and InputFile).
+  int single(int Kind, void *Data) { return send(Kind, Data, ZQPhase_Enter); }
+
+  void messages(unsigned Kind, std::vector<ZQOpaqueMessage> Ms) {
+    if (Stopped || Ms.empty() || !R.OnMessages)
+      return;
+    // The callee owns the list.
+    if (R.OnMessages(Kind, newMessageList(std::move(Ms)), R.UserData) == ZQVisit_Stop)
+      Stopped = true;
+  }
+
+private:
+  int send(int Kind, void *Data, int Phase) {
+    if (Stopped)
+      return ZQVisit_Stop;
+    int Answer = R.OnEvent ? R.OnEvent(Kind, Data, R.UserData, Phase) : ZQVisit_Continue;
+    if (Answer == ZQVisit_Stop)
+      Stopped = true;
+    return Answer == ZQVisit_SkipChildren || Answer == ZQVisit_Stop ? Answer : ZQVisit_Continue;
+  }
+
+  const VisitRequest &R;
+  bool Stopped = false;
+};
+
+std::string commandText(const ZQOpaqueModuleConfig &C) {
+  std::string Out;
+  for (const std::string &W : C.Words) {
+    if (!Out.empty())
+      Out += ' ';
+    Out += W;
+  }
+  return Out;
+}
+
+std::string directoryOf(const ZQOpaqueModuleConfig &C) {
+  if (C.Directory && !C.Directory->empty())
+    return *C.Directory;
+  std::error_code EC;
+  return std::filesystem::current_path(EC).string();
+}
+
+class Visit {
+public:
+  Visit(ZQOpaqueProject &P, const VisitRequest &R) : Project(P), Request(R), D(R) {}
+
+  bool run() {
+    if (!Request.Full) {
+      for (ZQOpaqueModuleConfig *C : Request.Selected) {
+        if (D.stopped())
+          break;
+        prescanVisitConfig(*C);
+      }
+      return !D.stopped();
+    }
+    FortranPlan Plan = planFortran(Request.All, Request.Selected);
+    prescan(Plan);
+    dependencies(Plan);
+    for (ZQOpaqueModuleConfig *C : Request.Selected) {
+      if (D.stopped())
+        break;
+      config(*C, Plan);
+    }
+    return !D.stopped();
+  }
+
+private:
+  // The prescan visit: configurations and invocations only.
+  void prescanVisitConfig(ZQOpaqueModuleConfig &C) {
+    if (!D.enter(ZQEvent_ModuleConfig, &C))
+      return;
+    if (!C.Invocation)
+      noInvocation(C);
+    else if (C.Invocation->Inputs.empty())
+      D.single(ZQEvent_SkippedInvocation, C.Invocation.get());
+    else if (D.enter(ZQEvent_Invocation, C.Invocation.get()))
+      D.exit(ZQEvent_Invocation, nullptr);
+    D.exit(ZQEvent_ModuleConfig, nullptr);
+  }
+
+  void noInvocation(ZQOpaqueModuleConfig &C) {
+    std::string Dir = directoryOf(C);
+    D.messages(ZQMessages_Compilation,
+               {makeMessage(SeverityError, MessageParseError,
+                            C.Words.empty() ? "no compiler command"
+                                            : "no compiler invocation in '" + commandText(C) + "'",
+                            makePosition(Dir, 0, 0, 0))});
+  }
+
+  // The module dependency prescan of the Fortran sources.
+  void prescan(const FortranPlan &Plan) {
+    if (Plan.Targets.empty())
+      return;
+    ZQOpaquePrescanInfo Info;
+    Info.TargetsAndDeps = static_cast<int>(Plan.Targets.size() + Plan.DependencyFiles.size());
+    Info.Messages = Plan.Messages;
+    if (!D.enter(ZQEvent_Prescan, &Info))
+      return;
+    auto Parse = [&](const std::string &Path) {
+      if (D.enter(ZQEvent_FileParse, const_cast<char *>(Path.c_str()))) {
+        auto It = Plan.Scans.find(Path);
+        ZQPrescanParseResult Result{It != Plan.Scans.end() && It->second.Readable ? ZQParse_Parsed
+                                                                                   : ZQParse_Failed,
+                                    CacheDone};
+        D.exit(ZQEvent_FileParse, &Result);
+      }
+    };
+    for (const std::string &Path : Plan.Targets) {
+      D.single(ZQEvent_PrescanTargetStart, nullptr);
+      Parse(Path);
+      D.single(ZQEvent_PrescanTargetEnd, nullptr);
+    }
+    for (const std::string &Path : Plan.DependencyFiles)
+      Parse(Path);
+    D.exit(ZQEvent_Prescan, &Info);
+  }
+
+  // Invocations that provide modules the selected ones use.
+  void dependencies(const FortranPlan &Plan) {
+    for (ZQOpaqueModuleConfig *C : Plan.Dependencies) {
+      if (D.stopped())
+        return;
+      C->Invocation->IsDependency = true;
+      D.single(ZQEvent_Dependency, C->Invocation.get());
+      ZQOpaqueModule Module;
+      Module.InputSourceSupport.assign(C->Invocation->Inputs.size(), 0);
+      Module.InputIRSupport.assign(C->Invocation->Inputs.size(), 0);
+      D.single(ZQEvent_DependencyModule, &Module);
+    }
+  }
+
+  Frontend &frontendFor(Language L) {
+    if (L == LangFortran) {
+      if (!Project.FortranFrontend)
+        Project.FortranFrontend = makeFortranFrontend();
+      return *Project.FortranFrontend;
+    }
+    if (!Project.CFrontend)
+      Project.CFrontend = makeClangFrontend();
+    return *Project.CFrontend;
+  }
+
+  void config(ZQOpaqueModuleConfig &C, const FortranPlan &Plan) {
+    if (!D.enter(ZQEvent_ModuleConfig, &C))
+      return;
+    if (!C.Invocation)
+      noInvocation(C);
+    else if (C.Invocation->Inputs.empty())
+      D.single(ZQEvent_SkippedInvocation, C.Invocation.get());
+    else
+      invocation(*C.Invocation, Plan);
+    D.exit(ZQEvent_ModuleConfig, nullptr);
+  }
+
+  void invocation(ZQOpaqueInvocation &Inv, const FortranPlan &Plan) {
+    if (!D.enter(ZQEvent_Invocation, &Inv))
+      return;
+    std::vector<bool> Wanted;
+    for (const std::string &Input : Inv.Inputs)
+      Wanted.push_back(D.single(ZQEvent_InputFile, const_cast<char *>(Input.c_str())) ==
+                       ZQVisit_Continue);
+    D.single(ZQEvent_FileAnalysisStart, nullptr);
+    if (D.stopped())
+      return;
+    analyse(Inv, Wanted, Plan);
+    D.exit(ZQEvent_Invocation, nullptr);
+  }
+
+  void analyse(ZQOpaqueInvocation &Inv, const std::vector<bool> &Wanted, const FortranPlan &Plan) {
+    std::vector<TranslationUnit> Units;
+    std::vector<ZQOpaqueMessage> Diagnostics;
+    ZQOpaqueModule Module;
+    Module.InputSourceSupport.assign(Inv.Inputs.size(), 0);
+    Module.InputIRSupport.assign(Inv.Inputs.size(), 0);
+    for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
+      if (!Wanted[I])
+        continue;
+      Frontend &F = frontendFor(Inv.InputLanguages[I]);
+      Units.push_back(F.parse(Inv, I));
+      const TranslationUnit &U = Units.back();
+      Diagnostics.insert(Diagnostics.end(), U.Diagnostics.begin(), U.Diagnostics.end());
+      Module.InputSourceSupport[I] = U.SourceSupport;
+      Module.InputIRSupport[I] = U.SourceSupport == 2 ? 2 : 0;
+    }
+    D.messages(ZQMessages_Compilation, Diagnostics);
+    if (D.stopped())
+      return;
+
+    // A module that could not be built: its outcome instead of its events.
+    bool Failed = false;
+    for (const TranslationUnit &U : Units)
+      Failed = Failed || U.hasErrors();
+    if (Failed) {
+      ZQOpaqueModuleReport Report;
+      Report.ErrorKind = ModuleErrorCompilation;
+      Report.Messages = Diagnostics;
+      D.single(ZQEvent_ModuleResult, &Report);
+      return;
+    }
+    std::vector<std::string> Missing =
+        Inv.Lang == LangFortran ? Plan.missingModules(Inv) : std::vector<std::string>();
+    if (!Missing.empty()) {
+      ZQOpaqueModuleReport Report;
+      Report.ErrorKind = ModuleErrorMissingExternalModules;
+      Report.ProblematicModules = Missing;
+      D.single(ZQEvent_ModuleResult, &Report);
+      return;
+    }
+
+    for (const TranslationUnit &U : Units)
+      for (const ZQOpaqueMessage &M : U.Diagnostics)
+        if (M.Severity == SeverityWarning)
+          Module.Messages.push_back(M);
+    if (D.enter(ZQEvent_Module, &Module)) {
+      for (const TranslationUnit &U : Units) {
+        if (D.stopped())
+          break;
+        unit(U);
+      }
+      D.exit(ZQEvent_Module, &Module);
+    }
+    if (D.stopped())
+      return;
+    ZQOpaqueModuleReport Report;
+    Report.Messages = Module.Messages;
+    D.single(ZQEvent_ModuleReport, &Report);
+  }
+
+  void unit(const TranslationUnit &U) {
+    for (const DirectiveInfo &Dir : U.Directives) {
+      ZQOpaqueDirective Handle{Dir};
+      D.single(ZQEvent_Directive, &Handle);
+    }
+    for (const auto &F : U.Functions) {
+      if (D.stopped())
+        return;
+      if (!D.enter(ZQEvent_Function, F.get()))
+        continue;
+      scope(F->Body);
+      D.exit(ZQEvent_Function, F.get());
+    }
+  }
+
+  void scope(const ScopeRef &Node) {
+    ZQOpaqueScope Handle{Node};
+    if (!D.enter(ZQEvent_Scope, &Handle))
+      return;
+    if (Node->IsLoop)
+      loopAnalysis(Node);
+    for (const ScopeRef &Child : Node->Children) {
+      if (D.stopped())
+        return;
+      scope(Child);
+    }
+    D.exit(ZQEvent_Scope, &Handle);
+  }
+
+  void loopAnalysis(const ScopeRef &Loop) {
+    ZQOpaqueAnalysisConfig Config;
+    Config.Loop = Loop;
+    if (!D.enter(ZQEvent_AnalysisConfig, &Config))
+      return;
+    std::unique_ptr<ZQOpaqueAnalysis> Analysis = analyzeLoop(Config);
+    if (D.enter(ZQEvent_Analysis, Analysis.get())) {
+      for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
+        if (!D.enter(ZQEvent_AnalyzedSection, &Section))
+          continue;
+        for (ZQOpaqueUsedVariable &UV : Section.Variables)
+          D.single(ZQEvent_UsedVariable, &UV);
+        D.exit(ZQEvent_AnalyzedSection, &Section);
+      }
+      D.exit(ZQEvent_Analysis, Analysis.get());
+    }
+    D.exit(ZQEvent_AnalysisConfig, &Config);
+  }
+
+  ZQOpaqueProject &Project;
+  const VisitRequest &Request;
+  Dispatcher D;
+};
+
+} // namespace
+
+bool visitProject(ZQOpaqueProject &Project, const VisitRequest &Request) {
+  return Visit(Project, Request).run();
+}
+
+} // namespace zq

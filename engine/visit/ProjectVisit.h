@@ -1,0 +1,27 @@
+// A visit of a project: the event sequence over the module configurations
+// the tool selected, with the analysis of each invocation.
+#ifndef ZQ_VISIT_PROJECTVISIT_H
+#define ZQ_VISIT_PROJECTVISIT_H
+
+#include "model/Project.h"
+#include "zq/zq.h"
+
+#include <vector>
+
+namespace zq {
+
+struct VisitRequest {
+  std::vector<ZQOpaqueModuleConfig *> All;
+  std::vector<ZQOpaqueModuleConfig *> Selected;
+  bool Full = true; // false: the prescan visit
+  ZQEventCallback OnEvent = nullptr;
+  ZQMessagesCallback OnMessages = nullptr;
+  void *UserData = nullptr;
+};
+
+/// Runs the visit; false when a callback answered Stop.
+bool visitProject(ZQOpaqueProject &Project, const VisitRequest &Request);
+
+} // namespace zq
+
+#endif

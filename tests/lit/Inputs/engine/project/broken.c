@@ -1,0 +1,4 @@
+int broken(int n) {
+  int s = 0
+  return s + n;
+}

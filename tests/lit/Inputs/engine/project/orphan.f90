@@ -1,0 +1,3 @@
+subroutine orphan
+  use nowhere
+end subroutine orphan
