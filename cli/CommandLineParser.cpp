@@ -250,7 +250,10 @@ std::variant<ParsedArguments, int> parseCommandLine(int Argc,
   std::optional<Subcommand> Command;
   if (!Arguments.ToolWords.empty() && Arguments.ToolWords.front())
     Command = parseSubcommand(Arguments.ToolWords.front());
-  unsigned Mask = getVisibilityMask(Command.value_or(Subcommand::Screening));
+  // The hidden developer options (--testable, --debug, --help-hidden, ...)
+  // are accepted by every subcommand, though no help lists them.
+  unsigned Mask =
+      getVisibilityMask(Command.value_or(Subcommand::Screening)) | VisDeveloper;
 
   insertConfigFileArguments(Arguments, std::get<std::string>(ConfigWords),
                             Command.has_value());

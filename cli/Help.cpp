@@ -18,9 +18,9 @@ void writeBold(raw_ostream &OS, StringRef Text) {
 }
 
 void writeHeading(raw_ostream &OS, StringRef Heading) {
-  OS.changeColor(raw_ostream::SAVEDCOLOR, /*Bold=*/true)
-      << '\n' << Heading << '\n';
-  OS.resetColor();
+  OS << '\n';
+  writeBold(OS, Heading);
+  OS << '\n';
 }
 
 void writeExample(raw_ostream &OS, StringRef Example) {
@@ -61,9 +61,9 @@ void printCommands(bool ShowHidden, raw_ostream &OS) {
   for (Subcommand Command : getAllSubcommands()) {
     if (isSubcommandHidden(Command) && !ShowHidden)
       continue;
-    OS.changeColor(raw_ostream::SAVEDCOLOR, /*Bold=*/true)
-        << "\n  " << getSubcommandName(Command) << '\n';
-    OS.resetColor();
+    OS << "\n  ";
+    writeBold(OS, getSubcommandName(Command));
+    OS << '\n';
     printWrappedIndented(OS, getSubcommandDescription(Command));
   }
 }

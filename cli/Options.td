@@ -145,6 +145,7 @@ def DisableComments : Flag<["--"], "disable-comments">,
   HelpText<"Do not comment the modified code">;
 def DotKernels : Flag<["--"], "dot-kernels">,
   Visibility<[VisDev]>,
+  Flags<[HelpHidden]>,
   HelpText<"Create a temporary DOT file with the kernel graph definition">;
 def DumpConfig : Flag<["--"], "dump-config">,
   Visibility<[VisFormatter, VisFormat]>,
@@ -169,6 +170,7 @@ def Dumpversion : Flag<["--"], "dumpversion">,
   HelpText<"Dump the version string only">;
 def Everything : Flag<["--"], "everything">,
   Visibility<[VisNoSubcommand]>,
+  Flags<[HelpHidden]>,
   HelpText<"Apply the rewrites to all found checkers">;
 def Exclude : Separate<["--"], "exclude">,
   Visibility<[VisNoSubcommand, VisCommon, VisChecks, VisDev, VisDiagnose, VisReport, VisRoi, VisScreening, VisTechnicalDebt]>,
@@ -193,6 +195,7 @@ def Flops : Flag<["--"], "flops">,
   HelpText<"Perform a floating point operations analysis">;
 def ForceNormalize : Flag<["--"], "force-normalize">,
   Visibility<[VisDev]>,
+  Flags<[HelpHidden]>,
   HelpText<"Force normalization of all target scopes">;
 def FortranFlags : Separate<["--"], "fortran-flags">,
   Visibility<AllButFormat>,
@@ -414,6 +417,7 @@ def SingleLoop : Flag<["--"], "single-loop">,
   HelpText<"Report the results on the specific input loop(s) and not on any of its inner loops">;
 def Stats : Flag<["--"], "stats">,
   Visibility<[VisDev]>,
+  Flags<[HelpHidden]>,
   HelpText<"Enable LLVM statistics">;
 def StopOnError : Flag<["--"], "stop-on-error">,
   Visibility<AllButFormat>,
@@ -431,6 +435,7 @@ def Summary : Flag<["--"], "summary">,
   HelpText<"Perform a high-level pattern and opportunity analysis over the loops of the given input(s)">;
 def Support : Flag<["--"], "support">,
   Visibility<[VisDiagnose]>,
+  Flags<[HelpHidden]>,
   HelpText<"Report support for the target Code at different levels of Talvo's pipeline">;
 def TargetArch : Separate<["--"], "target-arch">,
   Visibility<CheckFilterSubcommands>,
@@ -464,6 +469,7 @@ def Verbose : Flag<["--"], "verbose">,
   HelpText<"Enable the verbose mode">;
 def VerifyEq : CommaJoined<["--"], "verify=">,
   Visibility<[VisDev]>,
+  Flags<[HelpHidden]>,
   HelpText<"Verify the specified Zenquill modules">;
 def Verify : Flag<["--"], "verify">,
   Visibility<[VisDev]>,
@@ -475,6 +481,7 @@ def Version : Flag<["--"], "version">,
   HelpText<"Print the version string">;
 def ViewKernels : Flag<["--"], "view-kernels">,
   Visibility<[VisDev]>,
+  Flags<[HelpHidden]>,
   HelpText<"Visualize the kernel graph">;
 def ShortV : Flag<["-"], "v">,
   Visibility<!listconcat([VisFormatter], AllSubcommands)>,
