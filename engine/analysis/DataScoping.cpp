@@ -1,6 +1,7 @@
 // Clauses and footprints.
 #include "analysis/DataScoping.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -41,7 +42,7 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
   if (F.Coefficients.empty())
     return std::to_string(F.Constant) + ":1";
   const ScopeNode *Over = nullptr;
-  std::string Symbols;
+  std::vector<std::string> Names;
   for (auto &[V, K] : F.Coefficients) {
     const ScopeNode *N = loopOf(Loop, V);
     if (N) {
@@ -52,8 +53,13 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
     }
     if (K != 1)
       return Whole();
-    Symbols += "+" + V->Name;
+    Names.push_back(V->Name);
   }
+  // By name, so that the text does not depend on where variables live.
+  std::sort(Names.begin(), Names.end());
+  std::string Symbols;
+  for (const std::string &N : Names)
+    Symbols += "+" + N;
   if (!Over || !Over->Countable || (Over->Step != 1 && Over->Step != -1))
     return Whole();
   long long Lo = 0, Hi = 0;

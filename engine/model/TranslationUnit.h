@@ -25,6 +25,8 @@ struct TranslationUnit {
   std::vector<DirectiveInfo> Directives;
   // Diagnostics of the compilation, warnings and errors.
   std::vector<ZQOpaqueMessage> Diagnostics;
+  // The project's own headers the file includes (absolute paths).
+  std::vector<std::string> Includes;
   // Source-level support of the file: 0 none, 1 partial, 2 full.
   int SourceSupport = 2;
 

@@ -2,6 +2,7 @@
 #include "visit/FortranPlan.h"
 
 #include "model/MessageId.h"
+#include "visit/InvocationCache.h"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +27,18 @@ std::vector<std::string> FortranPlan::missingModules(const ZQOpaqueInvocation &I
       if (!isIntrinsicModule(M) && !ProviderOf.count(M) &&
           std::find(Out.begin(), Out.end(), M) == Out.end())
         Out.push_back(M);
+  }
+  return Out;
+}
+
+std::string FortranPlan::dependencyText(const std::string &Path) const {
+  std::string Out;
+  auto It = Scans.find(Path);
+  if (It == Scans.end())
+    return Out;
+  for (const std::string &M : It->second.Uses) {
+    auto P = ProviderOf.find(M);
+    Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + hashFile(P->second)) + "\n";
   }
   return Out;
 }

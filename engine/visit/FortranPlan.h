@@ -24,6 +24,10 @@ struct FortranPlan {
   std::map<std::string, std::string> ProviderOf;          // module -> path
   std::vector<ZQOpaqueMessage> Messages;
 
+  /// What a Fortran source's analysis depends on: each module it uses with
+  /// its provider and the provider's content hash.
+  std::string dependencyText(const std::string &Path) const;
+
   /// The modules an invocation uses that no source of the project provides.
   std::vector<std::string> missingModules(const ZQOpaqueInvocation &Inv) const;
 };

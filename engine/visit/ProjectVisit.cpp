@@ -11,6 +11,7 @@
 #include "model/ModuleReport.h"
 #include "model/TranslationUnit.h"
 #include "visit/FortranPlan.h"
+#include "visit/InvocationCache.h"
 
 #include <filesystem>
 
@@ -72,7 +73,8 @@ std::string directoryOf(const ZQOpaqueModuleConfig &C) {
 
 class Visit {
 public:
-  Visit(ZQOpaqueProject &P, const VisitRequest &R) : Project(P), Request(R), D(R) {}
+  Visit(ZQOpaqueProject &P, const VisitRequest &R)
+      : Project(P), Request(R), D(R), Cache(R.Full ? &P.Database : nullptr) {}
 
   bool run() {
     if (!Request.Full) {
@@ -91,6 +93,7 @@ public:
         break;
       config(*C, Plan);
     }
+    Cache.finish();
     return !D.stopped();
   }
 
@@ -192,40 +195,75 @@ private:
     D.single(ZQEvent_FileAnalysisStart, nullptr);
     if (D.stopped())
       return;
-    analyse(Inv, Wanted, Plan);
+    std::vector<Analysed> Units = analyse(Inv, Wanted, Plan);
+    if (D.stopped())
+      return;
+    record(Inv, Units, Plan);
     D.exit(ZQEvent_Invocation, nullptr);
   }
 
-  void analyse(ZQOpaqueInvocation &Inv, const std::vector<bool> &Wanted, const FortranPlan &Plan) {
-    std::vector<TranslationUnit> Units;
+  // One input's model, parsed or replayed from the database.
+  struct Analysed {
+    unsigned Input;
+    TranslationUnit Unit;
+    int Status;
+    std::string ModuleDeps;
+  };
+
+  // Stores the models of the invocation in the database; a failure is
+  // reported once per invocation.
+  void record(const ZQOpaqueInvocation &Inv, const std::vector<Analysed> &Units,
+              const FortranPlan &Plan) {
+    for (const Analysed &A : Units) {
+      std::optional<std::string> Error = Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps);
+      if (Error) {
+        D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
+        return;
+      }
+    }
+  }
+
+  std::vector<Analysed> analyse(ZQOpaqueInvocation &Inv, const std::vector<bool> &Wanted,
+                                const FortranPlan &Plan) {
+    std::vector<Analysed> Analysed;
     std::vector<ZQOpaqueMessage> Diagnostics;
     ZQOpaqueModule Module;
     Module.InputSourceSupport.assign(Inv.Inputs.size(), 0);
     Module.InputIRSupport.assign(Inv.Inputs.size(), 0);
+    int Status = Cache.enabled() ? CacheCached : CacheDone;
     for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
       if (!Wanted[I])
         continue;
-      Frontend &F = frontendFor(Inv.InputLanguages[I]);
-      Units.push_back(F.parse(Inv, I));
-      const TranslationUnit &U = Units.back();
-      Diagnostics.insert(Diagnostics.end(), U.Diagnostics.begin(), U.Diagnostics.end());
-      Module.InputSourceSupport[I] = U.SourceSupport;
-      Module.InputIRSupport[I] = U.SourceSupport == 2 ? 2 : 0;
+      std::string Deps =
+          Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv.inputPath(I)) : "";
+      InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
+      TranslationUnit Unit = Found.Unit ? std::move(*Found.Unit)
+                                        : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
+      if (Status == CacheCached && Found.Status != CacheCached)
+        Status = Found.Status;
+      Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
+      Module.InputSourceSupport[I] = Unit.SourceSupport;
+      Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
+      Analysed.push_back({I, std::move(Unit), Found.Status, std::move(Deps)});
     }
+    Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
     D.messages(ZQMessages_Compilation, Diagnostics);
     if (D.stopped())
-      return;
+      return Analysed;
+    std::vector<const TranslationUnit *> Units;
+    for (const auto &A : Analysed)
+      Units.push_back(&A.Unit);
 
     // A module that could not be built: its outcome instead of its events.
     bool Failed = false;
-    for (const TranslationUnit &U : Units)
-      Failed = Failed || U.hasErrors();
+    for (const TranslationUnit *U : Units)
+      Failed = Failed || U->hasErrors();
     if (Failed) {
       ZQOpaqueModuleReport Report;
       Report.ErrorKind = ModuleErrorCompilation;
       Report.Messages = Diagnostics;
       D.single(ZQEvent_ModuleResult, &Report);
-      return;
+      return Analysed;
     }
     std::vector<std::string> Missing =
         Inv.Lang == LangFortran ? Plan.missingModules(Inv) : std::vector<std::string>();
@@ -234,26 +272,27 @@ private:
       Report.ErrorKind = ModuleErrorMissingExternalModules;
       Report.ProblematicModules = Missing;
       D.single(ZQEvent_ModuleResult, &Report);
-      return;
+      return Analysed;
     }
 
-    for (const TranslationUnit &U : Units)
-      for (const ZQOpaqueMessage &M : U.Diagnostics)
+    for (const TranslationUnit *U : Units)
+      for (const ZQOpaqueMessage &M : U->Diagnostics)
         if (M.Severity == SeverityWarning)
           Module.Messages.push_back(M);
     if (D.enter(ZQEvent_Module, &Module)) {
-      for (const TranslationUnit &U : Units) {
+      for (const TranslationUnit *U : Units) {
         if (D.stopped())
           break;
-        unit(U);
+        unit(*U);
       }
       D.exit(ZQEvent_Module, &Module);
     }
     if (D.stopped())
-      return;
+      return Analysed;
     ZQOpaqueModuleReport Report;
     Report.Messages = Module.Messages;
     D.single(ZQEvent_ModuleReport, &Report);
+    return Analysed;
   }
 
   void unit(const TranslationUnit &U) {
@@ -307,6 +346,7 @@ private:
   ZQOpaqueProject &Project;
   const VisitRequest &Request;
   Dispatcher D;
+  InvocationCache Cache;
 };
 
 } // namespace

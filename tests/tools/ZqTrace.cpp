@@ -8,6 +8,7 @@
 //     --answer=EVENT:N:WHAT  answer the Nth enter of EVENT with skip or stop
 //     --uses                 print every use of every used variable
 //     --root=DIR             print paths under DIR relative to it
+//     --db=FILE              use the incremental analysis database FILE
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -340,7 +341,7 @@ int eventKind(StringRef Name) {
 int main(int argc, char **argv) {
   Tracer T;
   bool Full = true;
-  std::string DatabasePath;
+  std::string DatabasePath, DbPath;
   std::vector<unsigned> Select;
   bool HaveSelect = false;
   for (int I = 1; I < argc; ++I) {
@@ -349,6 +350,8 @@ int main(int argc, char **argv) {
       Full = false;
     } else if (A.consume_front("--root=")) {
       T.Root = A.rtrim('/').str();
+    } else if (A.consume_front("--db=")) {
+      DbPath = A.str();
     } else if (A == "--uses") {
       T.Uses = true;
     } else if (A.consume_front("--select=")) {
@@ -413,6 +416,17 @@ int main(int argc, char **argv) {
   Selected.push_back(nullptr);
 
   ZQOpaqueProject *P = libzq_Project_create();
+  if (!DbPath.empty()) {
+    ZQOpaqueString *Message = nullptr;
+    int Status = libzq_Project_openOrCreateDb(P, DbPath.c_str(), 0, &Message, 1);
+    if (Status != 0) {
+      llvm::errs() << "zq-trace: database: " << (Message ? libzq_String_getData(Message) : "?")
+                   << "\n";
+      libzq_String_dispose(Message);
+      libzq_Project_dispose(P);
+      return 1;
+    }
+  }
   ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(nullptr, 0);
   ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
   int Ok = libzq_Project_visit(P, All.data(), Full ? Selected.data() : Selected.data(),

@@ -9,6 +9,7 @@
 #include <clang-c/Index.h>
 
 #include <filesystem>
+#include <set>
 #include <string_view>
 
 namespace zq {
@@ -108,6 +109,7 @@ public:
       if (Main)
         Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
       markParallelizedLoops(Out);
+      collectIncludes(TU, Src, Out);
     } else {
       Out.SourceSupport = 0;
     }
@@ -134,6 +136,27 @@ private:
       }
       clang_disposeDiagnostic(D);
     }
+  }
+
+  // The project's own headers of the unit, for the incremental database.
+  void collectIncludes(CXTranslationUnit TU, ClangSource &Src, TranslationUnit &Out) {
+    struct Context {
+      CXTranslationUnit TU;
+      ClangSource *Src;
+      std::set<std::string> Paths;
+    } C{TU, &Src, {}};
+    clang_getInclusions(
+        TU,
+        [](CXFile Included, CXSourceLocation *Stack, unsigned Depth, CXClientData Data) {
+          auto *C = static_cast<Context *>(Data);
+          if (Depth == 0)
+            return; // the main file
+          if (clang_Location_isInSystemHeader(clang_getLocation(C->TU, Included, 1, 1)))
+            return;
+          C->Paths.insert(C->Src->pathOf(Included));
+        },
+        &C);
+    Out.Includes.assign(C.Paths.begin(), C.Paths.end());
   }
 
   // Function definitions of the main file and of the project's own headers,

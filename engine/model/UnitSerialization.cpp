@@ -1,0 +1,368 @@
+// A compact binary form of translation units: varints, length-prefixed
+// strings, and variables as indexes into a table at the front.
+#include "model/UnitSerialization.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace zq {
+
+namespace {
+
+constexpr uint64_t FormatVersion = 2;
+
+class Writer {
+public:
+  std::string Out;
+  std::map<const VarInfo *, uint64_t> Index;
+
+  void u(uint64_t V) {
+    while (V >= 0x80) {
+      Out.push_back(static_cast<char>((V & 0x7F) | 0x80));
+      V >>= 7;
+    }
+    Out.push_back(static_cast<char>(V));
+  }
+  void i(int64_t V) { u((static_cast<uint64_t>(V) << 1) ^ static_cast<uint64_t>(V >> 63)); }
+  void b(bool V) { u(V ? 1 : 0); }
+  void s(const std::string &V) {
+    u(V.size());
+    Out.append(V);
+  }
+  void pos(const ZQOpaquePosition &P) {
+    b(P.Valid);
+    b(P.FilePath.has_value());
+    if (P.FilePath)
+      s(*P.FilePath);
+    u(P.Line);
+    u(P.Column);
+    u(P.FileOffset);
+  }
+  void msg(const ZQOpaqueMessage &M) {
+    i(M.Severity);
+    i(M.Id);
+    b(M.Description.has_value());
+    if (M.Description)
+      s(*M.Description);
+    u(M.Locations.size());
+    for (const ZQOpaquePosition &P : M.Locations)
+      pos(P);
+  }
+  void msgs(const std::vector<ZQOpaqueMessage> &Ms) {
+    u(Ms.size());
+    for (const ZQOpaqueMessage &M : Ms)
+      msg(M);
+  }
+  void var(const VarInfo *V) { u(V ? Index.at(V) + 1 : 0); }
+  void affine(const AffineForm &F) {
+    b(F.Valid);
+    b(F.Indirect);
+    i(F.Constant);
+    u(F.Coefficients.size());
+    for (auto &[V, K] : F.Coefficients) {
+      var(V);
+      i(K);
+    }
+    s(F.Text);
+  }
+  void use(const Use &U) {
+    var(U.Var.get());
+    u(static_cast<uint64_t>(U.Kind));
+    u(static_cast<unsigned char>(U.UpdateOp));
+    pos(U.Where);
+    u(U.Subscripts.size());
+    for (const AffineForm &F : U.Subscripts)
+      affine(F);
+    b(U.IsElement);
+    s(U.Member);
+    b(U.Escapes);
+    u(U.GuardBegin);
+    u(U.Order);
+  }
+  void scope(const ScopeNode &N) {
+    b(N.IsLoop);
+    pos(N.Begin);
+    pos(N.End);
+    s(N.FunctionName);
+    u(N.Lang);
+    u(N.Depth);
+    var(N.Induction.get());
+    i(N.Step);
+    s(N.LowerText);
+    s(N.UpperText);
+    b(N.TripCount.has_value());
+    if (N.TripCount)
+      i(*N.TripCount);
+    for (bool F : {N.Countable, N.HasEarlyExit, N.HasUnknownCalls, N.HasMathCalls,
+                   N.HasConditionals, N.Parallelized})
+      b(F);
+    i(N.DirectiveTechnology);
+    u(N.Uses.size());
+    for (const Use &U : N.Uses)
+      use(U);
+    u(N.Declared.size());
+    for (const VarRef &V : N.Declared)
+      var(V.get());
+    u(N.Ops.Flops);
+    u(N.Ops.MemOps);
+    u(N.Ops.OtherOps);
+    msgs(N.Unsupported);
+    u(N.Children.size());
+    for (const ScopeRef &C : N.Children)
+      scope(*C);
+  }
+};
+
+// Every variable a scope tree refers to, in first-reference order.
+void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
+            std::map<const VarInfo *, uint64_t> &Index) {
+  auto Add = [&](const VarInfo *V) {
+    if (V && Index.emplace(V, Out.size()).second)
+      Out.push_back(V);
+  };
+  Add(N.Induction.get());
+  for (const Use &U : N.Uses) {
+    Add(U.Var.get());
+    for (const AffineForm &F : U.Subscripts)
+      for (auto &[V, K] : F.Coefficients)
+        Add(V);
+  }
+  for (const VarRef &V : N.Declared)
+    Add(V.get());
+  for (const ScopeRef &C : N.Children)
+    gather(*C, Out, Index);
+}
+
+class Reader {
+public:
+  explicit Reader(const std::string &In) : In(In) {}
+  std::vector<VarRef> Vars;
+
+  uint64_t u() {
+    uint64_t V = 0;
+    for (unsigned Shift = 0;; Shift += 7) {
+      if (Pos >= In.size() || Shift > 63)
+        throw std::runtime_error("truncated");
+      unsigned char C = static_cast<unsigned char>(In[Pos++]);
+      V |= static_cast<uint64_t>(C & 0x7F) << Shift;
+      if (!(C & 0x80))
+        return V;
+    }
+  }
+  int64_t i() {
+    uint64_t V = u();
+    return static_cast<int64_t>(V >> 1) ^ -static_cast<int64_t>(V & 1);
+  }
+  bool b() { return u() != 0; }
+  std::string s() {
+    uint64_t N = u();
+    if (N > In.size() - Pos)
+      throw std::runtime_error("truncated");
+    std::string Out = In.substr(Pos, N);
+    Pos += N;
+    return Out;
+  }
+  size_t count() {
+    uint64_t N = u();
+    if (N > In.size())
+      throw std::runtime_error("bad count");
+    return static_cast<size_t>(N);
+  }
+  ZQOpaquePosition pos() {
+    ZQOpaquePosition P;
+    P.Valid = b();
+    if (b())
+      P.FilePath = s();
+    P.Line = static_cast<unsigned>(u());
+    P.Column = static_cast<unsigned>(u());
+    P.FileOffset = u();
+    return P;
+  }
+  ZQOpaqueMessage msg() {
+    ZQOpaqueMessage M;
+    M.Severity = static_cast<int>(i());
+    M.Id = static_cast<int>(i());
+    if (b())
+      M.Description = s();
+    for (size_t N = count(); N; --N)
+      M.Locations.push_back(pos());
+    return M;
+  }
+  std::vector<ZQOpaqueMessage> msgs() {
+    std::vector<ZQOpaqueMessage> Out;
+    for (size_t N = count(); N; --N)
+      Out.push_back(msg());
+    return Out;
+  }
+  VarRef var() {
+    uint64_t V = u();
+    if (V == 0)
+      return nullptr;
+    if (V > Vars.size())
+      throw std::runtime_error("bad variable");
+    return Vars[V - 1];
+  }
+  AffineForm affine() {
+    AffineForm F;
+    F.Valid = b();
+    F.Indirect = b();
+    F.Constant = i();
+    for (size_t N = count(); N; --N) {
+      VarRef V = var();
+      F.Coefficients[V.get()] = i();
+    }
+    F.Text = s();
+    return F;
+  }
+  Use use() {
+    Use U;
+    U.Var = var();
+    U.Kind = static_cast<UseKind>(u());
+    U.UpdateOp = static_cast<char>(u());
+    U.Where = pos();
+    for (size_t N = count(); N; --N)
+      U.Subscripts.push_back(affine());
+    U.IsElement = b();
+    U.Member = s();
+    U.Escapes = b();
+    U.GuardBegin = u();
+    U.Order = static_cast<unsigned>(u());
+    return U;
+  }
+  ScopeRef scope() {
+    auto N = std::make_shared<ScopeNode>();
+    N->IsLoop = b();
+    N->Begin = pos();
+    N->End = pos();
+    N->FunctionName = s();
+    N->Lang = static_cast<Language>(u());
+    N->Depth = static_cast<unsigned>(u());
+    N->Induction = var();
+    N->Step = i();
+    N->LowerText = s();
+    N->UpperText = s();
+    if (b())
+      N->TripCount = i();
+    for (bool *F : {&N->Countable, &N->HasEarlyExit, &N->HasUnknownCalls, &N->HasMathCalls,
+                    &N->HasConditionals, &N->Parallelized})
+      *F = b();
+    N->DirectiveTechnology = static_cast<int>(i());
+    for (size_t K = count(); K; --K)
+      N->Uses.push_back(use());
+    for (size_t K = count(); K; --K)
+      N->Declared.push_back(var());
+    N->Ops.Flops = static_cast<unsigned>(u());
+    N->Ops.MemOps = static_cast<unsigned>(u());
+    N->Ops.OtherOps = static_cast<unsigned>(u());
+    N->Unsupported = msgs();
+    for (size_t K = count(); K; --K)
+      N->Children.push_back(scope());
+    return N;
+  }
+  bool atEnd() const { return Pos == In.size(); }
+
+private:
+  const std::string &In;
+  size_t Pos = 0;
+};
+
+} // namespace
+
+std::string serializeUnit(const TranslationUnit &Unit) {
+  Writer W;
+  W.u(FormatVersion);
+  std::vector<const VarInfo *> Vars;
+  for (const auto &F : Unit.Functions)
+    gather(*F->Body, Vars, W.Index);
+  W.u(Vars.size());
+  for (const VarInfo *V : Vars) {
+    W.s(V->Name);
+    const TypeInfo &T = *V->Type;
+    W.b(T.Valid);
+    W.u(T.Kind);
+    W.b(T.Floating);
+    W.s(T.Spelling);
+    W.u(T.Extents.size());
+    for (long long E : T.Extents)
+      W.i(E);
+    W.u(V->Lang);
+    W.pos(V->Declaration);
+    W.b(V->IsParameter);
+    W.b(V->IsGlobal);
+  }
+  W.s(Unit.Path);
+  W.b(Unit.Parsed);
+  W.i(Unit.SourceSupport);
+  W.msgs(Unit.Diagnostics);
+  W.u(Unit.Includes.size());
+  for (const std::string &I : Unit.Includes)
+    W.s(I);
+  W.u(Unit.Directives.size());
+  for (const DirectiveInfo &D : Unit.Directives) {
+    W.s(D.Text);
+    W.pos(D.Where);
+  }
+  W.u(Unit.Functions.size());
+  for (const auto &F : Unit.Functions) {
+    W.s(F->Name);
+    W.u(F->Lang);
+    W.pos(F->Position);
+    W.b(F->Compiled);
+    W.scope(*F->Body);
+  }
+  return W.Out;
+}
+
+std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
+  try {
+    Reader R(Bytes);
+    if (R.u() != FormatVersion)
+      return std::nullopt;
+    for (size_t N = R.count(); N; --N) {
+      auto V = std::make_shared<VarInfo>();
+      V->Name = R.s();
+      auto T = std::make_shared<TypeInfo>();
+      T->Valid = R.b();
+      T->Kind = static_cast<VariableKind>(R.u());
+      T->Floating = R.b();
+      T->Spelling = R.s();
+      for (size_t E = R.count(); E; --E)
+        T->Extents.push_back(R.i());
+      V->Type = T;
+      V->Lang = static_cast<Language>(R.u());
+      V->Declaration = R.pos();
+      V->IsParameter = R.b();
+      V->IsGlobal = R.b();
+      R.Vars.push_back(V);
+    }
+    TranslationUnit U;
+    U.Path = R.s();
+    U.Parsed = R.b();
+    U.SourceSupport = static_cast<int>(R.i());
+    U.Diagnostics = R.msgs();
+    for (size_t N = R.count(); N; --N)
+      U.Includes.push_back(R.s());
+    for (size_t N = R.count(); N; --N) {
+      DirectiveInfo D;
+      D.Text = R.s();
+      D.Where = R.pos();
+      U.Directives.push_back(std::move(D));
+    }
+    for (size_t N = R.count(); N; --N) {
+      auto F = std::make_unique<ZQOpaqueFunction>();
+      F->Name = R.s();
+      F->Lang = static_cast<Language>(R.u());
+      F->Position = R.pos();
+      F->Compiled = R.b();
+      F->Body = R.scope();
+      U.Functions.push_back(std::move(F));
+    }
+    if (!R.atEnd())
+      return std::nullopt;
+    return U;
+  } catch (const std::exception &) {
+    return std::nullopt;
+  }
+}
+
+} // namespace zq

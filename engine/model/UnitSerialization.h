@@ -1,0 +1,19 @@
+// Translation units as bytes, so that the incremental database can store
+// the model of an invocation and a later visit can replay it unparsed.
+#ifndef ZQ_MODEL_UNITSERIALIZATION_H
+#define ZQ_MODEL_UNITSERIALIZATION_H
+
+#include "model/TranslationUnit.h"
+
+#include <optional>
+#include <string>
+
+namespace zq {
+
+std::string serializeUnit(const TranslationUnit &Unit);
+/// The unit again; none when the bytes are not a unit of this version.
+std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes);
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,139 @@
+// Fingerprints and stored models of invocations.
+#include "visit/InvocationCache.h"
+
+#include "model/Module.h"
+#include "model/UnitSerialization.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace zq {
+
+namespace {
+
+constexpr const char *UnitKind = "unit";
+constexpr const char *IncludesKind = "includes";
+
+uint64_t fnv1a(const char *Data, size_t Size, uint64_t H = 0xcbf29ce484222325ULL) {
+  for (size_t I = 0; I < Size; ++I) {
+    H ^= static_cast<unsigned char>(Data[I]);
+    H *= 0x100000001b3ULL;
+  }
+  return H;
+}
+
+std::string hex(uint64_t V) {
+  char Buf[17];
+  std::snprintf(Buf, sizeof(Buf), "%016llx", static_cast<unsigned long long>(V));
+  return Buf;
+}
+
+std::string joinLines(const std::vector<std::string> &Lines) {
+  std::string Out;
+  for (const std::string &L : Lines)
+    Out += L + "\n";
+  return Out;
+}
+
+std::vector<std::string> splitLines(const std::string &Text) {
+  std::vector<std::string> Out;
+  std::istringstream In(Text);
+  for (std::string L; std::getline(In, L);)
+    Out.push_back(L);
+  return Out;
+}
+
+std::string includesHash(const std::vector<std::string> &Includes) {
+  std::string All;
+  for (const std::string &P : Includes)
+    All += P + "=" + hashFile(P) + "\n";
+  return hex(fnv1a(All.data(), All.size()));
+}
+
+} // namespace
+
+std::string hashFile(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In)
+    return {};
+  uint64_t H = 0xcbf29ce484222325ULL;
+  char Buf[1 << 16];
+  while (In) {
+    In.read(Buf, sizeof(Buf));
+    H = fnv1a(Buf, static_cast<size_t>(In.gcount()), H);
+  }
+  return hex(H);
+}
+
+db::InvocationFingerprint InvocationCache::fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
+                                                       const std::vector<std::string> &Includes,
+                                                       const std::string &ModuleDeps) const {
+  db::InvocationFingerprint F;
+  F.Directory = Inv.workingDirectory();
+  F.Input = Inv.inputPath(I);
+  F.Arguments = Inv.Executable;
+  for (const std::string &A : Inv.Args)
+    F.Arguments += " " + A;
+  F.InputHash = hashFile(F.Input);
+  F.IncludedFilesHash = includesHash(Includes);
+  F.ModuleDependencies = ModuleDeps;
+  return F;
+}
+
+InvocationCache::Lookup InvocationCache::lookup(const ZQOpaqueInvocation &Inv, unsigned I,
+                                                const std::string &ModuleDeps) {
+  Lookup Out;
+  if (!Db)
+    return Out;
+  auto Previous = Db->findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
+  if (!Previous) {
+    Out.Status = CacheNew;
+    return Out;
+  }
+  std::vector<db::StoredResult> Stored = Db->loadResults(Previous->first);
+  std::vector<std::string> Includes;
+  const db::StoredResult *Unit = nullptr;
+  for (const db::StoredResult &R : Stored) {
+    if (R.Kind == IncludesKind)
+      Includes = splitLines(R.Payload);
+    else if (R.Kind == UnitKind)
+      Unit = &R;
+  }
+  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, ModuleDeps);
+  const db::InvocationFingerprint &Then = Previous->second;
+  if (Now.Arguments != Then.Arguments)
+    Out.Status = CacheCompilerFlagsChanged;
+  else if (Now.InputHash != Then.InputHash)
+    Out.Status = CacheInputFileChanged;
+  else if (Now.IncludedFilesHash != Then.IncludedFilesHash)
+    Out.Status = CacheIncludedFileChanged;
+  else if (Now.ModuleDependencies != Then.ModuleDependencies)
+    Out.Status = CacheModuleDependencyChanged;
+  else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload)))
+    Out.Status = CacheCached;
+  else
+    Out.Status = CacheInternalDatabaseError;
+  return Out;
+}
+
+std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
+                                                   const TranslationUnit &Unit, int Status,
+                                                   const std::string &ModuleDeps) {
+  if (!Db)
+    return std::nullopt;
+  std::optional<int64_t> Id =
+      Db->recordInvocation(fingerprint(Inv, I, Unit.Includes, ModuleDeps), Status);
+  if (!Id || !Db->storeResult(*Id, {UnitKind, serializeUnit(Unit)}) ||
+      !Db->storeResult(*Id, {IncludesKind, joinLines(Unit.Includes)}))
+    return Db->lastError().empty() ? std::string("cannot write the analysis database")
+                                   : Db->lastError();
+  return std::nullopt;
+}
+
+void InvocationCache::finish() {
+  if (Db)
+    Db->finishExecution();
+}
+
+} // namespace zq

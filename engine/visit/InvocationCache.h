@@ -1,0 +1,56 @@
+// The incremental side of a visit: fingerprints of each input of an
+// invocation, compared with what the database recorded in an earlier
+// execution, and the stored model of unchanged inputs.
+#ifndef ZQ_VISIT_INVOCATIONCACHE_H
+#define ZQ_VISIT_INVOCATIONCACHE_H
+
+#include "db/AnalysisDatabase.h"
+#include "model/Invocation.h"
+#include "model/TranslationUnit.h"
+
+#include <optional>
+#include <string>
+
+namespace zq {
+
+class InvocationCache {
+public:
+  /// No database (null or not open): every lookup says Done.
+  explicit InvocationCache(db::AnalysisDatabase *Db)
+      : Db(Db && Db->isOpen() && Db->currentExecution() ? Db : nullptr) {}
+
+  bool enabled() const { return Db != nullptr; }
+
+  struct Lookup {
+    int Status = 0; // ModuleCacheStatus
+    std::optional<TranslationUnit> Unit; // the stored model when Cached
+  };
+
+  /// The cache status of input I; ModuleDeps describes the Fortran modules
+  /// the input depends on (empty for C and C++).
+  Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const std::string &ModuleDeps);
+
+  /// Records the model of input I in the current execution. Gives the
+  /// error text when the database could not store it.
+  std::optional<std::string> record(const ZQOpaqueInvocation &Inv, unsigned I,
+                                    const TranslationUnit &Unit, int Status,
+                                    const std::string &ModuleDeps);
+
+  /// Ends the execution of the visit.
+  void finish();
+
+private:
+  db::InvocationFingerprint fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
+                                        const std::vector<std::string> &Includes,
+                                        const std::string &ModuleDeps) const;
+
+  db::AnalysisDatabase *Db;
+};
+
+/// A stable 64-bit hash of a file's content, as hex text; empty when the
+/// file cannot be read.
+std::string hashFile(const std::string &Path);
+
+} // namespace zq
+
+#endif
