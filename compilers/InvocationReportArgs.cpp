@@ -1,56 +1,69 @@
-// The parts of report runs that read the analysis library's invocations.
+// The parts of compiler support that read the analysis library's
+// invocations: their compiler, their report arguments, and the compiles of
+// the compiler-efficiency analysis.
 #include "compilers/CompilerFlags.h"
+#include "compilers/ReportCompile.h"
 #include "compilers/TargetCompiler.h"
 #include "compilers/TargetCompilerCache.h"
+#include "results/CompilerRunResult.h"
+#include "support/EngineStrings.h"
+#include "support/ShellQuoting.h"
+
+#include "llvm/Support/FormatVariadic.h"
+#include "llvm/Support/raw_ostream.h"
 
 #include "zq/zq.h"
 
 namespace talvo {
 
-namespace {
-
-/// The text of an owned library string, which is released; empty when absent.
-std::string takeString(ZQOpaqueString *String) {
-  if (!String)
-    return "";
-  const char *Data = libzq_String_getData(String);
-  std::string Text = Data ? Data : "";
-  libzq_String_dispose(String);
-  return Text;
-}
-
-} // namespace
-
 TargetCompilerLookup getInvocationCompiler(TargetCompilerCache &Store,
                                            ZQOpaqueInvocation *Invocation) {
   auto Language =
       static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation));
-  std::string Directory = takeString(libzq_Invocation_getDirectory(Invocation));
+  std::string Directory =
+      takeEngineString(libzq_Invocation_getDirectory(Invocation)).value_or("");
   std::string Executable =
-      takeString(libzq_Invocation_getExecutable(Invocation));
+      takeEngineString(libzq_Invocation_getExecutable(Invocation)).value_or("");
   return Store.getCompiler(Executable, Directory, Language);
 }
-
 
 std::optional<std::vector<std::string>>
 buildVectorizationReportArgs(ZQOpaqueInvocation *Invocation,
                              const TargetCompilerInfo &Info) {
-  ZQOpaqueStringList *List = libzq_Invocation_getArgs(Invocation);
-  if (!List)
-    return std::nullopt;
-  std::vector<std::string> Args;
-  for (unsigned I = 0, E = libzq_StringList_size(List); I != E; ++I) {
-    const char *Arg = libzq_StringList_get(List, I);
-    Args.emplace_back(Arg ? Arg : "");
-  }
-  libzq_StringList_dispose(List);
-  if (Args.empty())
+  std::optional<std::vector<std::string>> Args =
+      takeEngineStringList(libzq_Invocation_getArgs(Invocation));
+  if (!Args || Args->empty())
     return std::nullopt;
   VectorizationReportFlags Flags = getVectorizationReportFlags(Info);
   if (!Flags.available)
     return std::nullopt;
-  Args.insert(Args.end(), Flags.flags.begin(), Flags.flags.end());
+  Args->insert(Args->end(), Flags.flags.begin(), Flags.flags.end());
   return Args;
+}
+
+bool runCompilerEfficiencyCompile(ZQOpaqueInvocation *Invocation,
+                                  bool AddMaxOptimization,
+                                  CompilerRunResult &Run) {
+  const TargetCompilerInfo &Compiler = *Run.compiler;
+  std::optional<std::vector<std::string>> Args =
+      buildVectorizationReportArgs(Invocation, Compiler);
+  if (!Args)
+    return false;
+  if (AddMaxOptimization)
+    appendMaxOptimizationFlags(*Args, Compiler.kind);
+  Run.attempted = true;
+
+  std::string Directory =
+      takeEngineString(libzq_Invocation_getDirectory(Invocation)).value_or("");
+  llvm::raw_string_ostream Output(Run.output);
+  bool Ok = compileWithVectorizationReport(Compiler, *Args, Directory, Run.maps,
+                                           Output);
+  if (!Ok)
+    ++Run.failures;
+  else if (Run.commandLine.empty())
+    Run.commandLine =
+        llvm::formatv("{0} {1}", Compiler.name, joinShellQuoted(*Args)).str();
+  return Ok;
 }
 
 } // namespace talvo

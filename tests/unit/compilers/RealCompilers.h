@@ -33,7 +33,7 @@ inline TargetCompilerLookup lookUpInstalled(TargetCompilerCache &Store,
                                             SourceLanguage Language) {
   warmUpCompiler(Name);
   TargetCompilerLookup Lookup;
-  for (int Try = 0; Try < 5; ++Try) {
+  for (int Try = 0; Try < 20; ++Try) {
     Lookup = Store.getCompiler(Name, "", Language);
     if (Lookup.status != TargetCompilerStatus::CannotExecute)
       break;

@@ -224,3 +224,40 @@ TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
+  struct Case {
+    const char *Scenario, *Name;
+    SourceLanguage Language;
+    const char *Source;
+    std::vector<std::pair<uint32_t, std::vector<S>>> Lines;
+  } Cases[] = {
+      {"msvc", "cl", SourceLanguage::Cxx, "loops.cpp",
+       {{2, {S::Auto}}, {8, {S::NoOthr}}}},
+      {"intel", "icc", SourceLanguage::C, "loops.c",
+       {{2, {S::Auto}}, {8, {S::NoDep}}}},
+  };
+  for (const Case &C : Cases) {
+    SmallString<256> Path(TALVO_TEST_SOURCE_DIR "/compilers/fakes");
+    llvm::sys::path::append(Path, C.Scenario, C.Name);
+    const TargetCompilerInfo *Info = compiler(Path, C.Language);
+    ASSERT_NE(Info, nullptr) << Path.str().str();
+    Args Given = {"-c", C.Source};
+    for (const char *Flag : getVectorizationReportFlags(*Info).flags)
+      Given.push_back(Flag);
+    VectorizationReportMaps Maps;
+    std::string Failure;
+    llvm::raw_string_ostream FailureStream(Failure);
+    EXPECT_TRUE(compileWithVectorizationReport(*Info, Given, Dir, Maps,
+                                               FailureStream));
+    EXPECT_EQ(Failure, "") << C.Name;
+    for (const auto &[Line, Statuses] : C.Lines)
+      EXPECT_EQ(statusesAt(Maps, file(C.Source), Line, 0), Statuses)
+          << C.Name << " line " << Line;
+    EXPECT_TRUE(list(Tmp).empty()) << C.Name;
+  }
+}
+
+} // namespace
