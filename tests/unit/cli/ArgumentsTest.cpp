@@ -1,3 +1,4 @@
+#include "cli/ArgumentOptions.h"
 #include "cli/ArgumentVector.h"
 #include "cli/ParsedArguments.h"
 #include "cli/Tool.h"
@@ -124,4 +125,25 @@ TEST(Tool, ProgramNames) {
                {"123", ""}};
   for (const Case &C : Cases)
     EXPECT_EQ(getProgramName(C.Argv0), C.Name) << C.Argv0;
+}
+
+TEST(ArgumentOptions, ViewsReadTheRecordWithItsDefaults) {
+  ParsedArguments Args = parse({"--single-loop", "--analyze-included-files"});
+  Args.data().InnerLoops = false;
+  VisitationOptions Visitation(Args);
+  EXPECT_FALSE(Visitation.includesInnerLoops());
+  EXPECT_TRUE(Visitation.analyzesIncludedFiles());
+  EXPECT_FALSE(Visitation.hasCheckIdSelection());
+  EXPECT_TRUE(Visitation.getInputFilters().empty());
+  EXPECT_EQ(Visitation.getFloatingPointPrecision(),
+            FloatingPointPrecision::Relaxed);
+  EXPECT_EQ(DatascopingOptions(Args).getOpenMPParadigm(), OpenMPParadigm::Multi);
+  EXPECT_TRUE(ProjectStatsOptions(Args).isConcise());
+  RoiOptions Roi(Args);
+  EXPECT_EQ(Roi.getDeveloperCostPerYear(), 100000);
+  EXPECT_EQ(Roi.getDeveloperHoursPerYear(), 1800);
+  EXPECT_FLOAT_EQ(Roi.getCheckerEffort(), 1.0f);
+  EXPECT_TRUE(Roi.usesDefaultParameters());
+  Args.data().Checks.emplace().excludedIds.push_back(3);
+  EXPECT_TRUE(Visitation.hasCheckIdSelection());
 }

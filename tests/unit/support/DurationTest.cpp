@@ -1,4 +1,7 @@
+#include "format/DurationFormatAdapter.h"
 #include "support/Duration.h"
+
+#include "llvm/Support/FormatVariadic.h"
 
 #include "gtest/gtest.h"
 
@@ -28,4 +31,12 @@ TEST(Duration, ConversionsAndShares) {
   EXPECT_EQ(toMilliseconds(nanoseconds(1'999'999)), 1);
   EXPECT_DOUBLE_EQ(getPercentage(1s, 4s), 25.0);
   EXPECT_GT(getProcessStartTime(), 0);
+}
+
+TEST(Duration, FormatAdapter) {
+  nanoseconds D = 1500ms;
+  EXPECT_EQ(llvm::formatv("in {0}", DurationFormatAdapter(D, false)).str(),
+            "in 1500 ms");
+  EXPECT_EQ(llvm::formatv("in {0}", DurationFormatAdapter(D, true)).str(),
+            "in 0 ms");
 }
