@@ -407,6 +407,10 @@ bool AnalysisDatabase::finishExecution() {
   return S.step() == SQLITE_DONE;
 }
 
+bool AnalysisDatabase::beginWrites() { return Db && execute("BEGIN IMMEDIATE"); }
+
+bool AnalysisDatabase::commitWrites() { return Db && execute("COMMIT"); }
+
 bool AnalysisDatabase::dump(std::FILE *Out) const {
   if (!Db) {
     Error = "the database is not open";

@@ -72,6 +72,11 @@ public:
   findPreviousInvocation(const std::string &Directory,
                          const std::string &Input) const;
   std::vector<StoredResult> loadResults(int64_t Invocation) const;
+  /// Groups the writes that follow into one transaction until
+  /// commitWrites, so that a visit stores its whole execution at once.
+  bool beginWrites();
+  bool commitWrites();
+
   /// Marks the current execution as finished.
   bool finishExecution();
 

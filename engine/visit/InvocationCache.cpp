@@ -131,9 +131,24 @@ std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv
   return std::nullopt;
 }
 
-void InvocationCache::finish() {
-  if (Db)
-    Db->finishExecution();
+InvocationCache::InvocationCache(db::AnalysisDatabase *Database)
+    : Db(Database && Database->isOpen() && Database->currentExecution() ? Database : nullptr) {
+  // One transaction for the whole visit; without it every stored model
+  // would wait for the disk.
+  if (Db && !Db->beginWrites())
+    Db = nullptr;
+}
+
+std::optional<std::string> InvocationCache::finish() {
+  if (!Db)
+    return std::nullopt;
+  bool Ok = Db->finishExecution() && Db->commitWrites();
+  db::AnalysisDatabase *Done = Db;
+  Db = nullptr;
+  if (Ok)
+    return std::nullopt;
+  return Done->lastError().empty() ? std::string("cannot write the analysis database")
+                                   : Done->lastError();
 }
 
 } // namespace zq

@@ -16,8 +16,7 @@ namespace zq {
 class InvocationCache {
 public:
   /// No database (null or not open): every lookup says Done.
-  explicit InvocationCache(db::AnalysisDatabase *Db)
-      : Db(Db && Db->isOpen() && Db->currentExecution() ? Db : nullptr) {}
+  explicit InvocationCache(db::AnalysisDatabase *Db);
 
   bool enabled() const { return Db != nullptr; }
 
@@ -36,8 +35,9 @@ public:
                                     const TranslationUnit &Unit, int Status,
                                     const std::string &ModuleDeps);
 
-  /// Ends the execution of the visit.
-  void finish();
+  /// Ends the execution of the visit and stores it. Gives the error text
+  /// when the database could not store it.
+  std::optional<std::string> finish();
 
 private:
   db::InvocationFingerprint fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,

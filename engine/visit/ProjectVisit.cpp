@@ -93,7 +93,8 @@ public:
         break;
       config(*C, Plan);
     }
-    Cache.finish();
+    if (std::optional<std::string> Error = Cache.finish())
+      D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
     return !D.stopped();
   }
 

@@ -9,6 +9,7 @@
 //     --uses                 print every use of every used variable
 //     --root=DIR             print paths under DIR relative to it
 //     --db=FILE              use the incremental analysis database FILE
+//     --quiet                print only the number of events
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -65,7 +66,13 @@ public:
   bool Uses = false;
   std::vector<Answer> Answers;
 
+  bool Quiet = false;
+  unsigned long Events = 0;
+
   int event(int Kind, void *Data, int Phase) {
+    ++Events;
+    if (Quiet)
+      return ZQVisit_Continue;
     bool Exit = isTwoPhase(Kind) && Phase == ZQPhase_Exit;
     if (Exit && Depth > 0)
       --Depth;
@@ -91,6 +98,10 @@ public:
   }
 
   int messages(unsigned Kind, ZQOpaqueMessageList *List) {
+    if (Quiet) {
+      libzq_MessageList_dispose(List);
+      return ZQVisit_Continue;
+    }
     for (unsigned I = 0, N = libzq_MessageList_size(List); I < N; ++I) {
       ZQOpaqueMessage *M = libzq_MessageList_get(List, I);
       llvm::outs().indent(Depth * 2) << "Messages(" << Kind << "): "
@@ -352,6 +363,8 @@ int main(int argc, char **argv) {
       T.Root = A.rtrim('/').str();
     } else if (A.consume_front("--db=")) {
       DbPath = A.str();
+    } else if (A == "--quiet") {
+      T.Quiet = true;
     } else if (A == "--uses") {
       T.Uses = true;
     } else if (A.consume_front("--select=")) {
@@ -431,6 +444,8 @@ int main(int argc, char **argv) {
   ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
   int Ok = libzq_Project_visit(P, All.data(), Full ? Selected.data() : Selected.data(),
                                Full ? 1 : 0, Checks, CVC, 0, onEvent, onMessages, &T);
+  if (T.Quiet)
+    llvm::outs() << "events: " << T.Events << "\n";
   llvm::outs() << "visit: " << (Ok ? "success" : "failure") << "\n";
   libzq_ChecksVisitConfig_dispose(CVC);
   libzq_CheckIDList_dispose(Checks);
