@@ -6,6 +6,7 @@
 #include "cli/CompletionScripts.h"
 #include "cli/DatabaseMaintenance.h"
 #include "cli/Help.h"
+#include "cli/CrashMessage.h"
 #include "cli/StepsNotYetBuilt.h"
 #include "cli/Version.h"
 #include "compilers/SupportedCompilers.h"

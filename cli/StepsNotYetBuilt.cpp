@@ -43,9 +43,5 @@ bool warnDeprecatedVariants(ParsedArgumentsData &, raw_ostream &) {
 }
 
 
-void recordCommandLineForCrash(const ParsedArguments &) {}
-
-void installCrashCallbacks() {}
-
 
 } // namespace talvo

@@ -23,13 +23,6 @@ namespace talvo {
 
 /// Checks the deprecated rewrite variants; false after printing an error.
 bool warnDeprecatedVariants(ParsedArgumentsData &Data, llvm::raw_ostream &Err);
-/// Keeps the tool's words for the crash message.
-void recordCommandLineForCrash(const ParsedArguments &Arguments);
-
-// --- Start-up (the steps of createTool).
-
-/// Registers the crash reduction and the crash message.
-void installCrashCallbacks();
 
 } // namespace talvo
 
