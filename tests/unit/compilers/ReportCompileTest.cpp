@@ -206,6 +206,15 @@ TEST_F(ReportCompileRun, GfortranWritesNoModuleOrObjectBesideTheSources) {
   EXPECT_EQ(list(Dir), (std::vector<std::string>{"deps.d", "loops.c",
                                                  "loops.f90", "m.f90", "tmp"}));
   EXPECT_TRUE(list(Tmp).empty());
+
+  Given[2] = "loops.f90";
+  EXPECT_TRUE(compileWithVectorizationReport(*Fortran, Given, Dir, Maps,
+                                             FailureStream))
+      << Failure;
+  EXPECT_EQ(combineVectorizationStatuses(
+                statusesAt(Maps, file("loops.f90"), 6, 8))
+                .status,
+            S::Auto);
 }
 
 TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
