@@ -17,9 +17,6 @@ namespace talvo {
 
 namespace {
 
-/// Seconds a compiler gets to print its version banner.
-constexpr unsigned BannerTimeLimit = 1;
-
 TargetCompilerLookup problem(TargetCompilerStatus Status, StringRef Shown,
                              SourceLanguage Language) {
   TargetCompilerLookup Lookup;
@@ -48,13 +45,14 @@ bool hasDirectorySeparator(StringRef Name) {
 /// Runs the compiler once for its banner; returns what the banner stream
 /// held, or nothing when the run failed and printed nothing.
 std::optional<std::string> runForBanner(StringRef Path,
-                                        SupportedCompilerKind Kind) {
+                                        SupportedCompilerKind Kind,
+                                        unsigned TimeLimit) {
   Subprocess Run;
   Run.program = Path.str();
   std::string Argument = getVersionBannerArgument(Kind).str();
   if (!Argument.empty())
     Run.arguments.push_back(Argument.c_str());
-  Run.timeout = BannerTimeLimit;
+  Run.timeout = TimeLimit;
   Run.englishOutput = true;
 
   std::string Out, Err;
@@ -133,7 +131,7 @@ TargetCompilerLookup detectTargetCompiler(TargetCompilerCache &Store,
   if (Kind == SupportedCompilerKind::None)
     return problem(S::NotIdentified, GivenName, Language);
 
-  std::optional<std::string> Banner = runForBanner(Path, Kind);
+  std::optional<std::string> Banner = runForBanner(Path, Kind, Store.bannerTimeLimit);
   if (!Banner)
     return problem(S::CannotExecute, GivenName, Language);
   std::optional<BannerVersion> Version = parseVersionBanner(Kind, *Banner);

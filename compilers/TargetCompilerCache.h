@@ -32,6 +32,11 @@ public:
   /// Records never move once stored: lookups hand out pointers to them.
   std::deque<TargetCompilerInfo> compilers;
   llvm::StringMap<TargetCompilerInfo *> byPath;
+  /// Seconds a compiler gets to print its version banner before it is
+  /// killed and reported as not executable.
+  unsigned bannerTimeLimit = DefaultBannerTimeLimit;
+
+  static constexpr unsigned DefaultBannerTimeLimit = 1;
 };
 
 /// The absolute path of a compiler name: a bare name is looked up on PATH

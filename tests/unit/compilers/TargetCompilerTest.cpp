@@ -76,6 +76,7 @@ TEST(TargetCompiler, FakeFamilies) {
   };
   for (const Case &C : Cases) {
     TargetCompilerCache Store;
+    Store.bannerTimeLimit = 60; // a busy machine may start shells slowly
     std::string Path = fake(C.Scenario, C.Name);
     TargetCompilerLookup Lookup = Store.getCompiler(Path, "", C.Language);
     ASSERT_EQ(Lookup.status, S::Identified) << Path << problemText(Lookup, 0);
@@ -113,6 +114,9 @@ TEST(TargetCompiler, Problems) {
   };
   for (const Case &C : Cases) {
     TargetCompilerCache Store;
+    // Only the compiler that hangs meets the real 1-second limit.
+    if (C.Name != fake("hang", "gcc"))
+      Store.bannerTimeLimit = 60;
     TargetCompilerLookup Lookup = Store.getCompiler(C.Name, "", C.Language);
     EXPECT_EQ(Lookup.status, C.Status) << C.Name;
     EXPECT_EQ(Lookup.path, C.Shown) << C.Name;
@@ -124,6 +128,7 @@ TEST(TargetCompiler, Problems) {
 
 TEST(TargetCompiler, ProblemMessages) {
   TargetCompilerCache Store;
+  Store.bannerTimeLimit = 60;
   TargetCompilerLookup Old = Store.getCompiler(fake("old", "gcc"), "", L::C);
   EXPECT_EQ(problemText(Old, false),
             "[C] target compiler '" + fake("old", "gcc") +
@@ -170,6 +175,7 @@ TEST(TargetCompiler, StoreRunsEachCompilerOnceAndKeepsTheFirstName) {
   ASSERT_FALSE(llvm::sys::fs::create_link("gcc", Link));
 
   TargetCompilerCache Store;
+  Store.bannerTimeLimit = 60;
   TargetCompilerLookup First = Store.getCompiler("./gcc", Dir, L::C);
   ASSERT_EQ(First.status, S::Identified);
   EXPECT_EQ(First.info->version.getAsString(), "11.2.0");

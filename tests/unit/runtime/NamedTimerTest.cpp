@@ -8,7 +8,7 @@
 #include "gtest/gtest.h"
 
 using namespace talvo;
-using talvo::testing::TempDir;
+using talvo::testutil::TempDir;
 
 namespace {
 

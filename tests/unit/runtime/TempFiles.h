@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace talvo::testing {
+namespace talvo::testutil {
 
 class TempDir {
 public:
@@ -36,6 +36,6 @@ private:
   llvm::SmallString<128> Path;
 };
 
-} // namespace talvo::testing
+} // namespace talvo::testutil
 
 #endif
