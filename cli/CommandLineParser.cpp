@@ -3,6 +3,7 @@
 #include "cli/AnalyzerConfigFile.h"
 #include "cli/CompletionScripts.h"
 #include "cli/Help.h"
+#include "cli/CrashMessage.h"
 #include "cli/StepsNotYetBuilt.h"
 #include "cli/Version.h"
 #include "compilers/SupportedCompilers.h"

@@ -59,9 +59,5 @@ int pruneDatabase(uint32_t, ParsedArgumentsData &Data, raw_ostream &Err) {
   return refuseOption(Err, Data.ProgramName, "--prune-db");
 }
 
-void recordCommandLineForCrash(const ParsedArguments &) {}
-
-void installCrashCallbacks() {}
-
 
 } // namespace talvo

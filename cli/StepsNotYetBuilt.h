@@ -35,13 +35,6 @@ int listAvailableChecks(uint32_t Flags, ColorMode Colors,
 int dumpDatabase(ParsedArgumentsData &Data, llvm::raw_ostream &Err);
 int pruneDatabase(uint32_t Keep, ParsedArgumentsData &Data,
                   llvm::raw_ostream &Err);
-/// Keeps the tool's words for the crash message.
-void recordCommandLineForCrash(const ParsedArguments &Arguments);
-
-// --- Start-up (the steps of createTool).
-
-/// Registers the crash reduction and the crash message.
-void installCrashCallbacks();
 
 } // namespace talvo
 

@@ -261,3 +261,72 @@ TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
 }
 
 } // namespace
+
+#include "results/CompilerRunResult.h"
+#include "zq/zq.h"
+
+namespace {
+
+struct ModuleConfig {
+  ModuleConfig(std::vector<const char *> Words, const char *Directory)
+      : Handle(libzq_ModuleConfig_create(Words.data(),
+                                         static_cast<unsigned>(Words.size()),
+                                         Directory, 0, nullptr)) {}
+  ~ModuleConfig() { libzq_ModuleConfig_dispose(Handle); }
+  ZQOpaqueModuleConfig *Handle;
+};
+
+TEST_F(ReportCompileRun, CompilerEfficiencyCompilesOfAnInvocation) {
+  Store.bannerTimeLimit = 60;
+  ModuleConfig Config({"gcc", "-O1", "-c", "loops.c", "-o", "loops.o"},
+                      Dir.c_str());
+  ZQOpaqueInvocation *Invocation =
+      libzq_ModuleConfig_getInvocation(Config.Handle);
+  ASSERT_NE(Invocation, nullptr);
+  TargetCompilerLookup Lookup = getInvocationCompiler(Store, Invocation);
+  ASSERT_EQ(Lookup.status, TargetCompilerStatus::Identified);
+  EXPECT_EQ(Lookup.language, SourceLanguage::C);
+
+  CompilerRunResult Run(*Lookup.info);
+  EXPECT_TRUE(runCompilerEfficiencyCompile(Invocation, false, Run));
+  EXPECT_TRUE(Run.attempted);
+  EXPECT_EQ(Run.failures, 0u);
+  EXPECT_EQ(Run.commandLine, "gcc -O1 -c loops.c -o loops.o "
+                             "-fopt-info-vec-missed -fopt-info -c");
+  EXPECT_EQ(statusesAt(Run.maps, file("loops.c"), 2, 21), std::vector<S>{});
+
+  // At the highest level the loop is vectorized; the command line stays
+  // the first one.
+  EXPECT_TRUE(runCompilerEfficiencyCompile(Invocation, true, Run));
+  EXPECT_EQ(combineVectorizationStatuses(
+                statusesAt(Run.maps, file("loops.c"), 2, 21))
+                .status,
+            S::Auto);
+  EXPECT_EQ(Run.commandLine, "gcc -O1 -c loops.c -o loops.o "
+                             "-fopt-info-vec-missed -fopt-info -c");
+  EXPECT_EQ(list(Dir),
+            (std::vector<std::string>{"deps.d", "loops.c", "loops.f90", "tmp"}));
+
+  // A failing compile counts and keeps its output.
+  write("loops.c", "int f( {\n");
+  EXPECT_FALSE(runCompilerEfficiencyCompile(Invocation, false, Run));
+  EXPECT_EQ(Run.failures, 1u);
+  EXPECT_NE(Run.output.find("loops.c:1"), std::string::npos) << Run.output;
+}
+
+TEST_F(ReportCompileRun, InvocationWithoutArgumentsIsNotCompiled) {
+  Store.bannerTimeLimit = 60;
+  ModuleConfig Config({"gcc"}, Dir.c_str());
+  ZQOpaqueInvocation *Invocation =
+      libzq_ModuleConfig_getInvocation(Config.Handle);
+  ASSERT_NE(Invocation, nullptr);
+  TargetCompilerLookup Lookup = getInvocationCompiler(Store, Invocation);
+  ASSERT_EQ(Lookup.status, TargetCompilerStatus::Identified);
+  CompilerRunResult Run(*Lookup.info);
+  EXPECT_FALSE(runCompilerEfficiencyCompile(Invocation, true, Run));
+  EXPECT_FALSE(Run.attempted);
+  EXPECT_EQ(Run.failures, 0u);
+  EXPECT_FALSE(buildVectorizationReportArgs(Invocation, *Lookup.info));
+}
+
+} // namespace
