@@ -1,7 +1,10 @@
 #include "cli/CommandLineParser.h"
 
 #include "cli/AnalyzerConfigFile.h"
+#include "cli/Autocomplete.h"
+#include "cli/ChecksListing.h"
 #include "cli/CompletionScripts.h"
+#include "cli/DatabaseMaintenance.h"
 #include "cli/Help.h"
 #include "cli/CrashMessage.h"
 #include "cli/StepsNotYetBuilt.h"

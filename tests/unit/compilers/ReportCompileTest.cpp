@@ -2,6 +2,7 @@
 #include "compilers/CompilerFlags.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
+#include "results/CompilerRunResult.h"
 #include "support/FilePosition.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -9,6 +10,8 @@
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 #include "llvm/Support/raw_ostream.h"
+
+#include "zq/zq.h"
 
 #include "gtest/gtest.h"
 
@@ -129,6 +132,16 @@ protected:
     return Lookup.info;
   }
 
+  /// Compiles with the compiler's report flags after Given, in Dir.
+  bool reportCompile(const TargetCompilerInfo &Info, Args Given,
+                     VectorizationReportMaps &Maps, std::string &Failure) {
+    for (const char *Flag : getVectorizationReportFlags(Info).flags)
+      Given.push_back(Flag);
+    llvm::raw_string_ostream FailureStream(Failure);
+    return compileWithVectorizationReport(Info, Given, Dir, Maps,
+                                          FailureStream);
+  }
+
   TargetCompilerCache Store;
   SmallString<256> Dir, Tmp;
   std::optional<std::string> SavedTmp;
@@ -144,15 +157,12 @@ std::vector<S> statusesAt(const VectorizationReportMaps &Maps,
 TEST_F(ReportCompileRun, GccLeavesTheBuildUntouched) {
   const TargetCompilerInfo *Gcc = compiler("gcc", SourceLanguage::C);
   ASSERT_NE(Gcc, nullptr);
-  Args Given = {"-O3", "-MD", "-MF", "deps.d", "-c", "loops.c", "-o", "loops.o"};
-  for (const char *Flag : getVectorizationReportFlags(*Gcc).flags)
-    Given.push_back(Flag);
-
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Gcc, Given, Dir, Maps,
-                                             FailureStream));
+  EXPECT_TRUE(reportCompile(*Gcc,
+                            {"-O3", "-MD", "-MF", "deps.d", "-c", "loops.c",
+                             "-o", "loops.o"},
+                            Maps, Failure));
   EXPECT_EQ(Failure, "");
   std::string Source = file("loops.c");
   EXPECT_EQ(statusesAt(Maps, Source, 2, 21), (std::vector<S>{S::Auto, S::Auto}));
@@ -170,14 +180,9 @@ TEST_F(ReportCompileRun, GccLeavesTheBuildUntouched) {
 TEST_F(ReportCompileRun, ClangReportsWhyALoopStaysScalar) {
   const TargetCompilerInfo *Clang = compiler("clang-19", SourceLanguage::C);
   ASSERT_NE(Clang, nullptr);
-  Args Given = {"-O2", "-c", "loops.c"};
-  for (const char *Flag : getVectorizationReportFlags(*Clang).flags)
-    Given.push_back(Flag);
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Clang, Given, Dir, Maps,
-                                             FailureStream));
+  EXPECT_TRUE(reportCompile(*Clang, {"-O2", "-c", "loops.c"}, Maps, Failure));
   std::string Source = file("loops.c");
   EXPECT_EQ(statusesAt(Maps, Source, 2, 3), std::vector<S>{S::Auto});
   EXPECT_EQ(statusesAt(Maps, Source, 9, 7), std::vector<S>{S::NoPrec});
@@ -194,18 +199,20 @@ TEST_F(ReportCompileRun, GfortranWritesNoModuleOrObjectBesideTheSources) {
   const TargetCompilerInfo *Fortran =
       compiler("gfortran", SourceLanguage::Fortran);
   ASSERT_NE(Fortran, nullptr);
-  Args Given = {"-O3", "-c", "m.f90"};
-  for (const char *Flag : getVectorizationReportFlags(*Fortran).flags)
-    Given.push_back(Flag);
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Fortran, Given, Dir, Maps,
-                                             FailureStream))
+  EXPECT_TRUE(reportCompile(*Fortran, {"-O3", "-c", "m.f90"}, Maps, Failure))
       << Failure;
   EXPECT_EQ(list(Dir), (std::vector<std::string>{"deps.d", "loops.c",
                                                  "loops.f90", "m.f90", "tmp"}));
   EXPECT_TRUE(list(Tmp).empty());
+
+  EXPECT_TRUE(reportCompile(*Fortran, {"-O3", "-c", "loops.f90"}, Maps, Failure))
+      << Failure;
+  EXPECT_EQ(combineVectorizationStatuses(
+                statusesAt(Maps, file("loops.f90"), 6, 8))
+                .status,
+            S::Auto);
 }
 
 TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
@@ -222,10 +229,6 @@ TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
   EXPECT_EQ(statusesAt(Maps, "/x.c", 1, 1), std::vector<S>{S::NoDep});
   EXPECT_TRUE(list(Tmp).empty());
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
   struct Case {
@@ -244,14 +247,9 @@ TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
     llvm::sys::path::append(Path, C.Scenario, C.Name);
     const TargetCompilerInfo *Info = compiler(Path, C.Language);
     ASSERT_NE(Info, nullptr) << Path.str().str();
-    Args Given = {"-c", C.Source};
-    for (const char *Flag : getVectorizationReportFlags(*Info).flags)
-      Given.push_back(Flag);
     VectorizationReportMaps Maps;
     std::string Failure;
-    llvm::raw_string_ostream FailureStream(Failure);
-    EXPECT_TRUE(compileWithVectorizationReport(*Info, Given, Dir, Maps,
-                                               FailureStream));
+    EXPECT_TRUE(reportCompile(*Info, {"-c", C.Source}, Maps, Failure));
     EXPECT_EQ(Failure, "") << C.Name;
     for (const auto &[Line, Statuses] : C.Lines)
       EXPECT_EQ(statusesAt(Maps, file(C.Source), Line, 0), Statuses)
@@ -259,13 +257,6 @@ TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
     EXPECT_TRUE(list(Tmp).empty()) << C.Name;
   }
 }
-
-} // namespace
-
-#include "results/CompilerRunResult.h"
-#include "zq/zq.h"
-
-namespace {
 
 struct ModuleConfig {
   ModuleConfig(std::vector<const char *> Words, const char *Directory)
@@ -327,6 +318,26 @@ TEST_F(ReportCompileRun, InvocationWithoutArgumentsIsNotCompiled) {
   EXPECT_FALSE(Run.attempted);
   EXPECT_EQ(Run.failures, 0u);
   EXPECT_FALSE(buildVectorizationReportArgs(Invocation, *Lookup.info));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportCompile, TimeLimitSetting) {
+  struct Case {
+    const char *Value; // null: unset
+    unsigned Expected;
+  } Cases[] = {{nullptr, 600}, {"30", 30}, {"0", 600}, {"ten", 600}, {"", 600}};
+  for (const Case &C : Cases) {
+    if (C.Value)
+      ::setenv("TALVO_REPORT_TIMEOUT", C.Value, 1);
+    else
+      ::unsetenv("TALVO_REPORT_TIMEOUT");
+    EXPECT_EQ(getReportCompileTimeLimit(), C.Expected)
+        << (C.Value ? C.Value : "(unset)");
+  }
+  ::unsetenv("TALVO_REPORT_TIMEOUT");
 }
 
 } // namespace
