@@ -1,8 +1,12 @@
 #include "cli/CommandLineParser.h"
 
 #include "cli/AnalyzerConfigFile.h"
+#include "cli/Autocomplete.h"
+#include "cli/ChecksListing.h"
 #include "cli/CompletionScripts.h"
+#include "cli/DatabaseMaintenance.h"
 #include "cli/Help.h"
+#include "cli/CrashMessage.h"
 #include "cli/StepsNotYetBuilt.h"
 #include "cli/Version.h"
 #include "compilers/SupportedCompilers.h"

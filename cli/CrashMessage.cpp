@@ -1,11 +1,15 @@
 #include "cli/CrashMessage.h"
 
+#include "cli/OptionTable.h"
+#include "cli/ParsedArguments.h"
 #include "support/CrashContext.h"
 #include "support/CrashReduction.h"
+#include "support/ShellQuoting.h"
 
 #include "BuildSettings.h"
 
-#include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/Option/Arg.h"
 #include "llvm/Support/PrettyStackTrace.h"
 #include "llvm/Support/Signals.h"
 #include "llvm/Support/raw_ostream.h"
@@ -17,26 +21,6 @@ using namespace llvm;
 namespace talvo {
 
 namespace {
-
-// A word as a POSIX shell reads it back: plain words as they are, every
-// other word in single quotes, so that a pasted line runs nothing else.
-void printShellWord(raw_ostream &OS, StringRef Word) {
-  auto IsPlain = [](char C) {
-    return isAlnum(C) || StringRef("_@%+=:,./-").contains(C);
-  };
-  if (!Word.empty() && llvm::all_of(Word, IsPlain)) {
-    OS << Word;
-    return;
-  }
-  OS << '\'';
-  for (char C : Word) {
-    if (C == '\'')
-      OS << "'\\''";
-    else
-      OS << C;
-  }
-  OS << '\'';
-}
 
 std::atomic<bool> CallbacksArmed{false};
 
@@ -73,18 +57,36 @@ void printCrashMessage() {
   if (!Exclude)
     return;
   OS << "\nYou can try to exclude the file that was under analysis when "
-        "talvo crashed by using the '--exclude' filter:\n  ";
-  ListSeparator Blank(" ");
-  for (const std::string &Word : *Exclude) {
-    OS << Blank;
-    printShellWord(OS, Word);
-  }
-  OS << '\n';
+        "talvo crashed by using the '"
+     << getOptionSpelling(OptionID::Exclude) << "' filter:\n  ";
+  OS << joinShellQuoted(*Exclude) << '\n';
 }
 
-void installCrashHandlers() {
+void installCrashCallbacks() {
   setBugReportMsg("");
   CallbacksArmed = true;
+}
+
+} // namespace talvo
+
+namespace talvo {
+
+void recordCommandLineForCrash(const ParsedArguments &Arguments) {
+  const ParsedArgumentsData &Data = Arguments.data();
+  std::vector<std::string> Words{
+      Data.ProgramName.str(), getSubcommandName(Data.getSubcommand()).str()};
+  for (const opt::Arg *A : Data.ArgList) {
+    const opt::Option &Opt = A->getOption();
+    auto ID = static_cast<OptionID>(Opt.getID());
+    if (optionMatches(ID, OptionID::NoWarnings) ||
+        Opt.hasVisibilityFlag(VisDeveloper) || !isRerunOption(ID))
+      continue;
+    opt::ArgStringList Rendered;
+    A->render(Data.ArgList, Rendered);
+    Words.insert(Words.end(), Rendered.begin(), Rendered.end());
+  }
+  SmallVector<StringRef, 16> Refs(Words.begin(), Words.end());
+  CrashContext::get().setToolArguments(Refs);
 }
 
 } // namespace talvo

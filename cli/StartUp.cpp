@@ -1,6 +1,7 @@
 #include "cli/StartUp.h"
 
 #include "cli/CommandLineParser.h"
+#include "cli/CrashMessage.h"
 #include "cli/CompletionScripts.h"
 #include "cli/Pager.h"
 #include "cli/StepsNotYetBuilt.h"

@@ -42,26 +42,6 @@ bool warnDeprecatedVariants(ParsedArgumentsData &, raw_ostream &) {
   return true;
 }
 
-int runAutocomplete(StringRef, ArrayRef<OptionID>, raw_ostream &) {
-  return refuseOption(errs(), "talvo", "--autocomplete=");
-}
-
-int listAvailableChecks(uint32_t, ColorMode, ArrayRef<CheckTag>,
-                        raw_ostream &) {
-  return refuseOption(errs(), "talvo", "--list-available-checkers");
-}
-
-int dumpDatabase(ParsedArgumentsData &Data, raw_ostream &Err) {
-  return refuseOption(Err, Data.ProgramName, "--dump-db");
-}
-
-int pruneDatabase(uint32_t, ParsedArgumentsData &Data, raw_ostream &Err) {
-  return refuseOption(Err, Data.ProgramName, "--prune-db");
-}
-
-void recordCommandLineForCrash(const ParsedArguments &) {}
-
-void installCrashCallbacks() {}
 
 
 } // namespace talvo

@@ -23,25 +23,6 @@ namespace talvo {
 
 /// Checks the deprecated rewrite variants; false after printing an error.
 bool warnDeprecatedVariants(ParsedArgumentsData &Data, llvm::raw_ostream &Err);
-/// --autocomplete=: prints the completion candidates of Value.
-int runAutocomplete(llvm::StringRef Value,
-                    llvm::ArrayRef<OptionID> InformationalOptions,
-                    llvm::raw_ostream &OS);
-/// --list-available-checkers: the checks listing with its legend.
-int listAvailableChecks(uint32_t Flags, ColorMode Colors,
-                        llvm::ArrayRef<CheckTag> CategoryTags,
-                        llvm::raw_ostream &OS);
-/// diagnose --dump-db and --prune-db.
-int dumpDatabase(ParsedArgumentsData &Data, llvm::raw_ostream &Err);
-int pruneDatabase(uint32_t Keep, ParsedArgumentsData &Data,
-                  llvm::raw_ostream &Err);
-/// Keeps the tool's words for the crash message.
-void recordCommandLineForCrash(const ParsedArguments &Arguments);
-
-// --- Start-up (the steps of createTool).
-
-/// Registers the crash reduction and the crash message.
-void installCrashCallbacks();
 
 } // namespace talvo
 

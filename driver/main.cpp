@@ -1,5 +1,6 @@
 // talvo: entry point.
 #include "cli/StartUp.h"
+#include "support/NamedTimer.h"
 
 #include "llvm/Support/InitLLVM.h"
 
@@ -8,12 +9,20 @@ int main(int argc, char **argv) {
   // status 74 and a crash prints a stack trace, whatever runs next.
   llvm::InitLLVM X(argc, argv, /*InstallPipeSignalExitHandler=*/true);
 
+  talvo::getGlobalTimer().addSample("main");
+
   std::variant<std::unique_ptr<talvo::Tool>, int> Started =
       talvo::createTool(argc, argv);
   if (int *Status = std::get_if<int>(&Started))
     return *Status;
+  talvo::Tool &TheTool = *std::get<std::unique_ptr<talvo::Tool>>(Started);
+  talvo::getGlobalTimer().addSample("Tool created");
   // The analysis subcommands and the formatter are not built yet: the run
   // ends once the command line is parsed.
+  talvo::getGlobalTimer().addSample("Tool run finish");
+  if (std::optional<std::string> Report =
+          TheTool.arguments.getMemorySampleReportPath())
+    talvo::writeMemorySampleReport(*Report, TheTool.err);
   std::get<std::unique_ptr<talvo::Tool>>(Started).reset();
   return 0;
 }

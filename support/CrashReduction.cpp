@@ -1,6 +1,7 @@
 #include "support/CrashReduction.h"
 
 #include "support/CrashContext.h"
+#include "support/Environment.h"
 #include "support/Subprocess.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -10,8 +11,6 @@
 #include "llvm/Support/Process.h"
 #include "llvm/Support/Program.h"
 #include "llvm/Support/raw_ostream.h"
-
-#include <cstdlib>
 
 extern char **environ;
 
@@ -243,7 +242,7 @@ void autoreduceCrash(void *) {
   if (!Command)
     return;
 
-  ::setenv("TALVO_NO_AUTOREDUCE", "1", /*overwrite=*/1);
+  setEnv("TALVO_NO_AUTOREDUCE", "1");
 
   SmallString<128> StackTracePath(Directory);
   sys::path::append(StackTracePath, "stack.txt");

@@ -36,7 +36,7 @@ bool holds(StringRef Path, StringRef Text) {
 
 int main(int argc, char **argv) {
   InitLLVM X(argc, argv);
-  installCrashHandlers();
+  installCrashCallbacks();
 
   std::vector<StringRef> ToolWords;
   std::vector<std::string> Invocation;

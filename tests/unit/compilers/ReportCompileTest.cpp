@@ -2,6 +2,7 @@
 #include "compilers/CompilerFlags.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
+#include "results/CompilerRunResult.h"
 #include "support/FilePosition.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -9,6 +10,8 @@
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 #include "llvm/Support/raw_ostream.h"
+
+#include "zq/zq.h"
 
 #include "gtest/gtest.h"
 
@@ -129,6 +132,16 @@ protected:
     return Lookup.info;
   }
 
+  /// Compiles with the compiler's report flags after Given, in Dir.
+  bool reportCompile(const TargetCompilerInfo &Info, Args Given,
+                     VectorizationReportMaps &Maps, std::string &Failure) {
+    for (const char *Flag : getVectorizationReportFlags(Info).flags)
+      Given.push_back(Flag);
+    llvm::raw_string_ostream FailureStream(Failure);
+    return compileWithVectorizationReport(Info, Given, Dir, Maps,
+                                          FailureStream);
+  }
+
   TargetCompilerCache Store;
   SmallString<256> Dir, Tmp;
   std::optional<std::string> SavedTmp;
@@ -144,15 +157,12 @@ std::vector<S> statusesAt(const VectorizationReportMaps &Maps,
 TEST_F(ReportCompileRun, GccLeavesTheBuildUntouched) {
   const TargetCompilerInfo *Gcc = compiler("gcc", SourceLanguage::C);
   ASSERT_NE(Gcc, nullptr);
-  Args Given = {"-O3", "-MD", "-MF", "deps.d", "-c", "loops.c", "-o", "loops.o"};
-  for (const char *Flag : getVectorizationReportFlags(*Gcc).flags)
-    Given.push_back(Flag);
-
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Gcc, Given, Dir, Maps,
-                                             FailureStream));
+  EXPECT_TRUE(reportCompile(*Gcc,
+                            {"-O3", "-MD", "-MF", "deps.d", "-c", "loops.c",
+                             "-o", "loops.o"},
+                            Maps, Failure));
   EXPECT_EQ(Failure, "");
   std::string Source = file("loops.c");
   EXPECT_EQ(statusesAt(Maps, Source, 2, 21), (std::vector<S>{S::Auto, S::Auto}));
@@ -170,14 +180,9 @@ TEST_F(ReportCompileRun, GccLeavesTheBuildUntouched) {
 TEST_F(ReportCompileRun, ClangReportsWhyALoopStaysScalar) {
   const TargetCompilerInfo *Clang = compiler("clang-19", SourceLanguage::C);
   ASSERT_NE(Clang, nullptr);
-  Args Given = {"-O2", "-c", "loops.c"};
-  for (const char *Flag : getVectorizationReportFlags(*Clang).flags)
-    Given.push_back(Flag);
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Clang, Given, Dir, Maps,
-                                             FailureStream));
+  EXPECT_TRUE(reportCompile(*Clang, {"-O2", "-c", "loops.c"}, Maps, Failure));
   std::string Source = file("loops.c");
   EXPECT_EQ(statusesAt(Maps, Source, 2, 3), std::vector<S>{S::Auto});
   EXPECT_EQ(statusesAt(Maps, Source, 9, 7), std::vector<S>{S::NoPrec});
@@ -194,18 +199,20 @@ TEST_F(ReportCompileRun, GfortranWritesNoModuleOrObjectBesideTheSources) {
   const TargetCompilerInfo *Fortran =
       compiler("gfortran", SourceLanguage::Fortran);
   ASSERT_NE(Fortran, nullptr);
-  Args Given = {"-O3", "-c", "m.f90"};
-  for (const char *Flag : getVectorizationReportFlags(*Fortran).flags)
-    Given.push_back(Flag);
   VectorizationReportMaps Maps;
   std::string Failure;
-  llvm::raw_string_ostream FailureStream(Failure);
-  EXPECT_TRUE(compileWithVectorizationReport(*Fortran, Given, Dir, Maps,
-                                             FailureStream))
+  EXPECT_TRUE(reportCompile(*Fortran, {"-O3", "-c", "m.f90"}, Maps, Failure))
       << Failure;
   EXPECT_EQ(list(Dir), (std::vector<std::string>{"deps.d", "loops.c",
                                                  "loops.f90", "m.f90", "tmp"}));
   EXPECT_TRUE(list(Tmp).empty());
+
+  EXPECT_TRUE(reportCompile(*Fortran, {"-O3", "-c", "loops.f90"}, Maps, Failure))
+      << Failure;
+  EXPECT_EQ(combineVectorizationStatuses(
+                statusesAt(Maps, file("loops.f90"), 6, 8))
+                .status,
+            S::Auto);
 }
 
 TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
@@ -222,10 +229,6 @@ TEST_F(ReportCompileRun, FailedCompileKeepsTheMapsAndReportsItsOutput) {
   EXPECT_EQ(statusesAt(Maps, "/x.c", 1, 1), std::vector<S>{S::NoDep});
   EXPECT_TRUE(list(Tmp).empty());
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
   struct Case {
@@ -244,20 +247,77 @@ TEST_F(ReportCompileRun, FakeFamiliesReportOnTheirOwnStream) {
     llvm::sys::path::append(Path, C.Scenario, C.Name);
     const TargetCompilerInfo *Info = compiler(Path, C.Language);
     ASSERT_NE(Info, nullptr) << Path.str().str();
-    Args Given = {"-c", C.Source};
-    for (const char *Flag : getVectorizationReportFlags(*Info).flags)
-      Given.push_back(Flag);
     VectorizationReportMaps Maps;
     std::string Failure;
-    llvm::raw_string_ostream FailureStream(Failure);
-    EXPECT_TRUE(compileWithVectorizationReport(*Info, Given, Dir, Maps,
-                                               FailureStream));
+    EXPECT_TRUE(reportCompile(*Info, {"-c", C.Source}, Maps, Failure));
     EXPECT_EQ(Failure, "") << C.Name;
     for (const auto &[Line, Statuses] : C.Lines)
       EXPECT_EQ(statusesAt(Maps, file(C.Source), Line, 0), Statuses)
           << C.Name << " line " << Line;
     EXPECT_TRUE(list(Tmp).empty()) << C.Name;
   }
+}
+
+struct ModuleConfig {
+  ModuleConfig(std::vector<const char *> Words, const char *Directory)
+      : Handle(libzq_ModuleConfig_create(Words.data(),
+                                         static_cast<unsigned>(Words.size()),
+                                         Directory, 0, nullptr)) {}
+  ~ModuleConfig() { libzq_ModuleConfig_dispose(Handle); }
+  ZQOpaqueModuleConfig *Handle;
+};
+
+TEST_F(ReportCompileRun, CompilerEfficiencyCompilesOfAnInvocation) {
+  Store.bannerTimeLimit = 60;
+  ModuleConfig Config({"gcc", "-O1", "-c", "loops.c", "-o", "loops.o"},
+                      Dir.c_str());
+  ZQOpaqueInvocation *Invocation =
+      libzq_ModuleConfig_getInvocation(Config.Handle);
+  ASSERT_NE(Invocation, nullptr);
+  TargetCompilerLookup Lookup = getInvocationCompiler(Store, Invocation);
+  ASSERT_EQ(Lookup.status, TargetCompilerStatus::Identified);
+  EXPECT_EQ(Lookup.language, SourceLanguage::C);
+
+  CompilerRunResult Run(*Lookup.info);
+  EXPECT_TRUE(runCompilerEfficiencyCompile(Invocation, false, Run));
+  EXPECT_TRUE(Run.attempted);
+  EXPECT_EQ(Run.failures, 0u);
+  EXPECT_EQ(Run.commandLine, "gcc -O1 -c loops.c -o loops.o "
+                             "-fopt-info-vec-missed -fopt-info -c");
+  EXPECT_EQ(statusesAt(Run.maps, file("loops.c"), 2, 21), std::vector<S>{});
+
+  // At the highest level the loop is vectorized; the command line stays
+  // the first one.
+  EXPECT_TRUE(runCompilerEfficiencyCompile(Invocation, true, Run));
+  EXPECT_EQ(combineVectorizationStatuses(
+                statusesAt(Run.maps, file("loops.c"), 2, 21))
+                .status,
+            S::Auto);
+  EXPECT_EQ(Run.commandLine, "gcc -O1 -c loops.c -o loops.o "
+                             "-fopt-info-vec-missed -fopt-info -c");
+  EXPECT_EQ(list(Dir),
+            (std::vector<std::string>{"deps.d", "loops.c", "loops.f90", "tmp"}));
+
+  // A failing compile counts and keeps its output.
+  write("loops.c", "int f( {\n");
+  EXPECT_FALSE(runCompilerEfficiencyCompile(Invocation, false, Run));
+  EXPECT_EQ(Run.failures, 1u);
+  EXPECT_NE(Run.output.find("loops.c:1"), std::string::npos) << Run.output;
+}
+
+TEST_F(ReportCompileRun, InvocationWithoutArgumentsIsNotCompiled) {
+  Store.bannerTimeLimit = 60;
+  ModuleConfig Config({"gcc"}, Dir.c_str());
+  ZQOpaqueInvocation *Invocation =
+      libzq_ModuleConfig_getInvocation(Config.Handle);
+  ASSERT_NE(Invocation, nullptr);
+  TargetCompilerLookup Lookup = getInvocationCompiler(Store, Invocation);
+  ASSERT_EQ(Lookup.status, TargetCompilerStatus::Identified);
+  CompilerRunResult Run(*Lookup.info);
+  EXPECT_FALSE(runCompilerEfficiencyCompile(Invocation, true, Run));
+  EXPECT_FALSE(Run.attempted);
+  EXPECT_EQ(Run.failures, 0u);
+  EXPECT_FALSE(buildVectorizationReportArgs(Invocation, *Lookup.info));
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// The answers to --autocomplete=.
+#include "cli/Autocomplete.h"
+
+#include "cli/Subcommand.h"
+
+#include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/Option/Arg.h"
+#include "llvm/Option/ArgList.h"
+#include "llvm/Option/Option.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+/// Whether the subcommand accepts the option. The relations between
+/// options narrow this further once they are checked here too.
+bool isOffered(OptionID ID, Subcommand Command) {
+  opt::Option O = getOptionTable().getOption(toSpecifier(ID));
+  return O.hasVisibilityFlag(getVisibilityMask(Command));
+}
+
+CompletionCandidate describedCandidate(StringRef Key, StringRef Description) {
+  CompletionCandidate C{Key.str(), Key.str()};
+  appendDescriptionLine(Description, C.Line);
+  return C;
+}
+
+/// Option names for the partial word, after a subcommand.
+std::vector<CompletionCandidate>
+optionCandidates(Subcommand Command, const opt::InputArgList &Args,
+                 StringRef Partial) {
+  const TalvoOptTable &Table = getOptionTable();
+  std::vector<CompletionCandidate> Candidates;
+  for (unsigned I = 1; I <= NumOptions; ++I) {
+    OptionID ID = static_cast<OptionID>(I);
+    opt::Option O = Table.getOption(toSpecifier(ID));
+    if (!O.isValid() || O.getKind() == opt::Option::GroupClass ||
+        O.getKind() == opt::Option::InputClass ||
+        O.getKind() == opt::Option::UnknownClass)
+      continue;
+    std::string Name = O.getPrefixedName().str();
+    if (!StringRef(Name).starts_with(Partial) ||
+        !isOffered(ID, Command))
+      continue;
+    Candidates.push_back(describedCandidate(
+        Name, Table.getOptionHelpText(toSpecifier(ID))));
+  }
+  return Candidates;
+}
+
+/// The candidates of the words after the subcommand word.
+std::vector<CompletionCandidate> afterSubcommand(Subcommand Command,
+                                                 ArrayRef<StringRef> Words,
+                                                 StringRef Partial) {
+  // The parser needs NUL-terminated words.
+  std::vector<std::string> Storage(Words.begin(), Words.end());
+  SmallVector<const char *, 16> Argv;
+  for (const std::string &Word : Storage)
+    Argv.push_back(Word.c_str());
+  unsigned MissingIndex = 0, MissingCount = 0;
+  opt::InputArgList Args = getOptionTable().ParseArgs(
+      Argv, MissingIndex, MissingCount,
+      opt::Visibility(getVisibilityMask(Command)));
+
+  const opt::Arg *Last = nullptr;
+  for (const opt::Arg *A : Args)
+    Last = A;
+  if (Last) {
+    // The argument as written: the alias when it came through one.
+    const opt::Arg *Written = Last->getAlias() ? Last->getAlias() : Last;
+    opt::Option::OptionClass Kind = Written->getOption().getKind();
+    unsigned Index = Last->getIndex();
+    unsigned N = Argv.size();
+    StringRef Value = Written->getNumValues() ? Written->getValue() : "";
+    if (Kind == opt::Option::JoinedClass && Index + 1 == N)
+      return suggestValueCandidates(Written->getSpelling(), Value,
+                                    /*WithSpelling=*/true);
+    if (Kind == opt::Option::SeparateClass && (N == 1 || Index + 2 >= N))
+      return suggestValueCandidates(Written->getSpelling(), Value,
+                                    /*WithSpelling=*/false);
+  }
+  if (Partial.empty())
+    return {};
+  return optionCandidates(Command, Args, Partial);
+}
+
+} // namespace
+
+void appendDescriptionLine(StringRef Description, std::string &Target) {
+  if (Description.empty())
+    return;
+  Target += '\t';
+  Target += Description.take_until([](char C) { return C == '\n'; }).str();
+}
+
+bool compareCompletionCandidates(const CompletionCandidate &A,
+                                 const CompletionCandidate &B) {
+  if (int Order = StringRef(A.Key).compare_insensitive(B.Key))
+    return Order < 0;
+  return A.Key > B.Key;
+}
+
+std::string joinCandidateLines(ArrayRef<CompletionCandidate> Candidates) {
+  std::string Text;
+  for (const CompletionCandidate &C : Candidates) {
+    if (&C != Candidates.begin())
+      Text += '\n';
+    Text += C.Line;
+  }
+  return Text;
+}
+
+std::vector<CompletionCandidate>
+listSubcommandCandidates(ArrayRef<OptionID> InformationalOptions,
+                         StringRef Partial) {
+  std::vector<CompletionCandidate> Candidates;
+  for (Subcommand Command : getAllSubcommands()) {
+    StringRef Word = getSubcommandName(Command);
+    if (Command != Subcommand::Dev && Word.starts_with(Partial))
+      Candidates.push_back(
+          describedCandidate(Word, getSubcommandDescription(Command)));
+  }
+  const TalvoOptTable &Table = getOptionTable();
+  for (OptionID ID : InformationalOptions) {
+    StringRef Name = getOptionSpelling(ID);
+    if (Name.starts_with(Partial))
+      Candidates.push_back(
+          describedCandidate(Name, Table.getOptionHelpText(toSpecifier(ID))));
+  }
+  return Candidates;
+}
+
+std::vector<CompletionCandidate>
+suggestValueCandidates(StringRef Spelling, StringRef Typed, bool WithSpelling) {
+  std::vector<CompletionCandidate> Candidates;
+  for (const std::string &Value :
+       getOptionTable().suggestValueCompletions(Spelling, Typed)) {
+    std::string Key = WithSpelling ? (Spelling + Value).str() : Value;
+    Candidates.push_back({Key, Key});
+  }
+  return Candidates;
+}
+
+int runAutocomplete(StringRef Value, ArrayRef<OptionID> InformationalOptions,
+                    raw_ostream &OS) {
+  // Everything up to the first comma is the command word.
+  std::string Copy = Value.str();
+  SmallVector<StringRef, 16> Words;
+  StringRef Text(Copy);
+  size_t Comma = Text.find(',');
+  if (Comma != StringRef::npos)
+    Text.substr(Comma + 1).split(Words, ',', /*MaxSplit=*/-1,
+                                 /*KeepEmpty=*/true);
+  StringRef Partial = Words.empty() ? StringRef() : Words.back();
+
+  std::vector<CompletionCandidate> Candidates;
+  if (Words.size() <= 1) {
+    Candidates = listSubcommandCandidates(InformationalOptions, Partial);
+  } else if (std::optional<Subcommand> Command = parseSubcommand(Words[0])) {
+    Candidates =
+        afterSubcommand(*Command, ArrayRef(Words).drop_front(), Partial);
+  }
+
+  llvm::stable_sort(Candidates, compareCompletionCandidates);
+  llvm::erase_if(Candidates, [&](const CompletionCandidate &C) {
+    return llvm::is_contained(Words, StringRef(C.Key));
+  });
+  OS << joinCandidateLines(Candidates) << '\n';
+  return 0;
+}
+
+} // namespace talvo
