@@ -34,7 +34,7 @@ _talvo_filedir()
 
 _talvo()
 {
-    local cur cword arg flags
+    local cur prev cword arg flags
     local -a words
     if ! _init_completion -n : 2> /dev/null; then
         COMPREPLY=()

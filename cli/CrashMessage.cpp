@@ -36,8 +36,11 @@ void printCrashMessageWhenArmed(void *) {
 
 // LLVM runs crash callbacks in the order they were added, and InitLLVM adds
 // its stack dump first thing in main. Adding ours before main puts them in
-// front of it; they stay silent until start-up arms them.
+// front of it; they stay silent until start-up arms them. Adding a callback
+// installs LLVM's signal handlers once and for all, so the closed-pipe exit
+// that main asks of InitLLVM (status 74, never SIGPIPE) is chosen here too.
 [[maybe_unused]] const bool CallbacksRegistered = [] {
+  sys::SetOneShotPipeSignalFunction(sys::DefaultOneShotPipeSignalHandler);
   sys::AddSignalHandler(reduceCrashWhenArmed, nullptr);
   sys::AddSignalHandler(printCrashMessageWhenArmed, nullptr);
   return true;

@@ -3,6 +3,7 @@
 #include "compilers/TargetCompiler.h"
 #include "compilers/VectorizationReportParser.h"
 #include "reports/VectorizationMerge.h"
+#include "support/Environment.h"
 #include "support/Subprocess.h"
 
 #include "llvm/ADT/ScopeExit.h"
@@ -12,7 +13,6 @@
 #include "llvm/Support/Path.h"
 #include "llvm/Support/raw_ostream.h"
 
-#include <cstdlib>
 
 using namespace llvm;
 
@@ -129,9 +129,9 @@ void appendObjectOutput(std::vector<std::string> &Args,
 } // namespace
 
 unsigned getReportCompileTimeLimit() {
-  const char *Text = std::getenv("TALVO_REPORT_TIMEOUT");
+  std::optional<std::string> Text = getEnv("TALVO_REPORT_TIMEOUT", "");
   unsigned Seconds;
-  if (!Text || StringRef(Text).getAsInteger(10, Seconds) || Seconds == 0)
+  if (!Text || StringRef(*Text).getAsInteger(10, Seconds) || Seconds == 0)
     return DefaultReportCompileTimeLimit;
   return Seconds;
 }

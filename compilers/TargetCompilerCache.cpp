@@ -76,7 +76,8 @@ std::string resolveCompilerPath(StringRef Name, StringRef BaseDirectory) {
   ErrorOr<std::string> Found = sys::findProgramByName(Name);
   if (!Found)
     return "";
-  return makeAbsolutePath(*Found, BaseDirectory);
+  // A relative PATH entry is relative to where talvo runs, as for a shell.
+  return makeAbsolutePath(*Found);
 }
 
 TargetCompilerLookup TargetCompilerCache::getCompiler(StringRef Name,

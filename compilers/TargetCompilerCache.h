@@ -40,8 +40,8 @@ public:
 };
 
 /// The absolute path of a compiler name: a bare name is looked up on PATH
-/// only; a name with a directory separator is taken as it is. Relative
-/// results are made absolute against BaseDirectory. Empty for an empty name.
+/// only (empty when it is not there); a name with a directory separator is
+/// made absolute against BaseDirectory. Empty for an empty name.
 std::string resolveCompilerPath(llvm::StringRef Name,
                                 llvm::StringRef BaseDirectory);
 

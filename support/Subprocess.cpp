@@ -1,5 +1,7 @@
 #include "support/Subprocess.h"
 
+#include "support/Environment.h"
+
 #include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
@@ -26,13 +28,13 @@ public:
     const char *Old = std::getenv(NameText.c_str());
     Saved.push_back({NameText, Old ? std::optional<std::string>(Old)
                                    : std::nullopt});
-    ::setenv(NameText.c_str(), std::string(Value).c_str(), /*overwrite=*/1);
+    setEnv(Name, Value);
   }
 
   ~EnvironmentRestorer() {
     for (const auto &[Name, Value] : Saved) {
       if (Value)
-        ::setenv(Name.c_str(), Value->c_str(), /*overwrite=*/1);
+        setEnv(Name, *Value);
       else
         ::unsetenv(Name.c_str());
     }

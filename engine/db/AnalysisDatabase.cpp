@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +135,18 @@ std::string formatTime(int64_t Milliseconds) {
   char Buffer[32];
   std::strftime(Buffer, sizeof(Buffer), "%Y-%m-%d %H:%M:%S UTC", &Tm);
   return Buffer;
+}
+
+/// The cache status of an invocation as the visit reports it.
+std::string cacheStatusText(int64_t Status) {
+  static const char *const Names[] = {
+      "Done",           "Cached",           "New",
+      "CompilerFlagsChanged", "InputFileChanged", "IncludedFileChanged",
+      "ModuleDependencyChanged", "InternalDatabaseError"};
+  std::string Number = "(" + std::to_string(Status) + ")";
+  if (Status < 0 || Status >= static_cast<int64_t>(std::size(Names)))
+    return Number;
+  return std::string(Names[Status]) + " " + Number;
 }
 
 std::string incompatibleMessage(int32_t Found) {
@@ -484,8 +497,8 @@ bool AnalysisDatabase::dump(std::FILE *Out) const {
                    OrNone(Invs.text(5)).c_str());
       std::fprintf(Out, "    Module dependencies: %s\n",
                    OrNone(Invs.text(6)).c_str());
-      std::fprintf(Out, "    Cache status: %lld\n",
-                   static_cast<long long>(Invs.integer(7)));
+      std::fprintf(Out, "    Cache status: %s\n",
+                   cacheStatusText(Invs.integer(7)).c_str());
       std::string Kinds;
       int64_t Total = 0;
       for (const auto &[Kind, N] : ResultCounts[Inv]) {

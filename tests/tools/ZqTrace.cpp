@@ -10,6 +10,10 @@
 //     --root=DIR             print paths under DIR relative to it
 //     --db=FILE              use the incremental analysis database FILE
 //     --quiet                print only the number of events
+//     --autofix=KIND         generate the AutoFix of that kind for every
+//                            outermost loop
+//     --autofix-out=DIR      write the rewritten files into DIR
+//     --no-comments          generate no explanatory comments
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -67,6 +71,10 @@ public:
   std::vector<Answer> Answers;
 
   bool Quiet = false;
+  int AutoFixKind = 0;
+  bool NoComments = false;
+  ZQOpaqueRewrites *Rewrites = nullptr;
+  std::vector<std::string> RewrittenFiles;
   unsigned long Events = 0;
 
   int event(int Kind, void *Data, int Phase) {
@@ -74,6 +82,8 @@ public:
     if (Quiet)
       return ZQVisit_Continue;
     bool Exit = isTwoPhase(Kind) && Phase == ZQPhase_Exit;
+    if (Exit && Kind == ZQEvent_Analysis && Rewrites)
+      autoFix(static_cast<ZQOpaqueAnalysis *>(Data));
     if (Exit && Depth > 0)
       --Depth;
     llvm::outs().indent(Depth * 2) << nameOf(EventNames, Kind);
@@ -118,6 +128,46 @@ public:
   }
 
 private:
+  // Generates the AutoFix of the analysed loop and keeps its rewrites.
+  void autoFix(ZQOpaqueAnalysis *A) {
+    // Outermost loops only: a directive inside another would nest regions.
+    ZQOpaqueScope *Loop = libzq_ScopeInsight_getScope(libzq_Analysis_getScopeInsight(A));
+    int LoopDepth = libzq_LoopScope_getLoopDepth(Loop);
+    libzq_Scope_dispose(Loop);
+    if (LoopDepth != 1)
+      return;
+    ZQOpaqueCodeGenConfig *C = libzq_CodeGenConfig_create(A, AutoFixKind);
+    if (!C)
+      return;
+    if (NoComments)
+      libzq_CodeGenConfig_disableComments(C);
+    ZQOpaqueCodeGenerator *G = libzq_CodeGenerator_create(C);
+    unsigned N = G ? libzq_CodeGenerator_getNumberOfRewrites(G) : 0;
+    ZQOpaqueScope *S = libzq_ScopeInsight_getScope(libzq_Analysis_getScopeInsight(A));
+    ZQOpaquePosition *P = libzq_Scope_getBeginPosition(S);
+    if (!Quiet) {
+      llvm::outs().indent(Depth * 2) << "AutoFix: rewrites=" << N << " version="
+                                     << libzq_CodeGenerator_getMiniumSoftwareVersionRequired(G)
+                                     << " incomplete=" << libzq_CodeGenerator_getIncompleteActions(G);
+      ZQOpaqueMessageList *L = libzq_CodeGenerator_getMessages(G);
+      for (unsigned I = 0, M = libzq_MessageList_size(L); I < M; ++I)
+        llvm::outs() << " [" << take(libzq_Message_getDefaultDescription(libzq_MessageList_get(L, I)))
+                     << "]";
+      libzq_MessageList_dispose(L);
+      llvm::outs() << "\n";
+    }
+    if (N) {
+      libzq_CodeGenerator_dump(G, Rewrites);
+      std::string Path = libzq_Position_getFilePath(P);
+      if (std::find(RewrittenFiles.begin(), RewrittenFiles.end(), Path) == RewrittenFiles.end())
+        RewrittenFiles.push_back(Path);
+    }
+    libzq_Position_dispose(P);
+    libzq_Scope_dispose(S);
+    libzq_CodeGenerator_dispose(G);
+    libzq_CodeGenConfig_dispose(C);
+  }
+
   std::string relative(StringRef Path) {
     if (!Root.empty() && Path.starts_with(Root + "/"))
       return Path.drop_front(Root.size() + 1).str();
@@ -352,7 +402,7 @@ int eventKind(StringRef Name) {
 int main(int argc, char **argv) {
   Tracer T;
   bool Full = true;
-  std::string DatabasePath, DbPath;
+  std::string DatabasePath, DbPath, AutoFixOut;
   std::vector<unsigned> Select;
   bool HaveSelect = false;
   for (int I = 1; I < argc; ++I) {
@@ -363,6 +413,16 @@ int main(int argc, char **argv) {
       T.Root = A.rtrim('/').str();
     } else if (A.consume_front("--db=")) {
       DbPath = A.str();
+    } else if (A.consume_front("--autofix=")) {
+      if (A.getAsInteger(10, T.AutoFixKind)) {
+        llvm::errs() << "zq-trace: bad AutoFix kind '" << A << "'\n";
+        return 2;
+      }
+      T.Rewrites = libzq_Rewrites_create();
+    } else if (A.consume_front("--autofix-out=")) {
+      AutoFixOut = A.str();
+    } else if (A == "--no-comments") {
+      T.NoComments = true;
     } else if (A == "--quiet") {
       T.Quiet = true;
     } else if (A == "--uses") {
@@ -446,6 +506,16 @@ int main(int argc, char **argv) {
                                Full ? 1 : 0, Checks, CVC, 0, onEvent, onMessages, &T);
   if (T.Quiet)
     llvm::outs() << "events: " << T.Events << "\n";
+  // The rewritten files, under their own names, in the output directory.
+  for (const std::string &File : T.RewrittenFiles) {
+    llvm::SmallString<256> Out(AutoFixOut.empty() ? "." : AutoFixOut);
+    llvm::sys::path::append(Out, llvm::sys::path::filename(File));
+    int Failed = libzq_Rewrites_write(T.Rewrites, File.c_str(), Out.c_str());
+    llvm::outs() << "rewritten: " << llvm::sys::path::filename(File) << " edits="
+                 << libzq_Rewrites_size(T.Rewrites, File.c_str()) << (Failed ? " failed" : "")
+                 << "\n";
+  }
+  libzq_Rewrites_dispose(T.Rewrites);
   llvm::outs() << "visit: " << (Ok ? "success" : "failure") << "\n";
   libzq_ChecksVisitConfig_dispose(CVC);
   libzq_CheckIDList_dispose(Checks);

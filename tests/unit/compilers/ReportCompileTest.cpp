@@ -321,3 +321,23 @@ TEST_F(ReportCompileRun, InvocationWithoutArgumentsIsNotCompiled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportCompile, TimeLimitSetting) {
+  struct Case {
+    const char *Value; // null: unset
+    unsigned Expected;
+  } Cases[] = {{nullptr, 600}, {"30", 30}, {"0", 600}, {"ten", 600}, {"", 600}};
+  for (const Case &C : Cases) {
+    if (C.Value)
+      ::setenv("TALVO_REPORT_TIMEOUT", C.Value, 1);
+    else
+      ::unsetenv("TALVO_REPORT_TIMEOUT");
+    EXPECT_EQ(getReportCompileTimeLimit(), C.Expected)
+        << (C.Value ? C.Value : "(unset)");
+  }
+  ::unsetenv("TALVO_REPORT_TIMEOUT");
+}
+
+} // namespace

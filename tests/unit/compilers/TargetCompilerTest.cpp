@@ -11,6 +11,8 @@
 
 #include "gtest/gtest.h"
 
+#include <cstdlib>
+
 using namespace talvo;
 using llvm::SmallString;
 using llvm::StringRef;
@@ -209,6 +211,19 @@ TEST(TargetCompiler, BareNamesAreLookedUpOnPathOnly) {
   EXPECT_NE(Resolved, fake("old", "gcc"));
   EXPECT_EQ(resolveCompilerPath("", Dir), "");
   EXPECT_EQ(resolveCompilerPath("../old/./gcc", Dir), fake("old", "gcc"));
+
+  // A relative PATH entry counts from the working directory, not from the
+  // compilation database's directory.
+  llvm::SmallString<256> Saved;
+  llvm::sys::fs::current_path(Saved);
+  const char *OldPath = std::getenv("PATH");
+  std::string SavedPath = OldPath ? OldPath : "";
+  ASSERT_FALSE(llvm::sys::fs::set_current_path(fake("", "")));
+  ::setenv("PATH", "old", 1);
+  std::string Found = resolveCompilerPath("gcc", "/elsewhere");
+  ::setenv("PATH", SavedPath.c_str(), 1);
+  llvm::sys::fs::set_current_path(Saved);
+  EXPECT_EQ(Found, fake("old", "gcc"));
 }
 
 TEST(TargetCompiler, RealCompilers) {

@@ -60,12 +60,12 @@ def run_on_pty(argv, env, line, marker_cmd):
     time.sleep(0.5)
     os.write(fd, b"\t")
     time.sleep(0.5)
-    # Finish the line as a comment so the shell prints the marker.
+    # Clear the line and print the marker; the typed command spells it
+    # differently, so only the output matches.
     os.write(fd, b"\x05\x15" + marker_cmd.encode() + b"\r")
-    read_until(lambda b: MARK.encode() + b"\r\n" in b[start:] or
-               b[start:].count(MARK.encode()) >= 2, 20)
+    read_until(lambda b: MARK.encode() in b[start:], 20)
     os.write(fd, b"exit\r")
-    read_until(lambda b: False, 1)
+    read_until(lambda b: False, 0.3)
     try:
         os.kill(pid, 9)
     except OSError:
@@ -108,7 +108,7 @@ def main():
                 f.write("PS1='READY> '\nunsetopt beep\n")
             env["ZDOTDIR"] = tmp
             argv = ["zsh", "-i"]
-        text = run_on_pty(argv, env, line, ": " + MARK)
+        text = run_on_pty(argv, env, line, "echo " + MARK[:8] + "''" + MARK[8:])
         sys.stdout.write(text)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

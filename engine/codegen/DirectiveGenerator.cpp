@@ -1,0 +1,265 @@
+// Directive insertion above loops.
+#include "codegen/DirectiveGenerator.h"
+
+#include "model/MessageId.h"
+#include "zq/zq.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace zq {
+
+namespace {
+
+std::optional<std::string> readFile(const std::string &Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In)
+    return std::nullopt;
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+// A clause text "name(list)" split into its name and list; reductions keep
+// their operator in the name ("reduction(+").
+std::pair<std::string, std::string> splitClause(const std::string &Clause) {
+  size_t Open = Clause.find('(');
+  if (Open == std::string::npos || Clause.back() != ')')
+    return {Clause, ""};
+  std::string Name = Clause.substr(0, Open);
+  std::string List = Clause.substr(Open + 1, Clause.size() - Open - 2);
+  if (Name == "reduction" || Name == "map") {
+    size_t Colon = List.find(':');
+    if (Colon != std::string::npos) {
+      Name += "(" + List.substr(0, Colon + 1);
+      List = List.substr(Colon + 1);
+      List.erase(0, List.find_first_not_of(' '));
+    }
+  }
+  return {Name, List};
+}
+
+// Clauses of one kind joined: private(a) private(b) -> private(a, b).
+std::string mergeClauses(const std::vector<std::string> &Clauses, bool KeepShared) {
+  std::vector<std::string> Order;
+  std::map<std::string, std::vector<std::string>> Lists;
+  for (const std::string &C : Clauses) {
+    auto [Name, List] = splitClause(C);
+    if (Name == "shared" && !KeepShared)
+      continue;
+    if (!Lists.count(Name))
+      Order.push_back(Name);
+    auto &L = Lists[Name];
+    if (std::find(L.begin(), L.end(), List) == L.end())
+      L.push_back(List);
+  }
+  std::string Out;
+  for (const std::string &Name : Order) {
+    std::string Joined;
+    for (const std::string &Item : Lists[Name])
+      Joined += (Joined.empty() ? "" : ", ") + Item;
+    bool Open = Name.find('(') != std::string::npos;
+    Out += " " + Name + (Open ? " " : "(") + Joined + ")";
+  }
+  return Out;
+}
+
+class Generator {
+public:
+  explicit Generator(const ZQOpaqueCodeGenConfig &C) : C(C) {}
+
+  std::unique_ptr<ZQOpaqueCodeGenerator> run() {
+    auto G = std::make_unique<ZQOpaqueCodeGenerator>();
+    Out = G.get();
+    const ScopeNode &L = *C.Loop;
+    Out->Path = L.Begin.FilePath.value_or("");
+    if (L.Lang == LangFortran) {
+      fail("Fortran loops are not analysed yet");
+      return G;
+    }
+    std::optional<std::string> Directive = directive();
+    if (!Directive)
+      return G;
+    std::optional<std::string> Text = readFile(Out->Path);
+    if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
+      fail("cannot read '" + Out->Path + "'");
+      return G;
+    }
+    uint64_t LineStart = L.Begin.FileOffset - (L.Begin.Column - 1);
+    std::string Indent = Text->substr(LineStart, L.Begin.Column - 1);
+    if (Indent.find_first_not_of(" \t") != std::string::npos) {
+      fail("the loop does not begin its line");
+      return G;
+    }
+    std::string Insert;
+    if (C.Comments)
+      Insert += Indent + "// Talvo: inserted by AutoFix\n";
+    std::istringstream Lines(*Directive);
+    for (std::string Line; std::getline(Lines, Line);)
+      Insert += Indent + Line + "\n";
+    Out->Edits.push_back({LineStart, 0, Insert});
+    atomicUpdates(*Text);
+    return G;
+  }
+
+private:
+  void fail(const std::string &Why) {
+    ZQOpaqueMessage M = makeMessage(SeverityWarning, MessageCodeGeneration,
+                                    "cannot generate the AutoFix: " + Why, C.Loop->Begin);
+    Out->Messages.push_back(std::move(M));
+  }
+
+  // Variables declared outside the loop: only they can take clauses.
+  std::vector<const ZQOpaqueUsedVariable *> outsideVariables() const {
+    std::set<const VarInfo *> Inside;
+    for (const VarInfo *V : C.Loop->allDeclared())
+      Inside.insert(V);
+    std::vector<const ZQOpaqueUsedVariable *> Out;
+    for (const ZQOpaqueUsedVariable &U : C.Variables)
+      if (!Inside.count(U.Var.get()))
+        Out.push_back(&U);
+    return Out;
+  }
+
+  bool sparse() const {
+    return std::any_of(C.Variables.begin(), C.Variables.end(),
+                       [](const ZQOpaqueUsedVariable &U) { return U.Compute == ZQComputePattern_Sparse; });
+  }
+
+  std::string clauses(int Which, bool KeepShared) {
+    std::vector<std::string> All;
+    for (const ZQOpaqueUsedVariable *U : outsideVariables()) {
+      // Sparse reductions are made safe with atomic updates instead.
+      if (U->Compute == ZQComputePattern_Sparse) {
+        All.push_back(Which == ZQClause_OmpMultithreading ? "shared(" + U->Var->Name + ")"
+                      : Which == ZQClause_Acc             ? "copy(" + U->Var->Name + ")"
+                                                          : "map(tofrom: " + U->Var->Name + ")");
+        if (Which != ZQClause_OmpMultithreading)
+          Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+        continue;
+      }
+      const std::string &Clause = U->Clauses[Which];
+      if (Clause.empty())
+        continue;
+      if (Which != ZQClause_OmpMultithreading && U->Var->Type->Kind != KindScalar &&
+          !U->Footprint)
+        Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+      All.push_back(Clause);
+    }
+    for (const std::string &Name : C.ExplicitPrivate)
+      All.push_back("private(" + Name + ")");
+    return mergeClauses(All, KeepShared);
+  }
+
+  std::optional<std::string> directive() {
+    bool Candidate = C.Insight.AutoParallelizable;
+    switch (C.Kind) {
+    case ZQAutoFix_OmpParallelLoop:
+    case ZQAutoFix_OmpPrivatizedParallelLoop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 2;
+      return "#pragma omp parallel for" +
+             clauses(ZQClause_OmpMultithreading, C.Kind == ZQAutoFix_OmpPrivatizedParallelLoop);
+    case ZQAutoFix_OmpParallelTaskloop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 7;
+      return "#pragma omp parallel\n#pragma omp single\n#pragma omp taskloop" +
+             clauses(ZQClause_OmpMultithreading, false);
+    case ZQAutoFix_OmpTargetParallelLoop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 6;
+      return std::string(C.Teams ? "#pragma omp target teams distribute parallel for"
+                                 : "#pragma omp target parallel for") +
+             clauses(ZQClause_OmpOffload, false);
+    case ZQAutoFix_OmpSimd:
+      if (!(C.Insight.Candidates & ZQCandidate_Simd))
+        break;
+      Out->MinimumVersion = 6;
+      return "#pragma omp simd" + clauses(ZQClause_OmpMultithreading, false);
+    case ZQAutoFix_AccParallelLoop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 9;
+      return "#pragma acc parallel loop" + clauses(ZQClause_Acc, false);
+    case ZQAutoFix_ClangLoopVectorize:
+    case ZQAutoFix_GnuIvdep:
+    case ZQAutoFix_IntelIvdep:
+      if (!(C.Insight.Candidates & ZQCandidate_Simd))
+        break;
+      Out->MinimumVersion = C.Kind == ZQAutoFix_ClangLoopVectorize ? 16
+                            : C.Kind == ZQAutoFix_GnuIvdep         ? 13
+                                                                   : 15;
+      return C.Kind == ZQAutoFix_ClangLoopVectorize ? "#pragma clang loop vectorize(enable)"
+             : C.Kind == ZQAutoFix_GnuIvdep         ? "#pragma GCC ivdep"
+                                                    : "#pragma ivdep";
+    default:
+      fail("this kind of AutoFix is not available for C and C++ loops");
+      return std::nullopt;
+    }
+    fail("the loop cannot take this directive");
+    return std::nullopt;
+  }
+
+  // A sparse reduction under a parallel loop: each update of the array
+  // becomes an atomic update.
+  void atomicUpdates(const std::string &Text) {
+    if (!sparse() || C.Kind == ZQAutoFix_OmpSimd || C.Kind >= ZQAutoFix_ClangLoopVectorize)
+      return;
+    const char *Pragma = C.Kind == ZQAutoFix_AccParallelLoop ? "#pragma acc atomic update"
+                                                             : "#pragma omp atomic update";
+    for (const ZQOpaqueUsedVariable &U : C.Variables) {
+      if (U.Compute != ZQComputePattern_Sparse)
+        continue;
+      for (const ZQOpaqueUsedVariableUse &Use : U.Uses) {
+        if (Use.Usage != ZQAccessKind_ReadWrite || Use.Where.Column == 0)
+          continue;
+        uint64_t LineStart = Use.Where.FileOffset - (Use.Where.Column - 1);
+        std::string Indent = Text.substr(LineStart, Use.Where.Column - 1);
+        if (Indent.find_first_not_of(" \t") != std::string::npos) {
+          fail("an update of '" + U.Var->Name + "' does not begin its line");
+          Out->Edits.clear();
+          return;
+        }
+        Out->Edits.push_back({LineStart, 0, Indent + Pragma + "\n"});
+      }
+    }
+  }
+
+  const ZQOpaqueCodeGenConfig &C;
+  ZQOpaqueCodeGenerator *Out = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ZQOpaqueCodeGenConfig> makeCodeGenConfig(const ZQOpaqueAnalysis &A, int Kind) {
+  auto C = std::make_unique<ZQOpaqueCodeGenConfig>();
+  C->Kind = Kind;
+  C->Loop = A.Insight.Loop;
+  C->Insight = A.Insight;
+  if (!A.Sections.empty())
+    C->Variables = A.Sections.front().Variables;
+  return C;
+}
+
+std::unique_ptr<ZQOpaqueCodeGenerator> generateCode(const ZQOpaqueCodeGenConfig &Config) {
+  return Generator(Config).run();
+}
+
+const char *describeIncompleteAction(int Bit) {
+  switch (Bit) {
+  case ZQIncomplete_LiteralArguments:
+    return "check that the procedure is not called with literal values";
+  case ZQIncomplete_ArrayRanges:
+    return "optimize data transfers of arrays: specify the array ranges to transfer";
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace zq

@@ -1,0 +1,53 @@
+// The objects behind ZQOpaqueCheck and its parts: a check found by a visit,
+// with its positions, related code, legacy constructs and AutoFix context.
+#ifndef ZQ_MODEL_CHECK_H
+#define ZQ_MODEL_CHECK_H
+
+#include "model/Analysis.h"
+#include "model/Position.h"
+#include "model/Variable.h"
+#include "zq/Common.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ZQOpaqueCheckRelatedCodeItem {
+  ZQOpaquePosition Where;
+  std::optional<std::string> Title;
+};
+
+struct ZQOpaqueCheckRelatedCode {
+  std::optional<std::string> Subtitle;
+  std::vector<ZQOpaqueCheckRelatedCodeItem> Items;
+};
+
+struct ZQOpaqueCheckLegacyConstruct {
+  ZQOpaquePosition Where;
+  int Offense = 0; // a legacy construct kind, see LegacyFortranConstruct_getName
+};
+
+struct ZQOpaqueCheckAutoFixContext {
+  bool ScalarReduction = false;
+  bool OnlyPureDirectives = false;
+  std::optional<std::string> ProcedureName;
+  ZQOpaquePosition Procedure, Variable, OuterLoop, InnerLoop;
+  std::vector<zq::VarRef> ExplicitPrivatization;
+};
+
+struct ZQOpaqueCheck {
+  ZQCheckID Id = 0;
+  std::vector<ZQOpaquePosition> Positions; // the primary position first
+  std::optional<std::string> Suggestion;
+  std::vector<ZQOpaqueCheckRelatedCode> Related;
+  std::vector<ZQOpaqueCheckLegacyConstruct> Legacy;
+  ZQOpaqueCheckAutoFixContext Context;
+  // The AutoFix kinds the check offers, and the files they may change.
+  std::vector<int> AutoFixKinds;
+  std::vector<std::string> FixableFiles;
+  // The analysis of the check's loop, for directive AutoFixes.
+  std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
+};
+
+#endif

@@ -1,0 +1,532 @@
+// External scanner of the Fortran grammar.
+//
+// Recognises the tokens that the generated lexer cannot: runs of blanks,
+// statement ends at line ends, the continuation mark "&" and the start of a
+// continued line, integer, real and BOZ literals, character literals (with
+// doubled quotes and continuations inside them), Hollerith constants, the kind
+// prefix of a character literal, the unary operators of preprocessor
+// conditions, and identifiers that the user declares to be macros through
+// TALVO_TS_MACRO_IDS.
+//
+// The runtime calls scan before the generated lexer at every token position
+// with the set of external tokens that the parse state allows. A scan that
+// returns false leaves the position to the generated lexer.
+
+#include "tree_sitter/parser.h"
+
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+// The order is the grammar's list of external tokens; each value is the index
+// that scan reports through result_symbol.
+enum TokenType {
+  CONTINUATION,          // "&"
+  INTEGER_LITERAL,       // _integer_literal
+  FLOAT_LITERAL,         // _float_literal
+  BOZ_LITERAL,           // _boz_literal
+  STRING_LITERAL,        // string_literal
+  STRING_LITERAL_KIND,   // identifier: the kind prefix of a character literal
+  END_OF_STATEMENT,      // _external_end_of_statement
+  PREPROC_UNARY_OPERATOR, // _preproc_unary_operator
+  HOLLERITH_CONSTANT,    // hollerith_constant
+  MACRO_IDENTIFIER,      // macro_identifier
+  WHITESPACE,            // whitespace
+};
+
+// The identifiers of TALVO_TS_MACRO_IDS, in the order listed.
+typedef struct {
+  char **contents;
+  uint32_t size;
+  uint32_t capacity;
+} MacroIdentifierList;
+
+typedef struct {
+  bool in_continuation;
+  MacroIdentifierList macro_identifiers;
+} FortranScannerState;
+
+enum { SERIALIZED_STATE_SIZE = 24 };
+
+// --- Character classes -----------------------------------------------------
+// The classes of the C library's wide-character tests in the "C" locale, which
+// are all ASCII. They are spelled out so that a locale set by the embedding
+// program cannot widen them.
+
+static bool is_blank(int32_t c) { return c == ' ' || c == '\t'; }
+
+static bool is_space(int32_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static bool is_digit(int32_t c) { return c >= '0' && c <= '9'; }
+
+static bool is_xdigit(int32_t c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+static bool is_alpha(int32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+static bool is_alnum(int32_t c) { return is_alpha(c) || is_digit(c); }
+
+static bool is_word_char(int32_t c) { return is_alnum(c) || c == '_'; }
+
+static bool is_quote(int32_t c) { return c == '"' || c == '\''; }
+
+static bool is_exponent_letter(int32_t c) {
+  switch (c) {
+  case 'd': case 'e': case 'q': case 'D': case 'E': case 'Q':
+    return true;
+  default:
+    return false;
+  }
+}
+
+static bool is_boz_letter(int32_t c) {
+  switch (c) {
+  case 'b': case 'o': case 'z': case 'B': case 'O': case 'Z':
+    return true;
+  default:
+    return false;
+  }
+}
+
+// --- Lexer helpers ---------------------------------------------------------
+
+static void consume(TSLexer *lexer) { lexer->advance(lexer, false); }
+
+static void skip(TSLexer *lexer) { lexer->advance(lexer, true); }
+
+static bool accept(TSLexer *lexer, TSSymbol symbol) {
+  lexer->result_symbol = symbol;
+  return true;
+}
+
+static void consume_blanks(TSLexer *lexer) {
+  while (is_blank(lexer->lookahead)) consume(lexer);
+}
+
+static void consume_spaces(TSLexer *lexer) {
+  while (is_space(lexer->lookahead)) consume(lexer);
+}
+
+static void consume_digits(TSLexer *lexer) {
+  while (is_digit(lexer->lookahead)) consume(lexer);
+}
+
+// The end of the text, or a NUL character inside it.
+static bool at_end_or_nul(const TSLexer *lexer) {
+  return lexer->eof(lexer) || lexer->lookahead == 0;
+}
+
+// At "&": consumes it, all white space after it and the "&" that must open the
+// continued line. False when that second "&" is missing.
+static bool consume_split_continuation(TSLexer *lexer) {
+  consume(lexer);
+  consume_spaces(lexer);
+  if (lexer->lookahead != '&') return false;
+  consume(lexer);
+  return true;
+}
+
+// --- Macro identifier list -------------------------------------------------
+
+static void macro_list_append(MacroIdentifierList *list, char *identifier) {
+  if (list->size + 1 > list->capacity) {
+    uint32_t capacity = list->capacity * 2;
+    if (capacity < 8) capacity = 8;
+    if (capacity < list->size + 1) capacity = list->size + 1;
+    list->contents = realloc(list->contents, capacity * sizeof(char *));
+    list->capacity = capacity;
+  }
+  list->contents[list->size++] = identifier;
+}
+
+static char *copy_bytes(const char *begin, size_t length) {
+  char *copy = malloc(length + 1);
+  memcpy(copy, begin, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+// Appends every non-empty piece of a ":"-separated list, exactly as written.
+static void macro_list_parse(MacroIdentifierList *list, const char *value) {
+  const char *piece = value;
+  for (;;) {
+    const char *end = strchr(piece, ':');
+    size_t length = end ? (size_t)(end - piece) : strlen(piece);
+    if (length > 0) macro_list_append(list, copy_bytes(piece, length));
+    if (!end) break;
+    piece = end + 1;
+  }
+}
+
+static bool macro_list_contains(const MacroIdentifierList *list,
+                                const char *word, size_t length) {
+  for (uint32_t i = 0; i < list->size; ++i) {
+    const char *entry = list->contents[i];
+    if (strlen(entry) == length && memcmp(entry, word, length) == 0)
+      return true;
+  }
+  return false;
+}
+
+// --- Word buffer for the last step -----------------------------------------
+
+typedef struct {
+  char inline_storage[64];
+  char *data;
+  size_t size;
+  size_t capacity;
+} WordBuffer;
+
+static void word_init(WordBuffer *word) {
+  word->data = word->inline_storage;
+  word->size = 0;
+  word->capacity = sizeof word->inline_storage;
+}
+
+static void word_push(WordBuffer *word, int32_t c) {
+  if (word->size == word->capacity) {
+    size_t capacity = word->capacity * 2;
+    if (word->data == word->inline_storage) {
+      word->data = malloc(capacity);
+      memcpy(word->data, word->inline_storage, word->size);
+    } else {
+      word->data = realloc(word->data, capacity);
+    }
+    word->capacity = capacity;
+  }
+  // Word characters are ASCII.
+  word->data[word->size++] = (char)c;
+}
+
+static void word_free(WordBuffer *word) {
+  if (word->data != word->inline_storage) free(word->data);
+}
+
+// --- Scanning steps --------------------------------------------------------
+// Each step returns one of these: a token was recognised, no token at all, or
+// nothing of its kind here so that the next step runs.
+
+typedef enum { STEP_TOKEN, STEP_NO_TOKEN, STEP_NEXT } StepResult;
+
+static StepResult scan_end_of_statement(FortranScannerState *state,
+                                        TSLexer *lexer) {
+  if (lexer->eof(lexer)) {
+    lexer->result_symbol = END_OF_STATEMENT;
+    return STEP_TOKEN;
+  }
+  if (state->in_continuation) return STEP_NEXT;
+  switch (lexer->lookahead) {
+  case '\r':
+    consume(lexer);
+    if (lexer->lookahead == '\n') consume(lexer);
+    break;
+  case '\n':
+    consume(lexer);
+    break;
+  case '!':
+    // Zero width: the comment that follows belongs to the generated lexer.
+    break;
+  default:
+    return STEP_NEXT;
+  }
+  lexer->result_symbol = END_OF_STATEMENT;
+  return STEP_TOKEN;
+}
+
+// Skips white space up to the next token. A run of blanks on the way is
+// returned as whitespace where that token is valid.
+static StepResult scan_other_space(TSLexer *lexer, const bool *valid) {
+  while (is_space(lexer->lookahead)) {
+    if (valid[WHITESPACE] && is_blank(lexer->lookahead)) {
+      consume_blanks(lexer);
+      lexer->mark_end(lexer);
+      lexer->result_symbol = WHITESPACE;
+      return STEP_TOKEN;
+    }
+    skip(lexer);
+  }
+  return STEP_NEXT;
+}
+
+static StepResult scan_string_literal(TSLexer *lexer) {
+  const int32_t quote = lexer->lookahead;
+  consume(lexer);
+  for (;;) {
+    if (lexer->eof(lexer) || lexer->lookahead == '\n') return STEP_NO_TOKEN;
+    if (lexer->lookahead == '&') {
+      consume(lexer);
+      consume_blanks(lexer);
+      if (lexer->lookahead == '\r' || lexer->lookahead == '\n')
+        consume_spaces(lexer);
+      continue;
+    }
+    if (lexer->lookahead != quote) {
+      consume(lexer);
+      continue;
+    }
+    consume(lexer);
+    lexer->mark_end(lexer);
+    if (lexer->lookahead == '&') {
+      consume(lexer);
+      consume_spaces(lexer);
+      if (lexer->lookahead == '&') consume(lexer);
+    }
+    if (lexer->lookahead != quote) {
+      lexer->result_symbol = STRING_LITERAL;
+      return STEP_TOKEN;
+    }
+    // A doubled quote, possibly split by a continuation.
+    consume(lexer);
+  }
+}
+
+static StepResult scan_hollerith_constant(TSLexer *lexer) {
+  uint32_t count = 0;
+  bool consumed = false;
+  while (is_digit(lexer->lookahead)) {
+    uint32_t digit = (uint32_t)(lexer->lookahead - '0');
+    // A count that does not fit in 32 bits is no Hollerith constant.
+    if (count > (UINT32_MAX - digit) / 10) return STEP_NO_TOKEN;
+    count = count * 10 + digit;
+    consume(lexer);
+    consumed = true;
+    if (lexer->lookahead == '&' && !consume_split_continuation(lexer))
+      return STEP_NO_TOKEN;
+  }
+  if (count == 0 || (lexer->lookahead != 'H' && lexer->lookahead != 'h'))
+    return consumed ? STEP_NO_TOKEN : STEP_NEXT;
+  consume(lexer);
+  for (; count > 0; --count) {
+    if (at_end_or_nul(lexer)) return STEP_NO_TOKEN;
+    if (lexer->lookahead == '&') {
+      if (!consume_split_continuation(lexer)) return STEP_NO_TOKEN;
+      if (at_end_or_nul(lexer)) return STEP_NO_TOKEN;
+    }
+    consume(lexer);
+  }
+  lexer->mark_end(lexer);
+  lexer->result_symbol = HOLLERITH_CONSTANT;
+  return STEP_TOKEN;
+}
+
+// BOZ literal at a character that is neither a digit nor ".". Sets
+// *prefix_letter when it consumed a B, O or Z letter with no quote after it:
+// that letter then begins the word of the last step.
+static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
+  int32_t prefix = 0;
+  if (is_boz_letter(lexer->lookahead)) {
+    prefix = lexer->lookahead;
+    consume(lexer);
+  }
+  if (!is_quote(lexer->lookahead)) {
+    *prefix_letter = prefix;
+    return STEP_NEXT;
+  }
+  const int32_t quote = lexer->lookahead;
+  consume(lexer);
+  if (!is_xdigit(lexer->lookahead)) return STEP_NO_TOKEN;
+  while (is_xdigit(lexer->lookahead)) consume(lexer);
+  if (lexer->lookahead != quote) return STEP_NO_TOKEN;
+  consume(lexer);
+  if (!prefix) {
+    if (!is_boz_letter(lexer->lookahead)) return STEP_NO_TOKEN;
+    consume(lexer);
+  }
+  lexer->mark_end(lexer);
+  lexer->result_symbol = BOZ_LITERAL;
+  return STEP_TOKEN;
+}
+
+// Integer and real literals, and BOZ literals through scan_boz_literal. The
+// literal ends at the last mark, so a "." or exponent letter read ahead of it
+// (as in 1.and. or 1e+x) is left to the next token.
+static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
+  bool is_real = false;
+  if (is_digit(lexer->lookahead)) {
+    consume_digits(lexer);
+    lexer->mark_end(lexer);
+    if (lexer->lookahead == '&') return STEP_NO_TOKEN;
+    if (lexer->lookahead == '.') {
+      consume(lexer);
+      if (!is_alnum(lexer->lookahead)) {
+        lexer->mark_end(lexer);
+        is_real = true;
+      }
+    }
+  } else if (lexer->lookahead == '.') {
+    consume(lexer);
+    if (!is_digit(lexer->lookahead)) return STEP_NO_TOKEN;
+  } else {
+    return scan_boz_literal(lexer, prefix_letter);
+  }
+
+  if (is_digit(lexer->lookahead)) {
+    consume_digits(lexer);
+    lexer->mark_end(lexer);
+    is_real = true;
+    if (lexer->lookahead == '&') return STEP_NO_TOKEN;
+  }
+  if (is_exponent_letter(lexer->lookahead)) {
+    consume(lexer);
+    if (lexer->lookahead == '+' || lexer->lookahead == '-') consume(lexer);
+    if (is_digit(lexer->lookahead)) {
+      consume_digits(lexer);
+      lexer->mark_end(lexer);
+      is_real = true;
+      if (lexer->lookahead == '&') return STEP_NO_TOKEN;
+    }
+  }
+  lexer->result_symbol = is_real ? FLOAT_LITERAL : INTEGER_LITERAL;
+  return STEP_TOKEN;
+}
+
+// The kind prefix of a character literal (a word ending in "_" before a
+// quote) or a macro identifier. first_letter is the letter that the BOZ step
+// already consumed, or 0.
+static StepResult scan_word(FortranScannerState *state, TSLexer *lexer,
+                            const bool *valid, int32_t first_letter) {
+  if (!valid[STRING_LITERAL_KIND] && !valid[MACRO_IDENTIFIER])
+    return STEP_NO_TOKEN;
+  if (!first_letter && !is_alpha(lexer->lookahead)) return STEP_NO_TOKEN;
+
+  WordBuffer word;
+  word_init(&word);
+  if (first_letter) word_push(&word, first_letter);
+  while (is_word_char(lexer->lookahead)) {
+    // The kind prefix ends before its last underscore.
+    if (lexer->lookahead == '_') lexer->mark_end(lexer);
+    word_push(&word, lexer->lookahead);
+    consume(lexer);
+  }
+
+  StepResult result = STEP_NO_TOKEN;
+  if (valid[STRING_LITERAL_KIND] && word.data[word.size - 1] == '_' &&
+      is_quote(lexer->lookahead)) {
+    lexer->result_symbol = STRING_LITERAL_KIND;
+    result = STEP_TOKEN;
+  } else if (valid[MACRO_IDENTIFIER] &&
+             macro_list_contains(&state->macro_identifiers, word.data,
+                                 word.size)) {
+    lexer->mark_end(lexer);
+    lexer->result_symbol = MACRO_IDENTIFIER;
+    result = STEP_TOKEN;
+  }
+  word_free(&word);
+  return result;
+}
+
+static bool scan(FortranScannerState *state, TSLexer *lexer,
+                 const bool *valid) {
+  const int32_t c = lexer->lookahead;
+
+  if (valid[WHITESPACE] && is_blank(c)) {
+    consume_blanks(lexer);
+    lexer->mark_end(lexer);
+    return accept(lexer, WHITESPACE);
+  }
+
+  StepResult step;
+  if (valid[END_OF_STATEMENT] &&
+      (step = scan_end_of_statement(state, lexer)) != STEP_NEXT)
+    return step == STEP_TOKEN;
+
+  if ((step = scan_other_space(lexer, valid)) != STEP_NEXT)
+    return step == STEP_TOKEN;
+
+  // The first character of a continued line: a leading "&" there is taken,
+  // otherwise the token is empty. A comment line keeps the continuation
+  // pending.
+  if (state->in_continuation && lexer->lookahead != '!') {
+    state->in_continuation = false;
+    if (lexer->lookahead == '&') consume(lexer);
+    return accept(lexer, CONTINUATION);
+  }
+
+  if (valid[STRING_LITERAL] && is_quote(lexer->lookahead))
+    return scan_string_literal(lexer) == STEP_TOKEN;
+
+  if (valid[HOLLERITH_CONSTANT] &&
+      (step = scan_hollerith_constant(lexer)) != STEP_NEXT)
+    return step == STEP_TOKEN;
+
+  int32_t prefix_letter = 0;
+  if ((valid[INTEGER_LITERAL] || valid[FLOAT_LITERAL] || valid[BOZ_LITERAL]) &&
+      (step = scan_number(lexer, &prefix_letter)) != STEP_NEXT)
+    return step == STEP_TOKEN;
+
+  if (!prefix_letter) {
+    const int32_t next = lexer->lookahead;
+    if (valid[PREPROC_UNARY_OPERATOR] &&
+        (next == '!' || next == '~' || next == '+' || next == '-')) {
+      consume(lexer);
+      return accept(lexer, PREPROC_UNARY_OPERATOR);
+    }
+    // Every "&" that reaches here is a continuation mark, also the one that
+    // the parser shifts as an operator in a preprocessor condition.
+    state->in_continuation = next == '&';
+    if (next == '&') {
+      consume(lexer);
+      return accept(lexer, CONTINUATION);
+    }
+  }
+
+  return scan_word(state, lexer, valid, prefix_letter) == STEP_TOKEN;
+}
+
+// --- Entry points ----------------------------------------------------------
+
+void *tree_sitter_fortran_external_scanner_create(void) {
+  FortranScannerState *state = calloc(1, sizeof(FortranScannerState));
+  const char *value = getenv("TALVO_TS_MACRO_IDS");
+  if (value) macro_list_parse(&state->macro_identifiers, value);
+  return state;
+}
+
+void tree_sitter_fortran_external_scanner_destroy(void *payload) {
+  FortranScannerState *state = payload;
+  MacroIdentifierList *list = &state->macro_identifiers;
+  for (uint32_t i = 0; i < list->size; ++i) free(list->contents[i]);
+  free(list->contents);
+  free(state);
+}
+
+bool tree_sitter_fortran_external_scanner_scan(void *payload, TSLexer *lexer,
+                                               const bool *valid_symbols) {
+  return scan(payload, lexer, valid_symbols);
+}
+
+static void write_le(char *buffer, uint64_t value, unsigned bytes) {
+  for (unsigned i = 0; i < bytes; ++i) buffer[i] = (char)(value >> (8 * i));
+}
+
+// The state's 24-byte record, little-endian: the continuation flag, seven
+// zero bytes, then the address, count and capacity of the identifier list.
+unsigned tree_sitter_fortran_external_scanner_serialize(void *payload,
+                                                        char *buffer) {
+  const FortranScannerState *state = payload;
+  const MacroIdentifierList *list = &state->macro_identifiers;
+  memset(buffer, 0, SERIALIZED_STATE_SIZE);
+  buffer[0] = state->in_continuation ? 1 : 0;
+  write_le(buffer + 8, (uint64_t)(uintptr_t)list->contents, 8);
+  write_le(buffer + 16, list->size, 4);
+  write_le(buffer + 20, list->capacity, 4);
+  return SERIALIZED_STATE_SIZE;
+}
+
+// Only the continuation flag is taken back. The rest of the record describes
+// the identifier list of the scanner that wrote it, which is this scanner's
+// own list when the record is current; a record kept in an earlier tree may
+// come from a scanner that no longer exists, and its address must not be used.
+void tree_sitter_fortran_external_scanner_deserialize(void *payload,
+                                                      const char *buffer,
+                                                      unsigned length) {
+  FortranScannerState *state = payload;
+  if (length == 0) return;
+  state->in_continuation = buffer[0] != 0;
+}

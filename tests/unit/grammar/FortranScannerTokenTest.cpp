@@ -1,0 +1,214 @@
+// One scan of the Fortran external scanner per row: the text, the external
+// tokens the parse state allows, the continuation flag before the scan, and
+// the token with its range (or no token) that the scan must give.
+#include "FortranScannerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo::grammar_test {
+namespace {
+
+using namespace sets;
+
+struct TokenCase {
+  const char *Name;
+  std::string Input;
+  ValidSet Valid;
+  ScanResult Expected;
+  bool PendingBefore = false;
+  std::optional<bool> PendingAfter = std::nullopt;
+};
+
+void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.Name; }
+
+const std::vector<TokenCase> &tokenCases() {
+  static const std::vector<TokenCase> Cases = {
+      // Blanks and statement ends.
+      {"BlankRun", "  \t x", Operand, token(Ws, 0, 4)},
+      {"BlanksNeedTheirToken", "  x", ValidSet::of({Eos}), NoToken},
+      {"LineFeedEndsStatement", "\nx", End, token(Eos, 0, 1)},
+      {"CrLfEndsStatement", "\r\nx", End, token(Eos, 0, 2)},
+      {"LoneCrEndsStatement", "\rx", End, token(Eos, 0, 1)},
+      {"EndBeforeComment", "! note", End, token(Eos, 0, 0)},
+      {"EndAtEndOfInput", "", End, token(Eos, 0, 0)},
+      {"EndAtEndOfInputWhileContinued", "", End, token(Eos, 0, 0), true},
+      {"NoEndWhileContinued", "\n  x", End, token(Ws, 1, 3), true, true},
+      {"LineBreakSkippedWhereNoEnd", "\n  b", Operand, token(Ws, 1, 3)},
+      {"FormFeedTakesLineBreakAlong", "\f\nx", End, NoToken},
+      {"VerticalTabThenBlanks", "\v\n  x", End, token(Ws, 2, 4)},
+
+      // Continuation marks.
+      {"TrailingMarkStartsContinuation", "&\n  b", Operand, token(Amp, 0, 1),
+       false, true},
+      {"ContinuedLineEmptyMark", "b", Operand, token(Amp, 0, 0), true, false},
+      {"ContinuedLineLeadingMark", "& b", Operand, token(Amp, 0, 1), true,
+       false},
+      {"ContinuedLineAfterSkippedBreak", "\n\n  \tb", Lexical,
+       token(Ws, 2, 5), true, true},
+      {"ContinuedLineBlankRunFirst", "  b", Operand, token(Ws, 0, 2), true,
+       true},
+      {"CommentKeepsContinuation", "! note", Operand, NoToken, true},
+      {"MarkWhereOnlyLexicalTokens", "& x", Lexical, token(Amp, 0, 1), false,
+       true},
+      {"MarkAfterSkippedBreak", "\n&", Lexical, token(Amp, 1, 2), false, true},
+
+      // Integer and real literals.
+      {"Integer", "123 ", Operand, token(Int, 0, 3)},
+      {"RealWithSignedExponent", "1.5e-3", Operand, token(Real, 0, 6)},
+      {"RealWithoutFraction", "1.e5", Operand, token(Real, 0, 4)},
+      {"DoubleExponent", "1d0", Operand, token(Real, 0, 3)},
+      {"QuadExponent", "2Q-1", Operand, token(Real, 0, 4)},
+      {"LeadingDot", ".5)", Operand, token(Real, 0, 2)},
+      {"TrailingDot", "5.", Operand, token(Real, 0, 2)},
+      {"TrailingDotBeforeParen", "5.)", Operand, token(Real, 0, 2)},
+      {"IntegerBeforeAnd", "1.and.2", Operand, token(Int, 0, 1)},
+      {"IntegerBeforeEq", "1.eq.2", Operand, token(Int, 0, 1)},
+      {"ExponentLetterWithoutDigits", "1e x", Operand, token(Int, 0, 1)},
+      {"ExponentSignWithoutDigits", "1e+x", Operand, token(Int, 0, 1)},
+      {"IntegerKindSuffix", "1_8", Operand, token(Int, 0, 1)},
+      {"RealKindSuffix", "1.5_dp", Operand, token(Real, 0, 3)},
+      {"RealOnlyIntegerValid", "1.5", Label, token(Real, 0, 3)},
+      {"IntegerThenMark", "12&\n+ 3", Operand, NoToken},
+      {"IntegerBlankMark", "12 &", Operand, token(Int, 0, 2)},
+      {"FractionThenMark", "1.5&", Operand, NoToken},
+      {"ExponentThenMark", "1e5&", Operand, NoToken},
+      {"DotWithoutDigit", ".x", Operand, NoToken},
+      {"DotOperatorNotANumber", ".and.", Operand, NoToken},
+      {"DigitsWhereNoNumber", "12", MacroOnly, NoToken},
+
+      // BOZ literals.
+      {"BinaryBoz", "B'0101'", Operand, token(Boz, 0, 7)},
+      {"OctalBoz", "o\"17\"", Operand, token(Boz, 0, 5)},
+      {"HexBoz", "Z'FF' ", Operand, token(Boz, 0, 5)},
+      {"BozDigitsTestedAsHex", "B'12'", Operand, token(Boz, 0, 5)},
+      {"BozSuffixWhereNoString", "'FF'Z", Assign, token(Boz, 0, 5)},
+      {"StringBeforeSuffixLetter", "'FF'Z", Operand, token(Str, 0, 4)},
+      {"BozSuffixMissing", "'FF' ", Assign, NoToken},
+      {"BozWithoutDigits", "B''", Operand, NoToken},
+      {"BozBadDigit", "Z'FG'", Operand, NoToken},
+      {"BozUnclosed", "Z'FF", Operand, NoToken},
+      {"BozMixedQuotes", "Z'FF\"", Operand, NoToken},
+      {"XIsNoBozLetter", "X'FF'", Operand, NoToken},
+
+      // Character literals.
+      {"DoubledQuote", "'it''s'", Operand, token(Str, 0, 7)},
+      {"AmpersandInside", "\"a & b\"", Operand, token(Str, 0, 7)},
+      {"OtherQuoteInside", "\"it's\" ", Operand, token(Str, 0, 6)},
+      {"ContinuedInside", "'abc&\n  &def'", Operand, token(Str, 0, 13)},
+      {"ContinuedInsideWithoutLeadingMark", "'abc&  \r\n  def'", Operand,
+       token(Str, 0, 15)},
+      {"DoubledQuoteAcrossBreak", "'ab'&\n&'cd'", Operand, token(Str, 0, 11)},
+      {"ContinuedAfterLiteral", "'ab' &\n& 'cd'", Operand, token(Str, 0, 4)},
+      {"MarkAfterLiteral", "'ab'&\n  x", Operand, token(Str, 0, 4)},
+      {"CarriageReturnInside", "'a\rb'", Operand, token(Str, 0, 5)},
+      {"UnclosedAtLineEnd", "'abc\nd'", Operand, NoToken},
+      {"UnclosedAtEndOfInput", "'abc", Operand, NoToken},
+      {"StringInFormat", "'x',", Format, token(Str, 0, 3)},
+      {"QuoteWhereNoString", "'x'", MacroOnly, NoToken},
+
+      // Hollerith constants.
+      {"Hollerith", "3Habc,", Format, token(Holl, 0, 5)},
+      {"HollerithLowerH", "3habc", Format, token(Holl, 0, 5)},
+      {"HollerithCountsBlanksAndBreaks", "4H a\nb", Format, token(Holl, 0, 6)},
+      {"HollerithContinued", "3Ha&\n  &bc", Format, token(Holl, 0, 10)},
+      {"HollerithCountContinued", "1&\n  &2Habcdefghijkl", Format,
+       token(Holl, 0, 20)},
+      {"HollerithCountMissingSecondMark", "1&\n  2Hab", Format, NoToken},
+      {"HollerithZeroCount", "0Hx", Format, NoToken},
+      {"HollerithMissingSecondMark", "4Ha&bc", Format, NoToken},
+      {"HollerithWithoutH", "12", Format, NoToken},
+      {"HollerithTooShort", "5Habc", Format, NoToken},
+      {"HollerithNul", std::string("3Ha\0b", 5), Format, NoToken},
+      {"HollerithCountOverflow", "4294967296Hx", Format, NoToken},
+      {"HollerithNotValid", "3Habc", Operand, token(Int, 0, 1)},
+
+      // Preprocessor unary operators.
+      {"UnaryNot", "!defined(X)", PreprocStart, token(Unary, 0, 1)},
+      {"UnaryTilde", "~X", PreprocStart, token(Unary, 0, 1)},
+      {"UnaryPlus", "+1", PreprocOperand, token(Unary, 0, 1)},
+      {"UnaryMinus", "-1", PreprocOperand, token(Unary, 0, 1)},
+      {"NumberBeforeUnary", "1", PreprocStart, token(Int, 0, 1)},
+      {"PlusAfterBozLetterNotTaken", "B+1", PreprocStart, NoToken},
+      {"UnaryNotValid", "-1", Operand, NoToken},
+      {"UnaryWhileContinued", "!x", PreprocStart, token(Unary, 0, 1), true,
+       true},
+
+      // Kind prefixes of character literals.
+      {"KindPrefix", "kind_'x'", Operand, token(Kind, 0, 4)},
+      {"KindPrefixWithUnderscores", "a_b_'x'", Operand, token(Kind, 0, 3)},
+      {"KindPrefixDoubleUnderscore", "my__\"x\"", Operand, token(Kind, 0, 3)},
+      {"KindPrefixFromBozLetter", "b_'x'", Operand, token(Kind, 0, 1)},
+      {"KindPrefixNeedsQuote", "kind_ 'x'", Operand, NoToken},
+      {"KindPrefixNeedsUnderscore", "kind'x'", Operand, NoToken},
+      {"PlainWord", "value", Operand, NoToken},
+      {"KindPrefixNotValid", "kind_'x'", MacroOnly, NoToken},
+      {"WordMayNotStartWithDigitOrUnderscore", "_k_'x'", Operand, NoToken},
+  };
+  return Cases;
+}
+
+class FortranScannerToken : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(FortranScannerToken, Scan) {
+  const TokenCase &c = GetParam();
+  ScannerInstance scanner;
+  setContinuation(scanner, c.PendingBefore);
+  ScanSession session(scanner, c.Input);
+  EXPECT_EQ(session.scanAt(0, c.Valid), c.Expected);
+  if (c.PendingAfter) {
+    EXPECT_EQ(continuationPending(scanner), *c.PendingAfter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FortranScannerToken, testing::ValuesIn(tokenCases()),
+    [](const testing::TestParamInfo<TokenCase> &info) {
+      return std::string(info.param.Name);
+    });
+
+// Macro identifiers with TALVO_TS_MACRO_IDS=FOO:BAR.
+struct MacroCase {
+  const char *Name;
+  const char *Input;
+  ValidSet Valid;
+  ScanResult Expected;
+};
+
+void PrintTo(const MacroCase &c, std::ostream *os) { *os << c.Name; }
+
+const MacroCase MacroCases[] = {
+    {"AtStatementStart", "FOO\n", Operand, token(Macro, 0, 3)},
+    {"AfterEndKeyword", "FOO\n", EndOrMacro, token(Macro, 0, 3)},
+    {"AfterTypeKeyword", "FOO", MacroOnly, token(Macro, 0, 3)},
+    {"BeforeCall", "FOO(1)", Operand, token(Macro, 0, 3)},
+    {"FirstLetterFromBozStep", "BAR + 1", Operand, token(Macro, 0, 3)},
+    {"BeforeMark", "BAR&", Operand, token(Macro, 0, 3)},
+    {"CaseSignificant", "foo", Operand, NoToken},
+    {"LongerWord", "FOO_BAR", Operand, NoToken},
+    {"LongerWordWithDigit", "FOO1", Operand, NoToken},
+    {"NotValidHere", "FOO", Lexical, NoToken},
+    {"KindPrefixFirst", "FOO_'x'", Operand, token(Kind, 0, 3)},
+    {"InPreprocessorCondition", "BAR)", PreprocStart, token(Macro, 0, 3)},
+};
+
+class FortranScannerMacro : public testing::TestWithParam<MacroCase> {};
+
+TEST_P(FortranScannerMacro, Scan) {
+  const MacroCase &c = GetParam();
+  ScannerInstance scanner(std::string("FOO:BAR"));
+  ScanSession session(scanner, c.Input);
+  EXPECT_EQ(session.scanAt(0, c.Valid), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FortranScannerMacro, testing::ValuesIn(MacroCases),
+    [](const testing::TestParamInfo<MacroCase> &info) {
+      return std::string(info.param.Name);
+    });
+
+} // namespace
+} // namespace talvo::grammar_test
