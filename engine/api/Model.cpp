@@ -142,6 +142,13 @@ int libzq_Scope_isCurrentParallelizationCompatibleWithTechnology(ZQOpaqueScope *
   // same technology (which replaces it).
   if (s->Node->Parallelized && s->Node->DirectiveTechnology != technology)
     return 0;
+  // Inside a loop that already runs in parallel only vectorisation fits.
+  bool Vectorization = technology == ZQTechnology_OmpSimd ||
+                       technology == ZQTechnology_ClangLoopVectorize ||
+                       technology == ZQTechnology_GnuIvdep || technology == ZQTechnology_IntelIvdep;
+  for (zq::ScopeRef P = s->Node->Parent.lock(); P; P = P->Parent.lock())
+    if (P->IsLoop && P->Parallelized && !Vectorization)
+      return 0;
   return 1;
 }
 

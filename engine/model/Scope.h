@@ -73,8 +73,9 @@ struct OpCounts {
 struct LoopResult;
 
 /// A function body or a loop.
-struct ScopeNode {
+struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool IsLoop = false;
+  std::weak_ptr<ScopeNode> Parent; // the enclosing loop or function body
   ZQOpaquePosition Begin, End;
   std::string FunctionName;
   Language Lang = LangC;

@@ -255,8 +255,10 @@ public:
     N->Ops.MemOps = static_cast<unsigned>(u());
     N->Ops.OtherOps = static_cast<unsigned>(u());
     N->Unsupported = msgs();
-    for (size_t K = count(); K; --K)
+    for (size_t K = count(); K; --K) {
       N->Children.push_back(scope());
+      N->Children.back()->Parent = N;
+    }
     return N;
   }
   bool atEnd() const { return Pos == In.size(); }

@@ -12,6 +12,7 @@
 #include "model/TranslationUnit.h"
 #include "visit/FortranPlan.h"
 #include "visit/InvocationCache.h"
+#include "visit/VisitLog.h"
 
 #include <filesystem>
 
@@ -22,9 +23,10 @@ namespace {
 /// Calls back the tool, and remembers a Stop: after it no event is sent.
 class Dispatcher {
 public:
-  explicit Dispatcher(const VisitRequest &R) : R(R) {}
+  explicit Dispatcher(const VisitRequest &R) : R(R), Debug(debugging("visit")) {}
 
   bool stopped() const { return Stopped; }
+  VisitStats Stats;
 
   /// Sends an event; true when the element's children are to be visited.
   bool enter(int Kind, void *Data) { return send(Kind, Data, ZQPhase_Enter) == ZQVisit_Continue; }
@@ -44,14 +46,21 @@ private:
   int send(int Kind, void *Data, int Phase) {
     if (Stopped)
       return ZQVisit_Stop;
+    ++Stats.Events;
     int Answer = R.OnEvent ? R.OnEvent(Kind, Data, R.UserData, Phase) : ZQVisit_Continue;
     if (Answer == ZQVisit_Stop)
       Stopped = true;
+    if (Debug)
+      debugLine("visit", std::string(eventName(Kind)) + (Phase == ZQPhase_Exit ? " exit" : "") +
+                             (Answer == ZQVisit_SkipChildren ? " -> skip"
+                              : Answer == ZQVisit_Stop       ? " -> stop"
+                                                             : ""));
     return Answer == ZQVisit_SkipChildren || Answer == ZQVisit_Stop ? Answer : ZQVisit_Continue;
   }
 
   const VisitRequest &R;
   bool Stopped = false;
+  bool Debug = false;
 };
 
 std::string commandText(const ZQOpaqueModuleConfig &C) {
@@ -95,6 +104,7 @@ public:
     }
     if (std::optional<std::string> Error = Cache.finish())
       D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
+    printStats(D.Stats);
     return !D.stopped();
   }
 
@@ -187,6 +197,7 @@ private:
   }
 
   void invocation(ZQOpaqueInvocation &Inv, const FortranPlan &Plan) {
+    ++D.Stats.Invocations;
     if (!D.enter(ZQEvent_Invocation, &Inv))
       return;
     std::vector<bool> Wanted;
@@ -238,6 +249,11 @@ private:
       std::string Deps =
           Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv.inputPath(I)) : "";
       InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
+      if (Cache.enabled() && debugging("db"))
+        debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));
+      if (!Found.Unit && debugging("parse"))
+        debugLine("parse", Inv.inputPath(I));
+      ++(Found.Unit ? D.Stats.Replayed : D.Stats.Parsed);
       TranslationUnit Unit = Found.Unit ? std::move(*Found.Unit)
                                         : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
       if (Status == CacheCached && Found.Status != CacheCached)
@@ -304,6 +320,7 @@ private:
     for (const auto &F : U.Functions) {
       if (D.stopped())
         return;
+      ++D.Stats.Functions;
       if (!D.enter(ZQEvent_Function, F.get()))
         continue;
       scope(F->Body);
@@ -315,8 +332,10 @@ private:
     ZQOpaqueScope Handle{Node};
     if (!D.enter(ZQEvent_Scope, &Handle))
       return;
-    if (Node->IsLoop)
+    if (Node->IsLoop) {
+      ++D.Stats.Loops;
       loopAnalysis(Node);
+    }
     for (const ScopeRef &Child : Node->Children) {
       if (D.stopped())
         return;

@@ -14,6 +14,8 @@
 //                            outermost loop
 //     --autofix-out=DIR      write the rewritten files into DIR
 //     --no-comments          generate no explanatory comments
+//     --debug=TYPE           the library's debug output of TYPE, on stdout
+//     --stats                the library's visit statistics
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -403,6 +405,7 @@ int main(int argc, char **argv) {
   Tracer T;
   bool Full = true;
   std::string DatabasePath, DbPath, AutoFixOut;
+  std::vector<std::string> DebugTypes;
   std::vector<unsigned> Select;
   bool HaveSelect = false;
   for (int I = 1; I < argc; ++I) {
@@ -423,6 +426,10 @@ int main(int argc, char **argv) {
       AutoFixOut = A.str();
     } else if (A == "--no-comments") {
       T.NoComments = true;
+    } else if (A.consume_front("--debug=")) {
+      DebugTypes.push_back(A.str());
+    } else if (A == "--stats") {
+      libzq_debug_EnableStats();
     } else if (A == "--quiet") {
       T.Quiet = true;
     } else if (A == "--uses") {
@@ -450,6 +457,13 @@ int main(int argc, char **argv) {
     } else {
       DatabasePath = A.str();
     }
+  }
+  if (!DebugTypes.empty()) {
+    std::vector<const char *> Types;
+    for (const std::string &T : DebugTypes)
+      Types.push_back(T.c_str());
+    Types.push_back(nullptr);
+    libzq_debug_EnableDebug(Types.data(), /*test=*/1);
   }
   if (DatabasePath.empty()) {
     llvm::errs() << "usage: zq-trace [options] compile_commands.json\n";

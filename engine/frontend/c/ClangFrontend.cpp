@@ -45,6 +45,11 @@ std::vector<std::string> parserArguments(const ZQOpaqueInvocation &Inv) {
         startsWith(A, "-fprofile-generate") || startsWith(A, "-fprofile-use") ||
         startsWith(A, "-fdiagnostics-color") || A == "-fcolor-diagnostics")
       continue;
+    // With OpenMP or OpenACC on, libclang hides the loops of directives
+    // inside captured statements; the directives are read from the source.
+    if (startsWith(A, "-fopenmp") || startsWith(A, "-fopenacc") || startsWith(A, "-qopenmp") ||
+        startsWith(A, "-fiopenmp"))
+      continue;
     Out.emplace_back(A);
   }
   Out.emplace_back("-working-directory");

@@ -250,6 +250,7 @@ void FunctionBuilder::loop(CXCursor C) {
   Node->FunctionName = FunctionName;
   Node->Lang = Src.language();
   Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
+  Node->Parent = Current->shared_from_this();
   Current->Children.push_back(Node);
 
   ScopeNode *Parent = Current;
