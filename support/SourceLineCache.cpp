@@ -1,5 +1,6 @@
 #include "support/SourceLineCache.h"
 
+#include "support/FilePosition.h"
 #include "support/PathCompare.h"
 
 using namespace llvm;
@@ -30,6 +31,19 @@ bool SourceLineCache::printLine(raw_ostream &OS, StringRef Path, uint32_t Line,
     return false;
   printSourceLine(**File, OS, Line, Prefix, /*Width=*/1);
   return true;
+}
+
+std::optional<std::string> getSourceLine(SourceLineCache &Cache,
+                                         const FilePosition &Position) {
+  if (Position.getLine() == 0)
+    return std::nullopt;
+  ErrorOr<SourceFileText *> File = Cache.getFile(Position.getPath());
+  if (!File)
+    return std::nullopt;
+  std::optional<StringRef> Text = getSourceLineText(**File, Position.getLine());
+  if (!Text)
+    return std::nullopt;
+  return Text->str();
 }
 
 } // namespace talvo

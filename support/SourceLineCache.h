@@ -32,6 +32,14 @@ private:
   std::vector<std::unique_ptr<SourceFileText>> files;
 };
 
+class FilePosition;
+
+/// The text of the position's line, read through the cache; empty when the
+/// position has no line (the file is then not read), the file cannot be
+/// read or has no such line.
+std::optional<std::string> getSourceLine(SourceLineCache &Cache,
+                                         const FilePosition &Position);
+
 } // namespace talvo
 
 #endif

@@ -1,4 +1,5 @@
 // Modules and module reports across the C interface.
+#include "api/Checks.h"
 #include "api/Strings.h"
 #include "model/Module.h"
 #include "model/ModuleReport.h"
@@ -39,6 +40,14 @@ libzq_ModuleReport_getProblematicFortranModules(ZQOpaqueModuleReport *r) {
 ZQOpaqueStringList *libzq_ModuleReport_getProblematicFortranModulesProviders(
     ZQOpaqueModuleReport *r) {
   return r ? newStringList(r->ModuleProviders) : nullptr;
+}
+
+ZQOpaqueCheckIDList *
+libzq_ModuleReport_getErrorCheckIDs(ZQOpaqueModuleReport *r) {
+  auto *L = new ZQOpaqueCheckIDList;
+  if (r)
+    L->Ids.assign(r->ErrorCheckIDs.begin(), r->ErrorCheckIDs.end());
+  return L;
 }
 
 ZQOpaqueMessageList *libzq_ModuleReport_getMessages(ZQOpaqueModuleReport *r) {

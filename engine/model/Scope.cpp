@@ -36,12 +36,21 @@ std::vector<const VarInfo *> ScopeNode::allDeclared() const {
   return Out;
 }
 
+static void collectUnsupported(const ScopeNode &N, std::vector<ZQOpaqueMessage> &Out) {
+  Out.insert(Out.end(), N.Unsupported.begin(), N.Unsupported.end());
+  for (const ScopeRef &C : N.Children)
+    collectUnsupported(*C, Out);
+}
+
 std::vector<ZQOpaqueMessage> ScopeNode::allUnsupported() const {
-  std::vector<ZQOpaqueMessage> Out = Unsupported;
-  for (const ScopeRef &C : Children) {
-    auto Inner = C->allUnsupported();
-    Out.insert(Out.end(), Inner.begin(), Inner.end());
-  }
+  std::vector<ZQOpaqueMessage> Out;
+  collectUnsupported(*this, Out);
+  // In source order.
+  std::stable_sort(Out.begin(), Out.end(), [](const ZQOpaqueMessage &A, const ZQOpaqueMessage &B) {
+    uint64_t X = A.Locations.empty() ? 0 : A.Locations.front().FileOffset;
+    uint64_t Y = B.Locations.empty() ? 0 : B.Locations.front().FileOffset;
+    return X < Y;
+  });
   return Out;
 }
 

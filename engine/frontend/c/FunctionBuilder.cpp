@@ -135,10 +135,10 @@ void FunctionBuilder::addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
   Current->Uses.push_back(std::move(U));
 }
 
-void FunctionBuilder::unsupported(int Feature, CXCursor Where) {
-  const char *Text = describeUnsupportedFeature(Feature);
+void FunctionBuilder::unsupported(UnsupportedFeature Feature, CXCursor Where) {
+  const char *Text = describeUnsupportedFeature(static_cast<int>(Feature));
   Current->Unsupported.push_back(makeMessage(
-      SeverityInfo, messageIdOf(static_cast<UnsupportedFeature>(Feature)),
+      SeverityInfo, messageIdOf(Feature),
       std::string("unsupported: ") + (Text ? Text : "construct"),
       Src.position(clang_getCursorLocation(Where))));
 }
@@ -212,15 +212,15 @@ void FunctionBuilder::statement(CXCursor C) {
   case CXCursor_GotoStmt:
   case CXCursor_IndirectGotoStmt:
     earlyExitOfAllLoops();
-    unsupported(static_cast<int>(UnsupportedFeature::GotoStatement), C);
+    unsupported(UnsupportedFeature::GotoStatement, C);
     return;
   case CXCursor_AsmStmt:
   case CXCursor_MSAsmStmt:
     earlyExitOfAllLoops();
-    unsupported(static_cast<int>(UnsupportedFeature::InlineAssembly), C);
+    unsupported(UnsupportedFeature::InlineAssembly, C);
     return;
   case CXCursor_CXXTryStmt:
-    unsupported(static_cast<int>(UnsupportedFeature::ExceptionHandling), C);
+    unsupported(UnsupportedFeature::ExceptionHandling, C);
     break;
   default:
     break;
@@ -233,7 +233,7 @@ void FunctionBuilder::declaration(CXCursor D) {
   VarRef V = Src.variable(D);
   Current->Declared.push_back(V);
   if (V->Type->Kind == KindDynarray && !V->Type->Extents.empty())
-    unsupported(static_cast<int>(UnsupportedFeature::VariableLengthArray), D);
+    unsupported(UnsupportedFeature::VariableLengthArray, D);
   std::vector<CXCursor> Init = expressionChildren(D);
   if (Init.empty())
     return;
@@ -532,7 +532,7 @@ void FunctionBuilder::expression(CXCursor C) {
   case CXCursor_StringLiteral:
     return;
   case CXCursor_CXXThrowExpr:
-    unsupported(static_cast<int>(UnsupportedFeature::ExceptionHandling), C);
+    unsupported(UnsupportedFeature::ExceptionHandling, C);
     break;
   default:
     break;
@@ -713,12 +713,12 @@ void FunctionBuilder::call(CXCursor C) {
                                       kindOf(Callee) != CXCursor_FunctionTemplate)) {
     if (kindOf(Callee) == CXCursor_VarDecl || kindOf(Callee) == CXCursor_ParmDecl ||
         clang_Cursor_isNull(Callee))
-      unsupported(static_cast<int>(UnsupportedFeature::IndirectCall), C);
+      unsupported(UnsupportedFeature::IndirectCall, C);
   }
   if (Name == "setjmp" || Name == "longjmp" || Name == "_setjmp" || Name == "sigsetjmp")
-    unsupported(static_cast<int>(UnsupportedFeature::SetjmpLongjmp), C);
+    unsupported(UnsupportedFeature::SetjmpLongjmp, C);
   else if (!Name.empty() && Name == FunctionName)
-    unsupported(static_cast<int>(UnsupportedFeature::Recursion), C);
+    unsupported(UnsupportedFeature::Recursion, C);
   bool Math = isMathFunction(Name);
   if (Math) {
     Current->HasMathCalls = true;

@@ -6,6 +6,7 @@
 
 #include "frontend/c/ClangSource.h"
 #include "model/Function.h"
+#include "model/MessageId.h"
 
 #include <memory>
 #include <vector>
@@ -40,7 +41,7 @@ private:
   void addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
               std::vector<AffineForm> Subscripts = {}, bool IsElement = false,
               std::string Member = {}, bool Escapes = false);
-  void unsupported(int Feature, CXCursor Where);
+  void unsupported(UnsupportedFeature Feature, CXCursor Where);
   void earlyExitOfAllLoops();
   VarRef variableOf(CXCursor Ref);
   std::string textOf(CXCursor C);

@@ -2,6 +2,7 @@
 #ifndef ZQ_MODULES_H
 #define ZQ_MODULES_H
 
+#include "zq/Checks.h"
 #include "zq/Common.h"
 #include "zq/Messages.h"
 #include "zq/Strings.h"
@@ -46,6 +47,10 @@ libzq_ModuleReport_getProblematicFortranModules(ZQOpaqueModuleReport *r);
 ZQ_API ZQOpaqueStringList *
 libzq_ModuleReport_getProblematicFortranModulesProviders(
     ZQOpaqueModuleReport *r);
+/* A new owned list of the error checks that prevented the module (error
+ * kind 3); empty for other reports. */
+ZQ_API ZQOpaqueCheckIDList *
+libzq_ModuleReport_getErrorCheckIDs(ZQOpaqueModuleReport *r);
 /* A new owned list of the report's messages. */
 ZQ_API ZQOpaqueMessageList *
 libzq_ModuleReport_getMessages(ZQOpaqueModuleReport *r);

@@ -96,6 +96,11 @@ TEST(EngineModules, ReportListsAreNewAndNullWhenAbsent) {
   EXPECT_EQ(libzq_ModuleReport_getProblematicFortranModulesProviders(&R),
             nullptr);
   EXPECT_EQ(libzq_ModuleReport_getOutput(&R), nullptr);
+  R.ErrorCheckIDs = {12, 62};
+  ZQOpaqueCheckIDList *Ids = libzq_ModuleReport_getErrorCheckIDs(&R);
+  ASSERT_EQ(libzq_CheckIDList_size(Ids), 2u);
+  EXPECT_EQ(libzq_CheckIDList_get(Ids, 1), 62u);
+  libzq_CheckIDList_dispose(Ids);
 
   ZQOpaqueMessageList *A = libzq_ModuleReport_getMessages(&R);
   ZQOpaqueMessageList *B = libzq_ModuleReport_getMessages(&R);
