@@ -1,5 +1,7 @@
 #include "support/LineCounting.h"
 
+#include "support/SourceFileText.h"
+
 using namespace llvm;
 
 namespace talvo {
@@ -103,6 +105,18 @@ uint32_t countFortranSourceLines(StringRef Text) {
     }
   }
   return Lines + (HoldsCode ? 1 : 0);
+}
+
+uint32_t countFileLinesOfCode(StringRef Path, SourceLanguage Language) {
+  if (Language != SourceLanguage::C && Language != SourceLanguage::Cxx &&
+      Language != SourceLanguage::Fortran)
+    return 0;
+  ErrorOr<SourceFileText> File = loadSourceFileText(Path);
+  if (!File)
+    return 0;
+  return Language == SourceLanguage::Fortran
+             ? countFortranSourceLines(File->getText())
+             : countCSourceLines(File->getText());
 }
 
 } // namespace talvo

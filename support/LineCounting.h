@@ -3,6 +3,8 @@
 #ifndef TALVO_SUPPORT_LINECOUNTING_H
 #define TALVO_SUPPORT_LINECOUNTING_H
 
+#include "compilers/SourceLanguage.h"
+
 #include "llvm/ADT/StringRef.h"
 
 #include <cstdint>
@@ -17,6 +19,10 @@ uint32_t countCSourceLines(llvm::StringRef Text);
 /// Fortran: "!" comments and blank lines do not count, except "!omp" and
 /// "!hpf" directive comments. Character strings are not recognised.
 uint32_t countFortranSourceLines(llvm::StringRef Text);
+
+/// Lines of code of a file: the C counter for C and C++, the Fortran counter
+/// for Fortran; 0 for other languages and for a file that cannot be read.
+uint32_t countFileLinesOfCode(llvm::StringRef Path, SourceLanguage Language);
 
 } // namespace talvo
 

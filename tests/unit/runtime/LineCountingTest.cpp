@@ -1,4 +1,5 @@
 #include "support/LineCounting.h"
+#include "TempFiles.h"
 
 #include "gtest/gtest.h"
 
@@ -51,6 +52,19 @@ TEST(LineCounting, Fortran) {
   };
   for (const Case &C : Cases)
     EXPECT_EQ(countFortranSourceLines(C.Text), C.Lines) << C.Text;
+}
+
+TEST(LineCounting, FileByLanguage) {
+  testutil::TempDir Dir;
+  // The same text counts differently: "//" is a comment in C only, "!" in
+  // Fortran only.
+  std::string Path = Dir.write("mixed.txt", "// c\n! f\n! g\nx\n");
+  EXPECT_EQ(countFileLinesOfCode(Path, SourceLanguage::C), 3u);
+  EXPECT_EQ(countFileLinesOfCode(Path, SourceLanguage::Cxx), 3u);
+  EXPECT_EQ(countFileLinesOfCode(Path, SourceLanguage::Fortran), 2u);
+  EXPECT_EQ(countFileLinesOfCode(Path, SourceLanguage::Other), 0u);
+  EXPECT_EQ(countFileLinesOfCode(Dir.path() + "/none.c", SourceLanguage::C),
+            0u);
 }
 
 } // namespace
