@@ -3,11 +3,18 @@
 #include "support/NamedTimer.h"
 
 #include "llvm/Support/InitLLVM.h"
+#include "llvm/Support/Signals.h"
 
 int main(int argc, char **argv) {
   // First of all, so that a write to a closed pipe ends the process with
   // status 74 and a crash prints a stack trace, whatever runs next.
   llvm::InitLLVM X(argc, argv, /*InstallPipeSignalExitHandler=*/true);
+  // Signal handlers installed before main (crash callbacks registered by
+  // static initialisers) leave SIGPIPE out; install them again now that the
+  // pipe handler is known.
+  llvm::sys::unregisterHandlers();
+  llvm::sys::SetOneShotPipeSignalFunction(
+      llvm::sys::DefaultOneShotPipeSignalHandler);
 
   talvo::getGlobalTimer().addSample("main");
 
