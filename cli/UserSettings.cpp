@@ -1,6 +1,8 @@
 // Per-user folders, the settings file and the random identifiers.
 #include "cli/UserSettings.h"
 
+#include "cli/ParsedArguments.h"
+
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/FormatVariadic.h"
@@ -50,15 +52,15 @@ std::optional<std::string> userBaseFolder(StringRef Variable,
   return std::string(Path);
 }
 
-void printLabel(raw_ostream &OS, StringRef Prefix, StringRef Label,
-                raw_ostream::Colors Color) {
+/// "<prefix>: warning: ", the label bold magenta on a colour stream.
+void printWarningLabel(raw_ostream &OS, StringRef Prefix) {
   OS << Prefix << ": ";
-  if (OS.has_colors())
-    OS.changeColor(Color, /*Bold=*/true);
-  OS << Label;
-  if (OS.has_colors())
-    OS.resetColor();
-  OS << ' ';
+  if (!OS.colors_enabled()) {
+    OS << "warning: ";
+    return;
+  }
+  OS.changeColor(raw_ostream::MAGENTA, /*Bold=*/true) << "warning:";
+  OS.resetColor() << ' ';
 }
 
 /// The generator of every random identifier of the process, seeded once
@@ -119,7 +121,7 @@ std::optional<std::string> getUserDataDirectory(StringRef Name) {
 SmallString<64> findUserConfigFile(StringRef Prefix, raw_ostream &Err) {
   if (std::optional<std::string> Path = getUserConfigFilePath())
     return SmallString<64>(*Path);
-  printLabel(Err, Prefix, "warning:", raw_ostream::MAGENTA);
+  printWarningLabel(Err, Prefix);
   Err << "can't determine the application config folder\n";
   return {};
 }
@@ -198,8 +200,7 @@ void ensureInstallationId(StringRef Prefix, raw_ostream &Err) {
     return;
   if (Error E = writeSettingsFile(Path, std::move(Settings))) {
     consumeError(std::move(E));
-    printLabel(Err, Prefix, "error:", raw_ostream::RED);
-    Err << "can't save the config file\n";
+    printErrorPrefix(Err, Prefix) << "can't save the config file\n";
   }
 }
 

@@ -31,7 +31,10 @@ const ScopeNode *loopOf(const ScopeNode &Root, const VarInfo *V) {
   return nullptr;
 }
 
-std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop, long long Extent) {
+// The section of one dimension; Spread widens it by that many elements past
+// the end (the distance between the lowest and highest access).
+std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop, long long Extent,
+                                     long long Spread = 0) {
   auto Whole = [&]() -> std::optional<std::string> {
     if (Extent > 0)
       return "0:" + std::to_string(Extent);
@@ -40,7 +43,7 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
   if (!F.Valid)
     return Whole();
   if (F.Coefficients.empty())
-    return std::to_string(F.Constant) + ":1";
+    return std::to_string(F.Constant) + ":" + std::to_string(1 + Spread);
   const ScopeNode *Over = nullptr;
   std::vector<std::string> Names;
   for (auto &[V, K] : F.Coefficients) {
@@ -75,12 +78,18 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
       Start += (F.Constant > 0 ? "+" : "") + std::to_string(F.Constant);
   }
   std::string Length;
-  if (NumLo && NumHi)
-    Length = std::to_string(Hi > Lo ? Hi - Lo : 0);
-  else if (NumLo && Lo == 0)
+  if (NumLo && NumHi) {
+    Length = std::to_string((Hi > Lo ? Hi - Lo : 0) + Spread);
+  } else if (NumLo) {
+    long long K = Spread - Lo;
     Length = Over->UpperText;
-  else
+    if (K)
+      Length += (K > 0 ? "+" : "-") + std::to_string(K > 0 ? K : -K);
+  } else {
     Length = parenthesised(Over->UpperText) + "-" + parenthesised(Over->LowerText);
+    if (Spread)
+      Length += "+" + std::to_string(Spread);
+  }
   return Start + ":" + Length;
 }
 
@@ -138,10 +147,45 @@ std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
   return Out;
 }
 
+// Accesses that differ only by constants (a[i-1], a[i], a[i+1]): one
+// section from the lowest to the highest.
+static std::optional<std::string> spreadFootprint(const std::vector<const Use *> &Uses,
+                                                  const ScopeNode &Loop) {
+  const Use &First = *Uses.front();
+  if (First.Var->Lang == LangFortran || !First.IsElement)
+    return std::nullopt;
+  size_t Dims = First.Subscripts.size();
+  std::string Out = First.Var->Name;
+  if (!First.Member.empty())
+    Out += "." + First.Member;
+  const std::vector<long long> &Ext = First.Var->Type->Extents;
+  for (size_t D = 0; D < Dims; ++D) {
+    AffineForm Low = First.Subscripts[D];
+    long long High = Low.Constant;
+    for (const Use *U : Uses) {
+      if (U->Subscripts.size() != Dims || U->Member != First.Member || !U->IsElement)
+        return std::nullopt;
+      const AffineForm &F = U->Subscripts[D];
+      if (!F.Valid || !Low.Valid || F.Coefficients != Low.Coefficients)
+        return std::nullopt;
+      Low.Constant = std::min(Low.Constant, F.Constant);
+      High = std::max(High, F.Constant);
+    }
+    long long E = Ext.size() == Dims ? Ext[D] : 0;
+    std::optional<std::string> Dim = dimension(Low, Loop, E, High - Low.Constant);
+    if (!Dim)
+      return std::nullopt;
+    Out += "[" + *Dim + "]";
+  }
+  return Out;
+}
+
 std::optional<ZQOpaqueMemoryFootprint> footprintOfVariable(const std::vector<const Use *> &Uses,
                                                           const ScopeNode &Loop) {
   if (Uses.empty())
     return std::nullopt;
+  if (std::optional<std::string> Spread = spreadFootprint(Uses, Loop))
+    return ZQOpaqueMemoryFootprint{*Spread};
   std::optional<std::string> Common;
   for (const Use *U : Uses) {
     std::optional<std::string> F = footprintOf(*U, Loop);

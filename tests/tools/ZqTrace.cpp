@@ -308,9 +308,29 @@ private:
     case ZQEvent_UsedVariable:
       usedVariable(static_cast<ZQOpaqueUsedVariable *>(Data));
       break;
+    case ZQEvent_Directive:
+      directive(static_cast<ZQOpaqueDirective *>(Data));
+      break;
     default:
       break;
     }
+  }
+
+  void directive(ZQOpaqueDirective *D) {
+    ZQOpaqueTalvoDirective *T = libzq_Directive_getAsTalvoDirective(D);
+    if (!T) {
+      llvm::outs() << ": other";
+      return;
+    }
+    for (int Selector : {0, 1}) {
+      ZQOpaqueCheckIDList *L = libzq_TalvoDirective_getSuppressChecks(T, Selector);
+      llvm::outs() << (Selector ? " unsuppress=[" : ": suppress=[");
+      for (unsigned I = 0, N = libzq_CheckIDList_size(L); I < N; ++I)
+        llvm::outs() << (I ? "," : "") << libzq_CheckID_getTextID(libzq_CheckIDList_get(L, I));
+      llvm::outs() << "]";
+      libzq_CheckIDList_dispose(L);
+    }
+    libzq_TalvoDirective_dispose(T);
   }
 
   void scope(ZQOpaqueScope *S) {

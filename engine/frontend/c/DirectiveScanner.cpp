@@ -3,14 +3,67 @@
 
 #include "zq/CodeGen.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 
 namespace zq {
 
+namespace {
+
+// A position from an offset, counting lines and columns from a known line start.
+ZQOpaquePosition positionAt(std::string_view Text, const std::string &Path, size_t Offset) {
+  unsigned Line = 1;
+  size_t LineStart = 0;
+  for (size_t I = 0; I < Offset; ++I)
+    if (Text[I] == '\n') {
+      ++Line;
+      LineStart = I + 1;
+    }
+  return makePosition(Path, Line, static_cast<unsigned>(Offset - LineStart + 1), Offset);
+}
+
+// Comments that hold one of our own directives ("talvo-suppress ID,...").
+void scanCommentDirectives(std::string_view Text, const std::string &Path,
+                           std::vector<DirectiveInfo> &Out) {
+  size_t I = 0;
+  while (I < Text.size()) {
+    char C = Text[I];
+    if (C == '"' || C == '\'') {
+      // Skip a string or character literal.
+      for (++I; I < Text.size() && Text[I] != C && Text[I] != '\n'; ++I)
+        if (Text[I] == '\\')
+          ++I;
+      ++I;
+      continue;
+    }
+    if (C != '/' || I + 1 >= Text.size() || (Text[I + 1] != '/' && Text[I + 1] != '*')) {
+      ++I;
+      continue;
+    }
+    bool Block = Text[I + 1] == '*';
+    size_t Start = I;
+    size_t End = Block ? Text.find("*/", I + 2) : Text.find('\n', I + 2);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    std::string_view Body = Text.substr(I + 2, End - I - 2);
+    size_t First = Body.find_first_not_of(" \t");
+    if (First != std::string_view::npos &&
+        (Body.substr(First, 14) == "talvo-suppress" || Body.substr(First, 16) == "talvo-unsuppress")) {
+      std::string_view D = Body.substr(First);
+      D = D.substr(0, D.find_last_not_of(" \t\r") + 1);
+      Out.push_back({std::string(D), positionAt(Text, Path, Start)});
+    }
+    I = Block ? End + 2 : End;
+  }
+}
+
+} // namespace
+
 std::vector<DirectiveInfo> scanDirectives(std::string_view Text, const std::string &Path) {
   std::vector<DirectiveInfo> Out;
+  scanCommentDirectives(Text, Path, Out);
   unsigned Line = 1;
   size_t Pos = 0;
   while (Pos < Text.size()) {
@@ -53,6 +106,9 @@ std::vector<DirectiveInfo> scanDirectives(std::string_view Text, const std::stri
     Pos = End + 1;
     ++Line;
   }
+  std::stable_sort(Out.begin(), Out.end(), [](const DirectiveInfo &A, const DirectiveInfo &B) {
+    return A.Where.FileOffset < B.Where.FileOffset;
+  });
   return Out;
 }
 

@@ -16,6 +16,9 @@ typedef struct ZQOpaqueCheckRelatedCode ZQOpaqueCheckRelatedCode;
 typedef struct ZQOpaqueCheckRelatedCodeItem ZQOpaqueCheckRelatedCodeItem;
 typedef struct ZQOpaqueCheckLegacyConstruct ZQOpaqueCheckLegacyConstruct;
 typedef struct ZQOpaqueCheckAutoFixContext ZQOpaqueCheckAutoFixContext;
+typedef struct ZQOpaqueCheckIDList ZQOpaqueCheckIDList;
+typedef struct ZQOpaqueDirective ZQOpaqueDirective;
+typedef struct ZQOpaqueTalvoDirective ZQOpaqueTalvoDirective;
 
 /* FloatingPointPrecision levels of Check_supportsFPPrecisionLevel. */
 enum {
@@ -59,6 +62,17 @@ ZQ_API ZQOpaquePosition *libzq_CheckAutoFixContext_getVariablePosition(ZQOpaqueC
 ZQ_API ZQOpaquePosition *libzq_CheckAutoFixContext_getOuterLoopPosition(ZQOpaqueCheckAutoFixContext *x);
 ZQ_API ZQOpaquePosition *libzq_CheckAutoFixContext_getInnerLoopPosition(ZQOpaqueCheckAutoFixContext *x);
 ZQ_API ZQOpaqueVariableList *libzq_CheckAutoFixContext_getExplicitPrivatizationVars(ZQOpaqueCheckAutoFixContext *x);
+
+/* Directives of the sources. The tool's own are comments:
+ *   // talvo-suppress ZQR050, ZQR045     (also in a block comment)
+ *   // talvo-unsuppress ZQR050
+ * Other directives (pragmas) give null. */
+ZQ_API ZQOpaqueTalvoDirective *libzq_Directive_getAsTalvoDirective(ZQOpaqueDirective *d);
+/* Owned list: selector 0 = the checks to suppress, 1 = the checks exempted
+ * from suppression. */
+ZQ_API ZQOpaqueCheckIDList *libzq_TalvoDirective_getSuppressChecks(ZQOpaqueTalvoDirective *t,
+                                                                   int selector);
+ZQ_API void libzq_TalvoDirective_dispose(ZQOpaqueTalvoDirective *t);
 
 ZQ_END_DECLS
 

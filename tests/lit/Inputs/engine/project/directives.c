@@ -9,3 +9,7 @@ void plain(int n, double *a) {
   for (int i = 0; i < n; i++)
     a[i] = 0;
 }
+
+/* talvo-suppress ZQR050, zqr045 */
+// talvo-unsuppress RMK010
+const char *text = "// talvo-suppress ZQR001";
