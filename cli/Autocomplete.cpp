@@ -1,6 +1,7 @@
 // The answers to --autocomplete=.
 #include "cli/Autocomplete.h"
 
+#include "cli/OptionRelations.h"
 #include "cli/Subcommand.h"
 
 #include "llvm/ADT/STLExtras.h"
@@ -15,13 +16,6 @@ namespace talvo {
 
 namespace {
 
-/// Whether the subcommand accepts the option. The relations between
-/// options narrow this further once they are checked here too.
-bool isOffered(OptionID ID, Subcommand Command) {
-  opt::Option O = getOptionTable().getOption(toSpecifier(ID));
-  return O.hasVisibilityFlag(getVisibilityMask(Command));
-}
-
 CompletionCandidate describedCandidate(StringRef Key, StringRef Description) {
   CompletionCandidate C{Key.str(), Key.str()};
   appendDescriptionLine(Description, C.Line);
@@ -33,6 +27,7 @@ std::vector<CompletionCandidate>
 optionCandidates(Subcommand Command, const opt::InputArgList &Args,
                  StringRef Partial) {
   const TalvoOptTable &Table = getOptionTable();
+  SmallVector<const opt::Arg *, 16> Parsed(Args.begin(), Args.end());
   std::vector<CompletionCandidate> Candidates;
   for (unsigned I = 1; I <= NumOptions; ++I) {
     OptionID ID = static_cast<OptionID>(I);
@@ -43,7 +38,7 @@ optionCandidates(Subcommand Command, const opt::InputArgList &Args,
       continue;
     std::string Name = O.getPrefixedName().str();
     if (!StringRef(Name).starts_with(Partial) ||
-        !isOffered(ID, Command))
+        !checkOptionAgainstArguments(ID, Command, Parsed, nulls(), ""))
       continue;
     Candidates.push_back(describedCandidate(
         Name, Table.getOptionHelpText(toSpecifier(ID))));

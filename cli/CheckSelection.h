@@ -6,6 +6,7 @@
 #include "zq/Common.h"
 
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/Support/raw_ostream.h"
 
 #include <optional>
 #include <vector>
@@ -37,6 +38,21 @@ bool isCheckSelected(const CheckSelection *Selection,
 std::vector<ZQCheckID>
 collectSelectedCheckIds(const CheckSelection *Selection,
                         std::optional<int32_t> MaximumLevel);
+
+struct ParsedArgumentsData;
+enum class OptionID : unsigned;
+
+/// Appends the identifiers of the last occurrence of an option; false after
+/// printing the message about the first unknown identifier.
+bool parseCheckIdList(llvm::raw_ostream &ErrorStream, ParsedArgumentsData &Data,
+                      OptionID Id, llvm::SmallVectorImpl<ZQCheckID> &Ids);
+
+/// Whether the command line enables check Id.
+bool isCheckEnabled(const ParsedArgumentsData &Data, ZQCheckID Id);
+
+/// The enabled checks, in increasing order: what the visit receives.
+std::vector<ZQCheckID> collectEnabledCheckIds(const ParsedArgumentsData &Data);
+std::vector<ZQCheckID> getEnabledCheckIds(const ParsedArgumentsData &Data);
 
 } // namespace talvo
 

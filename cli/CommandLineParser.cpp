@@ -7,7 +7,7 @@
 #include "cli/DatabaseMaintenance.h"
 #include "cli/Help.h"
 #include "cli/CrashMessage.h"
-#include "cli/StepsNotYetBuilt.h"
+#include "cli/RewriteValidation.h"
 #include "cli/Version.h"
 #include "compilers/SupportedCompilers.h"
 #include "support/Duration.h"

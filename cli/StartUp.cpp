@@ -4,7 +4,6 @@
 #include "cli/CrashMessage.h"
 #include "cli/CompletionScripts.h"
 #include "cli/Pager.h"
-#include "cli/StepsNotYetBuilt.h"
 #include "cli/UserSettings.h"
 #include "support/ColoredStream.h"
 

@@ -26,3 +26,7 @@ for var in list(config.environment):
 user_root = os.path.join(config.test_exec_root, "user")
 config.environment["XDG_CONFIG_HOME"] = os.path.join(user_root, "config")
 config.environment["XDG_DATA_HOME"] = os.path.join(user_root, "data")
+
+# The build tree holds a compile_commands.json above every test folder: keep
+# runs from finding it. Tests of the search switch it on again.
+config.environment["TALVO_NO_AUTODETECT"] = "1"

@@ -31,12 +31,17 @@ TEST(CrashRecord, KeepsWhatARerunNeeds) {
   TempDir Dir;
   llvm::sys::fs::create_directories(Dir.path() + "/build");
   llvm::sys::fs::create_directories(Dir.path() + "/src");
-  Dir.write("build/compile_commands.json", "[]");
+  Dir.write("build/compile_commands.json",
+            "[{\"directory\": \".\", \"file\": \"x.c\", "
+            "\"arguments\": [\"gcc\", \"-c\", \"x.c\"]}]");
   std::string Build = Dir.path() + "/build";
   std::string Src = Dir.path() + "/src";
   EXPECT_EQ(recordedWords({"talvo", "checks", "-p", Build.c_str(), Src.c_str(),
-                           "--colors=never", "--no-warnings", "--", "gcc",
-                           "-c", "x.c"}),
+                           "--colors=never", "--no-warnings"}),
+            (Words{"talvo", "checks", "--colors=never"}));
+  // A compilation database and a compiler invocation exclude each other.
+  EXPECT_EQ(recordedWords({"talvo", "checks", Src.c_str(), "--colors=never",
+                           "--", "gcc", "-c", "x.c"}),
             (Words{"talvo", "checks", "--colors=never"}));
 }
 
