@@ -3,6 +3,10 @@
 #ifndef TALVO_SUPPORT_FILEPOSITION_H
 #define TALVO_SUPPORT_FILEPOSITION_H
 
+#include "support/EngineHandle.h"
+
+struct ZQOpaquePosition;
+
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/raw_ostream.h"
@@ -108,6 +112,16 @@ ParsedPosition parsePosition(llvm::StringRef Text);
 std::optional<FilePosition> parseFilePosition(llvm::StringRef Text);
 /// "<path>[:<function>]:<line>[:<column>]:<var>", with a line.
 std::optional<FilePositionWithVar> parseFilePositionWithVar(llvm::StringRef Text);
+
+/// The position of a library handle, with the given function name; empty
+/// for no handle, an invalid handle, or one without a file path.
+std::optional<FilePosition>
+makeFilePosition(const std::optional<EngineHandle<ZQOpaquePosition>> &Handle,
+                 llvm::StringRef FunctionName);
+/// The same for a handle reached through a pointer, which may be null.
+std::optional<FilePosition>
+makeFilePositionFromPointer(const EngineHandle<ZQOpaquePosition> *Handle,
+                            llvm::StringRef FunctionName);
 
 } // namespace talvo
 

@@ -3,6 +3,11 @@
 #ifndef TALVO_SUPPORT_TALVOFILTER_H
 #define TALVO_SUPPORT_TALVOFILTER_H
 
+#include "support/EngineHandle.h"
+
+struct ZQOpaquePosition;
+struct ZQOpaqueIdentifer;
+
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/SmallVector.h"
@@ -49,6 +54,18 @@ public:
   /// Writes the file, then ":" and the items joined by ",".
   virtual llvm::raw_ostream &print(llvm::raw_ostream &OS) const;
   virtual void dump() const;
+
+  /// Whether a position reported by the analysis library (and the name of
+  /// its function, when given) lies inside the filter.
+  FilterMatch match(const EngineHandle<ZQOpaquePosition> &Position,
+                    const EngineHandle<ZQOpaqueIdentifer> *Identifier) const;
+  /// A function: its position and its name.
+  FilterMatch matchFunction(const EngineHandle<ZQOpaquePosition> &Position,
+                            const EngineHandle<ZQOpaqueIdentifer> *Identifier) const;
+  /// A loop: the begin position of its scope.
+  FilterMatch matchPosition(const EngineHandle<ZQOpaquePosition> &Position) const;
+  /// Matched when a function item names the identifier.
+  FilterMatch matchFunctionName(const EngineHandle<ZQOpaqueIdentifer> &Identifier) const;
 
   llvm::StringRef getFile() const { return file; }
   llvm::ArrayRef<FilterItem> getItems() const { return items; }
