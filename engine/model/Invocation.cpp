@@ -103,7 +103,19 @@ std::string normalizePath(const std::string &Path, const std::string &Base) {
   std::filesystem::path P(Path);
   if (P.is_relative())
     P = std::filesystem::path(Base) / P;
-  std::string Out = P.lexically_normal().string();
+  std::filesystem::path Lexical = P.lexically_normal();
+  // "dir/.." only means the parent of dir when dir is no symbolic link
+  // ("/lib/gcc/../../include" is "/usr/include" where /lib links to
+  // /usr/lib); otherwise the file system says where the path leads.
+  if (Path.find("..") != std::string::npos) {
+    std::error_code EC;
+    if (!std::filesystem::equivalent(P, Lexical, EC) && !EC) {
+      std::filesystem::path Resolved = std::filesystem::weakly_canonical(P, EC);
+      if (!EC)
+        Lexical = Resolved;
+    }
+  }
+  std::string Out = Lexical.string();
   if (Out.size() > 1 && Out.back() == '/')
     Out.pop_back();
   return Out;

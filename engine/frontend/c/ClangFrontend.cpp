@@ -115,6 +115,10 @@ public:
         Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
       markParallelizedLoops(Out);
       collectIncludes(TU, Src, Out);
+      // Constructs the analysis does not model make the support partial.
+      for (const auto &F : Out.Functions)
+        if (!F->Body->allUnsupported().empty())
+          Out.SourceSupport = 1;
     } else {
       Out.SourceSupport = 0;
     }
