@@ -40,6 +40,7 @@ collectSelectedCheckIds(const CheckSelection *Selection,
                         std::optional<int32_t> MaximumLevel);
 
 struct ParsedArgumentsData;
+class VisitationOptions;
 enum class OptionID : unsigned;
 
 /// Appends the identifiers of the last occurrence of an option; false after
@@ -48,11 +49,11 @@ bool parseCheckIdList(llvm::raw_ostream &ErrorStream, ParsedArgumentsData &Data,
                       OptionID Id, llvm::SmallVectorImpl<ZQCheckID> &Ids);
 
 /// Whether the command line enables check Id.
-bool isCheckEnabled(const ParsedArgumentsData &Data, ZQCheckID Id);
+bool isCheckEnabled(const VisitationOptions &Options, ZQCheckID Id);
 
 /// The enabled checks, in increasing order: what the visit receives.
-std::vector<ZQCheckID> collectEnabledCheckIds(const ParsedArgumentsData &Data);
-std::vector<ZQCheckID> getEnabledCheckIds(const ParsedArgumentsData &Data);
+std::vector<ZQCheckID> collectEnabledCheckIds(const VisitationOptions &Options);
+std::vector<ZQCheckID> getEnabledCheckIds(const VisitationOptions &Options);
 
 } // namespace talvo
 

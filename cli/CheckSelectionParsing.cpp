@@ -2,6 +2,7 @@
 #include "cli/CheckSelection.h"
 
 #include "checks/CheckTags.h"
+#include "cli/ArgumentOptions.h"
 #include "cli/ParsedArguments.h"
 
 #include "zq/Checks.h"
@@ -101,18 +102,18 @@ bool ParsedArgumentsData::parseCheckSelection(raw_ostream &ErrorStream) {
   return true;
 }
 
-bool isCheckEnabled(const ParsedArgumentsData &Data, ZQCheckID Id) {
-  return isCheckSelected(Data.Checks ? &*Data.Checks : nullptr,
-                         Data.MaximumLevel, Id);
+bool isCheckEnabled(const VisitationOptions &Options, ZQCheckID Id) {
+  return isCheckSelected(Options.getCheckSelection(), Options.getMaximumLevel(),
+                         Id);
 }
 
-std::vector<ZQCheckID> collectEnabledCheckIds(const ParsedArgumentsData &Data) {
-  return collectSelectedCheckIds(Data.Checks ? &*Data.Checks : nullptr,
-                                 Data.MaximumLevel);
+std::vector<ZQCheckID> collectEnabledCheckIds(const VisitationOptions &Options) {
+  return collectSelectedCheckIds(Options.getCheckSelection(),
+                                 Options.getMaximumLevel());
 }
 
-std::vector<ZQCheckID> getEnabledCheckIds(const ParsedArgumentsData &Data) {
-  return collectEnabledCheckIds(Data);
+std::vector<ZQCheckID> getEnabledCheckIds(const VisitationOptions &Options) {
+  return collectEnabledCheckIds(Options);
 }
 
 } // namespace talvo
