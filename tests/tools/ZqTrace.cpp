@@ -16,6 +16,7 @@
 //     --no-comments          generate no explanatory comments
 //     --debug=TYPE           the library's debug output of TYPE, on stdout
 //     --stats                the library's visit statistics
+//     --temporary=NAME       declare NAME temporary in every loop
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -73,6 +74,7 @@ public:
   std::vector<Answer> Answers;
 
   bool Quiet = false;
+  std::string Temporary;
   int AutoFixKind = 0;
   bool NoComments = false;
   ZQOpaqueRewrites *Rewrites = nullptr;
@@ -311,6 +313,12 @@ private:
     case ZQEvent_Directive:
       directive(static_cast<ZQOpaqueDirective *>(Data));
       break;
+    case ZQEvent_AnalysisConfig:
+      if (!Exit && !Temporary.empty())
+        OS << ": temporary " << Temporary << "="
+           << libzq_AnalysisConfig_addTemporaryVar(static_cast<ZQOpaqueAnalysisConfig *>(Data),
+                                                   Temporary.c_str());
+      break;
     default:
       break;
     }
@@ -380,6 +388,8 @@ private:
     libzq_Variable_dispose(V);
     if (ZQOpaqueMemoryFootprint *F = libzq_UsedVariable_getMemoryFootprint(U))
       OS << " footprint=" << take(libzq_MemoryFootprint_getAsStr(F));
+    if (libzq_UsedVariable_isTemporary(U) == 1)
+      OS << " temporary";
     OS << " clauses=[" << take(libzq_UsedVariable_getClause(U, 0)) << " | "
        << take(libzq_UsedVariable_getClause(U, 1)) << " | "
        << take(libzq_UsedVariable_getClause(U, 2)) << "]";
@@ -450,6 +460,8 @@ int main(int argc, char **argv) {
       DebugTypes.push_back(A.str());
     } else if (A == "--stats") {
       libzq_debug_EnableStats();
+    } else if (A.consume_front("--temporary=")) {
+      T.Temporary = A.str();
     } else if (A == "--quiet") {
       T.Quiet = true;
     } else if (A == "--uses") {
