@@ -75,20 +75,15 @@ void installCrashCallbacks() {
 namespace talvo {
 
 void recordCommandLineForCrash(const ParsedArguments &Arguments) {
-  const ParsedArgumentsData &Data = Arguments.data();
-  std::vector<std::string> Words{
-      Data.ProgramName.str(), getSubcommandName(Data.getSubcommand()).str()};
-  for (const opt::Arg *A : Data.ArgList) {
-    const opt::Option &Opt = A->getOption();
-    auto ID = static_cast<OptionID>(Opt.getID());
-    if (optionMatches(ID, OptionID::NoWarnings) ||
-        Opt.hasVisibilityFlag(VisDeveloper) || !isRerunOption(ID))
-      continue;
-    opt::ArgStringList Rendered;
-    A->render(Data.ArgList, Rendered);
-    Words.insert(Words.end(), Rendered.begin(), Rendered.end());
-  }
-  SmallVector<StringRef, 16> Refs(Words.begin(), Words.end());
+  // The echo's own words, cut before the compiler part: a re-split of the
+  // printed text could cut inside a value that happens to be "--".
+  SmallVector<std::string, 32> Words;
+  auto RerunOnly = [](void *, OptionID ID) { return isRerunOption(ID); };
+  size_t CompilerStart = Arguments.collectCommandLine(
+      Words, Arguments.getSubcommand(), {}, std::nullopt, RerunOnly, nullptr,
+      /*Style=*/1);
+  SmallVector<StringRef, 32> Refs(Words.begin(),
+                                  Words.begin() + CompilerStart);
   CrashContext::get().setToolArguments(Refs);
 }
 

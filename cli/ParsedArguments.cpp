@@ -1,4 +1,5 @@
 #include "cli/ParsedArguments.h"
+#include "support/ShellQuoting.h"
 
 #include "zq/CompilationDB.h"
 #include "cli/Help.h"
@@ -180,9 +181,7 @@ raw_ostream &printErrorPrefix(raw_ostream &OS, StringRef ProgramName) {
 }
 
 raw_ostream &printQuotedArgument(raw_ostream &OS, StringRef Word) {
-  if (Word.contains(' '))
-    return OS << '"' << Word << '"';
-  return OS << Word;
+  return printShellWord(Word, OS);
 }
 
 bool isHumanReadableFormat(OutputFormat Format) {

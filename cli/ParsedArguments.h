@@ -7,12 +7,14 @@
 #include "cli/ArgumentSettings.h"
 #include "cli/ArgumentVector.h"
 #include "cli/CheckSelection.h"
+#include "cli/ExtraOption.h"
 #include "cli/InputSelection.h"
 #include "cli/OptionTable.h"
 #include "autofix/RewriteRequest.h"
 #include "cli/Subcommand.h"
 #include "support/ColoredStream.h"
 #include "support/EngineHandle.h"
+#include "support/FilePosition.h"
 
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
@@ -168,6 +170,26 @@ public:
   /// Warns about every argument that no query claimed.
   void warnUnusedArguments(llvm::raw_ostream &Err) const;
 
+  /// The words of a command line that runs Target with the run's own
+  /// options: program, subcommand word, the Extras that fit, the position
+  /// (Style 0 as file and function, 1 as line and column), the run's
+  /// arguments that fit Target and the Extras and that Predicate (when not
+  /// null) accepts, then "--" and the compiler words. Returns the index of
+  /// that "--" in Words, or Words.size() when there is no compiler part.
+  size_t collectCommandLine(llvm::SmallVectorImpl<std::string> &Words,
+                            Subcommand Target,
+                            llvm::ArrayRef<ExtraOption> Extras,
+                            const std::optional<FilePosition> &Position,
+                            OptionPredicate Predicate, void *Context,
+                            int Style) const;
+  /// Writes the same command line as one line without a line end, each word
+  /// quoted for a POSIX shell when it needs it.
+  void printCommandLine(llvm::raw_ostream &OS, Subcommand Target,
+                        llvm::ArrayRef<ExtraOption> Extras,
+                        const std::optional<FilePosition> &Position,
+                        OptionPredicate Predicate, void *Context,
+                        int Style) const;
+
 private:
   std::unique_ptr<ParsedArgumentsData> Data;
 };
@@ -175,7 +197,8 @@ private:
 /// Writes "<program>: error: " (the label bold red when OS writes colours).
 llvm::raw_ostream &printErrorPrefix(llvm::raw_ostream &OS,
                                     llvm::StringRef ProgramName);
-/// Writes Word, in double quotes when it holds a blank.
+/// Writes Word so that a POSIX shell reads it back as one word: in single
+/// quotes when it is empty or holds a character that is not shell-safe.
 llvm::raw_ostream &printQuotedArgument(llvm::raw_ostream &OS,
                                        llvm::StringRef Word);
 /// Text and Html are read by people; Json, Csv and Sarif by programs.

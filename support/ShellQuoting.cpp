@@ -7,8 +7,8 @@ using namespace llvm;
 namespace talvo {
 
 bool isShellSafeChar(char C) {
-  return isAlnum(C) || C == ',' || C == '-' || C == '.' || C == '/' ||
-         C == '=' || C == '_';
+  return isAlnum(C) || C == '%' || C == '+' || C == ',' || C == '-' ||
+         C == '.' || C == '/' || C == ':' || C == '=' || C == '@' || C == '_';
 }
 
 raw_ostream &printShellQuoted(StringRef Text, raw_ostream &OS) {
@@ -22,13 +22,17 @@ raw_ostream &printShellQuoted(StringRef Text, raw_ostream &OS) {
   return OS << '\'';
 }
 
+raw_ostream &printShellWord(StringRef Word, raw_ostream &OS) {
+  if (!Word.empty() && all_of(Word, isShellSafeChar))
+    return OS << Word;
+  return printShellQuoted(Word, OS);
+}
+
 static void appendWord(StringRef Word, bool First, raw_ostream &OS) {
   if (!First)
     OS << ' ';
-  if (all_of(Word, isShellSafeChar))
-    OS << Word;
-  else
-    printShellQuoted(Word, OS);
+  if (!Word.empty())
+    printShellWord(Word, OS);
 }
 
 std::string joinShellQuoted(ArrayRef<std::string> Words) {

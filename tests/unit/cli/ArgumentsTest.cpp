@@ -109,7 +109,7 @@ TEST(ParsedArguments, PrintingHelpers) {
   printErrorPrefix(OS, "./talvo") << "x\n";
   printQuotedArgument(OS, "a b") << ' ';
   printQuotedArgument(OS, "a\tb");
-  EXPECT_EQ(Text, "./talvo: error: x\n\"a b\" a\tb");
+  EXPECT_EQ(Text, "./talvo: error: x\n'a b' 'a\tb'");
   EXPECT_TRUE(isHumanReadableFormat(OutputFormat::Html));
   EXPECT_FALSE(isHumanReadableFormat(OutputFormat::Sarif));
   EXPECT_FALSE(isRerunOption(OptionID::ShortP));
