@@ -2,14 +2,13 @@
 #include "codegen/DirectiveGenerator.h"
 #include "model/Invocation.h"
 #include "model/Rewrite.h"
+#include "model/FileText.h"
 #include "zq/zq.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -19,18 +18,10 @@ std::string normalized(const char *Path) {
   return zq::normalizePath(Path ? Path : "", std::filesystem::current_path(EC).string());
 }
 
-std::optional<std::string> readFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In)
-    return std::nullopt;
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 // The text of a file with its rewrites applied.
 std::optional<std::string> rewritten(ZQOpaqueRewrites *Set, const char *InPath) {
-  std::optional<std::string> Text = readFile(InPath);
+  std::optional<std::string> Text = zq::readFileText(InPath);
   if (!Text)
     return std::nullopt;
   auto It = Set->ByFile.find(normalized(InPath));
@@ -185,7 +176,7 @@ void libzq_Rewrites_adjustPositionAfterChanges(ZQOpaqueRewrites *set, const char
     auto It = set->ByFile.find(normalized(path));
     if (It == set->ByFile.end())
       return;
-    std::optional<std::string> Text = readFile(path);
+    std::optional<std::string> Text = zq::readFileText(path);
     if (Text)
       zq::adjustPosition(*Text, It->second, *line, *column);
   } catch (...) {

@@ -1,14 +1,13 @@
 #include "api/CompilationDBModuleOrder.h"
 
 #include "api/CompilationDB.h"
+#include "model/FileText.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <queue>
 #include <set>
-#include <sstream>
 
 namespace zq {
 namespace {
@@ -101,18 +100,16 @@ void scanStatement(std::string_view Statement, FortranModuleUse &Result) {
 }
 
 FortranModuleUse scanEntry(const ZQOpaqueCompilationDBEntry &Entry) {
-  std::ifstream In(Entry.absoluteFile(), std::ios::binary);
-  if (!In)
+  std::optional<std::string> Text = readFileText(Entry.absoluteFile());
+  if (!Text)
     return {};
-  std::stringstream Buffer;
-  Buffer << In.rdbuf();
   std::string Path = lowerAscii(Entry.File);
   bool FixedForm = false;
   for (std::string_view Ext : {".f", ".for", ".ftn", ".f77"})
     if (Path.size() >= Ext.size() &&
         Path.compare(Path.size() - Ext.size(), Ext.size(), Ext) == 0)
       FixedForm = true;
-  return scanFortranModules(Buffer.str(), FixedForm);
+  return scanFortranModules(*Text, FixedForm);
 }
 
 /// Stable topological order of the given entries: among the entries ready to

@@ -1,12 +1,11 @@
 // Reading compile_commands.json files.
 #include "api/CompilationDB.h"
+#include "model/FileText.h"
 #include "api/CompilationDBJson.h"
 #include "api/CompilationDBModuleOrder.h"
 #include "api/CompilationDBShellSplit.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -27,14 +26,12 @@ bool readWholeFile(const std::string &Path, std::string &Text,
     Error = quoted(Path) + ": is a directory";
     return false;
   }
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) {
+  std::optional<std::string> Content = readFileText(Path);
+  if (!Content) {
     Error = quoted(Path) + ": cannot be read";
     return false;
   }
-  std::stringstream Buffer;
-  Buffer << In.rdbuf();
-  Text = Buffer.str();
+  Text = std::move(*Content);
   return true;
 }
 

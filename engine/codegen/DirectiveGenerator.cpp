@@ -2,10 +2,10 @@
 #include "codegen/DirectiveGenerator.h"
 
 #include "model/MessageId.h"
+#include "model/FileText.h"
 #include "zq/zq.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,14 +14,6 @@ namespace zq {
 
 namespace {
 
-std::optional<std::string> readFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In)
-    return std::nullopt;
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 // A clause text "name(list)" split into its name and list; reductions keep
 // their operator in the name ("reduction(+").
@@ -83,7 +75,7 @@ public:
     std::optional<std::string> Directive = directive();
     if (!Directive)
       return G;
-    std::optional<std::string> Text = readFile(Out->Path);
+    std::optional<std::string> Text = readFileText(Out->Path);
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
       fail("cannot read '" + Out->Path + "'");
       return G;

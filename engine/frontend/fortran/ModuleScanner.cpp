@@ -1,10 +1,10 @@
 // Module and use statements of Fortran sources.
 #include "frontend/fortran/ModuleScanner.h"
+#include "model/FileText.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace zq {
@@ -109,12 +109,10 @@ FortranModules scanFortranModuleText(const std::string &Text) {
 }
 
 FortranModules scanFortranModules(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In)
+  std::optional<std::string> Text = readFileText(Path);
+  if (!Text)
     return {};
-  std::ostringstream Text;
-  Text << In.rdbuf();
-  return scanFortranModuleText(Text.str());
+  return scanFortranModuleText(*Text);
 }
 
 } // namespace zq
