@@ -9,18 +9,7 @@
 namespace zq {
 namespace {
 
-// Category members of the tag tree.
-constexpr CheckTag Modern = 6;
-constexpr CheckTag Scalar = 7;
-constexpr CheckTag Control = 8;
-constexpr CheckTag Memory = 9;
-constexpr CheckTag Vector = 10;
-constexpr CheckTag Multi = 11;
-constexpr CheckTag Offload = 12;
-constexpr CheckTag Correctness = 13;
-constexpr CheckTag Security = 14;
-constexpr CheckTag Other = 15;
-constexpr CheckTag Portability = 16;
+using namespace tag;
 
 // The category of each check, from check 1.
 constexpr std::array<CheckTag, LastCheckID> Categories = {

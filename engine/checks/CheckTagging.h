@@ -2,24 +2,12 @@
 #ifndef ZQ_CHECKS_CHECKTAGGING_H
 #define ZQ_CHECKS_CHECKTAGGING_H
 
-#include "zq/Common.h"
+#include "zq/Checks.h"
 
 #include <span>
 #include <vector>
 
 namespace zq {
-
-/// Group heads of the tag tree; each head is followed by its members.
-namespace tag {
-constexpr CheckTag Hardware = 1;
-constexpr CheckTag Category = 5;
-constexpr CheckTag ExcludedByDefault = 17;
-constexpr CheckTag CWE = 18;
-constexpr CheckTag ISO = 49;
-constexpr CheckTag SeiCertC = 80;
-constexpr CheckTag SeiCertCpp = 103;
-constexpr CheckTag Last = 104;
-} // namespace tag
 
 /// The group head of a member tag; 0 for a head, for 0 and for unknown tags.
 CheckTag getTagGroup(CheckTag Tag);

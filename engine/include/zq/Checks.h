@@ -51,4 +51,34 @@ ZQ_API void libzq_CheckTagList_dispose(ZQOpaqueCheckTagList *l);
 
 ZQ_END_DECLS
 
+#ifdef __cplusplus
+/* The check tags that code names. The library numbers the tags; each group
+ * head is followed by its members. */
+namespace zq::tag {
+constexpr CheckTag None = 0;
+constexpr CheckTag Hardware = 1;
+constexpr CheckTag CPU = 2;
+constexpr CheckTag GPU = 3;
+constexpr CheckTag MCU = 4;
+constexpr CheckTag Category = 5;
+constexpr CheckTag Modern = 6;
+constexpr CheckTag Scalar = 7;
+constexpr CheckTag Control = 8;
+constexpr CheckTag Memory = 9;
+constexpr CheckTag Vector = 10;
+constexpr CheckTag Multi = 11;
+constexpr CheckTag Offload = 12;
+constexpr CheckTag Correctness = 13;
+constexpr CheckTag Security = 14;
+constexpr CheckTag Other = 15;
+constexpr CheckTag Portability = 16;
+constexpr CheckTag ExcludedByDefault = 17;
+constexpr CheckTag CWE = 18;
+constexpr CheckTag ISO = 49;
+constexpr CheckTag SeiCertC = 80;
+constexpr CheckTag SeiCertCpp = 103;
+constexpr CheckTag Last = 104;
+} // namespace zq::tag
+#endif
+
 #endif
