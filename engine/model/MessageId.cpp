@@ -16,6 +16,11 @@ constexpr const char *FeatureDescriptions[] = {
     "Fortran source (no Fortran parser available)",
     "EQUIVALENCE statement",
     "computed GOTO",
+    "COMMON block",
+    "arithmetic IF",
+    "ENTRY statement",
+    "assigned GOTO",
+    "statement function",
 };
 static_assert(sizeof(FeatureDescriptions) / sizeof(FeatureDescriptions[0]) ==
                   static_cast<int>(UnsupportedFeature::Last) + 1,
