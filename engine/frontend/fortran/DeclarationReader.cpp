@@ -375,10 +375,13 @@ void DeclarationReader::use(TSNode Stmt) {
   TSNode Module = childOfType(Stmt, "module_name");
   if (ts_node_is_null(Module))
     return;
-  auto It = File.Modules.find(lowerName(Tree.textOf(Module)));
-  if (It == File.Modules.end())
-    return; // a module of another file or of the compiler: its names stay unknown
-  const SymbolTable &M = *It->second;
+  std::string ModuleName = lowerName(Tree.textOf(Module));
+  auto It = File.Modules.find(ModuleName);
+  std::shared_ptr<const SymbolTable> Found =
+      It != File.Modules.end() ? It->second : File.External ? File.External(ModuleName) : nullptr;
+  if (!Found)
+    return; // a module of the compiler, or one the project lacks: its names stay unknown
+  const SymbolTable &M = *Found;
   // Renames (local => remote) and an only list.
   std::vector<std::pair<std::string, std::string>> Renames;
   TSNode Only = childOfType(Stmt, "included_items");

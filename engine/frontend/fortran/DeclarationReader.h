@@ -9,6 +9,7 @@
 #include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ namespace zq {
 struct FileDefinitions {
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
   std::map<std::string, ProcedureInfo> Procedures;
+  /// The names of a module another source of the project defines, or null.
+  std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External;
 };
 
 /// A construct met in the specification part that the analysis does not model.

@@ -6,12 +6,14 @@
 #include "frontend/fortran/FixedForm.h"
 #include "frontend/fortran/FortranDirectives.h"
 #include "frontend/fortran/FortranSyntax.h"
+#include "frontend/fortran/Preprocessor.h"
 #include "frontend/fortran/ProcedureBuilder.h"
 #include "frontend/fortran/SourceMap.h"
-#include "model/FileText.h"
 #include "model/MessageId.h"
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace zq {
 
@@ -76,8 +78,11 @@ void collectProcedures(TSNode N, const SyntaxTree &Tree, FileDefinitions &File) 
 
 class FileBuilder {
 public:
-  FileBuilder(const SyntaxTree &Tree, const SourceMap &Map, TranslationUnit &Out)
-      : Tree(Tree), Map(Map), Out(Out) {}
+  FileBuilder(const SyntaxTree &Tree, const SourceMap &Map, TranslationUnit &Out,
+              std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External)
+      : Tree(Tree), Map(Map), Out(Out) {
+    File.External = std::move(External);
+  }
 
   void run() {
     collectProcedures(Tree.root(), Tree, File);
@@ -128,63 +133,122 @@ private:
   FileDefinitions File;
 };
 
+// A source read for the parser: its syntax tree and where its bytes came from.
+struct ReadSource {
+  std::unique_ptr<SyntaxTree> Tree;
+  std::unique_ptr<SourceMap> Map;
+};
+
+// Reads input Input: preprocessed when the command asks for it (include
+// lines resolved either way), fixed form rewritten as free form, parsed.
+// Messages and included files go to Out.
+ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, TranslationUnit &Out) {
+  ReadSource R;
+  auto Source = std::make_shared<PreprocessedSource>(preprocessInput(Inv, Input));
+  Out.Diagnostics = Source->Messages;
+  Out.Includes = Source->Includes;
+  if (Source->hasErrors())
+    return R;
+  std::string Parsed;
+  OffsetMap Offsets;
+  if (isFixedForm(Inv, Input)) {
+    FreeFormText Free = freeFormOf(Source->Text);
+    Parsed = std::move(Free.Text);
+    Offsets = std::move(Free.Offsets);
+  } else {
+    Parsed = Source->Text; // originOf reads the length of the text
+  }
+  R.Map = std::make_unique<SourceMap>(
+      Out.Path, [Source](uint64_t O) { return Source->originOf(O); }, std::move(Offsets));
+  R.Tree = parseFortran(std::move(Parsed));
+  if (!R.Tree) {
+    Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
+                                          "could not parse '" + Out.Path + "'",
+                                          makePosition(Out.Path, 0, 0, 0)));
+    return R;
+  }
+  syntaxErrors(R.Tree->root(), *R.Tree, *R.Map, Out.Diagnostics);
+  return R;
+}
+
 class FortranFrontend final : public Frontend {
 public:
   bool analysesSources() const override { return true; }
 
+  void setModuleSources(std::map<std::string, ModuleSource> S) override {
+    Sources = std::move(S);
+    Modules.clear();
+  }
+
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
+    Out.SourceSupport = 0;
     std::error_code EC;
-    std::optional<std::string> Text;
-    if (std::filesystem::is_regular_file(Out.Path, EC))
-      Text = readFileText(Out.Path);
-    if (!Text) {
+    if (!std::filesystem::is_regular_file(Out.Path, EC)) {
       Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
                                             "cannot read '" + Out.Path + "'",
                                             makePosition(Out.Path, 0, 0, 0)));
-      Out.SourceSupport = 0;
       return Out;
     }
-    SourceMap Plain = SourceMap::plain(Out.Path, *Text);
-    std::string Parsed;
-    OffsetMap Offsets;
-    if (isFixedForm(Inv, Input)) {
-      FreeFormText Free = freeFormOf(*Text);
-      Parsed = std::move(Free.Text);
-      Offsets = std::move(Free.Offsets);
-    } else {
-      Parsed = std::move(*Text);
-    }
-    SourceMap Map(Out.Path, [&Plain](uint64_t O) { return Plain.position(O); }, std::move(Offsets));
-    analyse(std::move(Parsed), Map, Out);
-    return Out;
-  }
-
-private:
-  static void analyse(std::string Text, const SourceMap &Map, TranslationUnit &Out) {
-    std::unique_ptr<SyntaxTree> Tree = parseFortran(std::move(Text));
-    if (!Tree) {
-      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
-                                            "could not parse '" + Out.Path + "'",
-                                            makePosition(Out.Path, 0, 0, 0)));
-      Out.SourceSupport = 0;
-      return;
-    }
-    syntaxErrors(Tree->root(), *Tree, Map, Out.Diagnostics);
-    if (Out.hasErrors()) {
-      Out.SourceSupport = 0;
-      return;
-    }
+    ReadSource R = readSource(Inv, Input, Out);
+    if (!R.Tree || Out.hasErrors())
+      return Out;
     Out.Parsed = true;
-    FileBuilder(*Tree, Map, Out).run();
-    Out.Directives = scanFortranDirectives(Tree->text(), Map);
+    FileBuilder(*R.Tree, *R.Map, Out, externalModules()).run();
+    Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map);
     markParallelizedLoops(Out);
     Out.SourceSupport = 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
         Out.SourceSupport = 1;
+    return Out;
   }
+
+private:
+  std::function<std::shared_ptr<const SymbolTable>(const std::string &)> externalModules() {
+    return [this](const std::string &M) { return external(M); };
+  }
+
+  // The names of a module that another source defines: that source is read
+  // (once per visit) for its modules only.
+  std::shared_ptr<const SymbolTable> external(const std::string &Module) {
+    auto Known = Modules.find(Module);
+    if (Known != Modules.end())
+      return Known->second;
+    auto It = Sources.find(Module);
+    if (It == Sources.end() || !It->second.Inv)
+      return nullptr;
+    const ZQOpaqueInvocation &Inv = *It->second.Inv;
+    unsigned Input = It->second.Input;
+    std::string Path = Inv.inputPath(Input);
+    if (!Reading.insert(Path).second)
+      return nullptr; // modules that use each other
+    TranslationUnit Scratch;
+    Scratch.Path = Path;
+    ReadSource R = readSource(Inv, Input, Scratch);
+    if (R.Tree && !Scratch.hasErrors()) {
+      FileDefinitions File;
+      File.External = externalModules();
+      collectProcedures(R.Tree->root(), *R.Tree, File);
+      for (TSNode K : namedChildrenOf(R.Tree->root())) {
+        if (!is(K, "module"))
+          continue;
+        auto Table = std::make_shared<SymbolTable>();
+        ProcedureBuilder::readModule(K, *R.Tree, *R.Map, File, *Table);
+        std::string Name = unitName(K, *R.Tree);
+        File.Modules[Name] = Table;
+        Modules.emplace(Name, Table);
+      }
+    }
+    Reading.erase(Path);
+    Modules.try_emplace(Module, nullptr);
+    return Modules[Module];
+  }
+
+  std::map<std::string, ModuleSource> Sources;
+  std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
+  std::set<std::string> Reading;
 };
 
 } // namespace

@@ -17,6 +17,8 @@ namespace zq {
 
 enum class Intent { None, In, Out, InOut };
 
+struct ProcedureInfo;
+
 struct FortranSymbol {
   VarRef Var; // null for a name that is only a procedure
   bool IsArray = false;
@@ -26,6 +28,8 @@ struct FortranSymbol {
   std::optional<long long> Value;   // its value, for integer constants
   Intent DummyIntent = Intent::None;
   bool IsProcedure = false;         // external, in an interface, or a statement function
+  // A module procedure: what a call can do to its arguments.
+  std::shared_ptr<const ProcedureInfo> Procedure;
 };
 
 /// A procedure defined in the file: what a call can do to its arguments.

@@ -167,6 +167,19 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
   for (TSNode K : namedChildrenOf(Module))
     Reader.read(K);
   Reader.finish();
+  // Its procedures, for the units that use the module.
+  TSNode Internal = childOfType(Module, "internal_procedures");
+  if (ts_node_is_null(Internal))
+    return;
+  for (TSNode P : namedChildrenOf(Internal)) {
+    std::string Name = unitName(P, Tree);
+    if (Name.empty() || Table.findLocal(Name))
+      continue;
+    FortranSymbol S;
+    S.IsProcedure = true;
+    S.Procedure = std::make_shared<ProcedureInfo>(procedureInfoOf(P, Tree));
+    Table.add(Name, S);
+  }
 }
 
 std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
@@ -1250,7 +1263,8 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   Value V;
   std::vector<TSNode> Items = ts_node_is_null(Args) ? std::vector<TSNode>() : namedChildrenOf(Args);
   const FortranSymbol *Declared = Table->find(N);
-  IntrinsicInfo In = Declared && Declared->Var ? IntrinsicInfo() : intrinsicOf(N);
+  IntrinsicInfo In = Declared && (Declared->Var || Declared->Procedure) ? IntrinsicInfo()
+                                                                        : intrinsicOf(N);
   if (File.Procedures.count(N))
     In = IntrinsicInfo();
   switch (In.Kind) {
@@ -1291,6 +1305,8 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
     unsupported(UnsupportedFeature::Recursion, Where);
   auto It = File.Procedures.find(N);
   const ProcedureInfo *Info = It == File.Procedures.end() ? nullptr : &It->second;
+  if (Declared && Declared->Procedure)
+    Info = Declared->Procedure.get();
   if (!Info || !Info->Pure)
     Current->HasUnknownCalls = true;
   for (size_t I = 0; I < Items.size(); ++I) {
