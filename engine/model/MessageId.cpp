@@ -13,7 +13,7 @@ constexpr const char *FeatureDescriptions[] = {
     "variable-length array",
     "exception handling",
     "recursive call",
-    "Fortran source (no Fortran parser available)",
+    "Fortran source that cannot be analysed",
     "EQUIVALENCE statement",
     "computed GOTO",
     "COMMON block",
