@@ -28,6 +28,7 @@ program solver
   do i = nx, 1, -1
     u(i) = v(i) + w(i, 3)
   end do
+  !$omp end parallel do
   do i = 1, nx
     print *, u(i)
   end do
