@@ -45,11 +45,25 @@ void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
     return;
   }
   if (ts_node_is_error(N)) {
-    std::string Text = firstLineOf(Tree.textOf(N));
+    // The parser keeps the statements it completed inside the error; the
+    // fault lies at the first token after them.
+    uint32_t Begin = ts_node_start_byte(N);
+    for (uint32_t I = 0, Count = ts_node_child_count(N); I < Count; ++I) {
+      TSNode K = ts_node_child(N, I);
+      std::string_view T = typeOf(K);
+      bool Complete = ts_node_is_named(K) && !ts_node_has_error(K) &&
+                      (T.ends_with("_statement") || isExtra(K));
+      if (Complete)
+        continue;
+      Begin = ts_node_start_byte(K);
+      break;
+    }
+    std::string_view All = Tree.text();
+    std::string Text = firstLineOf(All.substr(Begin, ts_node_end_byte(N) - Begin));
     Out.push_back(makeMessage(SeverityError, MessageParseError,
                               Text.empty() ? "syntax error"
                                            : "syntax error: unexpected '" + Text + "'",
-                              Map.position(ts_node_start_byte(N))));
+                              Map.position(Begin)));
     return;
   }
   uint32_t Count = ts_node_child_count(N);
