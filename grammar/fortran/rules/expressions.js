@@ -1,0 +1,285 @@
+// Expressions, operands, literals, calls, arguments and subscripts.
+
+const {
+  kw, dotted, keywordPattern, commaSep1, KEYWORD_NAMES,
+} = require('./common.js');
+
+// Operator levels, loosest first. A coarray index completes every pending
+// operator to its left, so it binds looser than all of them.
+const PREC = {
+  COARRAY: -1,
+  CONDITIONAL: 1,
+  DEFINED_BINARY: 2,
+  EQUIVALENCE: 3,
+  OR: 4,
+  AND: 5,
+  NOT: 6,
+  RELATIONAL: 7,
+  CONCATENATION: 8,
+  ADDITIVE: 9,
+  MULTIPLICATIVE: 10,
+  POWER: 11,
+  POSTFIX: 12,
+  // "null" followed by "(" always begins a null literal, never a call.
+  NULL_LITERAL: 13,
+};
+
+function binary(level, left, operator, right, assoc = prec.left) {
+  return assoc(level, seq(
+    field('left', left),
+    field('operator', operator),
+    field('right', right),
+  ));
+}
+
+// The part of an extent after the optional lower bound: ":", an optional
+// upper bound (`upper`), and optionally ":" and a stride.
+function extent($, upper) {
+  return seq(
+    optional($._expression),
+    ':',
+    optional(upper),
+    optional(seq(':', $._expression)),
+  );
+}
+
+// A part of a complex literal.
+function complexPart($) {
+  return choice($.number_literal, $.unary_expression, $._identifier);
+}
+
+module.exports = {
+  rules: {
+    _expression: $ => choice(
+      $._identifier,
+      $.number_literal,
+      $.complex_literal,
+      $.boolean_literal,
+      $.prefixed_string_literal,
+      $.null_literal,
+      $.array_literal,
+      $.parenthesized_expression,
+      $.derived_type_member_expression,
+      $.logical_expression,
+      $.relational_expression,
+      $.concatenation_expression,
+      $.math_expression,
+      $.unary_expression,
+      $.call_expression,
+      $.implied_do_loop_expression,
+      $.coarray_expression,
+      $.conditional_expression,
+    ),
+
+    parenthesized_expression: $ => seq('(', $._expression, ')'),
+
+    derived_type_member_expression: $ => prec.left(PREC.POSTFIX, seq(
+      $._expression,
+      '%',
+      alias($._identifier, $.type_member),
+    )),
+
+    logical_expression: $ => choice(
+      binary(PREC.EQUIVALENCE, $._expression,
+             choice(dotted('eqv'), dotted('neqv')), $._expression),
+      binary(PREC.OR, $._expression, dotted('or'), $._expression),
+      binary(PREC.AND, $._expression, dotted('and'), $._expression),
+      prec(PREC.NOT, seq(dotted('not'), $._expression)),
+    ),
+
+    relational_expression: $ => binary(
+      PREC.RELATIONAL,
+      $._expression,
+      choice('==', '/=', '<', '<=', '>', '>=',
+             dotted('eq'), dotted('ne'), dotted('lt'), dotted('le'),
+             dotted('gt'), dotted('ge')),
+      $._expression,
+    ),
+
+    concatenation_expression: $ => binary(
+      PREC.CONCATENATION, $._expression, '//', $._expression, prec.right),
+
+    math_expression: $ => choice(
+      binary(PREC.DEFINED_BINARY, $._expression, $.user_defined_operator,
+             $._expression),
+      binary(PREC.ADDITIVE, $._expression, choice('+', '-'), $._expression),
+      binary(PREC.MULTIPLICATIVE, $._expression, choice('*', '/'),
+             $._expression),
+      binary(PREC.POWER, $._expression, '**', $._expression),
+    ),
+
+    unary_expression: $ => prec.left(PREC.ADDITIVE, seq(
+      field('operator', choice('+', '-', $.user_defined_operator)),
+      field('argument', $._expression),
+    )),
+
+    user_defined_operator: $ => seq('.', $.user_defined_operator_name, '.'),
+
+    // One or more argument lists may follow the callee, but the call's level
+    // ends each call after its first list: f(1)(2) calls the call f(1).
+    call_expression: $ => prec.left(PREC.POSTFIX, seq(
+      $._expression,
+      repeat1($.argument_list),
+    )),
+
+    implied_do_loop_expression: $ => seq(
+      '(',
+      $._expression,
+      repeat(seq(',', $._expression)),
+      ',',
+      optional(seq(field('type', $.intrinsic_type), '::')),
+      $.loop_control_expression,
+      ')',
+    ),
+
+    // Every argument list in a reading adds 1 to its dynamic precedence.
+    _argument_list: $ => prec.dynamic(1, seq(
+      '(',
+      optional(commaSep1(choice($._expression, $._argument_item))),
+      ')',
+    )),
+
+    _argument_item: $ => choice(
+      $.assumed_rank,
+      $.keyword_argument,
+      $.extent_specifier,
+      $.multiple_subscript,
+      $.multiple_subscript_triplet,
+      $.assumed_size,
+    ),
+
+    argument_list: $ => $._argument_list,
+
+    keyword_argument: $ => seq(
+      field('name', $._identifier),
+      field('equal', '='),
+      field('value', choice($._expression, $.assumed_size, $.assumed_shape)),
+    ),
+
+    _extent_specifier: $ => extent($, choice($._expression, $.assumed_size)),
+
+    extent_specifier: $ => $._extent_specifier,
+
+    multiple_subscript: $ => seq('@', $._expression),
+
+    multiple_subscript_triplet: $ => seq('@', $._extent_specifier),
+
+    assumed_size: $ => '*',
+
+    assumed_shape: $ => ':',
+
+    loop_control_expression: $ => seq(
+      $._identifier,
+      '=',
+      $._expression,
+      ',',
+      $._expression,
+      optional(seq(',', $._expression)),
+    ),
+
+    array_literal: $ => choice(
+      $._array_constructor_legacy,
+      $._array_constructor_f2003,
+    ),
+
+    _array_constructor_legacy: $ => seq('(/', $._ac_value_list, '/)'),
+
+    _array_constructor_f2003: $ => seq('[', $._ac_value_list, ']'),
+
+    _type_spec: $ => seq(choice($.intrinsic_type, $.derived_type), '::'),
+
+    _ac_value_list: $ => choice(
+      field('type', $._type_spec),
+      seq(field('type', $._type_spec), commaSep1($._expression)),
+      commaSep1($._expression),
+    ),
+
+    complex_literal: $ => seq(
+      '(', complexPart($), ',', complexPart($), ')'),
+
+    number_literal: $ => seq(
+      choice($._integer_literal, $._float_literal, $._boz_literal),
+      optional($._kind),
+    ),
+
+    boolean_literal: $ => seq(
+      choice(dotted('true'), dotted('false')),
+      optional($._kind),
+    ),
+
+    // "_" and the kind value follow the literal with nothing between them.
+    _kind: $ => seq(
+      token.immediate('_'),
+      field('kind', choice(
+        alias(token.immediate(/[A-Za-z][A-Za-z0-9_]*/), $.identifier),
+        alias(token.immediate(/[0-9]+/), $.number_literal),
+      )),
+    ),
+
+    null_literal: $ => prec(PREC.NULL_LITERAL, seq(
+      kw('null'),
+      '(',
+      optional(field('mold', choice(
+        $._identifier, $.derived_type_member_expression))),
+      ')',
+    )),
+
+    prefixed_string_literal: $ => choice(
+      $.string_literal,
+      seq(
+        field('kind', choice(
+          alias($._integer_literal, $.number_literal),
+          alias($._string_literal_kind, $.identifier),
+        )),
+        token.immediate('_'),
+        $.string_literal,
+      ),
+    ),
+
+    // Cosubscripts ("*", expressions, extents), then keyword arguments.
+    coarray_index: $ => seq(
+      '[',
+      commaSep1(choice(
+        '*',
+        $._expression,
+        alias($._coarray_extent_specifier, $.extent_specifier),
+      )),
+      repeat(seq(',', $.keyword_argument)),
+      ']',
+    ),
+
+    // In a cosubscript extent the upper bound "*" stays a plain token.
+    _coarray_extent_specifier: $ => extent($, choice($._expression, '*')),
+
+    coarray_expression: $ => prec.left(PREC.COARRAY, seq(
+      $._expression,
+      $.coarray_index,
+    )),
+
+    conditional_expression: $ => prec.left(PREC.CONDITIONAL, seq(
+      field('condition', $._expression),
+      '?',
+      field('consequence', choice($._expression, $.nil_literal)),
+      ':',
+      field('alternative', choice($._expression, $.nil_literal)),
+    )),
+
+    nil_literal: $ => dotted('nil'),
+
+    // A name: the name pattern, or a keyword that may also stand as a name.
+    // The keyword patterns come first so that they are defined before the
+    // name pattern, which they beat on equal text.
+    identifier: $ => choice(
+      ...KEYWORD_NAMES.map(keywordPattern),
+      /[A-Za-z_$][A-Za-z0-9_$]*/,
+    ),
+
+    _identifier: $ => choice($.identifier, $.macro_identifier),
+  },
+
+  conflicts: $ => [
+    // "(" X "," with X a number, a name or a unary expression: a complex
+    // literal or the list of an implied do loop.
+    [$.complex_literal, $._expression],
+  ],
+};

@@ -1,0 +1,592 @@
+// Executable code: the statement supertype, labels, the executable
+// constructs (do, if, where, forall, select, block, associate, change team,
+// critical) and the simple executable statements.
+
+const {
+  kw, commaSep1, directiveLines, conditionals, statementBlock,
+} = require('./common.js');
+
+// A statement reading wins over reading its keyword as a name where the
+// grammar decides that when it is generated (where(1) = 2 is no assignment).
+const PREC_STATEMENT_KEYWORD = 1;
+// The last parenthesised list after the called designator is the call
+// statement's own argument list, not part of the designator.
+const PREC_CALL_ARGUMENTS = 20;
+// A label and "end do" directly in the block of a do loop close that loop.
+const PREC_LOOP_END = 2;
+// Digits at the start of a statement are its label, not a number literal.
+const PREC_LABEL = 1;
+// A type word before "::" in allocate is an intrinsic type, not a name.
+const PREC_ALLOCATE_TYPE = 1;
+// A label list after "go to (" is read as labels, not as a complex literal.
+const PREC_GO_TO_LABELS = 1;
+
+// An end statement of a construct: the joined keyword, or "end" and the
+// construct word; then an optional construct name.
+function endConstruct($, joined, word, tail = []) {
+  return seq(
+    choice(kw(joined), seq(kw('end'), typeof word === 'string' ? kw(word) : word)),
+    ...tail,
+    optional($._block_label),
+  );
+}
+
+// The specification items of a block construct: the items of a module's
+// specification section.
+function specificationItems($) {
+  return repeat(choice(
+    $._specification_part,
+    $.derived_type_definition,
+    $.interface,
+    ...directiveLines($),
+    ...conditionals($, '_in_specification_part'),
+  ));
+}
+
+// The objects of deallocate and nullify: names and component references.
+function allocateObject($) {
+  return choice($.derived_type_member_expression, $._identifier);
+}
+
+// One allocation of an allocate statement.
+function allocation($) {
+  return choice(
+    $.sized_allocation,
+    $.coarray_allocation,
+    $.derived_type_member_expression,
+    $._identifier,
+  );
+}
+
+// "go to" in one or two words.
+function goTo() {
+  return choice(seq(kw('go'), kw('to')), kw('goto'));
+}
+
+function labelList($) {
+  return seq('(', commaSep1($.statement_label_reference), ')');
+}
+
+// The header of a select construct and its clause items.
+function selectConstruct($, keyword, clause, suffix) {
+  return seq(
+    optional($.block_label_start_expression),
+    keyword,
+    $.selector,
+    $.end_of_statement,
+    repeat(choice(
+      clause,
+      ...directiveLines($),
+      ...conditionals($, suffix),
+    )),
+    optional($.statement_label),
+    $.end_select_statement,
+  );
+}
+
+// "(" a list of case values ")" or "default", then the clause line's end and
+// its statement block.
+function caseClauseTail($) {
+  return [
+    choice(seq('(', $.case_value_range_list, ')'), kw('default')),
+    optional($._block_label),
+    $.end_of_statement,
+    statementBlock($),
+  ];
+}
+
+module.exports = {
+  rules: {
+    _statements: $ => choice(
+      $.allocate_statement,
+      $.arithmetic_if_statement,
+      $.assign_statement,
+      $.assignment_statement,
+      $.associate_statement,
+      $.block_construct,
+      $.call_expression,
+      $.close_statement,
+      $.coarray_critical_statement,
+      $.coarray_statement,
+      $.coarray_team_statement,
+      $.deallocate_statement,
+      $.do_label_statement,
+      $.do_loop,
+      $.end_do_label_statement,
+      $.entry_statement,
+      $.file_position_statement,
+      $.forall_statement,
+      $.format_statement,
+      $.if_statement,
+      $.include_statement,
+      $.inquire_statement,
+      $.keyword_statement,
+      $.macro_identifier,
+      $.nullify_statement,
+      $.open_statement,
+      $.pointer_association_statement,
+      $.print_statement,
+      $.read_statement,
+      $.select_case_statement,
+      $.select_rank_statement,
+      $.select_type_statement,
+      $.stop_statement,
+      $.subroutine_call,
+      $.where_statement,
+      $.write_statement,
+    ),
+
+    // At the start of a statement a number is its label (a literal cannot
+    // begin a statement usefully).
+    statement_label: $ => prec(PREC_LABEL, alias($._integer_literal, 'statement_label')),
+
+    statement_label_reference: $ =>
+      alias($.statement_label, 'statement_label_reference'),
+
+    // --- Simple statements -------------------------------------------------
+
+    stop_statement: $ => seq(
+      optional(kw('error')),
+      kw('stop'),
+      optional($._expression),
+      optional(seq(',', kw('quiet'), '=', $._expression)),
+    ),
+
+    assignment_statement: $ => seq(
+      field('left', $._expression),
+      '=',
+      field('right', $._expression),
+    ),
+
+    pointer_association_statement: $ => seq($._expression, '=>', $._expression),
+
+    subroutine_call: $ => prec(PREC_CALL_ARGUMENTS, seq(
+      kw('call'),
+      field('subroutine', $._expression),
+      optional($.cuda_kernel_argument_list),
+      optional($.argument_list),
+    )),
+
+    cuda_kernel_argument_list: $ => seq('<<<', commaSep1($._expression), '>>>'),
+
+    keyword_statement: $ => choice(
+      kw('continue'),
+      seq(kw('cycle'), optional($._identifier)),
+      seq(kw('exit'), optional($._identifier)),
+      seq(goTo(), $.statement_label_reference),
+      prec(PREC_GO_TO_LABELS,
+        seq(goTo(), labelList($), optional(','), $._expression)),
+      seq(goTo(), $._expression, optional(','), labelList($)),
+      seq(kw('return'), optional($._expression)),
+    ),
+
+    // --- Do loops ----------------------------------------------------------
+
+    do_loop: $ => seq(
+      optional($.block_label_start_expression),
+      $.do_statement,
+      $.end_of_statement,
+      statementBlock($),
+      optional($.statement_label),
+      $.end_do_loop_statement,
+    ),
+
+    do_statement: $ => seq(
+      kw('do'),
+      optional(','),
+      optional(choice(
+        $.loop_control_expression,
+        $.while_statement,
+        $.concurrent_statement,
+      )),
+    ),
+
+    end_do_loop_statement: $ => prec(PREC_LOOP_END, endConstruct($, 'enddo', 'do')),
+
+    do_label_statement: $ => seq(
+      kw('do'),
+      $.statement_label_reference,
+      optional(','),
+      $.loop_control_expression,
+    ),
+
+    end_do_label_statement: $ => seq(
+      $.statement_label,
+      choice(kw('enddo'), seq(kw('end'), kw('do'))),
+    ),
+
+    while_statement: $ => seq(kw('while'), $.parenthesized_expression),
+
+    concurrent_statement: $ => seq(
+      $.concurrent_header,
+      repeat($.concurrent_locality),
+    ),
+
+    concurrent_header: $ => seq(
+      kw('concurrent'),
+      '(',
+      optional(seq(field('type', $.intrinsic_type), '::')),
+      commaSep1($.concurrent_control),
+      optional(seq(',', alias($._expression, $.concurrent_mask))),
+      ')',
+    ),
+
+    concurrent_control: $ => seq(
+      $._identifier,
+      '=',
+      field('initial', $._expression),
+      ':',
+      field('final', $._expression),
+      optional(seq(':', field('step', $._expression))),
+    ),
+
+    concurrent_locality: $ => choice(
+      seq(
+        choice(kw('local'), kw('local_init'), kw('shared')),
+        '(', commaSep1($._identifier), ')',
+      ),
+      seq(
+        kw('reduce'),
+        '(', $.binary_op, ':', commaSep1($._identifier), ')',
+      ),
+      seq(kw('default'), '(', alias($.none, 'none'), ')'),
+    ),
+
+    // Only "+" and "*" show; any other operator word leaves no child.
+    binary_op: $ => choice('+', '*', /[A-Za-z0-9_]+|\.[A-Za-z0-9_]+\./),
+
+    // --- If ----------------------------------------------------------------
+
+    if_statement: $ => choice($.inline_if_statement, $.block_if_statement),
+
+    inline_if_statement: $ => seq(
+      kw('if'),
+      $.parenthesized_expression,
+      $._statements,
+    ),
+
+    arithmetic_if_statement: $ => seq(
+      kw('if'),
+      $.parenthesized_expression,
+      $.statement_label_reference,
+      ',',
+      $.statement_label_reference,
+      ',',
+      $.statement_label_reference,
+    ),
+
+    block_if_statement: $ => seq(
+      optional($.block_label_start_expression),
+      kw('if'),
+      $.parenthesized_expression,
+      kw('then'),
+      optional($._block_label),
+      $.end_of_statement,
+      statementBlock($),
+      repeat($.elseif_clause),
+      optional($.else_clause),
+      optional($.statement_label),
+      $.end_if_statement,
+    ),
+
+    end_if_statement: $ => seq(
+      choice(kw('endif'), seq(kw('end'), kw('if'))),
+      optional($._block_label),
+    ),
+
+    elseif_clause: $ => seq(
+      choice(seq(kw('else'), kw('if')), kw('elseif')),
+      $.parenthesized_expression,
+      kw('then'),
+      optional($._block_label),
+      $.end_of_statement,
+      statementBlock($),
+    ),
+
+    else_clause: $ => seq(
+      kw('else'),
+      optional($._block_label),
+      $.end_of_statement,
+      statementBlock($),
+    ),
+
+    // --- Where -------------------------------------------------------------
+
+    where_statement: $ => choice($.inline_where_statement, $.block_where_statement),
+
+    inline_where_statement: $ => prec(PREC_STATEMENT_KEYWORD, seq(
+      kw('where'),
+      $.parenthesized_expression,
+      $._statements,
+    )),
+
+    block_where_statement: $ => prec(PREC_STATEMENT_KEYWORD, seq(
+      optional($.block_label_start_expression),
+      kw('where'),
+      $.parenthesized_expression,
+      $.end_of_statement,
+      statementBlock($),
+      repeat($.elsewhere_clause),
+      $.end_where_statement,
+    )),
+
+    end_where_statement: $ => endConstruct($, 'endwhere', 'where'),
+
+    elsewhere_clause: $ => seq(
+      choice(kw('elsewhere'), seq(kw('else'), kw('where'))),
+      optional($.parenthesized_expression),
+      optional($._block_label),
+      $.end_of_statement,
+      statementBlock($),
+    ),
+
+    // --- Forall ------------------------------------------------------------
+
+    forall_statement: $ => choice(
+      $.inline_forall_statement,
+      $.block_forall_statement,
+    ),
+
+    triplet_spec: $ => seq(
+      $._identifier,
+      '=',
+      $._expression,
+      ':',
+      $._expression,
+      optional(seq(':', $._expression)),
+    ),
+
+    _forall_control_expression: $ => seq(
+      kw('forall'),
+      '(',
+      commaSep1($.triplet_spec),
+      optional(seq(',', choice($.logical_expression, $.relational_expression))),
+      ')',
+    ),
+
+    inline_forall_statement: $ => seq(
+      $._forall_control_expression,
+      $._statements,
+    ),
+
+    block_forall_statement: $ => seq(
+      optional($.block_label_start_expression),
+      $._forall_control_expression,
+      $.end_of_statement,
+      statementBlock($),
+      optional($.statement_label),
+      $.end_forall_statement,
+    ),
+
+    end_forall_statement: $ => endConstruct($, 'endforall', 'forall'),
+
+    // --- Select ------------------------------------------------------------
+
+    select_case_statement: $ => selectConstruct($,
+      choice(seq(kw('select'), kw('case')), kw('selectcase')),
+      $.case_statement, '_in_select_case'),
+
+    select_type_statement: $ => selectConstruct($,
+      choice(seq(kw('select'), kw('type')), kw('selecttype')),
+      $.type_statement, '_in_select_type'),
+
+    select_rank_statement: $ => selectConstruct($,
+      choice(seq(kw('select'), kw('rank')), kw('selectrank')),
+      $.rank_statement, '_in_select_rank'),
+
+    end_select_statement: $ => endConstruct($, 'endselect', 'select'),
+
+    selector: $ => seq(
+      '(',
+      choice($.pointer_association_statement, $._expression),
+      ')',
+    ),
+
+    case_statement: $ => seq(kw('case'), ...caseClauseTail($)),
+
+    type_statement: $ => seq(
+      choice(
+        seq(
+          choice(
+            seq(kw('type'), kw('is')),
+            kw('typeis'),
+            seq(kw('class'), kw('is')),
+            kw('classis'),
+          ),
+          '(',
+          field('type', choice($.intrinsic_type, $._identifier)),
+          ')',
+        ),
+        $.class_default,
+      ),
+      optional($._block_label),
+      $.end_of_statement,
+      statementBlock($),
+    ),
+
+    class_default: $ => choice(
+      seq(kw('class'), kw('default')),
+      kw('classdefault'),
+    ),
+
+    case_value_range_list: $ =>
+      commaSep1(choice($._expression, $.extent_specifier)),
+
+    rank_statement: $ => seq(kw('rank'), ...caseClauseTail($)),
+
+    // --- Block, associate --------------------------------------------------
+
+    block_construct: $ => seq(
+      optional($.block_label_start_expression),
+      kw('block'),
+      $.end_of_statement,
+      specificationItems($),
+      statementBlock($),
+      $.end_block_construct_statement,
+    ),
+
+    end_block_construct_statement: $ => endConstruct($, 'endblock', 'block'),
+
+    associate_statement: $ => seq(
+      optional($.block_label_start_expression),
+      kw('associate'),
+      '(',
+      commaSep1($.association),
+      ')',
+      $.end_of_statement,
+      statementBlock($),
+      $.end_associate_statement,
+    ),
+
+    association: $ => seq(
+      field('name', $._identifier),
+      '=>',
+      field('selector', $._expression),
+    ),
+
+    end_associate_statement: $ => endConstruct($, 'endassociate', 'associate'),
+
+    // --- Allocation --------------------------------------------------------
+
+    allocate_statement: $ => seq(
+      kw('allocate'),
+      '(',
+      optional(seq(
+        field('type', choice(
+          prec(PREC_ALLOCATE_TYPE, $.intrinsic_type),
+          $._identifier,
+        )),
+        field('type', '::'),
+      )),
+      field('allocation', allocation($)),
+      repeat(seq(',', field('allocation', allocation($)))),
+      repeat(seq(',', $.keyword_argument)),
+      ')',
+    ),
+
+    // A bounds list followed by cobounds is the allocation's own size, not
+    // a reference to an element.
+    sized_allocation: $ => prec(PREC_CALL_ARGUMENTS,
+      seq($._expression, alias($.argument_list, $.size))),
+
+    coarray_allocation: $ => seq(
+      choice($.sized_allocation, $._expression),
+      alias($.coarray_index, $.coarray_size),
+    ),
+
+    deallocate_statement: $ => seq(
+      kw('deallocate'),
+      '(',
+      commaSep1(allocateObject($)),
+      repeat(seq(',', $.keyword_argument)),
+      ')',
+    ),
+
+    nullify_statement: $ => seq(
+      kw('nullify'),
+      '(',
+      commaSep1(allocateObject($)),
+      ')',
+    ),
+
+    assign_statement: $ => seq(
+      kw('assign'),
+      $.number_literal,
+      kw('to'),
+      $._identifier,
+    ),
+
+    // --- Construct names ---------------------------------------------------
+
+    block_label_start_expression: $ => seq(alias($._identifier, 'label'), ':'),
+
+    _block_label: $ => alias($._identifier, $.block_label),
+
+    // --- Coarrays ----------------------------------------------------------
+
+    coarray_statement: $ => choice(
+      seq(
+        choice(kw('sync'), kw('form')),
+        choice(kw('all'), kw('images'), kw('memory'), kw('team')),
+        optional($.argument_list),
+      ),
+      seq(kw('fail'), kw('image')),
+      seq(kw('event'), kw('post'), $.argument_list),
+      seq(kw('event'), kw('wait'), $.argument_list),
+      // "lock (" and "unlock (" always begin the statement.
+      prec(PREC_STATEMENT_KEYWORD, seq(kw('lock'), $.argument_list)),
+      prec(PREC_STATEMENT_KEYWORD, seq(kw('unlock'), $.argument_list)),
+      seq(kw('notify'), kw('wait'), $.argument_list),
+    ),
+
+    coarray_team_statement: $ => seq(
+      optional($.block_label_start_expression),
+      kw('change'),
+      kw('team'),
+      $.argument_list,
+      $.end_of_statement,
+      statementBlock($),
+      $.end_coarray_team_statement,
+    ),
+
+    end_coarray_team_statement: $ =>
+      endConstruct($, 'endteam', 'team', [optional($.argument_list)]),
+
+    coarray_critical_statement: $ => seq(
+      optional($.block_label_start_expression),
+      kw('critical'),
+      optional($.argument_list),
+      $.end_of_statement,
+      statementBlock($),
+      $.end_coarray_critical_statement,
+    ),
+
+    end_coarray_critical_statement: $ =>
+      endConstruct($, 'endcritical', 'critical'),
+  },
+
+  conflicts: $ => [
+    // "stop (" may begin a stop code or a reference to a variable "stop".
+    [$.stop_statement, $.identifier],
+    // "if (" may begin an if statement or a reference to a variable "if".
+    [$.inline_if_statement, $.arithmetic_if_statement, $.block_if_statement,
+     $.identifier],
+    // "elseif (" may begin the clause or a reference to "elseif".
+    [$.elseif_clause, $.identifier],
+    // After a clause's statements, a word that may close the clause ("end",
+    // "else", "type", ...) may also be a name that begins a statement.
+    [$.elseif_clause],
+    [$.else_clause],
+    [$.elsewhere_clause],
+    // A preprocessor line after a select clause's statements may end that
+    // clause's block or stand between the clauses.
+    [$.case_statement],
+    [$.type_statement],
+    [$.rank_statement],
+    // "critical (" may begin the construct or a reference to "critical".
+    [$.coarray_critical_statement, $.identifier],
+    // An assignment, ";" or preprocessor line after the specification items
+    // of a block may still be one of them or begin the statements.
+    [$.block_construct],
+  ],
+};

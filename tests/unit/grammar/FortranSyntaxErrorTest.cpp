@@ -1,0 +1,111 @@
+//===- FortranSyntaxErrorTest.cpp - Inputs the grammar rejects ----------===//
+//
+// Each row is an input that no rule accepts, so the tree must hold an ERROR
+// or MISSING node (and parsing must not crash), next to a close variant that
+// parses cleanly, so a row cannot pass merely because nothing parses.
+//
+//===----------------------------------------------------------------------===//
+
+#include "grammar/fortran/test/TreePrinter.h"
+
+#include "tree-sitter-fortran.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace talvo::grammar;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct RejectedInput {
+  std::string Rejected;
+  std::string Accepted;
+};
+
+bool parsesWithError(const std::string &Source, std::string &Printed) {
+  TSParser *Parser = ts_parser_new();
+  ts_parser_set_language(Parser, tree_sitter_fortran());
+  TSTree *Tree =
+      ts_parser_parse_string(Parser, nullptr, Source.data(), Source.size());
+  TSNode Root = ts_tree_root_node(Tree);
+  bool Error = hasSyntaxError(Root);
+  Printed = printTree(Root);
+  ts_tree_delete(Tree);
+  ts_parser_delete(Parser);
+  return Error;
+}
+
+void checkRow(const std::string &Rejected, const std::string &Accepted) {
+  std::string Printed;
+  EXPECT_TRUE(parsesWithError(Rejected, Printed))
+      << "accepted:\n" << Rejected << "\ntree:\n" << Printed;
+  EXPECT_FALSE(parsesWithError(Accepted, Printed))
+      << "rejected:\n" << Accepted << "\ntree:\n" << Printed;
+}
+
+class ProgramUnitErrorTest : public testing::TestWithParam<RejectedInput> {};
+
+TEST_P(ProgramUnitErrorTest, RejectedNextToAccepted) {
+  checkRow(GetParam().Rejected, GetParam().Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramUnitErrorTest,
+    testing::Values(
+        // A label before a unit statement.
+        RejectedInput{"10 PROGRAM P\nEND\n", "PROGRAM P\nEND\n"},
+        // "end" alone cannot close an interface.
+        RejectedInput{"INTERFACE\nEND\n", "INTERFACE\nEND INTERFACE\n"},
+        // A second "contains".
+        RejectedInput{"MODULE M\nCONTAINS\nCONTAINS\nEND\n",
+                      "MODULE M\nCONTAINS\nEND\n"},
+        // A subroutine takes no result and only one binding.
+        RejectedInput{"SUBROUTINE S() RESULT(R)\nEND\n",
+                      "FUNCTION S() RESULT(R)\nEND\n"},
+        RejectedInput{"SUBROUTINE S() BIND(C) BIND(C)\nEND\n",
+                      "FUNCTION S() BIND(C) BIND(C)\nEND\n"},
+        // A module procedure stands only among internal procedures.
+        RejectedInput{"MODULE PROCEDURE P\nEND PROCEDURE\n",
+                      "MODULE M\nCONTAINS\nMODULE PROCEDURE P\nEND PROCEDURE\n"
+                      "END\n"},
+        // An unterminated submodule parent list.
+        RejectedInput{"SUBMODULE (M S\nEND\n", "SUBMODULE (M) S\nEND\n"},
+        // Control characters and non-ASCII letters are no names.
+        RejectedInput{"PROGRAM \x01\nEND\n", "PROGRAM P\nEND\n"},
+        RejectedInput{"PROGRAM \xc3\xa9t\xc3\xa9\nEND\n", "PROGRAM ete\nEND\n"},
+        RejectedInput{"PROGRAM P\0\nEND\n"s, "PROGRAM P\nEND\n"}));
+
+// Expressions, as the value of a binding label.
+std::string inBinding(const std::string &Expression) {
+  return "SUBROUTINE S() BIND(C, NAME=" + Expression + ")\nEND\n";
+}
+
+class ExpressionErrorTest : public testing::TestWithParam<RejectedInput> {};
+
+TEST_P(ExpressionErrorTest, RejectedNextToAccepted) {
+  checkRow(inBinding(GetParam().Rejected), inBinding(GetParam().Accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExpressionErrorTest,
+    testing::Values(
+        RejectedInput{"f(,)", "f()"}, RejectedInput{"f(1,)", "f(1)"},
+        RejectedInput{"[ ]", "[1]"}, RejectedInput{"(/ /)", "(/ 1 /)"},
+        RejectedInput{"a[k = 1]", "a[1, k = 1]"},
+        RejectedInput{"a[1, k = 2, 3]", "a[1, 3, k = 2]"},
+        RejectedInput{"null(1)", "null(a%b)"},
+        RejectedInput{"f(k = 1:2)", "f(k = 1)"},
+        RejectedInput{"(a + b, c)", "(a, c)"},
+        RejectedInput{"(a, b, c)", "(a, b, i = 1, c)"},
+        RejectedInput{"(a, i = 1)", "(a, i = 1, 2)"},
+        RejectedInput{"(a ? b)", "(a ? b : c)"},
+        RejectedInput{".nil.", "(a ? .nil. : b)"},
+        RejectedInput{"a + * b", "a + b"},
+        RejectedInput{"a%(b)", "a%b"}, RejectedInput{"a%1", "a%b1"},
+        RejectedInput{"a .and b", "a .and. b"},
+        RejectedInput{"'abc", "'abc'"},
+        RejectedInput{"f(1)(", "f(1)(2)"}));
+
+} // namespace
