@@ -1,0 +1,214 @@
+// The preprocessor settings of a Fortran compiler command.
+#include "frontend/fortran/Preprocessor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace zq {
+
+namespace {
+
+bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
+
+std::string_view baseName(std::string_view Path) {
+  size_t Slash = Path.find_last_of('/');
+  return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string lowerExtension(std::string_view Path) {
+  std::string_view Name = baseName(Path);
+  size_t Dot = Name.find_last_of('.');
+  std::string Ext(Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot + 1));
+  for (char &C : Ext)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Ext;
+}
+
+// The driver name without directory, target prefix and version suffix:
+// "/usr/bin/x86_64-linux-gnu-gfortran-12" -> "gfortran", plus the version.
+struct DriverIdentity {
+  std::string Name;
+  std::string Version; // "12", "12.2" or empty
+};
+
+DriverIdentity identify(std::string_view Executable) {
+  std::string Name(baseName(Executable));
+  DriverIdentity Out;
+  size_t Dash = Name.find_last_of('-');
+  if (Dash != std::string::npos && Dash + 1 < Name.size() &&
+      std::all_of(Name.begin() + Dash + 1, Name.end(),
+                  [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; })) {
+    Out.Version = Name.substr(Dash + 1);
+    Name.resize(Dash);
+  }
+  Dash = Name.find_last_of('-');
+  Out.Name = Dash == std::string::npos ? Name : Name.substr(Dash + 1);
+  return Out;
+}
+
+// Drivers that run GNU Fortran on the systems we serve (the MPI wrappers
+// and fNN names default to it).
+bool isGnuFortranDriver(std::string_view Name) {
+  static constexpr std::string_view Names[] = {"gfortran", "f77",    "f90",    "f95",
+                                               "mpif77",   "mpif90", "mpifort"};
+  return std::find(std::begin(Names), std::end(Names), Name) != std::end(Names);
+}
+
+PreprocessorOptions::MacroDefinition parseDefine(std::string_view Text) {
+  PreprocessorOptions::MacroDefinition M;
+  size_t Eq = Text.find('=');
+  std::string_view Head = Text.substr(0, Eq);
+  size_t Paren = Head.find('(');
+  M.Name = std::string(Head.substr(0, Paren));
+  if (Paren != std::string_view::npos) {
+    M.FunctionLike = true;
+    std::string_view Params = Head.substr(Paren + 1);
+    if (!Params.empty() && Params.back() == ')')
+      Params.remove_suffix(1);
+    while (!Params.empty()) {
+      size_t Comma = Params.find(',');
+      std::string P(Params.substr(0, Comma));
+      P.erase(std::remove_if(P.begin(), P.end(), [](char C) { return C == ' ' || C == '\t'; }),
+              P.end());
+      if (!P.empty())
+        M.Parameters.push_back(P);
+      if (Comma == std::string_view::npos)
+        break;
+      Params.remove_prefix(Comma + 1);
+    }
+  }
+  // -DNAME defines NAME as 1, like the compilers.
+  M.Body = Eq == std::string_view::npos ? std::string("1") : std::string(Text.substr(Eq + 1));
+  return M;
+}
+
+void define(PreprocessorOptions &O, std::string Name, std::string Body) {
+  PreprocessorOptions::MacroDefinition M;
+  M.Name = std::move(Name);
+  M.Body = std::move(Body);
+  O.Macros.push_back(std::move(M));
+}
+
+void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
+  // The platform, as every compiler on it reports it.
+#if defined(__linux__)
+  define(O, "__linux__", "1");
+  define(O, "__linux", "1");
+  define(O, "__unix__", "1");
+  define(O, "__unix", "1");
+  define(O, "__ELF__", "1");
+#endif
+#if defined(__x86_64__)
+  define(O, "__x86_64__", "1");
+  define(O, "__x86_64", "1");
+  define(O, "__amd64__", "1");
+  define(O, "__amd64", "1");
+#elif defined(__aarch64__)
+  define(O, "__aarch64__", "1");
+#elif defined(__powerpc64__)
+  define(O, "__powerpc64__", "1");
+#endif
+  define(O, "__LP64__", "1");
+  define(O, "_LP64", "1");
+  DriverIdentity Driver = identify(Inv.Executable);
+  if (isGnuFortranDriver(Driver.Name)) {
+    // Without a version in the driver's name, the version of GNU Fortran
+    // that Debian ships.
+    std::string Major = "12", Minor = "2", Patch = "0";
+    if (!Driver.Version.empty()) {
+      std::string_view V = Driver.Version;
+      size_t Dot = V.find('.');
+      Major = std::string(V.substr(0, Dot));
+      Minor = Dot == std::string_view::npos
+                  ? std::string(1, '0')
+                  : std::string(V.substr(Dot + 1, V.find('.', Dot + 1) - Dot - 1));
+    }
+    define(O, "__GFORTRAN__", "1");
+    define(O, "__GNUC__", Major);
+    define(O, "__GNUC_MINOR__", Minor);
+    define(O, "__GNUC_PATCHLEVEL__", Patch);
+  }
+  if (enablesOpenMPSimd(Inv)) {
+    bool SimdOnly = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
+      return A == "-fopenmp-simd" || A == "-qopenmp-simd" || A == "-fiopenmp-simd";
+    });
+    if (!SimdOnly)
+      define(O, "_OPENMP", "201511");
+  }
+}
+
+} // namespace
+
+bool needsPreprocessing(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  bool On = Input < Inv.Inputs.size() && isPreprocessedFortran(Inv.Inputs[Input]);
+  std::string_view ForcedLanguage;
+  for (size_t I = 0; I < Inv.Args.size(); ++I) {
+    std::string_view A = Inv.Args[I];
+    if (A == "-cpp" || A == "-fpp" || A == "-Mpreprocess")
+      On = true;
+    else if (A == "-nocpp" || A == "-nofpp")
+      On = false;
+    else if (A == "-x" && I + 1 < Inv.Args.size())
+      ForcedLanguage = Inv.Args[++I];
+    else if (startsWith(A, "-x") && A.size() > 2)
+      ForcedLanguage = A.substr(2);
+  }
+  if (ForcedLanguage == "f95-cpp-input" || ForcedLanguage == "f77-cpp-input")
+    return true;
+  if (ForcedLanguage == "f95" || ForcedLanguage == "f77")
+    return false;
+  return On;
+}
+
+PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  PreprocessorOptions O;
+  O.WorkingDirectory = Inv.workingDirectory();
+  predefine(Inv, O);
+  std::string Ext = Input < Inv.Inputs.size() ? lowerExtension(Inv.Inputs[Input]) : "";
+  O.FixedForm = Ext == "f" || Ext == "for" || Ext == "ftn" || Ext == "f77" || Ext == "fpp";
+  std::vector<std::string> AfterDirs;
+  std::vector<std::string> SystemDirs;
+  auto Path = [&](std::string_view P) { return normalizePath(std::string(P), O.WorkingDirectory); };
+  const std::vector<std::string> &A = Inv.Args;
+  for (size_t I = 0; I < A.size(); ++I) {
+    std::string_view W = A[I];
+    // The value of an option given as "-X value" or "-Xvalue".
+    auto Value = [&](std::string_view Opt) -> std::optional<std::string_view> {
+      if (W == Opt)
+        return I + 1 < A.size() ? std::optional<std::string_view>(A[++I]) : std::nullopt;
+      if (startsWith(W, Opt) && W.size() > Opt.size())
+        return W.substr(Opt.size());
+      return std::nullopt;
+    };
+    if (W == "-ffixed-form" || W == "-fixed" || W == "-Mfixed")
+      O.FixedForm = true;
+    else if (W == "-ffree-form" || W == "-free" || W == "-Mfree")
+      O.FixedForm = false;
+    else if (W == "-include") {
+      if (I + 1 < A.size())
+        O.ForcedIncludes.push_back(Path(A[++I]));
+    } else if (auto V = Value("-iquote"))
+      O.QuoteDirs.push_back(Path(*V));
+    else if (auto V = Value("-isystem"))
+      SystemDirs.push_back(Path(*V));
+    else if (auto V = Value("-idirafter"))
+      AfterDirs.push_back(Path(*V));
+    else if (startsWith(W, "-i"))
+      continue; // -imacros, -iprefix, ... (and their values) are not ours
+    else if (auto V = Value("-I"))
+      O.SearchDirs.push_back(Path(*V));
+    else if (auto V = Value("-D"))
+      O.Macros.push_back(parseDefine(*V));
+    else if (auto V = Value("-U")) {
+      PreprocessorOptions::MacroDefinition M;
+      M.Name = std::string(*V);
+      O.Macros.push_back(std::move(M));
+    }
+  }
+  O.SearchDirs.insert(O.SearchDirs.end(), SystemDirs.begin(), SystemDirs.end());
+  O.SearchDirs.insert(O.SearchDirs.end(), AfterDirs.begin(), AfterDirs.end());
+  return O;
+}
+
+} // namespace zq
