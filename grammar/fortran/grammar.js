@@ -129,11 +129,13 @@ const RULE_ORDER = [
 ];
 
 // Named tokens defined as rules of their own. They are lexical tokens, not
-// syntax rules, so their place does not number any syntax rule; they follow
-// the ordered rules in this order, which also settles ties between patterns
-// that match the same text (an earlier pattern wins).
+// syntax rules, so their place numbers no syntax rule. Where two patterns
+// match the same text the one defined first wins: keyword tokens are defined
+// right before the name rule `identifier` (so that they beat the name
+// pattern), the others after all ordered rules, in this order.
+const KEYWORD_TOKEN_RULES = ['none'];
 const TOKEN_RULES = [
-  'none', 'assumed_rank', 'implicit_range_letter', 'user_defined_operator_name',
+  'assumed_rank', 'implicit_range_letter', 'user_defined_operator_name',
   'multiline_preproc_comment', 'operator_name', 'comment',
   'inline_preproc_comment', 'preproc_directive', 'preproc_arg',
   'system_lib_string',
@@ -144,15 +146,17 @@ function expandedOrder() {
     name === CONDITIONALS ? CONDITIONAL_NAMES : [name]);
 }
 
-// A rule that can never match: tokens that no source contains. A hidden name
+// A rule that can never match: tokens that no source contains (a control
+// character, then "|" so that the generated C escape takes no hex digit after
+// it, then the name). A hidden name
 // (a supertype among them) is a choice of two visible nodes, since a
 // supertype needs a single visible child in each alternative.
 function placeholder(name) {
   return $ => {
     if (!name.startsWith('_'))
-      return seq('\u0001', `\u0001${name}`);
+      return seq('\u0001', `\u0001|${name}`);
     const shown = $[`placeholder${name}`];
-    return choice(alias(`\u0001${name}`, shown), alias(`\u0002${name}`, shown));
+    return choice(alias(`\u0001|${name}`, shown), alias(`\u0002|${name}`, shown));
   };
 }
 
@@ -176,17 +180,23 @@ function collectRules() {
   }
 
   const order = expandedOrder();
-  const known = new Set([...order, ...TOKEN_RULES]);
+  const known = new Set([...order, ...KEYWORD_TOKEN_RULES, ...TOKEN_RULES]);
   const unknown = [...defined.keys()].filter(name => !known.has(name));
   if (unknown.length > 0)
     throw new Error(`rules missing from the rule order in grammar.js: ${unknown.join(', ')}`);
 
   const rules = {};
-  for (const name of order)
+  const addTokens = names => {
+    for (const name of names)
+      if (defined.has(name))
+        rules[name] = defined.get(name).rule;
+  };
+  for (const name of order) {
+    if (name === 'identifier')
+      addTokens(KEYWORD_TOKEN_RULES);
     rules[name] = defined.has(name) ? defined.get(name).rule : placeholder(name);
-  for (const name of TOKEN_RULES)
-    if (defined.has(name))
-      rules[name] = defined.get(name).rule;
+  }
+  addTokens(TOKEN_RULES);
   return rules;
 }
 
