@@ -2,6 +2,7 @@
 // grammar. Until that grammar parses real code, Fortran inputs are read
 // only for their module structure and reported as not analysed.
 #include "frontend/Frontend.h"
+#include "frontend/fortran/Preprocessor.h"
 #include "model/MessageId.h"
 
 #include <filesystem>
@@ -25,6 +26,11 @@ public:
                                             makePosition(Out.Path, 0, 0, 0)));
       return Out;
     }
+    // What the compiler would read: the files it includes count for the
+    // database, its preprocessing errors for the result.
+    PreprocessedSource Source = preprocessInput(Inv, Input);
+    Out.Includes = std::move(Source.Includes);
+    Out.Diagnostics = std::move(Source.Messages);
     Out.Diagnostics.push_back(makeMessage(
         SeverityWarning, messageIdOf(UnsupportedFeature::FortranSource),
         "Fortran source not analysed: no Fortran parser is available",
