@@ -100,7 +100,7 @@ int libzq_Invocation_providesAnyModule(ZQOpaqueInvocation *inv) {
     if (!inv->ProvidesModules) {
       bool Any = false;
       for (unsigned I = 0; I < inv->Inputs.size() && !Any; ++I)
-        Any = !zq::scanFortranModules(inv->inputPath(I)).Provides.empty();
+        Any = !zq::scanFortranModules(*inv, I).Provides.empty();
       inv->ProvidesModules = Any;
     }
     return *inv->ProvidesModules ? 1 : 0;

@@ -46,10 +46,13 @@ std::string FortranPlan::dependencyText(const std::string &Path) const {
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
                         const std::vector<ZQOpaqueModuleConfig *> &Selected) {
   FortranPlan Plan;
-  auto Scan = [&](const std::string &Path) -> const FortranModules & {
+  // The first invocation that compiles a file decides what its
+  // preprocessor sees.
+  auto Scan = [&](const ZQOpaqueInvocation &Inv, unsigned I) -> const FortranModules & {
+    std::string Path = Inv.inputPath(I);
     auto It = Plan.Scans.find(Path);
     if (It == Plan.Scans.end())
-      It = Plan.Scans.emplace(Path, scanFortranModules(Path)).first;
+      It = Plan.Scans.emplace(Path, scanFortranModules(Inv, I)).first;
     return It->second;
   };
   // Who provides what, over every configuration of the project.
@@ -59,7 +62,7 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
       continue;
     for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
       std::string Path = C->Invocation->inputPath(I);
-      for (const std::string &M : Scan(Path).Provides)
+      for (const std::string &M : Scan(*C->Invocation, I).Provides)
         if (Plan.ProviderOf.emplace(M, Path).second)
           ConfigOf.emplace(M, C);
     }
@@ -79,7 +82,7 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
     ZQOpaqueModuleConfig *C = Work.back();
     Work.pop_back();
     for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
-      for (const std::string &M : Scan(C->Invocation->inputPath(I)).Uses) {
+      for (const std::string &M : Scan(*C->Invocation, I).Uses) {
         auto It = ConfigOf.find(M);
         if (It == ConfigOf.end() || Chosen.count(It->second) || Needed.count(It->second))
           continue;

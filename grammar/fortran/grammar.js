@@ -146,15 +146,17 @@ function expandedOrder() {
     name === CONDITIONALS ? CONDITIONAL_NAMES : [name]);
 }
 
-// A rule that can never match: tokens that no source contains. A hidden name
+// A rule that can never match: tokens that no source contains (a control
+// character, then "|" so that the generated C escape takes no hex digit after
+// it, then the name). A hidden name
 // (a supertype among them) is a choice of two visible nodes, since a
 // supertype needs a single visible child in each alternative.
 function placeholder(name) {
   return $ => {
     if (!name.startsWith('_'))
-      return seq('\u0001', `\u0001${name}`);
+      return seq('\u0001', `\u0001|${name}`);
     const shown = $[`placeholder${name}`];
-    return choice(alias(`\u0001${name}`, shown), alias(`\u0002${name}`, shown));
+    return choice(alias(`\u0001|${name}`, shown), alias(`\u0002|${name}`, shown));
   };
 }
 

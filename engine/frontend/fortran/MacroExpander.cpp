@@ -8,6 +8,9 @@
 namespace zq::fpp {
 
 void MacroTable::define(Macro M) {
+  M.FortranBody = std::make_shared<const std::vector<Token>>(tokenize(M.Body, TextMode::Fortran, 0));
+  M.DirectiveBody =
+      std::make_shared<const std::vector<Token>>(tokenize(M.Body, TextMode::Directive, 0));
   std::string Name = M.Name;
   Macros.insert_or_assign(std::move(Name), std::move(M));
 }
@@ -90,9 +93,14 @@ TokenKind kindOfText(std::string_view Text) {
   return TokenKind::Punct;
 }
 
-bool hides(const Token &T, std::string_view Name) {
-  return T.Hidden && std::find(T.Hidden->begin(), T.Hidden->end(), Name) != T.Hidden->end();
+bool contains(const HiddenNames *H, std::string_view Name) {
+  for (; H; H = H->Rest.get())
+    if (H->Name == Name)
+      return true;
+  return false;
 }
+
+bool hides(const Token &T, std::string_view Name) { return contains(T.Hidden.get(), Name); }
 
 bool isSpace(const Token &T) {
   return T.Kind == TokenKind::Space || T.Kind == TokenKind::Newline;
@@ -277,7 +285,7 @@ private:
 
   std::vector<Token> substitute(const Macro &M, const std::vector<std::vector<Token>> &Args,
                                 const Token &Name, unsigned Depth) {
-    std::vector<Token> Body = tokenize(M.Body, Mode, 0);
+    std::vector<Token> Body = Mode == TextMode::Fortran ? *M.FortranBody : *M.DirectiveBody;
     std::vector<std::optional<std::vector<Token>>> Expanded(Args.size());
     std::vector<Token> Out;
     bool Paste = false;
@@ -322,18 +330,16 @@ private:
         B.Text = substituteInString(M, B.Text, Args);
       Append(std::move(B));
     }
-    auto Hidden = std::make_shared<std::vector<std::string>>();
-    if (Name.Hidden)
-      *Hidden = *Name.Hidden;
-    Hidden->push_back(M.Name);
+    auto Hidden = std::make_shared<const HiddenNames>(HiddenNames{M.Name, Name.Hidden});
     for (Token &T : Out) {
       T.Origin = Name.Origin;
       T.Expanded = true;
       if (T.Hidden && T.Hidden != Name.Hidden) {
-        auto Merged = std::make_shared<std::vector<std::string>>(*Hidden);
-        for (const std::string &H : *T.Hidden)
-          if (std::find(Merged->begin(), Merged->end(), H) == Merged->end())
-            Merged->push_back(H);
+        // A token of an argument keeps the names that hid it before.
+        std::shared_ptr<const HiddenNames> Merged = Hidden;
+        for (const HiddenNames *H = T.Hidden.get(); H; H = H->Rest.get())
+          if (!contains(Merged.get(), H->Name))
+            Merged = std::make_shared<const HiddenNames>(HiddenNames{H->Name, Merged});
         T.Hidden = std::move(Merged);
       } else {
         T.Hidden = Hidden;

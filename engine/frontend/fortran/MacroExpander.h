@@ -16,12 +16,17 @@
 
 namespace zq::fpp {
 
+struct Token;
+
 struct Macro {
   std::string Name;
   bool FunctionLike = false;
   bool Variadic = false; // "...", the arguments beyond the parameters are __VA_ARGS__
   std::vector<std::string> Parameters;
   std::string Body;
+  // The body's tokens in Fortran text and in directive text; the table
+  // fills them.
+  std::shared_ptr<const std::vector<Token>> FortranBody, DirectiveBody;
 };
 
 class MacroTable {
@@ -37,6 +42,12 @@ private:
 
 enum class TokenKind { Identifier, Number, String, Comment, Space, Newline, Punct };
 
+/// The names of the macros whose expansion produced a token, newest first.
+struct HiddenNames {
+  std::string Name;
+  std::shared_ptr<const HiddenNames> Rest;
+};
+
 /// A piece of text with the place it stands for: Origin is the offset (in
 /// the text handed to the expander) of the byte itself, or of the name of
 /// the macro whose expansion produced it.
@@ -46,7 +57,7 @@ struct Token {
   size_t Origin = 0;
   bool Expanded = false;
   // Macros whose expansion produced this token; they are not expanded again.
-  std::shared_ptr<const std::vector<std::string>> Hidden;
+  std::shared_ptr<const HiddenNames> Hidden;
 };
 
 enum class TextMode { Fortran, Directive };

@@ -1,62 +1,241 @@
-// Module and use statements of Fortran sources.
+// Module, submodule and use statements of Fortran sources, in free and
+// fixed form: comments and character literals dropped, continuation lines
+// joined, statements split at semicolons.
 #include "frontend/fortran/ModuleScanner.h"
-#include "model/FileText.h"
+
+#include "frontend/fortran/Preprocessor.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <sstream>
+#include <filesystem>
 
 namespace zq {
 
 namespace {
 
-std::string lower(std::string S) {
-  for (char &C : S)
+bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f'; }
+bool isNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+std::string lower(std::string_view S) {
+  std::string Out(S);
+  for (char &C : Out)
     C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return S;
-}
-
-// The statement words of a line: comments and string contents dropped.
-std::string codeOf(const std::string &Line) {
-  std::string Out;
-  char Quote = 0;
-  for (char C : Line) {
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-      continue;
-    }
-    if (C == '\'' || C == '"') {
-      Quote = C;
-      continue;
-    }
-    if (C == '!')
-      break;
-    Out.push_back(C);
-  }
   return Out;
 }
 
-std::vector<std::string> wordsOf(const std::string &Code) {
+void addOnce(std::vector<std::string> &List, std::string Name) {
+  if (std::find(List.begin(), List.end(), Name) == List.end())
+    List.push_back(std::move(Name));
+}
+
+// Words and punctuation of one statement (names lower case).
+std::vector<std::string> wordsOf(std::string_view S) {
   std::vector<std::string> Out;
-  std::string Cur;
-  auto Flush = [&] {
-    if (!Cur.empty())
-      Out.push_back(lower(Cur));
-    Cur.clear();
-  };
-  for (char C : Code) {
-    if (std::isalnum(static_cast<unsigned char>(C)) || C == '_')
-      Cur.push_back(C);
-    else {
-      Flush();
-      if (C == ':' || C == ',' || C == ';')
-        Out.push_back(std::string(1, C));
+  for (size_t I = 0; I < S.size();) {
+    if (isBlank(S[I])) {
+      ++I;
+    } else if (isNameChar(S[I])) {
+      size_t B = I;
+      while (I < S.size() && isNameChar(S[I]))
+        ++I;
+      Out.push_back(lower(S.substr(B, I - B)));
+    } else if (S.substr(I, 2) == "::") {
+      Out.emplace_back("::");
+      I += 2;
+    } else {
+      Out.emplace_back(1, S[I++]);
     }
   }
-  Flush();
   return Out;
+}
+
+bool isName(const std::string &W) {
+  return !W.empty() && std::isalpha(static_cast<unsigned char>(W[0]));
+}
+
+void scanStatement(std::string_view Statement, FortranModules &Out) {
+  std::vector<std::string> W = wordsOf(Statement);
+  // A statement label.
+  size_t I = 0;
+  if (I < W.size() && std::isdigit(static_cast<unsigned char>(W[I][0])))
+    ++I;
+  if (W.size() - I < 2)
+    return;
+  const std::string &Head = W[I];
+  if (Head == "module") {
+    const std::string &Name = W[I + 1];
+    if (W.size() == I + 2 && isName(Name) && Name != "procedure" && Name != "function" &&
+        Name != "subroutine")
+      addOnce(Out.Provides, Name);
+    return;
+  }
+  if (Head == "submodule") {
+    // submodule (parent[:ancestor]) name
+    if (W[I + 1] == "(" && I + 2 < W.size() && isName(W[I + 2]))
+      addOnce(Out.Uses, W[I + 2]);
+    return;
+  }
+  if (Head != "use")
+    return;
+  ++I;
+  bool Intrinsic = false;
+  if (W[I] == ",") {
+    if (I + 1 >= W.size() || (W[I + 1] != "intrinsic" && W[I + 1] != "non_intrinsic"))
+      return;
+    Intrinsic = W[I + 1] == "intrinsic";
+    I += 2;
+    if (I >= W.size() || W[I] != "::")
+      return;
+  }
+  if (I < W.size() && W[I] == "::")
+    ++I;
+  if (I >= W.size() || !isName(W[I]) || (I + 1 < W.size() && W[I + 1] != ","))
+    return;
+  if (!Intrinsic)
+    addOnce(Out.Uses, W[I]);
+}
+
+// Joins the lines of a source into statements.
+class StatementReader {
+public:
+  StatementReader(FortranSourceForm Form, FortranModules &Out) : Form(Form), Out(Out) {}
+
+  void line(std::string_view L) {
+    while (!L.empty() && L.back() == '\r')
+      L.remove_suffix(1);
+    std::string_view Lead = L.substr(std::min(L.size(), L.find_first_not_of(" \t")));
+    if (!Lead.empty() && Lead[0] == '#')
+      return; // a preprocessor line the compiler would have consumed
+    if (Form.FixedForm)
+      fixedLine(L);
+    else
+      freeLine(L);
+  }
+
+  void finish() { flush(); }
+
+private:
+  void fixedLine(std::string_view L) {
+    if (L.empty())
+      return;
+    char C0 = L[0];
+    if (C0 == 'c' || C0 == 'C' || C0 == '*' || C0 == '!' || C0 == 'd' || C0 == 'D')
+      return;
+    if (Form.FixedLineLength && L.size() > Form.FixedLineLength)
+      L = L.substr(0, Form.FixedLineLength);
+    std::string_view Label, Code;
+    bool Continued = false;
+    size_t Tab = L.substr(0, 6).find('\t');
+    if (Tab != std::string_view::npos) {
+      // Tab format: a digit right after the tab marks a continuation.
+      Label = L.substr(0, Tab);
+      Code = L.substr(Tab + 1);
+      if (!Code.empty() && Code[0] >= '1' && Code[0] <= '9') {
+        Continued = true;
+        Code.remove_prefix(1);
+      }
+    } else {
+      Label = L.substr(0, std::min<size_t>(5, L.size()));
+      Continued = L.size() > 5 && !isBlank(L[5]) && L[5] != '0';
+      Code = L.size() > 6 ? L.substr(6) : std::string_view();
+    }
+    size_t First = Code.find_first_not_of(" \t");
+    bool NoCode = First == std::string_view::npos || (Code[First] == '!' && !Quote);
+    if (!Continued && NoCode)
+      return; // a blank or comment line
+    if (!Continued) {
+      flush();
+      Pending.assign(Label);
+      Pending.push_back(' ');
+    }
+    appendCode(Code);
+  }
+
+  void freeLine(std::string_view L) {
+    size_t First = L.find_first_not_of(" \t");
+    if (First == std::string_view::npos)
+      return;
+    std::string_view Code = L.substr(First);
+    if (Code[0] == '!' && Quote == 0)
+      return; // a comment line leaves a continuation pending
+    if (Continuing && Code[0] == '&')
+      Code.remove_prefix(1);
+    if (!Continuing)
+      flush();
+    Continuing = false;
+    appendCode(Code);
+    // A trailing "&" (outside comments) continues the statement.
+    size_t Last = Pending.find_last_not_of(" \t");
+    if (Last != std::string::npos && Pending[Last] == '&') {
+      Pending.resize(Last);
+      Continuing = true;
+    }
+  }
+
+  // Appends code without comments; character literals become "''".
+  void appendCode(std::string_view Code) {
+    for (size_t I = 0; I < Code.size(); ++I) {
+      char C = Code[I];
+      if (Quote) {
+        if (C == Quote) {
+          if (I + 1 < Code.size() && Code[I + 1] == Quote) {
+            ++I;
+            continue;
+          }
+          Quote = 0;
+          Pending += "''";
+        } else if (C == '&' && !Form.FixedForm &&
+                   Code.find_first_not_of(" \t", I + 1) == std::string_view::npos) {
+          Pending.push_back('&'); // the literal goes on on the next line
+          return;
+        }
+        continue;
+      }
+      if (C == '\'' || C == '"') {
+        Quote = C;
+        continue;
+      }
+      if (C == '!')
+        break;
+      Pending.push_back(C);
+    }
+    // A literal open at the end of a line that does not continue it ends there.
+    if (Quote && Form.FixedForm == false &&
+        (Pending.empty() || Pending.back() != '&')) {
+      Quote = 0;
+      Pending += "''";
+    }
+  }
+
+  void flush() {
+    std::string_view Rest = Pending;
+    while (true) {
+      size_t Semicolon = Rest.find(';');
+      scanStatement(Rest.substr(0, Semicolon), Out);
+      if (Semicolon == std::string_view::npos)
+        break;
+      Rest.remove_prefix(Semicolon + 1);
+    }
+    Pending.clear();
+    Continuing = false;
+    if (Form.FixedForm)
+      Quote = 0;
+  }
+
+  FortranSourceForm Form;
+  FortranModules &Out;
+  std::string Pending;
+  bool Continuing = false;
+  char Quote = 0;
+};
+
+bool hasFixedFormExtension(std::string_view Path) {
+  size_t Dot = Path.find_last_of('.');
+  if (Dot == std::string_view::npos || Path.find('/', Dot) != std::string_view::npos)
+    return false;
+  std::string Ext = lower(Path.substr(Dot + 1));
+  return Ext == "f" || Ext == "for" || Ext == "ftn" || Ext == "f77" || Ext == "fpp";
 }
 
 } // namespace
@@ -69,50 +248,62 @@ bool isIntrinsicModule(const std::string &Name) {
   return std::find(Names.begin(), Names.end(), L) != Names.end();
 }
 
-FortranModules scanFortranModuleText(const std::string &Text) {
+FortranModules scanFortranModuleText(std::string_view Text, FortranSourceForm Form) {
   FortranModules Out;
   Out.Readable = true;
-  std::istringstream In(Text);
-  std::string Line;
-  while (std::getline(In, Line)) {
-    // Fixed-form comment lines ("C" comments read as a first word that no
-    // statement has).
-    if (!Line.empty() && Line[0] == '*')
-      continue;
-    std::vector<std::string> W = wordsOf(codeOf(Line));
-    for (size_t Start = 0; Start < W.size();) {
-      size_t End = std::find(W.begin() + Start, W.end(), ";") - W.begin();
-      if (End > Start) {
-        const std::string &Head = W[Start];
-        if (Head == "module" && End - Start == 2 && W[Start + 1] != "procedure" &&
-            W[Start + 1] != "function" && W[Start + 1] != "subroutine") {
-          if (std::find(Out.Provides.begin(), Out.Provides.end(), W[Start + 1]) == Out.Provides.end())
-            Out.Provides.push_back(W[Start + 1]);
-        } else if (Head == "use" && End - Start >= 2) {
-          // use name / use, intrinsic :: name / use :: name
-          size_t I = Start + 1;
-          bool Intrinsic = false;
-          while (I < End && (W[I] == "," || W[I] == ":" || W[I] == "intrinsic" ||
-                             W[I] == "non_intrinsic")) {
-            Intrinsic = Intrinsic || W[I] == "intrinsic";
-            ++I;
-          }
-          if (I < End && !Intrinsic &&
-              std::find(Out.Uses.begin(), Out.Uses.end(), W[I]) == Out.Uses.end())
-            Out.Uses.push_back(W[I]);
-        }
-      }
-      Start = End + 1;
-    }
+  StatementReader Reader(Form, Out);
+  size_t Begin = 0;
+  while (Begin < Text.size()) {
+    size_t End = Text.find('\n', Begin);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    Reader.line(Text.substr(Begin, End - Begin));
+    Begin = End + 1;
   }
+  Reader.finish();
   return Out;
 }
 
-FortranModules scanFortranModules(const std::string &Path) {
-  std::optional<std::string> Text = readFileText(Path);
-  if (!Text)
+FortranSourceForm sourceFormOf(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  FortranSourceForm Form;
+  Form.FixedForm = Input < Inv.Inputs.size() && hasFixedFormExtension(Inv.Inputs[Input]);
+  for (size_t I = 0; I < Inv.Args.size(); ++I) {
+    std::string_view A = Inv.Args[I];
+    if (A == "-ffixed-form" || A == "-fixed" || A == "-Mfixed")
+      Form.FixedForm = true;
+    else if (A == "-ffree-form" || A == "-free" || A == "-Mfree")
+      Form.FixedForm = false;
+    else if (A == "-ffixed-line-length-none" || A == "-ffixed-line-length-0")
+      Form.FixedLineLength = 0;
+    else if (A.substr(0, 20) == "-ffixed-line-length-") {
+      unsigned N = 0;
+      for (char C : A.substr(20))
+        N = std::isdigit(static_cast<unsigned char>(C)) ? N * 10 + unsigned(C - '0') : N;
+      Form.FixedLineLength = N;
+    } else if (A == "-extend-source" || A == "-132" || A == "-Mextend")
+      Form.FixedLineLength = 132;
+  }
+  return Form;
+}
+
+FortranModules scanFortranModules(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  PreprocessedSource P = preprocessInput(Inv, Input);
+  if (P.Runs.empty() && P.hasErrors())
     return {};
-  return scanFortranModuleText(*Text);
+  return scanFortranModuleText(P.Text, sourceFormOf(Inv, Input));
+}
+
+FortranModules scanFortranModules(const std::string &Path) {
+  PreprocessorOptions Options;
+  Options.WorkingDirectory = std::filesystem::path(Path).parent_path().string();
+  Options.FixedForm = hasFixedFormExtension(Path);
+  Options.Preprocess = isPreprocessedFortran(Path);
+  PreprocessedSource P = preprocessFile(Path, Options);
+  if (P.Runs.empty() && P.hasErrors())
+    return {};
+  FortranSourceForm Form;
+  Form.FixedForm = Options.FixedForm;
+  return scanFortranModuleText(P.Text, Form);
 }
 
 } // namespace zq

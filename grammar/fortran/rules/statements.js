@@ -32,15 +32,18 @@ function endConstruct($, joined, word, tail = []) {
 }
 
 // The specification items of a block construct: the items of a module's
-// specification section.
+// specification section. A line that could stand on either side stays with
+// the specification items. The choice must stay identical to the one of the
+// preprocessor conditionals' specification branches, so that the generator
+// merges the two repetitions.
 function specificationItems($) {
-  return repeat(choice(
+  return repeat(prec(1, choice(
     $._specification_part,
     $.derived_type_definition,
     $.interface,
     ...directiveLines($),
     ...conditionals($, '_in_specification_part'),
-  ));
+  )));
 }
 
 // The objects of deallocate and nullify: names and component references.
@@ -585,8 +588,5 @@ module.exports = {
     [$.rank_statement],
     // "critical (" may begin the construct or a reference to "critical".
     [$.coarray_critical_statement, $.identifier],
-    // An assignment, ";" or preprocessor line after the specification items
-    // of a block may still be one of them or begin the statements.
-    [$.block_construct],
   ],
 };

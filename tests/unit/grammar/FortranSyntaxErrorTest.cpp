@@ -77,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedInput{"PROGRAM \xc3\xa9t\xc3\xa9\nEND\n", "PROGRAM ete\nEND\n"},
         RejectedInput{"PROGRAM P\0\nEND\n"s, "PROGRAM P\nEND\n"}));
 
-// Expressions, as the value of a binding label.
-std::string inBinding(const std::string &Expression) {
-  return "SUBROUTINE S() BIND(C, NAME=" + Expression + ")\nEND\n";
+// Expressions, as the right side of an assignment.
+std::string assigned(const std::string &Expression) {
+  return "x = " + Expression + "\n";
 }
 
 class ExpressionErrorTest : public testing::TestWithParam<RejectedInput> {};
 
 TEST_P(ExpressionErrorTest, RejectedNextToAccepted) {
-  checkRow(inBinding(GetParam().Rejected), inBinding(GetParam().Accepted));
+  checkRow(assigned(GetParam().Rejected), assigned(GetParam().Accepted));
 }
 
 INSTANTIATE_TEST_SUITE_P(

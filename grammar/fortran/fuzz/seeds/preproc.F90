@@ -1,0 +1,4 @@
+#ifdef FOO
+x = FOO(1) &
+  & + .not. y
+#endif

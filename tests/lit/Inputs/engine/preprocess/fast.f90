@@ -1,0 +1,2 @@
+module fast_kernels
+end module fast_kernels

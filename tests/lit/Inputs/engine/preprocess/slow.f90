@@ -1,0 +1,2 @@
+module slow_kernels
+end module slow_kernels
