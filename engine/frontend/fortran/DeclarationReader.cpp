@@ -150,15 +150,19 @@ void DeclarationReader::declareDummy(TSNode Name) {
 void DeclarationReader::declareResult(TSNode Name, TSNode Type) {
   Draft &D = draft(lowerName(Tree.textOf(Name)), Name);
   D.Result = true;
-  TypeSpec T = typeSpec(Type);
-  if (T.Given) {
-    D.HasType = true;
-    D.Spelling = T.Spelling;
-    D.Floating = T.Floating;
-    D.Integer = T.Integer;
-    D.Character = T.Character;
-    D.Derived = T.Derived;
-  }
+  giveType(D, typeSpec(Type));
+}
+
+void DeclarationReader::giveType(Draft &D, const TypeSpec &T) {
+  if (!T.Given)
+    return;
+  D.HasType = true;
+  D.Spelling = T.Spelling;
+  D.Floating = T.Floating;
+  D.Integer = T.Integer;
+  D.Character = T.Character;
+  D.Derived = T.Derived;
+  D.External = D.External || T.IsProcedure;
 }
 
 std::optional<long long> DeclarationReader::constant(TSNode Expr) const {
@@ -263,15 +267,7 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
   if (ts_node_is_null(Name))
     return;
   Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
-  if (T.Given) {
-    Dr.HasType = true;
-    Dr.Spelling = T.Spelling;
-    Dr.Floating = T.Floating;
-    Dr.Integer = T.Integer;
-    Dr.Character = T.Character;
-    Dr.Derived = T.Derived;
-    Dr.External = Dr.External || T.IsProcedure;
-  }
+  giveType(Dr, T);
   if (A.HasDims) {
     Dr.HasDims = true;
     Dr.Dims = A.Dims;

@@ -86,6 +86,7 @@ private:
 
   Draft &draft(const std::string &Name, TSNode Where);
   TypeSpec typeSpec(TSNode Type);
+  static void giveType(Draft &D, const TypeSpec &T);
   void attribute(TSNode Qualifier, Attributes &A);
   std::vector<Dimension> dimensions(TSNode List);
   void declarator(TSNode D, const TypeSpec &T, const Attributes &A);

@@ -1,18 +1,12 @@
 // Comment directives of Fortran sources.
 #include "frontend/fortran/FortranDirectives.h"
 
-#include <cctype>
+#include "frontend/fortran/FortranSyntax.h"
+
 
 namespace zq {
 
 namespace {
-
-std::string lower(std::string_view S) {
-  std::string Out(S);
-  for (char &C : Out)
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Out;
-}
 
 std::string_view trimmed(std::string_view S) {
   size_t B = S.find_first_not_of(" \t\r");
@@ -65,7 +59,7 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
       bool Whole = trimmed(Line.substr(0, Bang)).empty();
       const Sentinel *Found = nullptr;
       for (const Sentinel &S : Sentinels)
-        if (Whole && lower(Comment.substr(0, S.Mark.size())) == S.Mark &&
+        if (Whole && lowerName(Comment.substr(0, S.Mark.size())) == S.Mark &&
             (Comment.size() == S.Mark.size() || Comment[S.Mark.size()] == ' ' ||
              Comment[S.Mark.size()] == '\t' || Comment[S.Mark.size()] == '&'))
           Found = &S;
@@ -79,7 +73,7 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
             NEnd = Text.size();
           std::string_view NLine = trimmed(Text.substr(Next, NEnd - Next));
           if (NLine.size() <= Found->Mark.size() ||
-              lower(NLine.substr(1, Found->Mark.size())) != Found->Mark)
+              lowerName(NLine.substr(1, Found->Mark.size())) != Found->Mark)
             break;
           std::string_view Rest = trimmed(NLine.substr(1 + Found->Mark.size()));
           if (!Rest.empty() && Rest.front() == '&')
@@ -87,7 +81,7 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
           Body = std::string(trimmed(Body)) + " " + std::string(Rest);
           Next = NEnd + 1;
         }
-        std::string Directive = lower(trimmed(Body));
+        std::string Directive = lowerName(trimmed(Body));
         if (!Found->Prefix.empty())
           Directive = std::string(Found->Prefix) + (Directive.empty() ? "" : " " + Directive);
         Out.push_back({Directive, Map.position(Pos + Bang)});

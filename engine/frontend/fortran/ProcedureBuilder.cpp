@@ -406,70 +406,56 @@ void ProcedureBuilder::statement(TSNode S) {
   // format, include, end do with a label, a macro: nothing to model.
 }
 
-void ProcedureBuilder::doLoop(TSNode LoopNode) {
+ScopeNode &ProcedureBuilder::newLoop(uint32_t Begin, uint32_t End) {
   auto Node = std::make_shared<ScopeNode>();
   Node->IsLoop = true;
-  Node->Begin = at(LoopNode);
-  Node->End = Map.lastCharacter(ts_node_start_byte(LoopNode), ts_node_end_byte(LoopNode));
+  Node->Begin = Map.position(Begin);
+  Node->End = Map.lastCharacter(Begin, End);
   Node->FunctionName = FunctionName;
   Node->Lang = LangFortran;
   Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
   Node->Parent = Current->shared_from_this();
   Current->Children.push_back(Node);
+  return *Node;
+}
 
-  std::string Label;
-  TSNode Start = childOfType(LoopNode, "block_label_start_expression");
-  if (!ts_node_is_null(Start))
-    for (TSNode K : namedChildrenOf(Start))
-      Label = name(K);
-  if (!ts_node_is_null(Start) && Label.empty()) {
-    // The construct name sits under an anonymous "label" node.
-    std::string_view Text = Tree.textOf(Start);
-    Label = lowerName(Text.substr(0, Text.find(':')));
-    Label.erase(std::remove_if(Label.begin(), Label.end(),
-                               [](char C) { return C == ' ' || C == '\t'; }),
-                Label.end());
-  }
-  TSNode Do = childOfType(LoopNode, "do_statement");
+void ProcedureBuilder::loopBody(ScopeNode &Loop, const std::string &Label,
+                                const std::vector<TSNode> &Items, size_t Begin, size_t End) {
   ScopeNode *Parent = Current;
-  if (!ts_node_is_null(Do))
-    loopHeader(Do, *Node);
-  Current = Node.get();
-  Loops.push_back(Node.get());
+  Current = &Loop;
+  Loops.push_back(&Loop);
   LoopNames.push_back(Label);
-  Guards.push_back(Node->Begin.FileOffset);
-  std::vector<TSNode> Items = itemsOf(LoopNode);
-  block(Items, 0, Items.size());
+  Guards.push_back(Loop.Begin.FileOffset);
+  block(Items, Begin, End);
   Guards.pop_back();
   LoopNames.pop_back();
   Loops.pop_back();
   Current = Parent;
 }
 
+void ProcedureBuilder::doLoop(TSNode LoopNode) {
+  ScopeNode &Loop = newLoop(ts_node_start_byte(LoopNode), ts_node_end_byte(LoopNode));
+  std::string Label;
+  TSNode Start = childOfType(LoopNode, "block_label_start_expression");
+  if (!ts_node_is_null(Start)) {
+    // The construct name ("name:"), which sits under an anonymous node.
+    std::string_view Text = Tree.textOf(Start);
+    Label = compactText(Text.substr(0, Text.find(':')));
+  }
+  TSNode Do = childOfType(LoopNode, "do_statement");
+  if (!ts_node_is_null(Do))
+    loopHeader(Do, Loop);
+  std::vector<TSNode> Items = itemsOf(LoopNode);
+  loopBody(Loop, Label, Items, 0, Items.size());
+}
+
 void ProcedureBuilder::labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin,
                                     size_t End, TSNode Last) {
-  auto Node = std::make_shared<ScopeNode>();
-  Node->IsLoop = true;
-  Node->Begin = at(Do);
-  Node->End = Map.lastCharacter(ts_node_start_byte(Do), ts_node_end_byte(Last));
-  Node->FunctionName = FunctionName;
-  Node->Lang = LangFortran;
-  Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
-  Node->Parent = Current->shared_from_this();
-  Current->Children.push_back(Node);
-  ScopeNode *Parent = Current;
+  ScopeNode &Loop = newLoop(ts_node_start_byte(Do), ts_node_end_byte(Last));
   TSNode Control = childOfType(Do, "loop_control_expression");
   if (!ts_node_is_null(Control))
-    countedHeader(Control, *Node);
-  Current = Node.get();
-  Loops.push_back(Node.get());
-  LoopNames.push_back("");
-  Guards.push_back(Node->Begin.FileOffset);
-  block(Items, Begin, End);
-  Guards.pop_back();
-  LoopNames.pop_back();
-  Loops.pop_back();
-  Current = Parent;
+    countedHeader(Control, Loop);
+  loopBody(Loop, "", Items, Begin, End);
 }
 
 void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {

@@ -44,6 +44,9 @@ private:
   // Statements.
   void block(const std::vector<TSNode> &Items, size_t Begin, size_t End);
   void statement(TSNode S);
+  ScopeNode &newLoop(uint32_t Begin, uint32_t End);
+  void loopBody(ScopeNode &Loop, const std::string &Label, const std::vector<TSNode> &Items,
+                size_t Begin, size_t End);
   void doLoop(TSNode Loop);
   void labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin, size_t End,
                     TSNode Last);
