@@ -48,8 +48,8 @@ const moduleItem = $ => prec(1, choice(
   $._specification_part,
   $.derived_type_definition,
   $.interface,
-  ...directiveLines($),
   ...conditionals($, '_in_specification_part'),
+  ...directiveLines($),
 ));
 
 // An item of a statement block, nested conditionals included.
