@@ -1,0 +1,615 @@
+// Declarations: type declaration statements, attribute statements and
+// parameter statements; the specification statements of a unit's
+// specification section (use, implicit, save, bind, access, namelist,
+// common, import, equivalence, Cray pointers, data, entry, include); derived
+// type definitions with their type-bound procedures; both enumeration forms;
+// the items of interface bodies and the generic specifications.
+
+const { kw, commaSep1, directiveLines, conditionals } = require('./common.js');
+
+// The declarator alternatives of the attribute, common, namelist and Cray
+// pointer statements.
+const plainDeclarator = $ => choice($._variable_declarator, $.coarray_declarator);
+
+// The entity that an initialiser or an old-style data value declares.
+const declaredEntity = $ => choice($._variable_declarator, $.coarray_declarator);
+
+// A procedure-only or shared attribute list of `procedure` and
+// `procedure_statement`: "," then one or more attributes separated by ",".
+const procedureAttributes = $ => seq(',', commaSep1($.procedure_attribute));
+
+// Keyword words of the type and attribute rules that are also names.
+const end = () => kw('end');
+const type = () => kw('type');
+
+// Where an item could belong to the specification part or to the execution
+// part of a body, the specification part takes it.
+const PREC_SPECIFICATION = 1;
+const PREC_DIRECT_DECLARATION = 2;
+// A statement keyword that is also a name begins its statement where the
+// next token cannot continue a statement that begins with a name.
+const PREC_STATEMENT = 1;
+const PREC_BARE_ACCESS = -1;
+const PREC_BARE_IMPORT = 1;
+
+const rules = {
+  // ----- Specification sections ------------------------------------------
+
+  // A specification statement, a lone ";" or an assignment that could
+  // also begin the execution part stays in the specification part.
+  //
+  // A type declaration is also taken directly: where the parser has kept
+  // two readings of one declaration (the attributes of a procedure
+  // declaration), the two declarations then meet as they are, and the
+  // reading whose declaration has fewer children is kept, instead of
+  // whichever came first once both are wrapped alike.
+  _specification_part: $ => prec(PREC_SPECIFICATION, choice(
+    prec(PREC_DIRECT_DECLARATION, seq($.variable_declaration, $.end_of_statement)),
+    seq($._specification_parts, $.end_of_statement),
+    seq($.statement_label, $.format_statement, $.end_of_statement),
+    ';',
+  )),
+
+  _specification_parts: $ => prec(PREC_SPECIFICATION, choice(
+    $.include_statement,
+    $.use_statement,
+    $.implicit_statement,
+    $.save_statement,
+    $.bind_statement,
+    $.private_statement,
+    $.public_statement,
+    $.namelist_statement,
+    $.common_statement,
+    $.import_statement,
+    $.variable_declaration,
+    $.variable_modification,
+    $.parameter_statement,
+    $.equivalence_statement,
+    $.cray_pointer_declaration,
+    $.data_statement,
+    $.entry_statement,
+    $.enum,
+    $.enumeration_type,
+    $.assignment_statement,
+  )),
+
+  use_statement: $ => seq(
+    kw('use'),
+    optional(choice(
+      '::',
+      seq(',', choice(kw('intrinsic'), kw('non_intrinsic')), '::'),
+    )),
+    $.module_name,
+    optional(choice(
+      $.included_items,
+      repeat1(seq(',', $.use_alias)),
+    )),
+  ),
+
+  included_items: $ => seq(
+    ',', kw('only'), ':',
+    optional(commaSep1(choice($.use_alias, $._identifier, $._generic_procedure))),
+  ),
+
+  use_alias: $ => seq(alias($._identifier, $.local_name), '=>', $._identifier),
+
+  implicit_statement: $ => {
+    const specification = seq(
+      choice($.intrinsic_type, $.derived_type),
+      '(', commaSep1($.implicit_range), ')',
+    );
+    return seq(
+      kw('implicit'),
+      choice(
+        commaSep1(specification),
+        seq($.none, optional(seq('(', commaSep1(choice(type(), kw('external'))), ')'))),
+      ),
+    );
+  },
+
+  // No statement that begins with the name "save" goes on with "/".
+  save_statement: $ => prec(PREC_STATEMENT, seq(kw('save'), optional($._identifier_or_common_block))),
+
+  bind_statement: $ => seq($.language_binding, $._identifier_or_common_block),
+
+  _identifier_or_common_block: $ => seq(
+    optional('::'),
+    commaSep1(choice(
+      $._identifier,
+      seq('/', alias($._identifier, $.common_block), '/'),
+    )),
+  ),
+
+  // A bare access statement in the type-bound procedure part takes any
+  // name that follows as its first entry.
+  private_statement: $ => choice(
+    prec(PREC_BARE_ACCESS, kw('private')),
+    seq(kw('private'), optional('::'), commaSep1(choice($._identifier, $._generic_procedure))),
+  ),
+
+  public_statement: $ => choice(
+    prec(PREC_BARE_ACCESS, kw('public')),
+    seq(kw('public'), optional('::'), commaSep1(choice($._identifier, $._generic_procedure))),
+  ),
+
+  namelist_statement: $ => seq(kw('namelist'), repeat1($.variable_group)),
+
+  common_statement: $ => seq(
+    kw('common'),
+    repeat1(choice($.variable_group, commaSep1(plainDeclarator($)))),
+  ),
+
+  variable_group: $ => seq('/', $._name, '/', commaSep1(plainDeclarator($))),
+
+  implicit_range: $ => seq(
+    $.implicit_range_letter,
+    optional(seq('-', $.implicit_range_letter)),
+  ),
+
+  // A bare import in an interface body ends before every word that can
+  // begin the next item, also before "end", "type", "real", "double",
+  // "byte" and "include", which could be names.
+  import_statement: $ => choice(
+    prec(PREC_BARE_IMPORT, kw('import')),
+    seq(kw('import'), $._import_names),
+  ),
+
+  _import_names: $ => choice(
+    seq(optional('::'), commaSep1($._identifier)),
+    seq(',', kw('only'), ':', commaSep1($._identifier)),
+    seq(',', kw('all')),
+    seq(',', alias($.none, 'none')),
+  ),
+
+  // ----- Derived types -----------------------------------------------------
+
+  derived_type_definition: $ => seq(
+    $.derived_type_statement,
+    repeat(choice(
+      seq(
+        choice(
+          kw('sequence'),
+          $.variable_declaration,
+          $.private_statement,
+          $.public_statement,
+          $.include_statement,
+        ),
+        $.end_of_statement,
+      ),
+      ...directiveLines($),
+      ...conditionals($, '_in_derived_type'),
+    )),
+    optional($.derived_type_procedures),
+    $.end_type_statement,
+  ),
+
+  abstract_specifier: $ => kw('abstract'),
+
+  access_specifier: $ => choice(kw('private'), kw('public')),
+
+  base_type_specifier: $ => seq(kw('extends'), '(', $._identifier, ')'),
+
+  _derived_type_qualifier: $ => choice(
+    $.abstract_specifier,
+    field('access', $.access_specifier),
+    field('base', $.base_type_specifier),
+    $.language_binding,
+  ),
+
+  derived_type_statement: $ => seq(
+    optional($.statement_label),
+    type(),
+    optional(choice(
+      '::',
+      seq(',', commaSep1($._derived_type_qualifier), '::'),
+    )),
+    field('name', $._type_name),
+    optional(alias($.argument_list, $.derived_type_parameter_list)),
+    $.end_of_statement,
+  ),
+
+  // "end type" is the two-word keyword, never "end" and a name.
+  end_type_statement: $ => prec(PREC_STATEMENT, seq(
+    choice(kw('endtype'), seq(end(), type()), end()),
+    optional($._name),
+    $.end_of_statement,
+  )),
+
+  _type_name: $ => alias($._identifier, $.type_name),
+
+  derived_type_procedures: $ => seq(
+    $.contains_statement,
+    repeat(choice(
+      $.procedure_statement,
+      $.private_statement,
+      $.public_statement,
+      $.include_statement,
+      ...conditionals($, '_in_bound_procedures'),
+    )),
+  ),
+
+  procedure_statement: $ => seq(
+    $.procedure_kind,
+    optional(seq('(', alias($._identifier, $.procedure_interface), ')')),
+    optional(procedureAttributes($)),
+    optional('::'),
+    commaSep1(field('declarator', choice($.binding, $.method_name))),
+  ),
+
+  binding: $ => seq($.binding_name, '=>', $.method_name),
+
+  binding_name: $ => choice($._identifier, $._generic_procedure),
+
+  method_name: $ => $._name,
+
+  procedure_kind: $ => choice(
+    seq(kw('module'), kw('procedure')),
+    kw('procedure'),
+    kw('generic'),
+    kw('initial'),
+    kw('property'),
+    kw('final'),
+  ),
+
+  procedure_attribute: $ => choice(
+    kw('deferred'),
+    seq(kw('pass'), optional(seq('(', $._identifier, ')'))),
+    kw('nopass'),
+    kw('non_overridable'),
+    kw('family'),
+    kw('private'),
+    kw('public'),
+    kw('pointer'),
+  ),
+
+  // ----- Type declarations -------------------------------------------------
+
+  variable_declaration: $ => seq(
+    field('type', choice(
+      $.intrinsic_type,
+      $.derived_type,
+      $.declared_type,
+      $.procedure,
+      $.macro_identifier,
+    )),
+    optional(seq(',', commaSep1(field('attribute', choice($.type_qualifier, $.language_binding))))),
+    optional('::'),
+    $._declaration_targets,
+  ),
+
+  procedure: $ => seq(
+    kw('procedure'),
+    optional(seq(
+      '(',
+      optional(choice(
+        $.intrinsic_type,
+        $.derived_type,
+        alias($._identifier, $.procedure_interface),
+      )),
+      ')',
+    )),
+    optional(procedureAttributes($)),
+  ),
+
+  variable_modification: $ => seq(
+    repeat1(choice(
+      $.variable_attributes,
+      alias($._standalone_type_qualifier, $.type_qualifier),
+    )),
+    optional('::'),
+    commaSep1(field('declarator', plainDeclarator($))),
+  ),
+
+  variable_attributes: $ => seq(
+    kw('attributes'),
+    '(',
+    choice(
+      kw('managed'),
+      kw('constant'),
+      kw('shared'),
+      kw('pinned'),
+      kw('texture'),
+      kw('device'),
+    ),
+    ')',
+  ),
+
+  _variable_declarator: $ => choice($.sized_declarator, $._identifier),
+
+  sized_declarator: $ => seq(
+    $._identifier,
+    choice(
+      $.character_length,
+      seq(alias($.argument_list, $.size), optional($.character_length)),
+    ),
+  ),
+
+  coarray_declarator: $ => seq(
+    choice($.sized_declarator, $._identifier),
+    alias($.coarray_index, $.coarray_size),
+  ),
+
+  init_declarator: $ => seq(
+    field('left', declaredEntity($)),
+    '=',
+    field('right', $._expression),
+  ),
+
+  pointer_init_declarator: $ => seq(
+    field('left', declaredEntity($)),
+    '=>',
+    field('right', $._expression),
+  ),
+
+  data_declarator: $ => seq(
+    field('left', declaredEntity($)),
+    field('right', $.data_value),
+  ),
+
+  _declaration_targets: $ => commaSep1(field('declarator', choice(
+    $._variable_declarator,
+    $.data_declarator,
+    $.coarray_declarator,
+    $.init_declarator,
+    $.pointer_init_declarator,
+  ))),
+
+  _intrinsic_type: $ => choice(
+    kw('byte'),
+    kw('integer'),
+    kw('real'),
+    seq(kw('double'), kw('precision')),
+    kw('doubleprecision'),
+    kw('complex'),
+    seq(kw('double'), kw('complex')),
+    kw('doublecomplex'),
+    kw('logical'),
+    kw('character'),
+  ),
+
+  intrinsic_type: $ => seq($._intrinsic_type, optional(field('kind', $.kind))),
+
+  derived_type: $ => seq(
+    choice(type(), kw('class')),
+    '(',
+    choice(
+      seq(field('name', $._type_name), optional(field('kind', $.kind))),
+      prec.dynamic(1, seq(
+        field('name', alias($._intrinsic_type, $.intrinsic_type)),
+        optional(field('kind', $.kind)),
+      )),
+      $.unlimited_polymorphic,
+    ),
+    ')',
+  ),
+
+  declared_type: $ => seq(
+    choice(kw('typeof'), kw('classof')),
+    '(',
+    field('name', choice($.derived_type_member_expression, $._identifier)),
+    ')',
+  ),
+
+  unlimited_polymorphic: $ => '*',
+
+  kind: $ => choice(
+    $._argument_list,
+    seq('*', alias(/[0-9]+/, $.number_literal)),
+    seq(alias('*', $.assumed_size), $._argument_list),
+    seq('*', $.parenthesized_expression),
+  ),
+
+  character_length: $ => seq(
+    '*',
+    optional(/[0-9]+/),
+    optional(seq('(', '*', ')')),
+  ),
+
+  _standalone_type_qualifier: $ => choice(
+    kw('allocatable'),
+    kw('asynchronous'),
+    kw('automatic'),
+    kw('contiguous'),
+    kw('device'),
+    kw('external'),
+    kw('intrinsic'),
+    kw('optional'),
+    kw('parameter'),
+    kw('pointer'),
+    // A statement that begins with one of these words is the access or
+    // save statement unless a word follows that only an attribute can be.
+    prec(-1, kw('private')),
+    prec(-1, kw('public')),
+    prec(-1, kw('save')),
+    kw('sequence'),
+    kw('static'),
+    kw('target'),
+    kw('value'),
+    kw('constant'),
+    kw('shared'),
+    kw('texture'),
+    kw('abstract'),
+    kw('managed'),
+    kw('pinned'),
+    kw('protected'),
+    kw('volatile'),
+    kw('dimension'),
+    // "dimension (" and "rank (" always begin the attribute's list.
+    prec(PREC_STATEMENT, seq(kw('dimension'), $.argument_list)),
+    seq(kw('codimension'), alias($.coarray_index, $.coarray_size)),
+    prec(PREC_STATEMENT, seq(kw('rank'), $.argument_list)),
+    seq(kw('intent'), '(', kw('in'), ')'),
+    seq(kw('intent'), '(', kw('out'), ')'),
+    seq(kw('intent'), '(', kw('inout'), ')'),
+    seq(kw('intent'), '(', kw('in'), kw('out'), ')'),
+  ),
+
+  type_qualifier: $ => choice(
+    $._standalone_type_qualifier,
+    field('type_param', kw('kind')),
+    field('type_param', kw('len')),
+  ),
+
+  // "parameter (" always begins a parameter statement.
+  parameter_statement: $ => prec(PREC_STATEMENT, seq(
+    kw('parameter'),
+    '(', commaSep1($.parameter_assignment), ')',
+  )),
+
+  parameter_assignment: $ => seq($._identifier, '=', $._expression),
+
+  // ----- Other specification statements ------------------------------------
+
+  equivalence_statement: $ => seq(kw('equivalence'), commaSep1($.equivalence_set)),
+
+  equivalence_set: $ => {
+    const object = choice($._identifier, $.call_expression);
+    return seq('(', object, ',', commaSep1(object), ')');
+  },
+
+  cray_pointer_declaration: $ => seq(kw('pointer'), commaSep1($.cray_pointer_pair)),
+
+  cray_pointer_pair: $ => seq(
+    '(',
+    field('pointer', $._identifier),
+    ',',
+    field('target', plainDeclarator($)),
+    ')',
+  ),
+
+  include_statement: $ => seq(
+    kw('include'),
+    field('path', alias($.string_literal, $.filename)),
+  ),
+
+  data_statement: $ => seq(
+    kw('data'),
+    $.data_set,
+    repeat(seq(optional(','), $.data_set)),
+  ),
+
+  // A "/" after an object always opens the values, never a division.
+  data_set: $ => prec(PREC_STATEMENT, seq(
+    commaSep1(prec(PREC_STATEMENT, choice(
+      $._identifier,
+      $.call_expression,
+      $.derived_type_member_expression,
+      $.implied_do_loop_expression,
+    ))),
+    $.data_value,
+  )),
+
+  data_value: $ => {
+    const value = prec(PREC_STATEMENT, choice(
+      alias($._data_value_unary_expression, $.unary_expression),
+      $.call_expression,
+      $.complex_literal,
+      $.number_literal,
+      $.boolean_literal,
+      $.null_literal,
+      $.prefixed_string_literal,
+      $._identifier,
+    ));
+    const entry = choice(
+      value,
+      // A number or name directly before "*" is a repeat factor.
+      prec(PREC_STATEMENT, seq(field('repeat', choice($.number_literal, $._identifier)), '*', value)),
+    );
+    // A "/" after a value closes the list; it is never a division.
+    return prec(PREC_STATEMENT, seq('/', commaSep1(entry), '/'));
+  },
+
+  _data_value_unary_expression: $ => prec(PREC_STATEMENT, seq(choice('+', '-'), $.number_literal)),
+
+  entry_statement: $ => seq(
+    kw('entry'),
+    field('name', $._name),
+    optional(field('parameters', choice($._parameters, $.parameters))),
+    repeat(choice($.language_binding, $.function_result)),
+  ),
+
+  // ----- Enumerations ------------------------------------------------------
+
+  enum: $ => seq($.enum_statement, repeat($.enumerator_statement), $.end_enum_statement),
+
+  enum_statement: $ => seq(kw('enum'), ',', $.language_binding, $.end_of_statement),
+
+  enumeration_type: $ => seq(
+    $.enumeration_type_statement,
+    repeat($.enumerator_statement),
+    $.end_enumeration_type_statement,
+  ),
+
+  enumeration_type_statement: $ => seq(
+    kw('enumeration'),
+    type(),
+    optional(seq(',', $.access_specifier)),
+    optional('::'),
+    field('name', $._type_name),
+  ),
+
+  enumerator_statement: $ => seq(
+    kw('enumerator'),
+    optional('::'),
+    commaSep1(field('declarator', choice($._identifier, $.init_declarator))),
+  ),
+
+  end_enum_statement: $ => choice(kw('endenum'), seq(end(), kw('enum'))),
+
+  end_enumeration_type_statement: $ => seq(
+    end(), kw('enumeration'), type(),
+    optional($._name),
+  ),
+
+  // ----- Interface bodies and generic specifications -----------------------
+
+  _interface_items: $ => choice(
+    $.import_statement,
+    $.procedure_statement,
+    $.subroutine,
+    $.function,
+    ';',
+  ),
+
+  _generic_procedure: $ => choice($.assignment, $.operator, $.defined_io_procedure),
+
+  assignment: $ => seq(kw('assignment'), '(', '=', ')'),
+
+  operator: $ => seq(kw('operator'), '(', $.operator_name, ')'),
+
+  defined_io_procedure: $ => seq(
+    choice(kw('read'), kw('write')),
+    '(',
+    choice(kw('formatted'), kw('unformatted')),
+    ')',
+  ),
+};
+
+module.exports = {
+  rules,
+  conflicts: $ => [
+    // After a procedure declaration's "procedure" and each of its
+    // attributes, a "," may continue the procedure's attributes or begin
+    // the declaration's; every split is followed.
+    [$.procedure],
+    // Statement keywords that are also names: the rest of the statement
+    // decides.
+    [$.data_statement, $.identifier],
+    [$.derived_type, $.identifier],
+    [$.cray_pointer_declaration, $.identifier],
+    // After a type, a keyword that is also a name may be a declared name or
+    // continue the prefix of a procedure statement.
+    [$.subroutine_statement, $.function_statement, $.variable_declaration],
+    // In an implicit statement a "(" after the type may open its kind or
+    // the letter ranges.
+    [$.intrinsic_type],
+    // "attributes(device)" may open an attribute statement or the prefix of
+    // a procedure statement; what follows the attributes decides.
+    [$.procedure_attributes, $.variable_attributes],
+    // After a type's "*", "(" may open a parenthesised kind or an argument
+    // list; the argument list wins by its dynamic precedence.
+    [$.parenthesized_expression, $._argument_list],
+    // "real" and "byte" are types and names.
+    [$._intrinsic_type, $.identifier],
+  ],
+};
