@@ -48,8 +48,8 @@ const moduleItem = $ => prec(1, choice(
   $._specification_part,
   $.derived_type_definition,
   $.interface,
-  ...directiveLines($),
   ...conditionals($, '_in_specification_part'),
+  ...directiveLines($),
 ));
 
 // An item of a statement block, nested conditionals included.
@@ -72,14 +72,7 @@ const BRANCHES = {
   ],
   '_in_execution_part': $ => [repeat(statementItem($)), optional($.internal_procedures)],
   '_in_procedure': $ => [repeat(statementItem($)), optional($.internal_procedures)],
-  '_in_internal_procedures': $ => [repeat(choice(
-    $.function,
-    $.subroutine,
-    $.module_procedure,
-    $.include_statement,
-    ...directiveLines($),
-    ...conditionals($, '_in_internal_procedures'),
-  ))],
+  '_in_internal_procedures': $ => [repeat($._internal_procedures)],
   '_in_interface': $ => [repeat($._interface_items)],
   '_in_derived_type': $ => [repeat($.variable_declaration)],
   '_in_bound_procedures': $ => [repeat($.procedure_statement)],
