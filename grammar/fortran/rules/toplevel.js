@@ -24,15 +24,18 @@ function endStatement($, word, { endAlone = true, tail } = {}) {
 }
 
 // Specification items of program, subroutine, function and separate module
-// procedure bodies.
+// procedure bodies. The precedence stands on each alternative: the
+// repetition of these bodies is then one of its own (the generator merges
+// only identical repetitions), apart from the one that the specification
+// branches of the preprocessor conditionals and block constructs share.
 function specificationItem($) {
-  return prec(PREC_SPECIFICATION, choice(
+  return choice(...[
     $._specification_part,
     $.derived_type_definition,
     $.interface,
     ...directiveLines($),
     ...conditionals($, '_in_specification_part'),
-  ));
+  ].map(item => prec(PREC_SPECIFICATION, item)));
 }
 
 // Specification items of module, submodule and block data bodies.
