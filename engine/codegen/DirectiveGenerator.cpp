@@ -69,7 +69,7 @@ public:
     const ScopeNode &L = *C.Loop;
     Out->Path = L.Begin.FilePath.value_or("");
     if (L.Lang == LangFortran) {
-      fail("Fortran loops are not analysed yet");
+      fail("directives for Fortran loops are not generated yet");
       return G;
     }
     std::optional<std::string> Directive = directive();

@@ -6,9 +6,17 @@
 #include "model/Invocation.h"
 #include "model/TranslationUnit.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace zq {
+
+/// The input of an invocation that defines a Fortran module.
+struct ModuleSource {
+  const ZQOpaqueInvocation *Inv = nullptr;
+  unsigned Input = 0;
+};
 
 class Frontend {
 public:
@@ -18,6 +26,9 @@ public:
   virtual TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) = 0;
   /// Whether the front end builds the model (functions, loops) at all.
   virtual bool analysesSources() const = 0;
+  /// Where the project's Fortran modules (lower-case names) are defined, for
+  /// a front end that reads the modules its inputs use. Valid for one visit.
+  virtual void setModuleSources(std::map<std::string, ModuleSource> Sources) {}
 };
 
 std::unique_ptr<Frontend> makeClangFrontend();

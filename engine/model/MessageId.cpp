@@ -13,9 +13,14 @@ constexpr const char *FeatureDescriptions[] = {
     "variable-length array",
     "exception handling",
     "recursive call",
-    "Fortran source (no Fortran parser available)",
+    "Fortran source that cannot be analysed",
     "EQUIVALENCE statement",
     "computed GOTO",
+    "COMMON block",
+    "arithmetic IF",
+    "ENTRY statement",
+    "assigned GOTO",
+    "statement function",
 };
 static_assert(sizeof(FeatureDescriptions) / sizeof(FeatureDescriptions[0]) ==
                   static_cast<int>(UnsupportedFeature::Last) + 1,

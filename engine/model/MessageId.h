@@ -20,7 +20,12 @@ enum class UnsupportedFeature : int {
   FortranSource = 8,
   EquivalenceStatement = 9,
   ComputedGoto = 10,
-  Last = ComputedGoto,
+  CommonBlock = 11,
+  ArithmeticIf = 12,
+  EntryStatement = 13,
+  AssignedGoto = 14,
+  StatementFunction = 15,
+  Last = StatementFunction,
 };
 
 /// Message identifiers that stand for no unsupported feature.

@@ -95,6 +95,8 @@ public:
       return !D.stopped();
     }
     FortranPlan Plan = planFortran(Request.All, Request.Selected);
+    if (!Plan.ProviderOf.empty())
+      frontendFor(LangFortran).setModuleSources(moduleSources(Plan));
     prescan(Plan);
     dependencies(Plan);
     for (ZQOpaqueModuleConfig *C : Request.Selected) {
@@ -129,6 +131,26 @@ private:
                             C.Words.empty() ? "no compiler command"
                                             : "no compiler invocation in '" + commandText(C) + "'",
                             makePosition(Dir, 0, 0, 0))});
+  }
+
+  // The invocation and input that define each module of the plan.
+  std::map<std::string, ModuleSource> moduleSources(const FortranPlan &Plan) const {
+    std::map<std::string, ModuleSource> Out;
+    std::map<std::string, ModuleSource> ByPath;
+    for (ZQOpaqueModuleConfig *C : Request.All) {
+      if (!C->Invocation)
+        continue;
+      const ZQOpaqueInvocation &Inv = *C->Invocation;
+      for (unsigned I = 0; I < Inv.Inputs.size(); ++I)
+        if (Inv.InputLanguages[I] == LangFortran)
+          ByPath.try_emplace(Inv.inputPath(I), ModuleSource{&Inv, I});
+    }
+    for (const auto &[Module, Path] : Plan.ProviderOf) {
+      auto It = ByPath.find(Path);
+      if (It != ByPath.end())
+        Out.emplace(Module, It->second);
+    }
+    return Out;
   }
 
   // The module dependency prescan of the Fortran sources.

@@ -125,6 +125,10 @@ int technologyOfDirective(std::string_view D) {
   };
   if (W.empty())
     return 0;
+  // "omp end parallel do", "acc end parallel": the end of a construct that
+  // a directive before the loop opened.
+  if (W.size() > 1 && W[1] == "end")
+    return 0;
   if (W[0] == "omp") {
     if (Has("target"))
       return Has("teams") ? ZQTechnology_OmpTargetTeams : ZQTechnology_OmpTarget;

@@ -1,19 +1,198 @@
-// Fortran: the front end that will build the model from the project's own
-// grammar. Until that grammar parses real code, Fortran inputs are read
-// only for their module structure and reported as not analysed.
+// Fortran through the project's own tree-sitter grammar: one syntax tree
+// per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
+#include "frontend/c/DirectiveScanner.h"
+#include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/FixedForm.h"
+#include "frontend/fortran/FortranDirectives.h"
+#include "frontend/fortran/FortranSyntax.h"
 #include "frontend/fortran/Preprocessor.h"
+#include "frontend/fortran/ProcedureBuilder.h"
+#include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace zq {
 
 namespace {
 
+// At most this many syntax errors are reported per file.
+constexpr size_t MaxSyntaxErrors = 20;
+
+std::string firstLineOf(std::string_view Text) {
+  std::string_view Line = Text.substr(0, Text.find('\n'));
+  size_t B = Line.find_first_not_of(" \t\r");
+  if (B == std::string_view::npos)
+    return "";
+  size_t E = Line.find_last_not_of(" \t\r");
+  std::string Out(Line.substr(B, E - B + 1));
+  if (Out.size() > 40)
+    Out = Out.substr(0, 40) + "...";
+  return Out;
+}
+
+void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
+                  std::vector<ZQOpaqueMessage> &Out) {
+  if (Out.size() >= MaxSyntaxErrors || !ts_node_has_error(N))
+    return;
+  if (ts_node_is_missing(N)) {
+    Out.push_back(makeMessage(SeverityError, MessageParseError,
+                              "syntax error: missing '" + std::string(typeOf(N)) + "'",
+                              Map.position(ts_node_start_byte(N))));
+    return;
+  }
+  if (ts_node_is_error(N)) {
+    // The parser keeps the statements it completed inside the error; the
+    // fault lies at the first token after them.
+    uint32_t Begin = ts_node_start_byte(N);
+    for (uint32_t I = 0, Count = ts_node_child_count(N); I < Count; ++I) {
+      TSNode K = ts_node_child(N, I);
+      std::string_view T = typeOf(K);
+      bool Complete = ts_node_is_named(K) && !ts_node_has_error(K) &&
+                      (T.ends_with("_statement") || isExtra(K));
+      if (Complete)
+        continue;
+      Begin = ts_node_start_byte(K);
+      break;
+    }
+    std::string_view All = Tree.text();
+    std::string Text = firstLineOf(All.substr(Begin, ts_node_end_byte(N) - Begin));
+    Out.push_back(makeMessage(SeverityError, MessageParseError,
+                              Text.empty() ? "syntax error"
+                                           : "syntax error: unexpected '" + Text + "'",
+                              Map.position(Begin)));
+    return;
+  }
+  uint32_t Count = ts_node_child_count(N);
+  for (uint32_t I = 0; I < Count; ++I)
+    syntaxErrors(ts_node_child(N, I), Tree, Map, Out);
+}
+
+bool isProcedureUnit(std::string_view T) {
+  return T == "subroutine" || T == "function" || T == "module_procedure";
+}
+
+// Every procedure the file defines or describes in an interface body.
+void collectProcedures(TSNode N, const SyntaxTree &Tree, FileDefinitions &File) {
+  for (TSNode K : namedChildrenOf(N)) {
+    std::string_view T = typeOf(K);
+    if (isProcedureUnit(T)) {
+      std::string Name = unitName(K, Tree);
+      if (!Name.empty() && !File.Procedures.count(Name))
+        File.Procedures[Name] = procedureInfoOf(K, Tree);
+    }
+    if (isProcedureUnit(T) || T == "module" || T == "submodule" || T == "program" ||
+        T == "internal_procedures" || T == "interface" || T.substr(0, 7) == "preproc")
+      collectProcedures(K, Tree, File);
+  }
+}
+
+class FileBuilder {
+public:
+  FileBuilder(const SyntaxTree &Tree, const SourceMap &Map, TranslationUnit &Out,
+              std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External)
+      : Tree(Tree), Map(Map), Out(Out) {
+    File.External = std::move(External);
+  }
+
+  void run() {
+    collectProcedures(Tree.root(), Tree, File);
+    units(Tree.root(), nullptr, /*TopLevel=*/true);
+  }
+
+private:
+  void procedure(TSNode Unit, std::shared_ptr<const SymbolTable> Host) {
+    auto Table = std::make_shared<SymbolTable>(std::move(Host));
+    ProcedureBuilder B(Tree, Map, File);
+    Out.Functions.push_back(B.build(Unit, Table));
+    contained(Unit, Table);
+  }
+
+  void contained(TSNode Unit, const std::shared_ptr<const SymbolTable> &Host) {
+    TSNode Internal = childOfType(Unit, "internal_procedures");
+    if (!ts_node_is_null(Internal))
+      units(Internal, Host, false);
+  }
+
+  void units(TSNode Parent, const std::shared_ptr<const SymbolTable> &Host, bool TopLevel) {
+    bool MainBuilt = false;
+    for (TSNode K : namedChildrenOf(Parent)) {
+      std::string_view T = typeOf(K);
+      if (T == "program" || isProcedureUnit(T)) {
+        procedure(K, Host);
+      } else if (T == "module" || T == "submodule") {
+        auto Table = std::make_shared<SymbolTable>(Host);
+        ProcedureBuilder::readModule(K, Tree, Map, File, *Table);
+        std::string Name = unitName(K, Tree);
+        if (T == "module" && !Name.empty())
+          File.Modules[Name] = Table;
+        contained(K, Table);
+      } else if (T.substr(0, 7) == "preproc") {
+        units(K, Host, TopLevel);
+      } else if (TopLevel && !MainBuilt && T != "interface" && T != "block_data" &&
+                 T != "include_statement" && T != "end_of_statement") {
+        // Statements outside any unit: a main program without "program".
+        MainBuilt = true;
+        procedure(Parent, nullptr);
+      }
+    }
+  }
+
+  const SyntaxTree &Tree;
+  const SourceMap &Map;
+  TranslationUnit &Out;
+  FileDefinitions File;
+};
+
+// A source read for the parser: its syntax tree and where its bytes came from.
+struct ReadSource {
+  std::unique_ptr<SyntaxTree> Tree;
+  std::unique_ptr<SourceMap> Map;
+};
+
+// Reads input Input: preprocessed when the command asks for it (include
+// lines resolved either way), fixed form rewritten as free form, parsed.
+// Messages and included files go to Out.
+ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, TranslationUnit &Out) {
+  ReadSource R;
+  auto Source = std::make_shared<PreprocessedSource>(preprocessInput(Inv, Input));
+  Out.Diagnostics = Source->Messages;
+  Out.Includes = Source->Includes;
+  if (Source->hasErrors())
+    return R;
+  std::string Parsed;
+  OffsetMap Offsets;
+  if (isFixedForm(Inv, Input)) {
+    FreeFormText Free = freeFormOf(Source->Text);
+    Parsed = std::move(Free.Text);
+    Offsets = std::move(Free.Offsets);
+  } else {
+    Parsed = Source->Text; // originOf reads the length of the text
+  }
+  R.Map = std::make_unique<SourceMap>(
+      Out.Path, [Source](uint64_t O) { return Source->originOf(O); }, std::move(Offsets));
+  R.Tree = parseFortran(std::move(Parsed));
+  if (!R.Tree) {
+    Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
+                                          "could not parse '" + Out.Path + "'",
+                                          makePosition(Out.Path, 0, 0, 0)));
+    return R;
+  }
+  syntaxErrors(R.Tree->root(), *R.Tree, *R.Map, Out.Diagnostics);
+  return R;
+}
+
 class FortranFrontend final : public Frontend {
 public:
-  bool analysesSources() const override { return false; }
+  bool analysesSources() const override { return true; }
+
+  void setModuleSources(std::map<std::string, ModuleSource> S) override {
+    Sources = std::move(S);
+    Modules.clear();
+  }
 
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
@@ -26,17 +205,64 @@ public:
                                             makePosition(Out.Path, 0, 0, 0)));
       return Out;
     }
-    // What the compiler would read: the files it includes count for the
-    // database, its preprocessing errors for the result.
-    PreprocessedSource Source = preprocessInput(Inv, Input);
-    Out.Includes = std::move(Source.Includes);
-    Out.Diagnostics = std::move(Source.Messages);
-    Out.Diagnostics.push_back(makeMessage(
-        SeverityWarning, messageIdOf(UnsupportedFeature::FortranSource),
-        "Fortran source not analysed: no Fortran parser is available",
-        makePosition(Out.Path, 1, 1, 0)));
+    ReadSource R = readSource(Inv, Input, Out);
+    if (!R.Tree || Out.hasErrors())
+      return Out;
+    Out.Parsed = true;
+    FileBuilder(*R.Tree, *R.Map, Out, externalModules()).run();
+    Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map);
+    markParallelizedLoops(Out);
+    Out.SourceSupport = 2;
+    for (const auto &F : Out.Functions)
+      if (!F->Body->allUnsupported().empty())
+        Out.SourceSupport = 1;
     return Out;
   }
+
+private:
+  std::function<std::shared_ptr<const SymbolTable>(const std::string &)> externalModules() {
+    return [this](const std::string &M) { return external(M); };
+  }
+
+  // The names of a module that another source defines: that source is read
+  // (once per visit) for its modules only.
+  std::shared_ptr<const SymbolTable> external(const std::string &Module) {
+    auto Known = Modules.find(Module);
+    if (Known != Modules.end())
+      return Known->second;
+    auto It = Sources.find(Module);
+    if (It == Sources.end() || !It->second.Inv)
+      return nullptr;
+    const ZQOpaqueInvocation &Inv = *It->second.Inv;
+    unsigned Input = It->second.Input;
+    std::string Path = Inv.inputPath(Input);
+    if (!Reading.insert(Path).second)
+      return nullptr; // modules that use each other
+    TranslationUnit Scratch;
+    Scratch.Path = Path;
+    ReadSource R = readSource(Inv, Input, Scratch);
+    if (R.Tree && !Scratch.hasErrors()) {
+      FileDefinitions File;
+      File.External = externalModules();
+      collectProcedures(R.Tree->root(), *R.Tree, File);
+      for (TSNode K : namedChildrenOf(R.Tree->root())) {
+        if (!is(K, "module"))
+          continue;
+        auto Table = std::make_shared<SymbolTable>();
+        ProcedureBuilder::readModule(K, *R.Tree, *R.Map, File, *Table);
+        std::string Name = unitName(K, *R.Tree);
+        File.Modules[Name] = Table;
+        Modules.emplace(Name, Table);
+      }
+    }
+    Reading.erase(Path);
+    Modules.try_emplace(Module, nullptr);
+    return Modules[Module];
+  }
+
+  std::map<std::string, ModuleSource> Sources;
+  std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
+  std::set<std::string> Reading;
 };
 
 } // namespace

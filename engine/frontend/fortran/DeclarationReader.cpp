@@ -1,0 +1,575 @@
+// The specification part of a scoping unit.
+#include "frontend/fortran/DeclarationReader.h"
+
+#include "frontend/fortran/ConstantExpression.h"
+
+#include <algorithm>
+
+namespace zq {
+
+namespace {
+
+bool isNameNode(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+
+// The declared entity of a declarator: a name or a sized_declarator.
+TSNode entityOf(TSNode D) {
+  std::string_view T = typeOf(D);
+  if (T == "init_declarator" || T == "pointer_init_declarator" || T == "data_declarator") {
+    TSNode L = fieldOf(D, "left");
+    return ts_node_is_null(L) ? L : entityOf(L);
+  }
+  if (T == "coarray_declarator") {
+    std::vector<TSNode> K = namedChildrenOf(D);
+    return K.empty() ? TSNode{} : entityOf(K.front());
+  }
+  return D;
+}
+
+// The name node of a declared entity.
+TSNode nameOfEntity(TSNode E) {
+  if (isNameNode(E))
+    return E;
+  if (is(E, "sized_declarator"))
+    for (TSNode K : namedChildrenOf(E))
+      if (isNameNode(K))
+        return K;
+  return TSNode{};
+}
+
+Intent intentOf(TSNode Qualifier) {
+  bool In = false, Out = false;
+  for (const SyntaxChild &C : childrenOf(Qualifier)) {
+    std::string_view T = typeOf(C.Node);
+    In = In || T == "in" || T == "inout";
+    Out = Out || T == "out" || T == "inout";
+  }
+  if (In && Out)
+    return Intent::InOut;
+  return In ? Intent::In : Out ? Intent::Out : Intent::None;
+}
+
+// The keyword a qualifier begins with ("dimension", "intent", ...).
+std::string qualifierWord(TSNode Q, const SyntaxTree &Tree) {
+  std::vector<SyntaxChild> K = childrenOf(Q);
+  return K.empty() ? std::string() : lowerName(Tree.textOf(K.front().Node));
+}
+
+std::string spacedLower(std::string_view Text) {
+  std::string Out;
+  bool Blank = false;
+  for (char C : Text) {
+    if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '&') {
+      Blank = !Out.empty();
+      continue;
+    }
+    if (Blank && C != '(' && C != ')' && C != ',' && Out.back() != '(' && Out.back() != ',')
+      Out.push_back(' ');
+    Blank = false;
+    Out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(C))));
+  }
+  return Out;
+}
+
+TSNode unitStatement(TSNode Unit) {
+  for (TSNode K : namedChildrenOf(Unit)) {
+    std::string_view T = typeOf(K);
+    if (T.size() > 10 && T.substr(T.size() - 10) == "_statement")
+      return K;
+    break;
+  }
+  return TSNode{};
+}
+
+} // namespace
+
+std::string unitName(TSNode Unit, const SyntaxTree &Tree) {
+  TSNode Stmt = unitStatement(Unit);
+  if (ts_node_is_null(Stmt) || typeOf(Stmt).substr(0, 4) == "end_")
+    return "";
+  TSNode Name = fieldOf(Stmt, "name");
+  return ts_node_is_null(Name) ? std::string() : lowerName(Tree.textOf(Name));
+}
+
+ProcedureInfo procedureInfoOf(TSNode Unit, const SyntaxTree &Tree) {
+  ProcedureInfo Info;
+  Info.IsFunction = is(Unit, "function");
+  TSNode Stmt = unitStatement(Unit);
+  std::vector<std::string> Dummies;
+  if (!ts_node_is_null(Stmt)) {
+    for (TSNode K : namedChildrenOf(Stmt)) {
+      if (is(K, "procedure_qualifier")) {
+        std::string Q = lowerName(Tree.textOf(K));
+        Info.Pure = Info.Pure || Q == "pure" || Q == "elemental";
+      }
+    }
+    TSNode Params = fieldOf(Stmt, "parameters");
+    if (is(Params, "parameters"))
+      for (TSNode P : namedChildrenOf(Params))
+        Dummies.push_back(lowerName(Tree.textOf(P)));
+  }
+  Info.Intents.assign(Dummies.size(), Intent::None);
+  auto Apply = [&](TSNode Declarator, Intent I) {
+    TSNode Name = nameOfEntity(entityOf(Declarator));
+    if (ts_node_is_null(Name))
+      return;
+    std::string N = lowerName(Tree.textOf(Name));
+    for (size_t K = 0; K < Dummies.size(); ++K)
+      if (Dummies[K] == N)
+        Info.Intents[K] = I;
+  };
+  for (TSNode Item : namedChildrenOf(Unit)) {
+    if (!is(Item, "variable_declaration") && !is(Item, "variable_modification"))
+      continue;
+    Intent I = Intent::None;
+    for (TSNode Q : namedChildrenOf(Item))
+      if (is(Q, "type_qualifier") && qualifierWord(Q, Tree) == "intent")
+        I = intentOf(Q);
+    if (I == Intent::None)
+      continue;
+    for (TSNode D : fieldsOf(Item, "declarator"))
+      Apply(D, I);
+  }
+  return Info;
+}
+
+DeclarationReader::Draft &DeclarationReader::draft(const std::string &Name, TSNode Where) {
+  auto [It, New] = Drafts.try_emplace(Name);
+  if (New)
+    Order.push_back(Name);
+  if (!It->second.HasWhere && !ts_node_is_null(Where)) {
+    It->second.Where = Where;
+    It->second.HasWhere = true;
+  }
+  return It->second;
+}
+
+void DeclarationReader::declareDummy(TSNode Name) {
+  draft(lowerName(Tree.textOf(Name)), Name).Dummy = true;
+}
+
+void DeclarationReader::declareResult(TSNode Name, TSNode Type) {
+  Draft &D = draft(lowerName(Tree.textOf(Name)), Name);
+  D.Result = true;
+  giveType(D, typeSpec(Type));
+}
+
+void DeclarationReader::giveType(Draft &D, const TypeSpec &T) {
+  if (!T.Given)
+    return;
+  D.HasType = true;
+  D.Spelling = T.Spelling;
+  D.Floating = T.Floating;
+  D.Integer = T.Integer;
+  D.Character = T.Character;
+  D.Derived = T.Derived;
+  D.External = D.External || T.IsProcedure;
+}
+
+std::optional<long long> DeclarationReader::constant(TSNode Expr) const {
+  return integerConstant(Expr, Tree, [this](const std::string &Name) -> std::optional<long long> {
+    auto It = Values.find(Name);
+    if (It != Values.end())
+      return It->second;
+    if (const FortranSymbol *S = Table.find(Name))
+      if (S->IsConstant)
+        return S->Value;
+    return std::nullopt;
+  });
+}
+
+DeclarationReader::TypeSpec DeclarationReader::typeSpec(TSNode Type) {
+  TypeSpec T;
+  if (ts_node_is_null(Type))
+    return T;
+  T.Given = true;
+  T.Spelling = spacedLower(Tree.textOf(Type));
+  std::string_view K = typeOf(Type);
+  if (K == "intrinsic_type") {
+    std::vector<SyntaxChild> Words = childrenOf(Type);
+    std::string First = Words.empty() ? "" : lowerName(Tree.textOf(Words.front().Node));
+    T.Floating = First == "real" || First == "double" || First == "doubleprecision" ||
+                 First == "complex" || First == "doublecomplex";
+    T.Integer = First == "integer" || First == "byte";
+    T.Character = First == "character";
+  } else if (K == "derived_type" || K == "declared_type") {
+    T.Derived = true;
+  } else if (K == "procedure") {
+    T.IsProcedure = true;
+  }
+  return T;
+}
+
+std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(TSNode List) {
+  std::vector<Dimension> Out;
+  for (TSNode Item : namedChildrenOf(List)) {
+    Dimension D;
+    std::string_view T = typeOf(Item);
+    if (T == "extent_specifier") {
+      bool AfterColon = false;
+      bool HasUpper = false;
+      for (const SyntaxChild &C : childrenOf(Item)) {
+        if (typeOf(C.Node) == ":") {
+          if (AfterColon)
+            break; // a stride has no place in a declaration
+          AfterColon = true;
+          continue;
+        }
+        if (!ts_node_is_named(C.Node))
+          continue;
+        if (!AfterColon) {
+          D.Lower = C.Node;
+        } else if (is(C.Node, "assumed_size")) {
+          D.Deferred = true;
+          HasUpper = true;
+        } else {
+          D.Upper = C.Node;
+          HasUpper = true;
+        }
+      }
+      if (!HasUpper)
+        D.Deferred = true;
+    } else if (T == "assumed_size" || T == "assumed_rank" || T == "assumed_shape") {
+      D.Deferred = true;
+    } else {
+      D.Upper = Item;
+    }
+    Out.push_back(D);
+  }
+  return Out;
+}
+
+void DeclarationReader::attribute(TSNode Q, Attributes &A) {
+  std::string W = qualifierWord(Q, Tree);
+  if (W == "dimension") {
+    TSNode List = childOfType(Q, "argument_list");
+    if (!ts_node_is_null(List)) {
+      A.HasDims = true;
+      A.Dims = dimensions(List);
+    }
+  } else if (W == "allocatable") {
+    A.Allocatable = true;
+  } else if (W == "pointer") {
+    A.Pointer = true;
+  } else if (W == "parameter") {
+    A.Constant = true;
+  } else if (W == "external") {
+    A.External = true;
+  } else if (W == "save") {
+    A.Saved = true;
+  } else if (W == "intent") {
+    A.DummyIntent = intentOf(Q);
+  }
+}
+
+void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes &A) {
+  TSNode Entity = entityOf(D);
+  TSNode Name = nameOfEntity(Entity);
+  if (ts_node_is_null(Name))
+    return;
+  Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
+  giveType(Dr, T);
+  if (A.HasDims) {
+    Dr.HasDims = true;
+    Dr.Dims = A.Dims;
+  }
+  if (is(Entity, "sized_declarator")) {
+    TSNode Size = childOfType(Entity, "size");
+    if (!ts_node_is_null(Size)) {
+      Dr.HasDims = true;
+      Dr.Dims = dimensions(Size);
+    }
+  }
+  Dr.Allocatable = Dr.Allocatable || A.Allocatable;
+  Dr.Pointer = Dr.Pointer || A.Pointer;
+  Dr.Constant = Dr.Constant || A.Constant;
+  Dr.External = Dr.External || A.External;
+  Dr.Saved = Dr.Saved || A.Saved;
+  if (A.DummyIntent != Intent::None)
+    Dr.DummyIntent = A.DummyIntent;
+  if (is(D, "init_declarator") || is(D, "data_declarator")) {
+    Dr.HasInit = true;
+    Dr.Init = fieldOf(D, "right");
+  }
+  // An initialised local keeps its value between calls, like a saved one.
+  if (Dr.HasInit && !Dr.Constant)
+    Dr.Saved = true;
+  if (Dr.Constant && Dr.HasInit && (Dr.Integer || !Dr.HasType))
+    if (std::optional<long long> V = constant(Dr.Init))
+      Values[lowerName(Tree.textOf(Name))] = *V;
+}
+
+void DeclarationReader::declaration(TSNode Decl) {
+  TypeSpec T = typeSpec(fieldOf(Decl, "type"));
+  Attributes A;
+  for (TSNode Q : fieldsOf(Decl, "attribute"))
+    if (is(Q, "type_qualifier"))
+      attribute(Q, A);
+  for (TSNode D : fieldsOf(Decl, "declarator"))
+    declarator(D, T, A);
+}
+
+void DeclarationReader::modification(TSNode Mod) {
+  Attributes A;
+  for (TSNode Q : namedChildrenOf(Mod))
+    if (is(Q, "type_qualifier"))
+      attribute(Q, A);
+  for (TSNode D : fieldsOf(Mod, "declarator"))
+    declarator(D, TypeSpec(), A);
+}
+
+void DeclarationReader::parameters(TSNode Stmt) {
+  for (TSNode P : namedChildrenOf(Stmt)) {
+    if (!is(P, "parameter_assignment"))
+      continue;
+    std::vector<TSNode> K = namedChildrenOf(P);
+    if (K.size() < 2 || !isNameNode(K[0]))
+      continue;
+    std::string Name = lowerName(Tree.textOf(K[0]));
+    Draft &D = draft(Name, K[0]);
+    D.Constant = true;
+    D.HasInit = true;
+    D.Init = K.back();
+    if (D.Integer || !D.HasType)
+      if (std::optional<long long> V = constant(D.Init))
+        Values[Name] = *V;
+  }
+}
+
+void DeclarationReader::implicit(TSNode Stmt) {
+  if (!ts_node_is_null(childOfType(Stmt, "none"))) {
+    Table.Implicit.None = true;
+    return;
+  }
+  // (type) (ranges) pairs: each type applies to the ranges that follow it.
+  TypeSpec Current;
+  for (TSNode K : namedChildrenOf(Stmt)) {
+    if (is(K, "intrinsic_type") || is(K, "derived_type")) {
+      Current = typeSpec(K);
+      continue;
+    }
+    if (!is(K, "implicit_range") || !Current.Given)
+      continue;
+    std::vector<TSNode> Letters = namedChildrenOf(K);
+    if (Letters.empty())
+      continue;
+    auto LetterOf = [&](TSNode L) {
+      std::string S = lowerName(Tree.textOf(L));
+      return S.empty() ? -1 : S[0] - 'a';
+    };
+    int From = LetterOf(Letters.front()), To = LetterOf(Letters.back());
+    if (From < 0 || To > 25 || From > To)
+      continue;
+    for (int L = From; L <= To; ++L) {
+      Table.Implicit.Spelling[L] = Current.Spelling;
+      Table.Implicit.Floating[L] = Current.Floating;
+      Table.Implicit.Integer[L] = Current.Integer;
+    }
+  }
+}
+
+void DeclarationReader::use(TSNode Stmt) {
+  TSNode Module = childOfType(Stmt, "module_name");
+  if (ts_node_is_null(Module))
+    return;
+  std::string ModuleName = lowerName(Tree.textOf(Module));
+  auto It = File.Modules.find(ModuleName);
+  std::shared_ptr<const SymbolTable> Found =
+      It != File.Modules.end() ? It->second : File.External ? File.External(ModuleName) : nullptr;
+  if (!Found)
+    return; // a module of the compiler, or one the project lacks: its names stay unknown
+  const SymbolTable &M = *Found;
+  // Renames (local => remote) and an only list.
+  std::vector<std::pair<std::string, std::string>> Renames;
+  TSNode Only = childOfType(Stmt, "included_items");
+  auto Rename = [&](TSNode Alias) {
+    std::vector<TSNode> K = namedChildrenOf(Alias);
+    if (K.size() == 2)
+      Renames.push_back({lowerName(Tree.textOf(K[0])), lowerName(Tree.textOf(K[1]))});
+  };
+  for (TSNode K : namedChildrenOf(Stmt))
+    if (is(K, "use_alias"))
+      Rename(K);
+  if (!ts_node_is_null(Only)) {
+    for (TSNode K : namedChildrenOf(Only)) {
+      if (is(K, "use_alias"))
+        Rename(K);
+      else if (isNameNode(K)) {
+        std::string N = lowerName(Tree.textOf(K));
+        Renames.push_back({N, N});
+      }
+    }
+  } else {
+    for (const auto &[Name, Sym] : M.locals()) {
+      bool Renamed = std::any_of(Renames.begin(), Renames.end(),
+                                 [&](const auto &R) { return R.second == Name; });
+      if (!Renamed && !Table.findLocal(Name))
+        Table.add(Name, Sym);
+    }
+  }
+  for (const auto &[Local, Remote] : Renames)
+    if (const FortranSymbol *S = M.findLocal(Remote))
+      Table.add(Local, *S);
+}
+
+void DeclarationReader::common(TSNode Stmt) {
+  Unmodelled.push_back({UnsupportedFeature::CommonBlock, Stmt});
+  auto Add = [&](TSNode D) {
+    TSNode Name = nameOfEntity(entityOf(D));
+    if (ts_node_is_null(Name))
+      return;
+    Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
+    Dr.Saved = true;
+    if (is(D, "sized_declarator")) {
+      TSNode Size = childOfType(D, "size");
+      if (!ts_node_is_null(Size)) {
+        Dr.HasDims = true;
+        Dr.Dims = dimensions(Size);
+      }
+    }
+  };
+  for (TSNode K : namedChildrenOf(Stmt)) {
+    if (is(K, "variable_group")) {
+      for (TSNode D : namedChildrenOf(K))
+        if (!is(D, "name"))
+          Add(D);
+    } else {
+      Add(K);
+    }
+  }
+}
+
+void DeclarationReader::namesOnly(TSNode Stmt, void (*Apply)(Draft &)) {
+  for (TSNode K : namedChildrenOf(Stmt))
+    if (isNameNode(K))
+      Apply(draft(lowerName(Tree.textOf(K)), K));
+}
+
+bool DeclarationReader::read(TSNode Item) {
+  std::string_view T = typeOf(Item);
+  if (T == "variable_declaration")
+    declaration(Item);
+  else if (T == "variable_modification")
+    modification(Item);
+  else if (T == "parameter_statement")
+    parameters(Item);
+  else if (T == "implicit_statement")
+    implicit(Item);
+  else if (T == "use_statement")
+    use(Item);
+  else if (T == "common_statement")
+    common(Item);
+  else if (T == "save_statement")
+    namesOnly(Item, [](Draft &D) { D.Saved = true; });
+  else if (T == "equivalence_statement")
+    Unmodelled.push_back({UnsupportedFeature::EquivalenceStatement, Item});
+  else if (T == "entry_statement")
+    Unmodelled.push_back({UnsupportedFeature::EntryStatement, Item});
+  else if (T == "data_statement") {
+    // DATA gives initial values once, and with them the saved attribute.
+    for (TSNode Set : namedChildrenOf(Item))
+      for (TSNode Obj : namedChildrenOf(Set))
+        if (isNameNode(Obj))
+          draft(lowerName(Tree.textOf(Obj)), Obj).Saved = true;
+  } else if (T == "assignment_statement" && !ExecutableSeen) {
+    // f(x) = expression before the first executable statement, where f is
+    // not an array: a statement function.
+    TSNode L = fieldOf(Item, "left");
+    std::vector<TSNode> K = is(L, "call_expression") ? namedChildrenOf(L) : std::vector<TSNode>();
+    std::string Name = !K.empty() && isNameNode(K.front()) ? lowerName(Tree.textOf(K.front())) : "";
+    auto It = Drafts.find(Name);
+    const FortranSymbol *Known = Name.empty() ? nullptr : Table.find(Name);
+    bool Array = It != Drafts.end() ? It->second.HasDims : Known && Known->IsArray;
+    if (Name.empty() || Array) {
+      ExecutableSeen = true;
+      return false;
+    }
+    Unmodelled.push_back({UnsupportedFeature::StatementFunction, Item});
+    draft(Name, K.front()).External = true;
+  } else if (T == "interface" || T == "derived_type_definition" || T == "include_statement" ||
+             T == "import_statement" || T == "namelist_statement" || T == "bind_statement" ||
+             T == "private_statement" || T == "public_statement" || T == "enum" ||
+             T == "enumeration_type" || T == "cray_pointer_declaration") {
+    // Declarations of types, interfaces and visibility: nothing to model.
+  } else {
+    if (T != "statement_label" && T != "format_statement")
+      ExecutableSeen = true;
+    return false;
+  }
+  return true;
+}
+
+std::vector<VarRef> DeclarationReader::finish() {
+  std::vector<VarRef> Out;
+  for (const std::string &Name : Order) {
+    const Draft &D = Drafts[Name];
+    FortranSymbol S;
+    bool OnlyProcedure = D.External && !D.HasDims && !D.Dummy;
+    if (OnlyProcedure) {
+      S.IsProcedure = true;
+      Table.add(Name, S);
+      continue;
+    }
+    auto Type = std::make_shared<TypeInfo>();
+    int Letter = Name.empty() ? 0 : Name[0] - 'a';
+    bool Implicit = !D.HasType && Letter >= 0 && Letter < 26;
+    if (Implicit && Table.Implicit.None) {
+      Type->Valid = false;
+      Type->Spelling = "";
+    } else if (Implicit) {
+      Type->Spelling = Table.Implicit.Spelling[Letter];
+      Type->Floating = Table.Implicit.Floating[Letter];
+      S.IsInteger = Table.Implicit.Integer[Letter];
+    } else {
+      Type->Spelling = D.Spelling;
+      Type->Floating = D.Floating;
+      S.IsInteger = D.Integer;
+    }
+    S.IsCharacter = D.Character;
+    if (D.HasDims) {
+      S.IsArray = true;
+      bool Deferred = D.Allocatable;
+      std::string Shape;
+      for (const Dimension &Dim : D.Dims) {
+        long long Extent = 0;
+        std::optional<long long> Lo = 1, Hi;
+        if (!ts_node_is_null(Dim.Lower))
+          Lo = constant(Dim.Lower);
+        if (!Dim.Deferred && !ts_node_is_null(Dim.Upper))
+          Hi = constant(Dim.Upper);
+        if (Lo && Hi && *Hi >= *Lo - 1)
+          Extent = *Hi - *Lo + 1;
+        Deferred = Deferred || Dim.Deferred;
+        Type->Extents.push_back(Extent);
+        Shape += std::string(Shape.empty() ? "" : ",") +
+                 (Dim.Deferred ? ":" : Extent > 0 ? std::to_string(Extent) : "*");
+      }
+      Type->Kind = D.Pointer ? KindPointer : Deferred ? KindDynarray : KindArray;
+      Type->Spelling += (Type->Spelling.empty() ? "" : ", ") + std::string("dimension(") + Shape + ")";
+    } else {
+      Type->Kind = D.Pointer ? KindPointer : D.Derived ? KindDerived : KindScalar;
+    }
+    if (D.Pointer)
+      Type->Spelling += ", pointer";
+    auto V = std::make_shared<VarInfo>();
+    V->Name = Name;
+    V->Type = Type;
+    V->Lang = LangFortran;
+    if (D.HasWhere)
+      V->Declaration = Map.position(ts_node_start_byte(D.Where));
+    V->IsParameter = D.Dummy;
+    V->IsGlobal = ModuleScope || D.Saved;
+    S.Var = V;
+    S.IsConstant = D.Constant;
+    if (D.Constant) {
+      auto It = Values.find(Name);
+      if (It != Values.end())
+        S.Value = It->second;
+    }
+    S.DummyIntent = D.DummyIntent;
+    Table.add(Name, S);
+    Out.push_back(V);
+  }
+  return Out;
+}
+
+} // namespace zq

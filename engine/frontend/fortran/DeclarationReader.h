@@ -1,0 +1,123 @@
+// Reads the specification part of a Fortran scoping unit (type
+// declarations, attribute statements, parameter, implicit, use, common, ...)
+// into its symbol table, and makes the unit's variables.
+#ifndef ZQ_FRONTEND_FORTRAN_DECLARATIONREADER_H
+#define ZQ_FRONTEND_FORTRAN_DECLARATIONREADER_H
+
+#include "frontend/fortran/FortranSymbols.h"
+#include "frontend/fortran/FortranSyntax.h"
+#include "frontend/fortran/SourceMap.h"
+#include "model/MessageId.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+/// What the file itself defines that other units can refer to.
+struct FileDefinitions {
+  std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
+  std::map<std::string, ProcedureInfo> Procedures;
+  /// The names of a module another source of the project defines, or null.
+  std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External;
+};
+
+/// A construct met in the specification part that the analysis does not model.
+struct UnmodelledConstruct {
+  UnsupportedFeature Feature;
+  TSNode Where;
+};
+
+class DeclarationReader {
+public:
+  /// Variables of a module, or saved in common, are global.
+  DeclarationReader(const SyntaxTree &Tree, const SourceMap &Map, SymbolTable &Table,
+                    const FileDefinitions &File, bool ModuleScope)
+      : Tree(Tree), Map(Map), Table(Table), File(File), ModuleScope(ModuleScope) {}
+
+  /// A dummy argument of the unit, before its declarations.
+  void declareDummy(TSNode Name);
+  /// The result variable of a function, with the type of the function
+  /// statement's prefix (a null node for none).
+  void declareResult(TSNode Name, TSNode Type);
+  /// Reads one item of the unit's body. False when it is no specification
+  /// item (an executable statement, a construct, ...).
+  bool read(TSNode Item);
+  /// Makes the variables and enters them into the table; the unit's own
+  /// variables in order of declaration.
+  std::vector<VarRef> finish();
+
+  std::vector<UnmodelledConstruct> Unmodelled;
+
+private:
+  struct Dimension {
+    TSNode Lower{}, Upper{};
+    bool Deferred = false; // ":" or "*": no extent of its own
+  };
+  struct Draft {
+    TSNode Where{};
+    bool HasWhere = false;
+    bool HasType = false;
+    std::string Spelling;
+    bool Floating = false, Integer = false, Character = false, Derived = false;
+    bool HasDims = false;
+    std::vector<Dimension> Dims;
+    bool Allocatable = false, Pointer = false, Constant = false, External = false;
+    bool Saved = false, Dummy = false, Result = false;
+    Intent DummyIntent = Intent::None;
+    TSNode Init{};
+    bool HasInit = false;
+  };
+  struct TypeSpec {
+    bool Given = false;
+    std::string Spelling;
+    bool Floating = false, Integer = false, Character = false, Derived = false;
+    bool IsProcedure = false;
+  };
+  struct Attributes {
+    bool HasDims = false;
+    std::vector<Dimension> Dims;
+    bool Allocatable = false, Pointer = false, Constant = false, External = false, Saved = false;
+    Intent DummyIntent = Intent::None;
+  };
+
+  Draft &draft(const std::string &Name, TSNode Where);
+  TypeSpec typeSpec(TSNode Type);
+  static void giveType(Draft &D, const TypeSpec &T);
+  void attribute(TSNode Qualifier, Attributes &A);
+  std::vector<Dimension> dimensions(TSNode List);
+  void declarator(TSNode D, const TypeSpec &T, const Attributes &A);
+  void declaration(TSNode Decl);
+  void modification(TSNode Mod);
+  void parameters(TSNode Stmt);
+  void implicit(TSNode Stmt);
+  void use(TSNode Stmt);
+  void common(TSNode Stmt);
+  void namesOnly(TSNode Stmt, void (*Apply)(Draft &));
+  std::optional<long long> constant(TSNode Expr) const;
+  std::string text(TSNode N) const { return std::string(Tree.textOf(N)); }
+
+  const SyntaxTree &Tree;
+  const SourceMap &Map;
+  SymbolTable &Table;
+  const FileDefinitions &File;
+  bool ModuleScope;
+  bool ExecutableSeen = false;
+  std::map<std::string, Draft> Drafts;
+  std::vector<std::string> Order;
+  std::map<std::string, long long> Values; // named constants evaluated so far
+};
+
+/// What a call can do to the arguments of a procedure unit (subroutine,
+/// function, module procedure or interface body).
+ProcedureInfo procedureInfoOf(TSNode Unit, const SyntaxTree &Tree);
+
+/// The name of a program unit or procedure, lower case ("" when it has none).
+std::string unitName(TSNode Unit, const SyntaxTree &Tree);
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,159 @@
+// Fixed form to free form.
+#include "frontend/fortran/FixedForm.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace zq {
+
+namespace {
+
+struct Line {
+  size_t Begin = 0, End = 0; // without the line break
+};
+
+bool isCommentLine(std::string_view L) {
+  if (L.empty())
+    return false;
+  char C = L[0];
+  if (C == 'c' || C == 'C' || C == '*' || C == '!')
+    return true;
+  // A line of blanks only, or one whose first non-blank is "!".
+  size_t First = L.find_first_not_of(" \t\r");
+  return First == std::string_view::npos || L[First] == '!';
+}
+
+// Whether a code line continues the previous statement; Mark is set to the
+// offset (within the line) of the continuation character.
+bool isContinuation(std::string_view L, size_t &Mark) {
+  if (!L.empty() && L[0] == '\t') {
+    // Tab form: a tab then a non-zero digit.
+    if (L.size() > 1 && L[1] >= '1' && L[1] <= '9') {
+      Mark = 1;
+      return true;
+    }
+    return false;
+  }
+  if (L.size() < 6)
+    return false;
+  for (size_t I = 0; I < 5; ++I)
+    if (L[I] == '\t')
+      return false;
+  char C = L[5];
+  if (C == ' ' || C == '0' || C == '\t' || C == '\r')
+    return false;
+  Mark = 5;
+  return true;
+}
+
+// The end of the statement part of a code line: before column 73 and before
+// a "!" comment outside character literals. Quote carries an open literal
+// from line to line.
+size_t codeEnd(std::string_view L, size_t From, char &Quote) {
+  size_t Limit = std::min<size_t>(L.size(), 72);
+  if (!L.empty() && L[0] == '\t')
+    Limit = L.size();
+  for (size_t I = From; I < Limit; ++I) {
+    char C = L[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      continue;
+    }
+    if (C == '\'' || C == '"')
+      Quote = C;
+    else if (C == '!')
+      return I;
+  }
+  return Limit;
+}
+
+} // namespace
+
+FreeFormText freeFormOf(std::string_view Fixed) {
+  std::vector<Line> Lines;
+  for (size_t Pos = 0; Pos <= Fixed.size();) {
+    size_t End = Fixed.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Fixed.size();
+    Lines.push_back({Pos, End});
+    if (End == Fixed.size())
+      break;
+    Pos = End + 1;
+  }
+  // Where a "&" goes: after the statement part of each code line that the
+  // next code line continues.
+  std::vector<size_t> Insert; // offsets in Fixed, ascending
+  std::string Out(Fixed);
+  size_t LastCode = SIZE_MAX, LastCodeEnd = 0;
+  char Quote = 0;
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    std::string_view L = Fixed.substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
+    if (isCommentLine(L)) {
+      // "c" or "*" comments become "!" comments of the same length.
+      if (!L.empty() && L[0] != '!' && L.find_first_not_of(" \t\r") != std::string_view::npos &&
+          (L[0] == 'c' || L[0] == 'C' || L[0] == '*'))
+        Out[Lines[I].Begin] = '!';
+      continue;
+    }
+    size_t Mark = 0;
+    bool Continues = isContinuation(L, Mark);
+    if (Continues) {
+      // The mark itself becomes the free-form "&" that resumes the statement.
+      Out[Lines[I].Begin + Mark] = '&';
+      if (LastCode != SIZE_MAX)
+        Insert.push_back(LastCodeEnd);
+    } else {
+      Quote = 0;
+    }
+    size_t From = Continues ? Mark + 1 : 0;
+    size_t End = codeEnd(L, From, Quote);
+    // Columns past 72 are not part of the statement.
+    if (End < L.size() && (L[0] != '\t') && End == 72) {
+      for (size_t K = Lines[I].Begin + 72; K < Lines[I].End; ++K)
+        if (Out[K] != '\r')
+          Out[K] = ' ';
+    }
+    // The end of the statement text, blanks after it left out.
+    size_t Trim = End;
+    while (Trim > From && (L[Trim - 1] == ' ' || L[Trim - 1] == '\t' || L[Trim - 1] == '\r'))
+      --Trim;
+    LastCode = I;
+    LastCodeEnd = Lines[I].Begin + Trim;
+  }
+  FreeFormText Result;
+  Result.Text.reserve(Out.size() + Insert.size());
+  size_t Copied = 0;
+  Result.Offsets.add(0, 0);
+  for (size_t At : Insert) {
+    Result.Text.append(Out, Copied, At - Copied);
+    Copied = At;
+    // The inserted "&" stands for the byte before it.
+    Result.Offsets.add(Result.Text.size(), At > 0 ? At - 1 : 0);
+    Result.Text.push_back('&');
+    Result.Offsets.add(Result.Text.size(), At);
+  }
+  Result.Text.append(Out, Copied, std::string::npos);
+  return Result;
+}
+
+bool isFixedForm(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  for (auto It = Inv.Args.rbegin(); It != Inv.Args.rend(); ++It) {
+    if (*It == "-ffixed-form" || *It == "-fixed" || *It == "-Mfixed")
+      return true;
+    if (*It == "-ffree-form" || *It == "-free" || *It == "-Mfree")
+      return false;
+  }
+  const std::string &Name = Inv.Inputs.at(Input);
+  size_t Dot = Name.rfind('.');
+  if (Dot == std::string::npos)
+    return false;
+  std::string Ext = Name.substr(Dot + 1);
+  for (char &C : Ext)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  static constexpr std::array<std::string_view, 5> Fixed = {"f", "for", "ftn", "f77", "fpp"};
+  return std::find(Fixed.begin(), Fixed.end(), Ext) != Fixed.end();
+}
+
+} // namespace zq

@@ -1,0 +1,99 @@
+// Comment directives of Fortran sources.
+#include "frontend/fortran/FortranDirectives.h"
+
+#include "frontend/fortran/FortranSyntax.h"
+
+
+namespace zq {
+
+namespace {
+
+std::string_view trimmed(std::string_view S) {
+  size_t B = S.find_first_not_of(" \t\r");
+  if (B == std::string_view::npos)
+    return {};
+  size_t E = S.find_last_not_of(" \t\r");
+  return S.substr(B, E - B + 1);
+}
+
+// The "!" that starts a comment on a line, outside character literals.
+size_t commentStart(std::string_view Line) {
+  char Quote = 0;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    char C = Line[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+    } else if (C == '\'' || C == '"') {
+      Quote = C;
+    } else if (C == '!') {
+      return I;
+    }
+  }
+  return std::string_view::npos;
+}
+
+struct Sentinel {
+  std::string_view Mark; // after "!", lower case
+  std::string_view Prefix; // what the directive text starts with
+};
+
+constexpr Sentinel Sentinels[] = {
+    {"$omp", "omp"}, {"$acc", "acc"}, {"dir$", ""}, {"dec$", ""}, {"gcc$", "GCC"},
+};
+
+} // namespace
+
+std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map) {
+  std::vector<DirectiveInfo> Out;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    std::string_view Line = Text.substr(Pos, End - Pos);
+    size_t Bang = commentStart(Line);
+    size_t Next = End + 1;
+    if (Bang != std::string_view::npos) {
+      std::string_view Comment = Line.substr(Bang + 1);
+      bool Whole = trimmed(Line.substr(0, Bang)).empty();
+      const Sentinel *Found = nullptr;
+      for (const Sentinel &S : Sentinels)
+        if (Whole && lowerName(Comment.substr(0, S.Mark.size())) == S.Mark &&
+            (Comment.size() == S.Mark.size() || Comment[S.Mark.size()] == ' ' ||
+             Comment[S.Mark.size()] == '\t' || Comment[S.Mark.size()] == '&'))
+          Found = &S;
+      if (Found) {
+        // Join "&"-continued lines that carry the same sentinel.
+        std::string Body(trimmed(Comment.substr(Found->Mark.size())));
+        while (!Body.empty() && Body.back() == '&' && Next < Text.size()) {
+          Body.pop_back();
+          size_t NEnd = Text.find('\n', Next);
+          if (NEnd == std::string_view::npos)
+            NEnd = Text.size();
+          std::string_view NLine = trimmed(Text.substr(Next, NEnd - Next));
+          if (NLine.size() <= Found->Mark.size() ||
+              lowerName(NLine.substr(1, Found->Mark.size())) != Found->Mark)
+            break;
+          std::string_view Rest = trimmed(NLine.substr(1 + Found->Mark.size()));
+          if (!Rest.empty() && Rest.front() == '&')
+            Rest = trimmed(Rest.substr(1));
+          Body = std::string(trimmed(Body)) + " " + std::string(Rest);
+          Next = NEnd + 1;
+        }
+        std::string Directive = lowerName(trimmed(Body));
+        if (!Found->Prefix.empty())
+          Directive = std::string(Found->Prefix) + (Directive.empty() ? "" : " " + Directive);
+        Out.push_back({Directive, Map.position(Pos + Bang)});
+      } else {
+        std::string_view Body = trimmed(Comment);
+        if (Body.substr(0, 14) == "talvo-suppress" || Body.substr(0, 16) == "talvo-unsuppress")
+          Out.push_back({std::string(Body), Map.position(Pos + Bang)});
+      }
+    }
+    Pos = Next;
+  }
+  return Out;
+}
+
+} // namespace zq

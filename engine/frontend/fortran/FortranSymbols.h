@@ -1,0 +1,76 @@
+// The names a Fortran scoping unit knows: its variables and named constants
+// with their types, shapes and attributes, the procedures it may call, and
+// what it sees of its host and of the modules of the same file. Names are
+// kept in lower case.
+#ifndef ZQ_FRONTEND_FORTRAN_FORTRANSYMBOLS_H
+#define ZQ_FRONTEND_FORTRAN_FORTRANSYMBOLS_H
+
+#include "model/Variable.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+enum class Intent { None, In, Out, InOut };
+
+struct ProcedureInfo;
+
+struct FortranSymbol {
+  VarRef Var; // null for a name that is only a procedure
+  bool IsArray = false;
+  bool IsCharacter = false;
+  bool IsInteger = false;
+  bool IsConstant = false;          // a named constant (parameter)
+  std::optional<long long> Value;   // its value, for integer constants
+  Intent DummyIntent = Intent::None;
+  bool IsProcedure = false;         // external, in an interface, or a statement function
+  // A module procedure: what a call can do to its arguments.
+  std::shared_ptr<const ProcedureInfo> Procedure;
+};
+
+/// A procedure defined in the file: what a call can do to its arguments.
+struct ProcedureInfo {
+  std::vector<Intent> Intents; // per dummy argument, in order
+  bool Pure = false;           // pure or elemental: no effect beyond its arguments
+  bool IsFunction = false;
+};
+
+/// Implicit typing: the type of undeclared names by their first letter.
+struct ImplicitRules {
+  bool None = false;
+  // 'a'..'z': the type's spelling and whether it is floating-point.
+  std::string Spelling[26];
+  bool Floating[26] = {};
+  bool Integer[26] = {};
+  ImplicitRules();
+};
+
+class SymbolTable {
+public:
+  explicit SymbolTable(std::shared_ptr<const SymbolTable> Host = nullptr)
+      : Host(std::move(Host)) {
+    if (this->Host)
+      Implicit = this->Host->Implicit;
+  }
+
+  /// The symbol of a name here or in the host, or null.
+  const FortranSymbol *find(const std::string &Name) const;
+  /// The symbol declared in this unit itself, or null.
+  const FortranSymbol *findLocal(const std::string &Name) const;
+  void add(const std::string &Name, FortranSymbol S) { Names[Name] = std::move(S); }
+  const std::map<std::string, FortranSymbol> &locals() const { return Names; }
+
+  ImplicitRules Implicit;
+
+private:
+  std::shared_ptr<const SymbolTable> Host;
+  std::map<std::string, FortranSymbol> Names;
+};
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,1413 @@
+// The scope tree of a Fortran procedure.
+#include "frontend/fortran/ProcedureBuilder.h"
+
+#include "frontend/fortran/ConstantExpression.h"
+#include "frontend/fortran/FortranIntrinsics.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace zq {
+
+namespace {
+
+bool isNameNode(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+
+// Members of the grammar's statement supertype, and what else may stand
+// among the items of a statement block.
+bool isBlockItem(std::string_view T) {
+  static constexpr std::array<std::string_view, 45> Items = {
+      "do_loop", "do_label_statement", "end_do_label_statement", "if_statement",
+      "arithmetic_if_statement", "where_statement", "forall_statement", "select_case_statement",
+      "select_type_statement", "select_rank_statement", "block_construct", "associate_statement",
+      "coarray_team_statement", "coarray_critical_statement", "stop_statement",
+      "assignment_statement", "pointer_association_statement", "subroutine_call",
+      "keyword_statement", "allocate_statement", "deallocate_statement", "nullify_statement",
+      "assign_statement", "coarray_statement", "read_statement", "print_statement",
+      "open_statement", "close_statement", "write_statement", "inquire_statement",
+      "file_position_statement", "format_statement", "include_statement", "entry_statement",
+      "call_expression", "macro_identifier", "statement_label", "preproc_if", "preproc_ifdef",
+      "preproc_else", "preproc_elif", "preproc_elifdef", "preproc_call", "preproc_def",
+      "preproc_include"};
+  return std::find(Items.begin(), Items.end(), T) != Items.end();
+}
+
+bool isFloatingLiteral(std::string_view Text) {
+  if (Text.empty())
+    return false;
+  char First = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[0])));
+  if (First == 'b' || First == 'o' || First == 'z')
+    return false; // BOZ
+  std::string_view Digits = Text.substr(0, Text.find('_'));
+  return Digits.find_first_of(".eEdDqQ") != std::string_view::npos;
+}
+
+// The label number of a statement_label or a label reference.
+std::optional<long long> labelOf(TSNode N, const SyntaxTree &Tree) {
+  std::string Digits;
+  for (char C : Tree.textOf(N))
+    if (std::isdigit(static_cast<unsigned char>(C)))
+      Digits.push_back(C);
+  return integerLiteral(Digits);
+}
+
+// The operator text of an expression node with an "operator" field.
+std::string operatorOf(TSNode E, const SyntaxTree &Tree) {
+  TSNode Op = fieldOf(E, "operator");
+  return ts_node_is_null(Op) ? std::string() : lowerName(Tree.textOf(Op));
+}
+
+TSNode argumentListOf(TSNode Call) {
+  std::vector<TSNode> K = namedChildrenOf(Call);
+  return !K.empty() && is(K.back(), "argument_list") ? K.back() : TSNode{};
+}
+
+TSNode calleeOf(TSNode Call) {
+  std::vector<TSNode> K = namedChildrenOf(Call);
+  return K.empty() ? TSNode{} : K.front();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Names and uses.
+
+const FortranSymbol *ProcedureBuilder::symbolOf(TSNode Name, bool AsArray) {
+  std::string N = name(Name);
+  if (const FortranSymbol *S = Table->find(N))
+    return S;
+  if (N.empty())
+    return nullptr;
+  // An undeclared name: a variable of the unit, typed by the implicit rules.
+  FortranSymbol S;
+  auto Type = std::make_shared<TypeInfo>();
+  int Letter = std::isalpha(static_cast<unsigned char>(N[0])) ? N[0] - 'a' : -1;
+  const ImplicitRules &R = UnitTable->Implicit;
+  if (R.None || Letter < 0) {
+    // With implicit none the name must come from a module of another file.
+    Type->Valid = false;
+  } else {
+    Type->Spelling = R.Spelling[Letter];
+    Type->Floating = R.Floating[Letter];
+    S.IsInteger = R.Integer[Letter];
+  }
+  S.IsArray = AsArray;
+  Type->Kind = AsArray ? KindArray : KindScalar;
+  if (AsArray)
+    Type->Spelling += (Type->Spelling.empty() ? "" : ", ") + std::string("dimension(*)");
+  auto V = std::make_shared<VarInfo>();
+  V->Name = N;
+  V->Type = Type;
+  V->Lang = LangFortran;
+  V->Declaration = at(Name);
+  V->IsGlobal = R.None; // from a module: shared by every procedure
+  S.Var = V;
+  UnitTable->add(N, S);
+  if (!R.None)
+    Body->Declared.push_back(V);
+  return UnitTable->find(N);
+}
+
+void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Where,
+                              std::vector<AffineForm> Subscripts, bool IsElement,
+                              std::string Member, bool Escapes) {
+  Use U;
+  U.Var = V;
+  U.Kind = Kind;
+  U.UpdateOp = Op;
+  U.Where = at(Where);
+  U.Subscripts = std::move(Subscripts);
+  U.IsElement = IsElement;
+  U.Member = std::move(Member);
+  U.Escapes = Escapes;
+  U.GuardBegin = Guards.empty() ? 0 : Guards.back();
+  U.Order = Order++;
+  Current->Uses.push_back(std::move(U));
+}
+
+void ProcedureBuilder::unsupported(UnsupportedFeature Feature, TSNode Where) {
+  const char *Text = describeUnsupportedFeature(static_cast<int>(Feature));
+  Current->Unsupported.push_back(makeMessage(SeverityInfo, messageIdOf(Feature),
+                                             std::string("unsupported: ") +
+                                                 (Text ? Text : "construct"),
+                                             at(Where)));
+}
+
+void ProcedureBuilder::exitLoops(size_t Count) {
+  for (size_t I = 0; I < Count && I < Loops.size(); ++I)
+    Loops[Loops.size() - 1 - I]->HasEarlyExit = true;
+}
+
+void ProcedureBuilder::findAssignedArrays(TSNode N) {
+  // Names written with subscripts are arrays even when their declaration
+  // lies in a module this file does not hold.
+  if (is(N, "assignment_statement")) {
+    TSNode L = fieldOf(N, "left");
+    while (is(L, "call_expression")) {
+      TSNode Callee = calleeOf(L);
+      if (isNameNode(Callee)) {
+        AssignedArrays.insert(name(Callee));
+        break;
+      }
+      L = Callee;
+    }
+  }
+  for (TSNode K : namedChildrenOf(N))
+    if (!is(K, "internal_procedures"))
+      findAssignedArrays(K);
+}
+
+// ---------------------------------------------------------------------------
+// Units.
+
+void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+                                  const FileDefinitions &File, SymbolTable &Table) {
+  DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
+  for (TSNode K : namedChildrenOf(Module))
+    Reader.read(K);
+  Reader.finish();
+  // Its procedures, for the units that use the module.
+  TSNode Internal = childOfType(Module, "internal_procedures");
+  if (ts_node_is_null(Internal))
+    return;
+  for (TSNode P : namedChildrenOf(Internal)) {
+    std::string Name = unitName(P, Tree);
+    if (Name.empty() || Table.findLocal(Name))
+      continue;
+    FortranSymbol S;
+    S.IsProcedure = true;
+    S.Procedure = std::make_shared<ProcedureInfo>(procedureInfoOf(P, Tree));
+    Table.add(Name, S);
+  }
+}
+
+std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
+                                                          const std::shared_ptr<SymbolTable> &T) {
+  Table = UnitTable = T;
+  auto F = std::make_unique<ZQOpaqueFunction>();
+  F->Lang = LangFortran;
+  F->Body = std::make_shared<ScopeNode>();
+  Body = Current = F->Body.get();
+  Body->Lang = LangFortran;
+
+  bool TopLevel = is(Unit, "translation_unit");
+  std::vector<TSNode> Children = namedChildrenOf(Unit);
+  TSNode Stmt{};
+  if (!TopLevel && !Children.empty()) {
+    std::string_view K = typeOf(Children.front());
+    if (K == "program_statement" || K == "subroutine_statement" || K == "function_statement" ||
+        K == "module_procedure_statement")
+      Stmt = Children.front();
+  }
+  FunctionName = unitName(Unit, Tree);
+  if (FunctionName.empty())
+    FunctionName = "main";
+  F->Name = FunctionName;
+  TSNode NameNode = ts_node_is_null(Stmt) ? TSNode{} : fieldOf(Stmt, "name");
+  Body->FunctionName = FunctionName;
+
+  // The unit's extent: for a main program at the top level of the file,
+  // from its first statement to the end.
+  uint32_t Begin = ts_node_start_byte(Unit), End = ts_node_end_byte(Unit);
+  if (TopLevel) {
+    bool Found = false;
+    for (TSNode K : Children) {
+      std::string_view Ty = typeOf(K);
+      bool Unitish = Ty == "module" || Ty == "submodule" || Ty == "subroutine" ||
+                     Ty == "function" || Ty == "program" || Ty == "interface" ||
+                     Ty == "block_data" || Ty.substr(0, 7) == "preproc";
+      if (Unitish)
+        continue;
+      if (!Found)
+        Begin = ts_node_start_byte(K);
+      Found = true;
+      End = ts_node_end_byte(K);
+    }
+  }
+  F->Position = ts_node_is_null(NameNode) ? Map.position(Begin) : at(NameNode);
+  Body->Begin = Map.position(Begin);
+  Body->End = Map.lastCharacter(Begin, End);
+
+  // Dummy arguments and the result variable come first.
+  DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  if (!ts_node_is_null(Stmt)) {
+    TSNode Params = fieldOf(Stmt, "parameters");
+    if (is(Params, "parameters"))
+      for (TSNode P : namedChildrenOf(Params))
+        if (isNameNode(P))
+          Reader.declareDummy(P);
+    if (is(Unit, "function")) {
+      TSNode Result = childOfType(Stmt, "function_result");
+      TSNode ResultName = NameNode;
+      if (!ts_node_is_null(Result))
+        for (TSNode K : namedChildrenOf(Result))
+          if (isNameNode(K))
+            ResultName = K;
+      if (!ts_node_is_null(ResultName))
+        Reader.declareResult(ResultName, fieldOf(Stmt, "type"));
+    }
+  }
+  std::vector<TSNode> Executable;
+  for (TSNode K : Children) {
+    if (ts_node_eq(K, Stmt))
+      continue;
+    std::string_view Ty = typeOf(K);
+    if (Ty == "internal_procedures" || Ty.substr(0, 4) == "end_" || Ty == "module" ||
+        Ty == "submodule" || Ty == "subroutine" || Ty == "function" || Ty == "program" ||
+        Ty == "block_data")
+      continue;
+    if (Reader.read(K))
+      continue;
+    if (isBlockItem(Ty))
+      Executable.push_back(K);
+  }
+  std::vector<VarRef> Declared = Reader.finish();
+  // Dummies first, in the order of the argument list, then the locals.
+  Body->Declared = std::move(Declared);
+  for (const UnmodelledConstruct &U : Reader.Unmodelled)
+    unsupported(U.Feature, U.Where);
+  findAssignedArrays(Unit);
+  block(Executable, 0, Executable.size());
+  return F;
+}
+
+// ---------------------------------------------------------------------------
+// Statements.
+
+std::vector<TSNode> ProcedureBuilder::itemsOf(TSNode Owner) {
+  std::vector<TSNode> Out;
+  for (TSNode K : namedChildrenOf(Owner))
+    if (isBlockItem(typeOf(K)))
+      Out.push_back(K);
+  return Out;
+}
+
+void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+  for (size_t I = Begin; I < End; ++I) {
+    TSNode N = Items[I];
+    if (is(N, "statement_label"))
+      continue; // labels belong to the statement that follows
+    if (!is(N, "do_label_statement")) {
+      statement(N);
+      continue;
+    }
+    // A labelled do loop runs up to and including the statement with its
+    // label; loops that share a terminal statement end together.
+    TSNode Ref = childOfType(N, "statement_label_reference");
+    std::optional<long long> Label = ts_node_is_null(Ref) ? std::nullopt : labelOf(Ref, Tree);
+    size_t Last = End - 1;
+    for (size_t K = I + 1; K < End && Label; ++K) {
+      TSNode C = Items[K];
+      if (is(C, "statement_label") && labelOf(C, Tree) == Label && K + 1 < End) {
+        Last = K + 1;
+        break;
+      }
+      if (is(C, "end_do_label_statement")) {
+        TSNode L = childOfType(C, "statement_label");
+        if (!ts_node_is_null(L) && labelOf(L, Tree) == Label) {
+          Last = K;
+          break;
+        }
+      }
+    }
+    labelledLoop(N, Items, I + 1, Last + 1, Items[Last]);
+    I = Last;
+  }
+}
+
+void ProcedureBuilder::statement(TSNode S) {
+  std::string_view T = typeOf(S);
+  if (T == "assignment_statement")
+    return assignment(S);
+  if (T == "do_loop")
+    return doLoop(S);
+  if (T == "if_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      ifConstruct(K);
+    return;
+  }
+  if (T == "where_statement" || T == "select_case_statement" || T == "select_type_statement" ||
+      T == "select_rank_statement") {
+    for (TSNode K : T == "where_statement" ? namedChildrenOf(S) : std::vector<TSNode>{S})
+      clauses(K);
+    return;
+  }
+  if (T == "forall_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      forall(K);
+    return;
+  }
+  if (T == "block_construct")
+    return blockConstruct(S);
+  if (T == "associate_statement")
+    return associate(S);
+  if (T == "coarray_team_statement" || T == "coarray_critical_statement") {
+    std::vector<TSNode> Items = itemsOf(S);
+    return block(Items, 0, Items.size());
+  }
+  if (T == "keyword_statement")
+    return keywordStatement(S);
+  if (T == "stop_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      expression(K);
+    return exitLoops(Loops.size());
+  }
+  if (T == "arithmetic_if_statement") {
+    Current->HasConditionals = true;
+    for (TSNode K : namedChildrenOf(S))
+      if (is(K, "parenthesized_expression"))
+        expression(K);
+    unsupported(UnsupportedFeature::ArithmeticIf, S);
+    return exitLoops(Loops.size());
+  }
+  if (T == "subroutine_call")
+    return subroutineCall(S);
+  if (T == "call_expression") {
+    expression(S);
+    return;
+  }
+  if (T == "pointer_association_statement") {
+    std::vector<TSNode> K = namedChildrenOf(S);
+    if (K.size() != 2)
+      return;
+    // The target becomes reachable through the pointer: its address escapes.
+    if (isNameNode(K[1]) || is(K[1], "call_expression") || is(K[1], "derived_type_member_expression"))
+      lvalue(K[1], UseKind::Update, '?', /*Escapes=*/true);
+    else
+      expression(K[1]);
+    lvalue(K[0], UseKind::Write, 0);
+    return;
+  }
+  if (T == "allocate_statement" || T == "deallocate_statement" || T == "nullify_statement")
+    return allocation(S);
+  if (T == "read_statement" || T == "write_statement" || T == "print_statement" ||
+      T == "open_statement" || T == "close_statement" || T == "inquire_statement" ||
+      T == "file_position_statement")
+    return io(S);
+  if (T == "assign_statement") {
+    unsupported(UnsupportedFeature::AssignedGoto, S);
+    for (TSNode K : namedChildrenOf(S))
+      if (isNameNode(K))
+        lvalue(K, UseKind::Write, 0);
+    return;
+  }
+  if (T == "entry_statement")
+    return unsupported(UnsupportedFeature::EntryStatement, S);
+  if (T == "coarray_statement") {
+    // Synchronisation between images.
+    Current->HasUnknownCalls = true;
+    return;
+  }
+  if (T.substr(0, 7) == "preproc") {
+    std::vector<TSNode> Items = itemsOf(S);
+    return block(Items, 0, Items.size());
+  }
+  // format, include, end do with a label, a macro: nothing to model.
+}
+
+ScopeNode &ProcedureBuilder::newLoop(uint32_t Begin, uint32_t End) {
+  auto Node = std::make_shared<ScopeNode>();
+  Node->IsLoop = true;
+  Node->Begin = Map.position(Begin);
+  Node->End = Map.lastCharacter(Begin, End);
+  Node->FunctionName = FunctionName;
+  Node->Lang = LangFortran;
+  Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
+  Node->Parent = Current->shared_from_this();
+  Current->Children.push_back(Node);
+  return *Node;
+}
+
+void ProcedureBuilder::loopBody(ScopeNode &Loop, const std::string &Label,
+                                const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Loops.push_back(&Loop);
+  LoopNames.push_back(Label);
+  Guards.push_back(Loop.Begin.FileOffset);
+  block(Items, Begin, End);
+  Guards.pop_back();
+  LoopNames.pop_back();
+  Loops.pop_back();
+  Current = Parent;
+}
+
+void ProcedureBuilder::doLoop(TSNode LoopNode) {
+  ScopeNode &Loop = newLoop(ts_node_start_byte(LoopNode), ts_node_end_byte(LoopNode));
+  std::string Label;
+  TSNode Start = childOfType(LoopNode, "block_label_start_expression");
+  if (!ts_node_is_null(Start)) {
+    // The construct name ("name:"), which sits under an anonymous node.
+    std::string_view Text = Tree.textOf(Start);
+    Label = compactText(Text.substr(0, Text.find(':')));
+  }
+  TSNode Do = childOfType(LoopNode, "do_statement");
+  if (!ts_node_is_null(Do))
+    loopHeader(Do, Loop);
+  std::vector<TSNode> Items = itemsOf(LoopNode);
+  loopBody(Loop, Label, Items, 0, Items.size());
+}
+
+void ProcedureBuilder::labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin,
+                                    size_t End, TSNode Last) {
+  ScopeNode &Loop = newLoop(ts_node_start_byte(Do), ts_node_end_byte(Last));
+  TSNode Control = childOfType(Do, "loop_control_expression");
+  if (!ts_node_is_null(Control))
+    countedHeader(Control, Loop);
+  loopBody(Loop, "", Items, Begin, End);
+}
+
+void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
+  TSNode Control = childOfType(Do, "loop_control_expression");
+  if (!ts_node_is_null(Control))
+    return countedHeader(Control, Loop);
+  TSNode While = childOfType(Do, "while_statement");
+  if (!ts_node_is_null(While)) {
+    // The condition is evaluated on every iteration.
+    ScopeNode *Parent = Current;
+    Current = &Loop;
+    Guards.push_back(Loop.Begin.FileOffset);
+    for (TSNode K : namedChildrenOf(While))
+      expression(K);
+    Guards.pop_back();
+    Current = Parent;
+    return;
+  }
+  TSNode Concurrent = childOfType(Do, "concurrent_statement");
+  if (!ts_node_is_null(Concurrent)) {
+    TSNode Header = childOfType(Concurrent, "concurrent_header");
+    if (!ts_node_is_null(Header))
+      concurrentHeader(Header, Loop);
+  }
+  // "do" alone loops until an exit.
+}
+
+void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
+  // var = start, end [, step]: the bounds are evaluated once, before the loop.
+  std::vector<TSNode> K = namedChildrenOf(Control);
+  if (K.size() < 3)
+    return;
+  TSNode Var = K[0], Lo = K[1], Hi = K[2];
+  TSNode Step = K.size() > 3 ? K[3] : TSNode{};
+  for (size_t I = 1; I < K.size(); ++I)
+    expression(K[I]);
+  const FortranSymbol *S = isNameNode(Var) ? symbolOf(Var) : nullptr;
+  ConstantLookup Lookup = [this](const std::string &N) -> std::optional<long long> {
+    const FortranSymbol *Sym = Table->find(N);
+    return Sym && Sym->IsConstant ? Sym->Value : std::nullopt;
+  };
+  std::optional<long long> StepValue = ts_node_is_null(Step) ? std::optional<long long>(1)
+                                                             : integerConstant(Step, Tree, Lookup);
+  // The loop control runs on every iteration: increment and test.
+  Loop.Ops.OtherOps += 2;
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Guards.push_back(Loop.Begin.FileOffset);
+  if (S && S->Var)
+    addUse(S->Var, UseKind::Update, '+', Var);
+  Guards.pop_back();
+  Current = Parent;
+  if (!S || !S->Var || S->IsArray || !S->IsInteger || !StepValue || *StepValue == 0)
+    return;
+  Loop.Countable = true;
+  Loop.Induction = S->Var;
+  Loop.Step = *StepValue;
+  std::optional<long long> L = integerConstant(Lo, Tree, Lookup), H = integerConstant(Hi, Tree, Lookup);
+  std::string LoText = L ? std::to_string(*L) : compactText(Tree.textOf(Lo));
+  std::string HiText = H ? std::to_string(*H) : compactText(Tree.textOf(Hi));
+  if (Loop.Step > 0) {
+    Loop.LowerText = LoText;
+    Loop.UpperText = H ? std::to_string(*H + 1) : HiText + "+1";
+  } else {
+    Loop.LowerText = HiText;
+    Loop.UpperText = L ? std::to_string(*L + 1) : LoText + "+1";
+  }
+  if (L && H) {
+    long long Trips = (*H - *L + Loop.Step) / Loop.Step;
+    Loop.TripCount = Trips > 0 ? Trips : 0;
+  }
+}
+
+void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
+  // Every index is private to the loop; the first one is the induction
+  // variable the access patterns are measured against, and the trip count
+  // is the product over all indices.
+  ConstantLookup Lookup = [this](const std::string &N) -> std::optional<long long> {
+    const FortranSymbol *Sym = Table->find(N);
+    return Sym && Sym->IsConstant ? Sym->Value : std::nullopt;
+  };
+  std::optional<long long> Trips = 1;
+  bool First = true;
+  for (TSNode C : namedChildrenOf(Header)) {
+    if (is(C, "concurrent_mask")) {
+      ScopeNode *Parent = Current;
+      Current = &Loop;
+      Guards.push_back(Loop.Begin.FileOffset);
+      for (TSNode K : namedChildrenOf(C))
+        expression(K);
+      Guards.pop_back();
+      Current = Parent;
+      Loop.HasConditionals = true;
+      continue;
+    }
+    if (!is(C, "concurrent_control"))
+      continue;
+    std::vector<TSNode> K = namedChildrenOf(C);
+    if (K.empty() || !isNameNode(K[0]))
+      continue;
+    TSNode Lo = fieldOf(C, "initial"), Hi = fieldOf(C, "final"), Step = fieldOf(C, "step");
+    for (TSNode B : {Lo, Hi, Step})
+      if (!ts_node_is_null(B))
+        expression(B);
+    const FortranSymbol *S = symbolOf(K[0]);
+    std::optional<long long> StepValue =
+        ts_node_is_null(Step) ? std::optional<long long>(1) : integerConstant(Step, Tree, Lookup);
+    std::optional<long long> L = integerConstant(Lo, Tree, Lookup),
+                             H = integerConstant(Hi, Tree, Lookup);
+    if (L && H && StepValue && *StepValue != 0 && Trips) {
+      long long T = (*H - *L + *StepValue) / *StepValue;
+      Trips = *Trips * (T > 0 ? T : 0);
+    } else {
+      Trips.reset();
+    }
+    Loop.Ops.OtherOps += 2;
+    if (!S || !S->Var)
+      continue;
+    ScopeNode *Parent = Current;
+    Current = &Loop;
+    Guards.push_back(Loop.Begin.FileOffset);
+    addUse(S->Var, UseKind::Update, '+', K[0]);
+    Guards.pop_back();
+    Current = Parent;
+    if (!First) {
+      Loop.Declared.push_back(S->Var);
+      continue;
+    }
+    First = false;
+    if (S->IsArray || !S->IsInteger || !StepValue || *StepValue == 0)
+      continue;
+    Loop.Countable = true;
+    Loop.Induction = S->Var;
+    Loop.Step = *StepValue;
+    std::string LoText = L ? std::to_string(*L) : compactText(Tree.textOf(Lo));
+    std::string HiText = H ? std::to_string(*H) : compactText(Tree.textOf(Hi));
+    Loop.LowerText = Loop.Step > 0 ? LoText : HiText;
+    Loop.UpperText = Loop.Step > 0 ? (H ? std::to_string(*H + 1) : HiText + "+1")
+                                   : (L ? std::to_string(*L + 1) : LoText + "+1");
+  }
+  if (Loop.Countable && Trips)
+    Loop.TripCount = *Trips;
+}
+
+void ProcedureBuilder::ifConstruct(TSNode If) {
+  // The first condition always runs; everything after it only sometimes.
+  Current->HasConditionals = true;
+  bool Inline = is(If, "inline_if_statement");
+  bool ConditionSeen = false;
+  Guards.push_back(offsetOf(If));
+  std::vector<TSNode> Items;
+  auto Flush = [&] {
+    block(Items, 0, Items.size());
+    Items.clear();
+  };
+  for (TSNode K : namedChildrenOf(If)) {
+    if (!ConditionSeen && is(K, "parenthesized_expression")) {
+      Guards.pop_back();
+      expression(K);
+      Guards.push_back(offsetOf(If));
+      ConditionSeen = true;
+      continue;
+    }
+    if (is(K, "elseif_clause") || is(K, "else_clause")) {
+      Flush();
+      for (TSNode C : namedChildrenOf(K)) {
+        if (is(C, "parenthesized_expression"))
+          expression(C);
+        else if (isBlockItem(typeOf(C)))
+          Items.push_back(C);
+      }
+      Flush();
+      continue;
+    }
+    if (isBlockItem(typeOf(K)) || (Inline && ConditionSeen && !is(K, "end_if_statement")))
+      Items.push_back(K);
+  }
+  Flush();
+  Guards.pop_back();
+}
+
+void ProcedureBuilder::clauses(TSNode Construct) {
+  // where, select case, select type, select rank: a selector or mask that
+  // always runs, then clauses that run only sometimes.
+  Current->HasConditionals = true;
+  bool Inline = is(Construct, "inline_where_statement");
+  bool HeadSeen = false;
+  std::vector<TSNode> Items;
+  auto Flush = [&] {
+    Guards.push_back(offsetOf(Construct));
+    block(Items, 0, Items.size());
+    Guards.pop_back();
+    Items.clear();
+  };
+  for (TSNode K : namedChildrenOf(Construct)) {
+    std::string_view T = typeOf(K);
+    if (!HeadSeen && (T == "parenthesized_expression" || T == "selector")) {
+      for (TSNode E : T == "selector" ? namedChildrenOf(K) : std::vector<TSNode>{K})
+        expression(E);
+      HeadSeen = true;
+      continue;
+    }
+    if (T == "case_statement" || T == "type_statement" || T == "rank_statement" ||
+        T == "elsewhere_clause") {
+      Flush();
+      for (TSNode C : namedChildrenOf(K)) {
+        std::string_view CT = typeOf(C);
+        if (CT == "case_value_range_list" || CT == "parenthesized_expression")
+          expression(C);
+        else if (isBlockItem(CT))
+          Items.push_back(C);
+      }
+      Flush();
+      continue;
+    }
+    if (isBlockItem(T) || (Inline && HeadSeen))
+      Items.push_back(K);
+  }
+  Flush();
+}
+
+void ProcedureBuilder::forall(TSNode Forall) {
+  // forall assigns arrays over index ranges; its indices are written, its
+  // bounds read, and its statements run for the selected indices only.
+  Current->HasConditionals = true;
+  std::vector<TSNode> Items;
+  bool Inline = is(Forall, "inline_forall_statement");
+  for (TSNode K : namedChildrenOf(Forall)) {
+    std::string_view T = typeOf(K);
+    if (T == "triplet_spec") {
+      std::vector<TSNode> P = namedChildrenOf(K);
+      for (size_t I = 1; I < P.size(); ++I)
+        expression(P[I]);
+      if (!P.empty() && isNameNode(P[0]))
+        lvalue(P[0], UseKind::Write, 0);
+    } else if (T == "logical_expression" || T == "relational_expression") {
+      expression(K);
+    } else if (isBlockItem(T) || (Inline && T != "end_forall_statement")) {
+      Items.push_back(K);
+    }
+  }
+  Guards.push_back(offsetOf(Forall));
+  block(Items, 0, Items.size());
+  Guards.pop_back();
+}
+
+void ProcedureBuilder::blockConstruct(TSNode Block) {
+  // Local declarations: the block's own names hide the enclosing ones.
+  auto Saved = Table;
+  Table = std::make_shared<SymbolTable>(Saved);
+  DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  std::vector<TSNode> Items;
+  for (TSNode K : namedChildrenOf(Block)) {
+    if (Reader.read(K))
+      continue;
+    if (isBlockItem(typeOf(K)))
+      Items.push_back(K);
+  }
+  for (const VarRef &V : Reader.finish())
+    Current->Declared.push_back(V);
+  for (const UnmodelledConstruct &U : Reader.Unmodelled)
+    unsupported(U.Feature, U.Where);
+  block(Items, 0, Items.size());
+  Table = Saved;
+}
+
+void ProcedureBuilder::associate(TSNode Assoc) {
+  // An associate name stands for its selector: a variable (or element)
+  // selector makes the name another way to reach that variable.
+  auto Saved = Table;
+  Table = std::make_shared<SymbolTable>(Saved);
+  for (TSNode A : namedChildrenOf(Assoc)) {
+    if (!is(A, "association"))
+      continue;
+    TSNode Name = fieldOf(A, "name"), Sel = fieldOf(A, "selector");
+    if (ts_node_is_null(Name) || ts_node_is_null(Sel))
+      continue;
+    expression(Sel);
+    TSNode Root = Sel;
+    while (is(Root, "call_expression") || is(Root, "derived_type_member_expression"))
+      Root = namedChildrenOf(Root).front();
+    const FortranSymbol *S = isNameNode(Root) ? Saved->find(name(Root)) : nullptr;
+    if (S && S->Var) {
+      FortranSymbol Alias = *S;
+      Alias.IsArray = S->IsArray && ts_node_eq(Root, Sel);
+      Table->add(name(Name), Alias);
+      continue;
+    }
+    auto Type = std::make_shared<TypeInfo>();
+    Type->Kind = KindScalar;
+    auto V = std::make_shared<VarInfo>();
+    V->Name = name(Name);
+    V->Type = Type;
+    V->Lang = LangFortran;
+    V->Declaration = at(Name);
+    FortranSymbol Local;
+    Local.Var = V;
+    Table->add(V->Name, Local);
+    Current->Declared.push_back(V);
+    addUse(V, UseKind::Write, 0, Name);
+  }
+  std::vector<TSNode> Items = itemsOf(Assoc);
+  block(Items, 0, Items.size());
+  Table = Saved;
+}
+
+void ProcedureBuilder::keywordStatement(TSNode S) {
+  std::vector<SyntaxChild> K = childrenOf(S);
+  if (K.empty())
+    return;
+  std::string Word = lowerName(Tree.textOf(K.front().Node));
+  if (Word == "continue" || Word == "cycle")
+    return;
+  if (Word == "exit") {
+    // exit leaves the innermost loop, or every loop up to the named one.
+    std::string Target;
+    for (TSNode N : namedChildrenOf(S))
+      Target = name(N);
+    size_t Count = 1;
+    if (!Target.empty())
+      for (size_t I = LoopNames.size(); I-- > 0;)
+        if (LoopNames[I] == Target) {
+          Count = LoopNames.size() - I;
+          break;
+        }
+    return exitLoops(Count);
+  }
+  if (Word == "return") {
+    for (TSNode N : namedChildrenOf(S))
+      expression(N);
+    return exitLoops(Loops.size());
+  }
+  // go to: plain, computed "go to (10, 20) k" or assigned "go to k (10, 20)".
+  bool Computed = false, Assigned = false, SeenLabel = false;
+  for (const SyntaxChild &C : K) {
+    if (typeOf(C.Node) == "(" && !SeenLabel)
+      Computed = true;
+    if (is(C.Node, "statement_label_reference"))
+      SeenLabel = true;
+    else if (ts_node_is_named(C.Node)) {
+      expression(C.Node);
+      Assigned = Assigned || !SeenLabel;
+    }
+  }
+  unsupported(Computed   ? UnsupportedFeature::ComputedGoto
+              : Assigned ? UnsupportedFeature::AssignedGoto
+                         : UnsupportedFeature::GotoStatement,
+              S);
+  exitLoops(Loops.size());
+}
+
+void ProcedureBuilder::io(TSNode S) {
+  // Input and output run in order: nothing around them can run in parallel.
+  Current->HasUnknownCalls = true;
+  bool Inquire = is(S, "inquire_statement");
+  for (TSNode K : namedChildrenOf(S)) {
+    std::string_view T = typeOf(K);
+    if (T == "input_item_list") {
+      for (TSNode Item : namedChildrenOf(K)) {
+        if (is(Item, "implied_do_loop_expression"))
+          expression(Item);
+        else
+          lvalue(Item, UseKind::Write, 0);
+      }
+    } else if (T == "keyword_argument") {
+      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
+      bool Output = Spec == "iostat" || Spec == "iomsg" || Spec == "size" || Spec == "newunit" ||
+                    (Inquire && Spec != "unit" && Spec != "file");
+      if (ts_node_is_null(Value))
+        continue;
+      if (Output)
+        lvalue(Value, UseKind::Write, 0);
+      else
+        expression(Value);
+    } else if (T == "unit_identifier" || T == "format_identifier") {
+      for (TSNode E : namedChildrenOf(K))
+        if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
+          expression(E);
+    } else {
+      expression(K);
+    }
+  }
+}
+
+void ProcedureBuilder::allocation(TSNode S) {
+  bool Allocate = is(S, "allocate_statement");
+  for (TSNode K : namedChildrenOf(S)) {
+    std::string_view T = typeOf(K);
+    if (T == "keyword_argument") {
+      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
+      if (ts_node_is_null(Value))
+        continue;
+      if (Spec == "stat" || Spec == "errmsg")
+        lvalue(Value, UseKind::Write, 0);
+      else
+        expression(Value);
+      continue;
+    }
+    if (T == "intrinsic_type" || T == "derived_type")
+      continue;
+    TSNode Object = K;
+    if (Allocate && T == "coarray_allocation")
+      Object = namedChildrenOf(K).front();
+    if (Allocate && is(Object, "sized_allocation")) {
+      std::vector<TSNode> P = namedChildrenOf(Object);
+      if (P.size() == 2)
+        for (TSNode B : namedChildrenOf(P[1]))
+          expression(B);
+      Object = P.front();
+    }
+    // The whole variable gets new storage (or loses it).
+    if (isNameNode(Object)) {
+      if (const FortranSymbol *Sym = symbolOf(Object); Sym && Sym->Var)
+        addUse(Sym->Var, UseKind::Write, 0, Object);
+    } else {
+      member(Object, UseKind::Write, 0, false);
+    }
+  }
+}
+
+void ProcedureBuilder::subroutineCall(TSNode S) {
+  TSNode Callee = fieldOf(S, "subroutine");
+  TSNode Args = childOfType(S, "argument_list");
+  if (isNameNode(Callee)) {
+    call(name(Callee), Args, Callee);
+    return;
+  }
+  // A type-bound procedure (obj%proc): it may change the object.
+  Current->HasUnknownCalls = true;
+  if (!ts_node_is_null(Callee))
+    lvalue(Callee, UseKind::Update, '?', true);
+  if (!ts_node_is_null(Args))
+    for (TSNode A : namedChildrenOf(Args))
+      argument(A, Intent::None, false);
+}
+
+void ProcedureBuilder::assignment(TSNode S) {
+  TSNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
+  if (ts_node_is_null(L) || ts_node_is_null(R))
+    return;
+  if (updateInPlace(L, R))
+    return;
+  expression(R);
+  lvalue(L, UseKind::Write, 0);
+}
+
+bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
+  // x = x op e, x = e op x (op commutative) and chains such as
+  // x = x + a + b update x in place.
+  if (!is(R, "math_expression"))
+    return false;
+  std::string Target = compactText(Tree.textOf(L));
+  std::string Op = operatorOf(R, Tree);
+  if (Op != "+" && Op != "-" && Op != "*")
+    return false;
+  char Family = Op == "*" ? '*' : '+';
+  std::vector<TSNode> Others, Ops;
+  // Down the left operands while the operators stay in the family.
+  TSNode Spine = R;
+  std::vector<TSNode> Path;
+  while (is(Spine, "math_expression")) {
+    std::string O = operatorOf(Spine, Tree);
+    bool InFamily = Family == '*' ? O == "*" : (O == "+" || O == "-");
+    if (!InFamily)
+      break;
+    Path.push_back(Spine);
+    Spine = fieldOf(Spine, "left");
+  }
+  bool Found = !ts_node_is_null(Spine) && compactText(Tree.textOf(Spine)) == Target &&
+               !Path.empty();
+  if (Found) {
+    for (auto It = Path.rbegin(); It != Path.rend(); ++It)
+      Others.push_back(fieldOf(*It, "right"));
+    Ops = Path;
+  } else if ((Op == "+" || Op == "*") &&
+             compactText(Tree.textOf(fieldOf(R, "right"))) == Target) {
+    Others.push_back(fieldOf(R, "left"));
+    Ops.push_back(R);
+    Found = true;
+  }
+  if (!Found)
+    return false;
+  bool Floating = false;
+  if (isNameNode(L)) {
+    if (const FortranSymbol *S = Table->find(name(L)); S && S->Var)
+      Floating = S->Var->Type->Floating;
+  } else {
+    TSNode Root = L;
+    while (is(Root, "call_expression"))
+      Root = calleeOf(Root);
+    if (isNameNode(Root))
+      if (const FortranSymbol *S = Table->find(name(Root)); S && S->Var)
+        Floating = S->Var->Type->Floating;
+  }
+  for (TSNode O : Others)
+    Floating = expression(O).Floating || Floating;
+  for (size_t I = 0; I < Ops.size(); ++I)
+    countOperation(Floating);
+  lvalue(L, UseKind::Update, Family);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Expressions.
+
+bool ProcedureBuilder::isArrayReference(TSNode Call) {
+  TSNode Callee = calleeOf(Call);
+  if (!isNameNode(Callee))
+    return false;
+  const FortranSymbol *S = Table->find(name(Callee));
+  if (S)
+    return S->Var && S->IsArray;
+  std::string N = name(Callee);
+  return AssignedArrays.count(N) && intrinsicOf(N).Kind == IntrinsicKind::None &&
+         !File.Procedures.count(N);
+}
+
+bool ProcedureBuilder::readsElement(TSNode E) {
+  if (is(E, "call_expression") && isArrayReference(E))
+    return true;
+  for (TSNode K : namedChildrenOf(E))
+    if (readsElement(K))
+      return true;
+  return false;
+}
+
+ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
+  Value V;
+  if (ts_node_is_null(E))
+    return V;
+  std::string_view T = typeOf(E);
+  if (T == "identifier" || T == "macro_identifier") {
+    // Named constants are values, not storage: they take no clauses.
+    const FortranSymbol *S = symbolOf(E);
+    if (S && S->Var) {
+      if (!S->IsConstant)
+        addUse(S->Var, UseKind::Read, 0, E);
+      V.Floating = S->Var->Type->Floating;
+    }
+    return V;
+  }
+  if (T == "number_literal") {
+    V.Floating = isFloatingLiteral(Tree.textOf(E));
+    return V;
+  }
+  if (T == "complex_literal") {
+    V.Floating = true;
+    return V;
+  }
+  if (T == "boolean_literal" || T == "prefixed_string_literal" || T == "null_literal" ||
+      T == "string_literal" || T == "statement_label_reference" || T == "assumed_size" ||
+      T == "assumed_shape" || T == "assumed_rank")
+    return V;
+  if (T == "parenthesized_expression") {
+    for (TSNode K : namedChildrenOf(E))
+      V = expression(K);
+    return V;
+  }
+  if (T == "math_expression") {
+    Value L = expression(fieldOf(E, "left"));
+    Value R = expression(fieldOf(E, "right"));
+    V.Floating = L.Floating || R.Floating;
+    countOperation(V.Floating);
+    return V;
+  }
+  if (T == "unary_expression") {
+    V = expression(fieldOf(E, "argument"));
+    if (V.Floating && operatorOf(E, Tree) == "-")
+      Current->Ops.Flops++;
+    return V;
+  }
+  if (T == "relational_expression" || T == "concatenation_expression") {
+    expression(fieldOf(E, "left"));
+    expression(fieldOf(E, "right"));
+    Current->Ops.OtherOps++;
+    return V;
+  }
+  if (T == "logical_expression") {
+    TSNode L = fieldOf(E, "left");
+    if (ts_node_is_null(L)) {
+      // .not. x
+      for (TSNode K : namedChildrenOf(E))
+        expression(K);
+      return V;
+    }
+    expression(L);
+    expression(fieldOf(E, "right"));
+    Current->Ops.OtherOps++;
+    return V;
+  }
+  if (T == "call_expression")
+    return reference(E, UseKind::Read, 0, false);
+  if (T == "derived_type_member_expression")
+    return member(E, UseKind::Read, 0, false);
+  if (T == "conditional_expression") {
+    Current->HasConditionals = true;
+    expression(fieldOf(E, "condition"));
+    Guards.push_back(offsetOf(E));
+    V = expression(fieldOf(E, "consequence"));
+    V.Floating = expression(fieldOf(E, "alternative")).Floating || V.Floating;
+    Guards.pop_back();
+    return V;
+  }
+  if (T == "implied_do_loop_expression") {
+    // (items, i = lo, hi): the items run for every index.
+    TSNode Control = childOfType(E, "loop_control_expression");
+    if (!ts_node_is_null(Control)) {
+      std::vector<TSNode> K = namedChildrenOf(Control);
+      for (size_t I = 1; I < K.size(); ++I)
+        expression(K[I]);
+      if (!K.empty() && isNameNode(K[0]))
+        lvalue(K[0], UseKind::Write, 0);
+    }
+    for (TSNode K : namedChildrenOf(E))
+      if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
+        V.Floating = expression(K).Floating || V.Floating;
+    return V;
+  }
+  // Array constructors, keyword arguments, extents, coarray references,
+  // selectors, ...: whatever they hold is read.
+  for (TSNode K : namedChildrenOf(E)) {
+    if (is(K, "intrinsic_type") || is(K, "derived_type") || is(K, "type_member"))
+      continue;
+    V.Floating = expression(K).Floating || V.Floating;
+  }
+  return V;
+}
+
+void ProcedureBuilder::lvalue(TSNode E, UseKind Kind, char Op, bool Escapes) {
+  std::string_view T = typeOf(E);
+  if (T == "identifier" || T == "macro_identifier") {
+    const FortranSymbol *S = symbolOf(E);
+    if (S && S->Var)
+      addUse(S->Var, Kind, Op, E, {}, false, {}, Escapes);
+    return;
+  }
+  if (T == "call_expression") {
+    reference(E, Kind, Op, Escapes);
+    return;
+  }
+  if (T == "derived_type_member_expression") {
+    member(E, Kind, Op, Escapes);
+    return;
+  }
+  expression(E);
+}
+
+ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes) {
+  // s%a, s%a%b, s(i)%a, s%a(i): a use of the root variable through its
+  // first member.
+  Value V;
+  TSNode Root = E;
+  std::string Member;
+  std::vector<TSNode> Subscripts; // of the root element, or of the member array
+  while (true) {
+    if (is(Root, "derived_type_member_expression")) {
+      std::vector<TSNode> K = namedChildrenOf(Root);
+      if (K.size() < 2)
+        break;
+      Member = name(K.back());
+      Root = K.front();
+      continue;
+    }
+    break;
+  }
+  if (is(Root, "call_expression") && isArrayReference(Root)) {
+    // An element of an array of structures.
+    TSNode Args = argumentListOf(Root);
+    TSNode Name = calleeOf(Root);
+    const FortranSymbol *S = symbolOf(Name);
+    if (!S || !S->Var)
+      return V;
+    std::vector<AffineForm> Forms;
+    for (TSNode A : namedChildrenOf(Args)) {
+      expression(A);
+      Forms.push_back(affine(A));
+    }
+    Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+    addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
+    return V;
+  }
+  if (isNameNode(Root)) {
+    const FortranSymbol *S = symbolOf(Root);
+    if (S && S->Var) {
+      Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+      addUse(S->Var, Kind, Op, Root, {}, false, Member, Escapes);
+    }
+    return V;
+  }
+  expression(Root);
+  return V;
+}
+
+ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, char Op,
+                                                    bool Escapes) {
+  Value V;
+  TSNode Callee = calleeOf(Call);
+  TSNode Args = argumentListOf(Call);
+  if (is(Callee, "derived_type_member_expression")) {
+    // s%a(i): an element of a component array.
+    std::vector<AffineForm> Forms;
+    bool Section = false;
+    for (TSNode A : namedChildrenOf(Args)) {
+      expression(A);
+      Section = Section || is(A, "extent_specifier");
+      Forms.push_back(affine(A));
+    }
+    TSNode Root = Callee;
+    std::string Member;
+    while (is(Root, "derived_type_member_expression")) {
+      std::vector<TSNode> K = namedChildrenOf(Root);
+      if (K.size() < 2)
+        break;
+      Member = name(K.back());
+      Root = K.front();
+    }
+    if (isNameNode(Root)) {
+      if (const FortranSymbol *S = symbolOf(Root); S && S->Var) {
+        Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+        if (Section)
+          addUse(S->Var, Kind, Op, Root, {}, false, Member, Escapes);
+        else
+          addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
+        V.Floating = S->Var->Type->Floating;
+      }
+      return V;
+    }
+    member(Callee, Kind, Op, Escapes);
+    return V;
+  }
+  if (!isNameNode(Callee)) {
+    // A substring of an element, a call through an expression, ...
+    if (is(Callee, "call_expression"))
+      reference(Callee, Kind, Op, Escapes);
+    else
+      expression(Callee);
+    for (TSNode A : namedChildrenOf(Args))
+      expression(A);
+    return V;
+  }
+  std::string N = name(Callee);
+  const FortranSymbol *S = Table->find(N);
+  bool Array = isArrayReference(Call);
+  if (Array && !S)
+    S = symbolOf(Callee, /*AsArray=*/true);
+  if (Array && S && S->Var) {
+    std::vector<TSNode> Items = namedChildrenOf(Args);
+    bool Section = std::any_of(Items.begin(), Items.end(), [](TSNode A) {
+      return is(A, "extent_specifier") || is(A, "multiple_subscript") ||
+             is(A, "multiple_subscript_triplet");
+    });
+    std::vector<AffineForm> Forms;
+    for (TSNode A : Items) {
+      expression(A);
+      if (!Section)
+        Forms.push_back(affine(A));
+    }
+    V.Floating = S->Var->Type->Floating;
+    if (Section) {
+      // An array section: the variable as a whole.
+      addUse(S->Var, Kind, Op, Callee, {}, false, {}, Escapes);
+      return V;
+    }
+    Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+    addUse(S->Var, Kind, Op, Callee, std::move(Forms), true, {}, Escapes);
+    return V;
+  }
+  if (S && S->Var && S->IsCharacter && !S->IsProcedure) {
+    // A substring.
+    for (TSNode A : namedChildrenOf(Args))
+      expression(A);
+    addUse(S->Var, Kind, Op, Callee, {}, false, {}, Escapes);
+    return V;
+  }
+  if (Kind != UseKind::Read && !Escapes) {
+    // Written with parentheses but not known as an array: an array whose
+    // declaration this file does not show.
+    if (const FortranSymbol *Sym = symbolOf(Callee, true); Sym && Sym->Var) {
+      for (TSNode A : namedChildrenOf(Args))
+        expression(A);
+      addUse(Sym->Var, Kind, Op, Callee, {}, false, {}, Escapes);
+    }
+    return V;
+  }
+  return call(N, Args, Callee);
+}
+
+ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args, TSNode Where) {
+  Value V;
+  std::vector<TSNode> Items = ts_node_is_null(Args) ? std::vector<TSNode>() : namedChildrenOf(Args);
+  const FortranSymbol *Declared = Table->find(N);
+  IntrinsicInfo In = Declared && (Declared->Var || Declared->Procedure) ? IntrinsicInfo()
+                                                                        : intrinsicOf(N);
+  if (File.Procedures.count(N))
+    In = IntrinsicInfo();
+  switch (In.Kind) {
+  case IntrinsicKind::Math:
+  case IntrinsicKind::Reduction:
+  case IntrinsicKind::Conversion: {
+    bool Floating = false;
+    for (TSNode A : Items)
+      Floating = expression(is(A, "keyword_argument") ? fieldOf(A, "value") : A).Floating ||
+                 Floating;
+    V.Floating = In.FloatingResult || (!In.IntegerResult && Floating);
+    if (In.Kind != IntrinsicKind::Conversion) {
+      Current->HasMathCalls = true;
+      countOperation(V.Floating);
+    }
+    return V;
+  }
+  case IntrinsicKind::Inquiry:
+    // size(a), lbound(a, 1), allocated(a): the bounds, not the elements.
+    for (TSNode A : Items) {
+      TSNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
+      const FortranSymbol *S = isNameNode(E) ? Table->find(name(E)) : nullptr;
+      if (S && S->IsArray)
+        continue;
+      expression(E);
+    }
+    V.Floating = In.FloatingResult;
+    return V;
+  case IntrinsicKind::Effect:
+    Current->HasUnknownCalls = true;
+    for (TSNode A : Items)
+      argument(A, Intent::Out, true);
+    return V;
+  case IntrinsicKind::None:
+    break;
+  }
+  if (N == FunctionName)
+    unsupported(UnsupportedFeature::Recursion, Where);
+  auto It = File.Procedures.find(N);
+  const ProcedureInfo *Info = It == File.Procedures.end() ? nullptr : &It->second;
+  if (Declared && Declared->Procedure)
+    Info = Declared->Procedure.get();
+  if (!Info || !Info->Pure)
+    Current->HasUnknownCalls = true;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    bool Known = Info && I < Info->Intents.size() && !is(Items[I], "keyword_argument");
+    argument(Items[I], Known ? Info->Intents[I] : Intent::None, Known);
+  }
+  // The result's type: the declared type of the name, else the implicit one.
+  if (Declared && Declared->Var)
+    V.Floating = Declared->Var->Type->Floating;
+  else if (!N.empty() && N[0] >= 'a' && N[0] <= 'z' && !UnitTable->Implicit.None)
+    V.Floating = UnitTable->Implicit.Floating[N[0] - 'a'];
+  return V;
+}
+
+void ProcedureBuilder::argument(TSNode Arg, Intent In, bool Known) {
+  // Fortran passes variables by reference: without an interface that says
+  // otherwise, the callee may read and change them.
+  TSNode E = is(Arg, "keyword_argument") ? fieldOf(Arg, "value") : Arg;
+  if (ts_node_is_null(E))
+    return;
+  bool Variable = isNameNode(E) || is(E, "derived_type_member_expression") ||
+                  (is(E, "call_expression") && isArrayReference(E));
+  if (isNameNode(E)) {
+    const FortranSymbol *S = Table->find(name(E));
+    Variable = !S || (S->Var && !S->IsConstant);
+  }
+  if (!Variable) {
+    expression(E);
+    return;
+  }
+  if (Known && In == Intent::In)
+    expression(E);
+  else if (Known && In == Intent::Out)
+    lvalue(E, UseKind::Write, 0);
+  else
+    lvalue(E, UseKind::Update, '?', /*Escapes=*/true);
+}
+
+AffineForm ProcedureBuilder::affine(TSNode E) {
+  AffineForm F;
+  F.Text = compactText(Tree.textOf(E));
+  std::string_view T = typeOf(E);
+  if (T == "number_literal") {
+    std::optional<long long> V = integerLiteral(Tree.textOf(E));
+    F.Valid = V.has_value();
+    F.Constant = V.value_or(0);
+    return F;
+  }
+  if (T == "identifier") {
+    const FortranSymbol *S = Table->find(name(E));
+    if (S && S->IsConstant && S->Value) {
+      F.Constant = *S->Value;
+      return F;
+    }
+    if (S && S->Var && !S->IsArray && S->IsInteger && S->Var->Type->Kind == KindScalar) {
+      F.Coefficients[S->Var.get()] = 1;
+      return F;
+    }
+    F.Valid = false;
+    return F;
+  }
+  if (T == "parenthesized_expression") {
+    std::vector<TSNode> K = namedChildrenOf(E);
+    if (K.size() == 1) {
+      AffineForm Inner = affine(K[0]);
+      Inner.Text = F.Text;
+      return Inner;
+    }
+  }
+  if (T == "unary_expression") {
+    std::string Op = operatorOf(E, Tree);
+    AffineForm Inner = affine(fieldOf(E, "argument"));
+    if (Op == "-") {
+      Inner.Constant = -Inner.Constant;
+      for (auto &[V, K] : Inner.Coefficients)
+        K = -K;
+    } else if (Op != "+") {
+      Inner.Valid = false;
+    }
+    Inner.Text = F.Text;
+    return Inner;
+  }
+  if (T == "math_expression") {
+    AffineForm L = affine(fieldOf(E, "left")), R = affine(fieldOf(E, "right"));
+    F.Indirect = L.Indirect || R.Indirect;
+    std::string Op = operatorOf(E, Tree);
+    if (!L.Valid || !R.Valid) {
+      F.Valid = false;
+      return F;
+    }
+    if (Op == "+" || Op == "-") {
+      long long Sign = Op == "+" ? 1 : -1;
+      F.Constant = L.Constant + Sign * R.Constant;
+      F.Coefficients = L.Coefficients;
+      for (auto &[V, K] : R.Coefficients)
+        F.Coefficients[V] += Sign * K;
+      std::erase_if(F.Coefficients, [](auto &P) { return P.second == 0; });
+      return F;
+    }
+    if (Op == "*" && (L.Coefficients.empty() || R.Coefficients.empty())) {
+      const AffineForm &Scale = L.Coefficients.empty() ? L : R;
+      const AffineForm &Term = L.Coefficients.empty() ? R : L;
+      F.Constant = Term.Constant * Scale.Constant;
+      for (auto &[V, K] : Term.Coefficients)
+        if (K * Scale.Constant != 0)
+          F.Coefficients[V] = K * Scale.Constant;
+      return F;
+    }
+    F.Valid = false;
+    return F;
+  }
+  // Not affine; a subscript that reads another array is an indirection.
+  F.Valid = false;
+  F.Indirect = readsElement(E);
+  return F;
+}
+
+} // namespace zq

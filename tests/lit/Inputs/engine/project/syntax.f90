@@ -1,0 +1,3 @@
+subroutine bad(x)
+  x = = 1
+end subroutine bad
