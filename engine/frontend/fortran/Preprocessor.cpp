@@ -146,6 +146,7 @@ public:
   }
 
   void run(std::string Text, const std::string &Path) {
+    Out.Text.reserve(Text.size() + Text.size() / 8);
     unsigned Main = addFile(Path, std::move(Text));
     if (Options.Preprocess)
       for (const std::string &Forced : Options.ForcedIncludes)
