@@ -5,7 +5,7 @@
 #include "zq/Debug.h"
 
 #include <algorithm>
-#include <clang-c/Index.h>
+#include "frontend/c/LibClang.h"
 #include <sqlite3.h>
 
 #ifndef ZQ_TREE_SITTER_VERSION
@@ -38,6 +38,8 @@ std::vector<std::string> copyList(const char *const *Items) {
 
 /// "clang version 19.1.7 (...)" from "Debian clang version 19.1.7 (...)".
 std::string libclangVersion() {
+  if (!zq::loadLibClang().empty())
+    return "unavailable";
   CXString Full = clang_getClangVersion();
   std::string Text = clang_getCString(Full) ? clang_getCString(Full) : "";
   clang_disposeString(Full);

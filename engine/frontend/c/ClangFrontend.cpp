@@ -6,7 +6,7 @@
 #include "frontend/c/FunctionBuilder.h"
 #include "model/MessageId.h"
 
-#include <clang-c/Index.h>
+#include "frontend/c/LibClang.h"
 
 #include <filesystem>
 #include <set>
@@ -72,9 +72,14 @@ int severityOf(CXDiagnosticSeverity S) {
 
 class ClangFrontend final : public Frontend {
 public:
-  ClangFrontend() : Index(clang_createIndex(/*excludeDeclarationsFromPCH=*/0,
-                                            /*displayDiagnostics=*/0)) {}
-  ~ClangFrontend() override { clang_disposeIndex(Index); }
+  ClangFrontend()
+      : Index(loadLibClang().empty() ? clang_createIndex(/*excludeDeclarationsFromPCH=*/0,
+                                                         /*displayDiagnostics=*/0)
+                                     : nullptr) {}
+  ~ClangFrontend() override {
+    if (Index)
+      clang_disposeIndex(Index);
+  }
 
   bool analysesSources() const override { return true; }
 
@@ -85,6 +90,12 @@ public:
     if (!std::filesystem::is_regular_file(Out.Path, EC)) {
       Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
                                             "cannot read '" + Out.Path + "'",
+                                            makePosition(Out.Path, 0, 0, 0)));
+      Out.SourceSupport = 0;
+      return Out;
+    }
+    if (!Index) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageInternal, loadLibClang(),
                                             makePosition(Out.Path, 0, 0, 0)));
       Out.SourceSupport = 0;
       return Out;

@@ -5,7 +5,7 @@
 #include "model/Position.h"
 #include "model/Variable.h"
 
-#include <clang-c/Index.h>
+#include "frontend/c/LibClang.h"
 
 #include <map>
 #include <string>
