@@ -16,10 +16,6 @@ const PREC_CALL_ARGUMENTS = 20;
 const PREC_LOOP_END = 2;
 // Digits at the start of a statement are its label, not a number literal.
 const PREC_LABEL = 1;
-// A type word before "::" in allocate is an intrinsic type, not a name.
-const PREC_ALLOCATE_TYPE = 1;
-// A label list after "go to (" is read as labels, not as a complex literal.
-const PREC_GO_TO_LABELS = 1;
 
 // An end statement of a construct: the joined keyword, or "end" and the
 // construct word; then an optional construct name.
@@ -177,8 +173,7 @@ module.exports = {
       seq(kw('cycle'), optional($._identifier)),
       seq(kw('exit'), optional($._identifier)),
       seq(goTo(), $.statement_label_reference),
-      prec(PREC_GO_TO_LABELS,
-        seq(goTo(), labelList($), optional(','), $._expression)),
+      seq(goTo(), labelList($), optional(','), $._expression),
       seq(goTo(), $._expression, optional(','), labelList($)),
       seq(kw('return'), optional($._expression)),
     ),
@@ -475,10 +470,7 @@ module.exports = {
       kw('allocate'),
       '(',
       optional(seq(
-        field('type', choice(
-          prec(PREC_ALLOCATE_TYPE, $.intrinsic_type),
-          $._identifier,
-        )),
+        field('type', choice($.intrinsic_type, $._identifier)),
         field('type', '::'),
       )),
       field('allocation', allocation($)),
