@@ -10,7 +10,8 @@ const {
 // grammar decides that when it is generated (where(1) = 2 is no assignment).
 const PREC_STATEMENT_KEYWORD = 1;
 // The last parenthesised list after the called designator is the call
-// statement's own argument list, not part of the designator.
+// statement's own argument list, not part of the designator (above every
+// level of the expression rules, the call's among them).
 const PREC_CALL_ARGUMENTS = 20;
 // A label and "end do" directly in the block of a do loop close that loop.
 const PREC_LOOP_END = 2;
@@ -21,7 +22,7 @@ const PREC_LABEL = 1;
 // construct word; then an optional construct name.
 function endConstruct($, joined, word, tail = []) {
   return seq(
-    choice(kw(joined), seq(kw('end'), typeof word === 'string' ? kw(word) : word)),
+    choice(kw(joined), seq(kw('end'), kw(word))),
     ...tail,
     optional($._block_label),
   );
@@ -135,8 +136,6 @@ module.exports = {
       $.write_statement,
     ),
 
-    // At the start of a statement a number is its label (a literal cannot
-    // begin a statement usefully).
     statement_label: $ => prec(PREC_LABEL, alias($._integer_literal, 'statement_label')),
 
     statement_label_reference: $ =>
