@@ -7,11 +7,9 @@
 
 const { kw, commaSep1, directiveLines, conditionals } = require('./common.js');
 
-// The declarator alternatives of the attribute, common, namelist and Cray
-// pointer statements.
-const plainDeclarator = $ => choice($._variable_declarator, $.coarray_declarator);
-
-// The entity that an initialiser or an old-style data value declares.
+// A declared entity without initial value: the declarators of the attribute,
+// common, namelist and Cray pointer statements, and what an initialiser or
+// an old-style data value declares.
 const declaredEntity = $ => choice($._variable_declarator, $.coarray_declarator);
 
 // A procedure-only or shared attribute list of `procedure` and
@@ -136,10 +134,10 @@ const rules = {
 
   common_statement: $ => seq(
     kw('common'),
-    repeat1(choice($.variable_group, commaSep1(plainDeclarator($)))),
+    repeat1(choice($.variable_group, commaSep1(declaredEntity($)))),
   ),
 
-  variable_group: $ => seq('/', $._name, '/', commaSep1(plainDeclarator($))),
+  variable_group: $ => seq('/', $._name, '/', commaSep1(declaredEntity($))),
 
   implicit_range: $ => seq(
     $.implicit_range_letter,
@@ -297,7 +295,7 @@ const rules = {
       alias($._standalone_type_qualifier, $.type_qualifier),
     )),
     optional('::'),
-    commaSep1(field('declarator', plainDeclarator($))),
+    commaSep1(field('declarator', declaredEntity($))),
   ),
 
   variable_attributes: $ => seq(
@@ -473,7 +471,7 @@ const rules = {
     '(',
     field('pointer', $._identifier),
     ',',
-    field('target', plainDeclarator($)),
+    field('target', declaredEntity($)),
     ')',
   ),
 
