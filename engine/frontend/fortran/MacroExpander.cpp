@@ -121,6 +121,14 @@ public:
       Token T = std::move(Pending.back());
       Pending.pop_back();
       const Macro *M = T.Kind == TokenKind::Identifier && !Error ? Macros.find(T.Text) : nullptr;
+      if (!M && T.Kind == TokenKind::Identifier && (T.Text == "__LINE__" || T.Text == "__FILE__")) {
+        bool Line = T.Text == "__LINE__";
+        T.Kind = Line ? TokenKind::Number : TokenKind::String;
+        T.Text = Line ? std::to_string(Macros.currentLine()) : "\"" + Macros.currentFile() + "\"";
+        T.Expanded = true;
+        Out.push_back(std::move(T));
+        continue;
+      }
       if (!M || hides(T, M->Name)) {
         Out.push_back(std::move(T));
         continue;

@@ -34,10 +34,21 @@ public:
   void define(Macro M);
   void undefine(std::string_view Name);
   const Macro *find(std::string_view Name) const;
-  bool isDefined(std::string_view Name) const { return find(Name) != nullptr; }
+  bool isDefined(std::string_view Name) const {
+    return find(Name) != nullptr || Name == "__LINE__" || Name == "__FILE__";
+  }
+
+  /// The place that __LINE__ and __FILE__ stand for (a definition of the
+  /// same name takes precedence).
+  void setLine(unsigned Line) { CurrentLine = Line; }
+  void setFile(std::string File) { CurrentFile = std::move(File); }
+  unsigned currentLine() const { return CurrentLine; }
+  const std::string &currentFile() const { return CurrentFile; }
 
 private:
   std::map<std::string, Macro, std::less<>> Macros;
+  unsigned CurrentLine = 1;
+  std::string CurrentFile;
 };
 
 enum class TokenKind { Identifier, Number, String, Comment, Space, Newline, Punct };

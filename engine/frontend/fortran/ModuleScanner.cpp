@@ -3,6 +3,7 @@
 // joined, statements split at semicolons.
 #include "frontend/fortran/ModuleScanner.h"
 
+#include "frontend/fortran/FixedForm.h"
 #include "frontend/fortran/Preprocessor.h"
 
 #include <algorithm>
@@ -266,14 +267,10 @@ FortranModules scanFortranModuleText(std::string_view Text, FortranSourceForm Fo
 
 FortranSourceForm sourceFormOf(const ZQOpaqueInvocation &Inv, unsigned Input) {
   FortranSourceForm Form;
-  Form.FixedForm = Input < Inv.Inputs.size() && hasFixedFormExtension(Inv.Inputs[Input]);
+  Form.FixedForm = Input < Inv.Inputs.size() && isFixedForm(Inv, Input);
   for (size_t I = 0; I < Inv.Args.size(); ++I) {
     std::string_view A = Inv.Args[I];
-    if (A == "-ffixed-form" || A == "-fixed" || A == "-Mfixed")
-      Form.FixedForm = true;
-    else if (A == "-ffree-form" || A == "-free" || A == "-Mfree")
-      Form.FixedForm = false;
-    else if (A == "-ffixed-line-length-none" || A == "-ffixed-line-length-0")
+    if (A == "-ffixed-line-length-none" || A == "-ffixed-line-length-0")
       Form.FixedLineLength = 0;
     else if (A.substr(0, 20) == "-ffixed-line-length-") {
       unsigned N = 0;

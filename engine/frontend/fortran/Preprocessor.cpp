@@ -200,8 +200,9 @@ private:
                          : L.SourceOffset + (At - L.OutputOffset) == SourceOffset);
     }
     if (!Merge) {
-      ZQOpaquePosition P = position(File, SourceOffset);
-      Out.Runs.push_back({At, File, SourceOffset, P.Line, P.Column, Expansion});
+      unsigned Line = lineOf(File, SourceOffset);
+      unsigned Column = static_cast<unsigned>(SourceOffset - Out.LineStarts[File][Line - 1] + 1);
+      Out.Runs.push_back({At, File, SourceOffset, Line, Column, Expansion});
     }
     Out.Text.append(Text);
   }
@@ -222,15 +223,19 @@ private:
 
   bool active() const { return Conds.empty() || Conds.back().Active; }
 
+  // The 1-based line of an offset.
+  unsigned lineOf(unsigned File, uint64_t Offset) const {
+    const std::vector<uint64_t> &Starts = Out.LineStarts[File];
+    return static_cast<unsigned>(std::upper_bound(Starts.begin(), Starts.end(), Offset) -
+                                 Starts.begin());
+  }
+
   void defineSpecials(unsigned File, uint64_t Offset) {
-    fpp::Macro L;
-    L.Name = "__LINE__";
-    L.Body = std::to_string(position(File, Offset).Line);
-    Macros.define(std::move(L));
-    fpp::Macro F;
-    F.Name = "__FILE__";
-    F.Body = "\"" + Out.Files[File] + "\"";
-    Macros.define(std::move(F));
+    Macros.setLine(lineOf(File, Offset));
+    if (File != PlaceFile) {
+      Macros.setFile(Out.Files[File]);
+      PlaceFile = File;
+    }
   }
 
   // ---- files and lines ----
@@ -650,6 +655,7 @@ private:
   std::set<std::string> IncludeSet;
   std::set<std::string> OnceFiles;
   std::set<std::string> FortranScanned;
+  unsigned PlaceFile = ~0u; // the file __FILE__ names now
 };
 
 } // namespace

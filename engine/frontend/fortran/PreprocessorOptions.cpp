@@ -1,6 +1,8 @@
 // The preprocessor settings of a Fortran compiler command.
 #include "frontend/fortran/Preprocessor.h"
 
+#include "frontend/fortran/FixedForm.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -14,15 +16,6 @@ bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.s
 std::string_view baseName(std::string_view Path) {
   size_t Slash = Path.find_last_of('/');
   return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
-}
-
-std::string lowerExtension(std::string_view Path) {
-  std::string_view Name = baseName(Path);
-  size_t Dot = Name.find_last_of('.');
-  std::string Ext(Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot + 1));
-  for (char &C : Ext)
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Ext;
 }
 
 // The driver name without directory, target prefix and version suffix:
@@ -165,8 +158,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
   PreprocessorOptions O;
   O.WorkingDirectory = Inv.workingDirectory();
   predefine(Inv, O);
-  std::string Ext = Input < Inv.Inputs.size() ? lowerExtension(Inv.Inputs[Input]) : "";
-  O.FixedForm = Ext == "f" || Ext == "for" || Ext == "ftn" || Ext == "f77" || Ext == "fpp";
+  O.FixedForm = Input < Inv.Inputs.size() && isFixedForm(Inv, Input);
   std::vector<std::string> AfterDirs;
   std::vector<std::string> SystemDirs;
   auto Path = [&](std::string_view P) { return normalizePath(std::string(P), O.WorkingDirectory); };
@@ -181,11 +173,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
         return W.substr(Opt.size());
       return std::nullopt;
     };
-    if (W == "-ffixed-form" || W == "-fixed" || W == "-Mfixed")
-      O.FixedForm = true;
-    else if (W == "-ffree-form" || W == "-free" || W == "-Mfree")
-      O.FixedForm = false;
-    else if (W == "-include") {
+    if (W == "-include") {
       if (I + 1 < A.size())
         O.ForcedIncludes.push_back(Path(A[++I]));
     } else if (auto V = Value("-iquote"))
