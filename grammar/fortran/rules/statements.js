@@ -10,22 +10,19 @@ const {
 // grammar decides that when it is generated (where(1) = 2 is no assignment).
 const PREC_STATEMENT_KEYWORD = 1;
 // The last parenthesised list after the called designator is the call
-// statement's own argument list, not part of the designator.
+// statement's own argument list, not part of the designator (above every
+// level of the expression rules, the call's among them).
 const PREC_CALL_ARGUMENTS = 20;
 // A label and "end do" directly in the block of a do loop close that loop.
 const PREC_LOOP_END = 2;
 // Digits at the start of a statement are its label, not a number literal.
 const PREC_LABEL = 1;
-// A type word before "::" in allocate is an intrinsic type, not a name.
-const PREC_ALLOCATE_TYPE = 1;
-// A label list after "go to (" is read as labels, not as a complex literal.
-const PREC_GO_TO_LABELS = 1;
 
 // An end statement of a construct: the joined keyword, or "end" and the
 // construct word; then an optional construct name.
 function endConstruct($, joined, word, tail = []) {
   return seq(
-    choice(kw(joined), seq(kw('end'), typeof word === 'string' ? kw(word) : word)),
+    choice(kw(joined), seq(kw('end'), kw(word))),
     ...tail,
     optional($._block_label),
   );
@@ -139,8 +136,6 @@ module.exports = {
       $.write_statement,
     ),
 
-    // At the start of a statement a number is its label (a literal cannot
-    // begin a statement usefully).
     statement_label: $ => prec(PREC_LABEL, alias($._integer_literal, 'statement_label')),
 
     statement_label_reference: $ =>
@@ -177,8 +172,7 @@ module.exports = {
       seq(kw('cycle'), optional($._identifier)),
       seq(kw('exit'), optional($._identifier)),
       seq(goTo(), $.statement_label_reference),
-      prec(PREC_GO_TO_LABELS,
-        seq(goTo(), labelList($), optional(','), $._expression)),
+      seq(goTo(), labelList($), optional(','), $._expression),
       seq(goTo(), $._expression, optional(','), labelList($)),
       seq(kw('return'), optional($._expression)),
     ),
@@ -475,10 +469,7 @@ module.exports = {
       kw('allocate'),
       '(',
       optional(seq(
-        field('type', choice(
-          prec(PREC_ALLOCATE_TYPE, $.intrinsic_type),
-          $._identifier,
-        )),
+        field('type', choice($.intrinsic_type, $._identifier)),
         field('type', '::'),
       )),
       field('allocation', allocation($)),
