@@ -93,6 +93,81 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
   return Start + ":" + Length;
 }
 
+// Text + K: computed when Text is a number.
+std::string plus(const std::string &Text, long long K) {
+  long long N = 0;
+  if (isNumber(Text, N))
+    return std::to_string(N + K);
+  if (!K)
+    return Text;
+  return Text + (K > 0 ? "+" : "-") + std::to_string(K > 0 ? K : -K);
+}
+
+// The last value of a loop's induction variable: [Lower, Upper) holds
+// Upper - 1 last.
+std::string lastValue(const std::string &Upper) {
+  long long N = 0;
+  if (isNumber(Upper, N))
+    return std::to_string(N - 1);
+  if (Upper.size() > 2 && Upper.compare(Upper.size() - 2, 2, "+1") == 0)
+    return Upper.substr(0, Upper.size() - 2);
+  return parenthesised(Upper) + "-1";
+}
+
+// One dimension of a Fortran array section, "first:last" inclusive, or ":"
+// (the whole dimension) when the bounds are unknown.
+std::string fortranDimension(const AffineForm &F, const ScopeNode &Loop, long long Spread = 0) {
+  if (!F.Valid)
+    return ":";
+  if (F.Coefficients.empty())
+    return std::to_string(F.Constant) + ":" + std::to_string(F.Constant + Spread);
+  const ScopeNode *Over = nullptr;
+  std::vector<std::string> Names;
+  for (auto &[V, K] : F.Coefficients) {
+    if (K != 1)
+      return ":";
+    if (const ScopeNode *N = loopOf(Loop, V)) {
+      if (Over)
+        return ":";
+      Over = N;
+      continue;
+    }
+    Names.push_back(V->Name);
+  }
+  std::sort(Names.begin(), Names.end());
+  std::string Symbols;
+  for (const std::string &N : Names)
+    Symbols += "+" + N;
+  if (!Over) {
+    // Only variables the loop does not change: one element of the dimension.
+    for (const Use *U : Loop.allUses())
+      if (U->Kind != UseKind::Read && F.dependsOn(U->Var.get()))
+        return ":";
+    std::string At = F.Constant ? std::to_string(F.Constant) + Symbols : Symbols.substr(1);
+    return At + ":" + (Spread ? plus(At, Spread) : At);
+  }
+  if (!Over->Countable || (Over->Step != 1 && Over->Step != -1))
+    return ":";
+  std::string First = plus(Over->LowerText, F.Constant);
+  std::string Last = plus(lastValue(Over->UpperText), F.Constant + Spread);
+  return First + Symbols + ":" + Last + Symbols;
+}
+
+std::string fortranSection(const Use &U, const std::vector<std::string> &Dims) {
+  std::string Out = U.Var->Name;
+  if (!U.Member.empty())
+    Out += "%" + U.Member;
+  Out += "(";
+  for (size_t D = 0; D < Dims.size(); ++D)
+    Out += (D ? "," : "") + Dims[D];
+  return Out + ")";
+}
+
+// A section that names only whole dimensions says nothing the name does not.
+bool wholeArray(const std::vector<std::string> &Dims) {
+  return std::all_of(Dims.begin(), Dims.end(), [](const std::string &D) { return D == ":"; });
+}
+
 } // namespace
 
 Clauses privateClauses(const VarInfo &V) {
@@ -120,7 +195,10 @@ Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Wri
 
 Clauses reductionClauses(const VarInfo &V, char Op,
                          const std::optional<ZQOpaqueMemoryFootprint> &Footprint) {
-  std::string Target = V.Type->Kind == KindScalar || !Footprint ? V.Name : Footprint->Text;
+  // Fortran reduction items are whole variables.
+  std::string Target = V.Type->Kind == KindScalar || !Footprint || V.Lang == LangFortran
+                           ? V.Name
+                           : Footprint->Text;
   std::string C = std::string("reduction(") + (Op ? Op : '+') + ":" + Target + ")";
   return {C, C, C};
 }
@@ -131,8 +209,16 @@ void setClauses(ZQOpaqueUsedVariable &UV, const Clauses &C) {
 }
 
 std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
-  if (!U.IsElement || U.Var->Lang == LangFortran)
+  if (!U.IsElement)
     return std::nullopt;
+  if (U.Var->Lang == LangFortran) {
+    std::vector<std::string> Dims;
+    for (const AffineForm &F : U.Subscripts)
+      Dims.push_back(fortranDimension(F, Loop));
+    if (wholeArray(Dims))
+      return std::nullopt;
+    return fortranSection(U, Dims);
+  }
   const std::vector<long long> &Ext = U.Var->Type->Extents;
   std::string Out = U.Var->Name;
   if (!U.Member.empty())
@@ -152,9 +238,29 @@ std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
 static std::optional<std::string> spreadFootprint(const std::vector<const Use *> &Uses,
                                                   const ScopeNode &Loop) {
   const Use &First = *Uses.front();
-  if (First.Var->Lang == LangFortran || !First.IsElement)
+  if (!First.IsElement)
     return std::nullopt;
   size_t Dims = First.Subscripts.size();
+  if (First.Var->Lang == LangFortran) {
+    std::vector<std::string> Sections;
+    for (size_t D = 0; D < Dims; ++D) {
+      AffineForm Low = First.Subscripts[D];
+      long long High = Low.Constant;
+      for (const Use *U : Uses) {
+        if (U->Subscripts.size() != Dims || U->Member != First.Member || !U->IsElement)
+          return std::nullopt;
+        const AffineForm &F = U->Subscripts[D];
+        if (!F.Valid || !Low.Valid || F.Coefficients != Low.Coefficients)
+          return std::nullopt;
+        Low.Constant = std::min(Low.Constant, F.Constant);
+        High = std::max(High, F.Constant);
+      }
+      Sections.push_back(fortranDimension(Low, Loop, High - Low.Constant));
+    }
+    if (wholeArray(Sections))
+      return std::nullopt;
+    return fortranSection(First, Sections);
+  }
   std::string Out = First.Var->Name;
   if (!First.Member.empty())
     Out += "." + First.Member;

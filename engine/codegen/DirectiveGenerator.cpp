@@ -1,8 +1,11 @@
 // Directive insertion above loops.
 #include "codegen/DirectiveGenerator.h"
 
+#include "codegen/FortranDirectiveLines.h"
+
 #include "model/MessageId.h"
 #include "model/FileText.h"
+#include "model/SourceLanguage.h"
 #include "zq/zq.h"
 
 #include <algorithm>
@@ -69,7 +72,7 @@ public:
     const ScopeNode &L = *C.Loop;
     Out->Path = L.Begin.FilePath.value_or("");
     if (L.Lang == LangFortran) {
-      fail("directives for Fortran loops are not generated yet");
+      fortran();
       return G;
     }
     std::optional<std::string> Directive = directive();
@@ -98,6 +101,114 @@ public:
   }
 
 private:
+  // A Fortran directive: its sentinel, the opening lines' text and the end
+  // directives that close the constructs after the loop.
+  struct FortranDirective {
+    std::string Sentinel;
+    std::vector<std::string> Open, Close;
+  };
+
+  std::optional<FortranDirective> fortranDirective() {
+    bool Candidate = C.Insight.AutoParallelizable;
+    bool Simd = C.Insight.Candidates & ZQCandidate_Simd;
+    switch (C.Kind) {
+    case ZQAutoFix_OmpParallelLoop:
+    case ZQAutoFix_OmpPrivatizedParallelLoop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 2;
+      return FortranDirective{
+          "!$omp",
+          {"parallel do" +
+           clauses(ZQClause_OmpMultithreading, C.Kind == ZQAutoFix_OmpPrivatizedParallelLoop)},
+          {"end parallel do"}};
+    case ZQAutoFix_OmpParallelTaskloop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 7;
+      return FortranDirective{"!$omp",
+                              {"parallel", "single", "taskloop" + clauses(ZQClause_OmpMultithreading, false)},
+                              {"end taskloop", "end single", "end parallel"}};
+    case ZQAutoFix_OmpTargetParallelLoop: {
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 6;
+      std::string Construct = C.Teams ? "target teams distribute parallel do" : "target parallel do";
+      return FortranDirective{"!$omp", {Construct + clauses(ZQClause_OmpOffload, false)},
+                              {"end " + Construct}};
+    }
+    case ZQAutoFix_OmpSimd:
+      if (!Simd)
+        break;
+      Out->MinimumVersion = 6;
+      return FortranDirective{"!$omp", {"simd" + clauses(ZQClause_OmpMultithreading, false)},
+                              {"end simd"}};
+    case ZQAutoFix_AccParallelLoop:
+      if (!Candidate)
+        break;
+      Out->MinimumVersion = 9;
+      return FortranDirective{"!$acc", {"parallel loop" + clauses(ZQClause_Acc, false)},
+                              {"end parallel loop"}};
+    case ZQAutoFix_GnuIvdep:
+    case ZQAutoFix_IntelIvdep:
+      if (!Simd)
+        break;
+      Out->MinimumVersion = C.Kind == ZQAutoFix_GnuIvdep ? 13 : 15;
+      return FortranDirective{C.Kind == ZQAutoFix_GnuIvdep ? "!GCC$" : "!DIR$", {"ivdep"}, {}};
+    default:
+      fail("this kind of AutoFix is not available for Fortran loops");
+      return std::nullopt;
+    }
+    fail("the loop cannot take this directive");
+    return std::nullopt;
+  }
+
+  // Directives on the lines before the loop, end directives on the lines
+  // after it.
+  void fortran() {
+    const ScopeNode &L = *C.Loop;
+    std::optional<FortranDirective> D = fortranDirective();
+    if (!D)
+      return;
+    std::optional<std::string> Text = readFileText(Out->Path);
+    if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
+        L.End.FileOffset >= Text->size()) {
+      fail("cannot read '" + Out->Path + "'");
+      return;
+    }
+    bool Fixed = isFixedFormFortran(Out->Path);
+    uint64_t LineStart = L.Begin.FileOffset - (L.Begin.Column - 1);
+    std::string Indent = Text->substr(LineStart, L.Begin.Column - 1);
+    if (Indent.find_first_not_of(" \t") != std::string::npos) {
+      fail("the loop does not begin its line");
+      return;
+    }
+    // The loop's last line must hold nothing after it but a comment.
+    uint64_t AfterEnd = L.End.FileOffset + 1;
+    uint64_t LineEnd = Text->find('\n', AfterEnd);
+    if (LineEnd == std::string::npos)
+      LineEnd = Text->size();
+    std::string Rest = Text->substr(AfterEnd, LineEnd - AfterEnd);
+    size_t Code = Rest.find_first_not_of(" \t\r");
+    if (Code != std::string::npos && Rest[Code] != '!') {
+      fail("the loop does not end its line");
+      return;
+    }
+    std::string Insert;
+    if (C.Comments)
+      Insert += (Fixed ? "" : Indent) + "! Talvo: inserted by AutoFix\n";
+    for (const std::string &Line : D->Open)
+      Insert += fortranDirectiveLines(D->Sentinel, Line, Indent, Fixed);
+    Out->Edits.push_back({LineStart, 0, Insert});
+    if (!D->Close.empty()) {
+      std::string Closing = LineEnd == Text->size() ? "\n" : "";
+      for (const std::string &Line : D->Close)
+        Closing += fortranDirectiveLines(D->Sentinel, Line, Indent, Fixed);
+      Out->Edits.push_back({LineEnd == Text->size() ? LineEnd : LineEnd + 1, 0, Closing});
+    }
+    atomicUpdates(*Text);
+  }
+
   void fail(const std::string &Why) {
     ZQOpaqueMessage M = makeMessage(SeverityWarning, MessageCodeGeneration,
                                     "cannot generate the AutoFix: " + Why, C.Loop->Begin);
@@ -203,8 +314,11 @@ private:
   void atomicUpdates(const std::string &Text) {
     if (!sparse() || C.Kind == ZQAutoFix_OmpSimd || C.Kind >= ZQAutoFix_ClangLoopVectorize)
       return;
-    const char *Pragma = C.Kind == ZQAutoFix_AccParallelLoop ? "#pragma acc atomic update"
-                                                             : "#pragma omp atomic update";
+    bool Fortran = C.Loop->Lang == LangFortran;
+    bool Fixed = Fortran && isFixedFormFortran(Out->Path);
+    std::string Pragma = C.Kind == ZQAutoFix_AccParallelLoop
+                             ? (Fortran ? "!$acc atomic update" : "#pragma acc atomic update")
+                             : (Fortran ? "!$omp atomic update" : "#pragma omp atomic update");
     for (const ZQOpaqueUsedVariable &U : C.Variables) {
       if (U.Compute != ZQComputePattern_Sparse)
         continue;
@@ -218,7 +332,7 @@ private:
           Out->Edits.clear();
           return;
         }
-        Out->Edits.push_back({LineStart, 0, Indent + Pragma + "\n"});
+        Out->Edits.push_back({LineStart, 0, (Fixed ? "" : Indent) + Pragma + "\n"});
       }
     }
   }

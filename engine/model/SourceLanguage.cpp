@@ -43,4 +43,11 @@ bool isPreprocessedFortran(std::string_view Path) {
          (std::isupper(static_cast<unsigned char>(Ext[0])) || Ext == "fpp");
 }
 
+bool isFixedFormFortran(std::string_view Path) {
+  static constexpr std::string_view Fixed[] = {"f", "for", "ftn", "f77", "fpp",
+                                               "F", "FOR", "FTN", "F77", "FPP"};
+  std::string_view Ext = extensionOf(Path);
+  return std::find(std::begin(Fixed), std::end(Fixed), Ext) != std::end(Fixed);
+}
+
 } // namespace zq

@@ -16,6 +16,10 @@ Language languageOfPath(std::string_view Path);
 /// Whether Fortran sources of this extension go through the preprocessor.
 bool isPreprocessedFortran(std::string_view Path);
 
+/// Whether Fortran sources of this extension are fixed form (.f, .for, .ftn,
+/// .f77, .fpp and their upper-case spellings).
+bool isFixedFormFortran(std::string_view Path);
+
 } // namespace zq
 
 #endif

@@ -2,7 +2,6 @@
 #include "frontend/fortran/FixedForm.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace zq {
@@ -145,15 +144,7 @@ bool isFixedForm(const ZQOpaqueInvocation &Inv, unsigned Input) {
     if (*It == "-ffree-form" || *It == "-free" || *It == "-Mfree")
       return false;
   }
-  const std::string &Name = Inv.Inputs.at(Input);
-  size_t Dot = Name.rfind('.');
-  if (Dot == std::string::npos)
-    return false;
-  std::string Ext = Name.substr(Dot + 1);
-  for (char &C : Ext)
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  static constexpr std::array<std::string_view, 5> Fixed = {"f", "for", "ftn", "f77", "fpp"};
-  return std::find(Fixed.begin(), Fixed.end(), Ext) != Fixed.end();
+  return isFixedFormFortran(Inv.Inputs.at(Input));
 }
 
 } // namespace zq

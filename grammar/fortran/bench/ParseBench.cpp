@@ -58,6 +58,10 @@ void BM_ParseFreeForm(benchmark::State &State) {
   static const std::string Source = generateSource();
   TSParser *Parser = ts_parser_new();
   ts_parser_set_language(Parser, tree_sitter_fortran());
+  // One untimed parse first: the first parse of a process also pays for
+  // mapping the parse tables and growing the heap.
+  ts_tree_delete(ts_parser_parse_string(Parser, nullptr, Source.data(),
+                                        Source.size()));
   bool HasError = false;
   for (auto _ : State) {
     TSTree *Tree = ts_parser_parse_string(Parser, nullptr, Source.data(),
