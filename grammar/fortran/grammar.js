@@ -75,7 +75,7 @@ const RULE_ORDER = [
   'method_name', 'procedure_kind', 'procedure_attribute',
   'variable_declaration', 'procedure', 'variable_modification',
   'variable_attributes', '_variable_declarator', 'sized_declarator',
-  'init_declarator', 'pointer_init_declarator', 'data_declarator',
+  '_init_declarator', '_pointer_init_declarator', 'data_declarator',
   '_declaration_targets', '_intrinsic_type', 'intrinsic_type', 'derived_type',
   'declared_type', 'unlimited_polymorphic', 'kind', 'character_length',
   '_standalone_type_qualifier', 'type_qualifier', 'procedure_qualifier',

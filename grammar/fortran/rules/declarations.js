@@ -327,13 +327,16 @@ const rules = {
     alias($.coarray_index, $.coarray_size),
   ),
 
-  init_declarator: $ => seq(
+  // The two initialisers are hidden rules that every use shows as
+  // `init_declarator` or `pointer_init_declarator`: a field lookup of `left`
+  // or `right` on the node that holds one reaches its children.
+  _init_declarator: $ => seq(
     field('left', declaredEntity($)),
     '=',
     field('right', $._expression),
   ),
 
-  pointer_init_declarator: $ => seq(
+  _pointer_init_declarator: $ => seq(
     field('left', declaredEntity($)),
     '=>',
     field('right', $._expression),
@@ -348,8 +351,8 @@ const rules = {
     $._variable_declarator,
     $.data_declarator,
     $.coarray_declarator,
-    $.init_declarator,
-    $.pointer_init_declarator,
+    alias($._init_declarator, $.init_declarator),
+    alias($._pointer_init_declarator, $.pointer_init_declarator),
   ))),
 
   _intrinsic_type: $ => choice(
@@ -549,7 +552,7 @@ const rules = {
   enumerator_statement: $ => seq(
     kw('enumerator'),
     optional('::'),
-    commaSep1(field('declarator', choice($._identifier, $.init_declarator))),
+    commaSep1(field('declarator', choice($._identifier, alias($._init_declarator, $.init_declarator)))),
   ),
 
   end_enum_statement: $ => choice(kw('endenum'), seq(end(), kw('enum'))),
