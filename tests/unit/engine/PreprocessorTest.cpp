@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,9 +183,9 @@ TEST(PreprocessorTest, HostileInputs) {
 class PreprocessorFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("talvo-fpp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string Template = (std::filesystem::temp_directory_path() / "talvo-fpp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Dir = Template;
     std::filesystem::create_directories(Dir / "inc");
     std::filesystem::create_directories(Dir / "sys");
   }
