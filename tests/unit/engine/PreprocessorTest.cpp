@@ -84,6 +84,8 @@ const TextCase TextCases[] = {
      "\nm = merge(merge(x,y,x>y),f(1,2),merge(x,y,x>y)>f(1,2))\n"},
     {"arguments spanning lines keep the line count", {"gfortran"},
      "#define ADD(a,b) a+b\nz = ADD(x,\ny)\nw\n", "\nz = x+y\n\nw\n"},
+    {"arguments over continuation lines", {"gfortran"},
+     "#define ADD(a,b) a+b\nz = ADD(x, & ! first\n       & y) + 1\n", "\nz = x+y + 1\n\n"},
     {"self-reference ends", {"gfortran"},
      "#define foo foo+1\n#define a b\n#define b a\nfoo a b\n", "\n\n\nfoo+1 a b\n"},
     {"rescanning finds later macros", {"gfortran"},
@@ -116,10 +118,11 @@ TEST(PreprocessorTest, Text) {
 TEST(PreprocessorTest, FixedForm) {
   PreprocessorOptions O = optionsFor({"gfortran", "-DN=5", "-ffixed-form"});
   PreprocessedSource P = preprocessText("C     N comment\n      X = N\n     !  N + 1\n"
-                                        "c$omp parallel num_threads(N)\n",
+                                        "c$omp parallel num_threads(N)\n"
+                                        "#define ADD(a,b) a+b\n      Y = ADD(1,\n     &  2)\n",
                                         "/src/a.F", O);
   EXPECT_EQ(P.Text, "C     N comment\n      X = 5\n     !  5 + 1\n"
-                    "c$omp parallel num_threads(5)\n");
+                    "c$omp parallel num_threads(5)\n\n      Y = 1+2\n\n");
 }
 
 struct ErrorCase {
