@@ -147,7 +147,9 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
     while (is(L, "call_expression")) {
       TSNode Callee = calleeOf(L);
       if (isNameNode(Callee)) {
-        AssignedArrays.insert(name(Callee));
+        std::string N = name(Callee);
+        if (!AssignedArrays.insert(N).second)
+          AssignedTwice.insert(N);
         break;
       }
       L = Callee;
@@ -230,7 +232,9 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->End = Map.lastCharacter(Begin, End);
 
   // Dummy arguments and the result variable come first.
+  findAssignedArrays(Unit);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  Reader.AssignedElsewhere = AssignedTwice;
   if (!ts_node_is_null(Stmt)) {
     TSNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
@@ -267,7 +271,6 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->Declared = std::move(Declared);
   for (const UnmodelledConstruct &U : Reader.Unmodelled)
     unsupported(U.Feature, U.Where);
-  findAssignedArrays(Unit);
   block(Executable, 0, Executable.size());
   return F;
 }

@@ -106,6 +106,7 @@ private:
   std::vector<std::string> LoopNames;   // their construct names ("" for none)
   std::vector<uint64_t> Guards;         // offsets of enclosing conditionals and loops
   std::set<std::string> AssignedArrays; // names written with subscripts
+  std::set<std::string> AssignedTwice;  // ... in more than one statement
   unsigned Order = 0;
 };
 

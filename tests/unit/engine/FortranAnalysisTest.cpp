@@ -201,6 +201,10 @@ const Case Cases[] = {
      {"! unsupported: COMMON block", "! unsupported: EQUIVALENCE statement",
       "! unsupported: statement function", "! unsupported: computed GOTO",
       "! unsupported: assigned GOTO", "! unsupported: arithmetic IF"}},
+    {"an array of another file's module assigned first is no statement function",
+     "subroutine s\n  use iso_c_binding\n  implicit none\n  integer :: i\n  grid(1) = 0\n"
+     "  do i = 2, 10\n    grid(i) = grid(i - 1)\n  end do\nend\n",
+     {"L1 f0 m2 o3 seq i:none grid:recurrence/seq"}},
     {"a recursive call", "recursive subroutine r(n)\n  if (n > 0) call r(n - 1)\nend\n",
      {"! unsupported: recursive call"}},
     {"syntax errors are compilation errors", "subroutine s\n  x = (1\nend\n",
