@@ -163,8 +163,8 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
 // ---------------------------------------------------------------------------
 // Units.
 
-void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
-                                  const FileDefinitions &File, SymbolTable &Table) {
+size_t ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+                                    const FileDefinitions &File, SymbolTable &Table) {
   DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
   for (TSNode K : namedChildrenOf(Module))
     Reader.read(K);
@@ -172,7 +172,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
   // Its procedures, for the units that use the module.
   TSNode Internal = childOfType(Module, "internal_procedures");
   if (ts_node_is_null(Internal))
-    return;
+    return Reader.Unmodelled.size();
   for (TSNode P : namedChildrenOf(Internal)) {
     std::string Name = unitName(P, Tree);
     if (Name.empty() || Table.findLocal(Name))
@@ -182,6 +182,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
     S.Procedure = std::make_shared<ProcedureInfo>(procedureInfoOf(P, Tree));
     Table.add(Name, S);
   }
+  return Reader.Unmodelled.size();
 }
 
 std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
