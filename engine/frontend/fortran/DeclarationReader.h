@@ -63,6 +63,7 @@ private:
     bool HasType = false;
     std::string Spelling;
     bool Floating = false, Integer = false, Character = false, Derived = false;
+    std::string TypeName;
     bool HasDims = false;
     std::vector<Dimension> Dims;
     bool Allocatable = false, Pointer = false, Constant = false, External = false;
@@ -76,6 +77,7 @@ private:
     std::string Spelling;
     bool Floating = false, Integer = false, Character = false, Derived = false;
     bool IsProcedure = false;
+    std::string TypeName; // of a derived type
   };
   struct Attributes {
     bool HasDims = false;
@@ -96,6 +98,7 @@ private:
   void implicit(TSNode Stmt);
   void use(TSNode Stmt);
   void common(TSNode Stmt);
+  void derivedType(TSNode Definition);
   void namesOnly(TSNode Stmt, void (*Apply)(Draft &));
   std::optional<long long> constant(TSNode Expr) const;
   std::string text(TSNode N) const { return std::string(Tree.textOf(N)); }

@@ -940,18 +940,7 @@ bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
   }
   if (!Found)
     return false;
-  bool Floating = false;
-  if (isNameNode(L)) {
-    if (const FortranSymbol *S = Table->find(name(L)); S && S->Var)
-      Floating = S->Var->Type->Floating;
-  } else {
-    TSNode Root = L;
-    while (is(Root, "call_expression"))
-      Root = calleeOf(Root);
-    if (isNameNode(Root))
-      if (const FortranSymbol *S = Table->find(name(Root)); S && S->Var)
-        Floating = S->Var->Type->Floating;
-  }
+  bool Floating = isFloating(L);
   for (TSNode O : Others)
     Floating = expression(O).Floating || Floating;
   for (size_t I = 0; I < Ops.size(); ++I)
@@ -1137,8 +1126,10 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     }
     Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
     addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
+    V.Floating = isFloating(E);
     return V;
   }
+  V.Floating = isFloating(E);
   if (isNameNode(Root)) {
     const FortranSymbol *S = symbolOf(Root);
     if (S && S->Var) {
@@ -1149,6 +1140,48 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
   }
   expression(Root);
   return V;
+}
+
+std::string ProcedureBuilder::typeNameOf(TSNode E) {
+  if (isNameNode(E)) {
+    const FortranSymbol *S = Table->find(name(E));
+    return S ? S->TypeName : std::string();
+  }
+  if (is(E, "call_expression"))
+    return typeNameOf(calleeOf(E));
+  if (is(E, "derived_type_member_expression")) {
+    std::optional<Component> C = componentOf(E);
+    return C ? C->TypeName : std::string();
+  }
+  return "";
+}
+
+std::optional<Component> ProcedureBuilder::componentOf(TSNode Member) {
+  std::vector<TSNode> K = namedChildrenOf(Member);
+  if (K.size() < 2)
+    return std::nullopt;
+  const DerivedTypeInfo *T = Table->findType(typeNameOf(K.front()));
+  if (!T)
+    return std::nullopt;
+  auto It = T->Components.find(name(K.back()));
+  if (It == T->Components.end())
+    return std::nullopt;
+  return It->second;
+}
+
+bool ProcedureBuilder::isFloating(TSNode Reference) {
+  // x, a(i), s%x, s%a(i), s(i)%x: the type of what the reference names.
+  while (is(Reference, "call_expression"))
+    Reference = calleeOf(Reference);
+  if (is(Reference, "derived_type_member_expression")) {
+    std::optional<Component> C = componentOf(Reference);
+    return C && C->Floating;
+  }
+  if (isNameNode(Reference)) {
+    const FortranSymbol *S = Table->find(name(Reference));
+    return S && S->Var && S->Var->Type->Floating;
+  }
+  return false;
 }
 
 ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, char Op,
@@ -1181,7 +1214,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
           addUse(S->Var, Kind, Op, Root, {}, false, Member, Escapes);
         else
           addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
-        V.Floating = S->Var->Type->Floating;
+        V.Floating = isFloating(Callee);
       }
       return V;
     }

@@ -13,6 +13,7 @@
 #include "model/MessageId.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ private:
   void argument(TSNode Arg, Intent In, bool Known);
   void countOperation(bool Floating) { (Floating ? Current->Ops.Flops : Current->Ops.OtherOps)++; }
   AffineForm affine(TSNode E);
+  std::optional<Component> componentOf(TSNode Member);
+  std::string typeNameOf(TSNode E);
+  bool isFloating(TSNode Reference);
   bool readsElement(TSNode E);
   bool isArrayReference(TSNode Call);
 

@@ -186,6 +186,12 @@ const Case Cases[] = {
     {"math intrinsics count one operation and make the count inexact",
      "subroutine s(a)\n  real :: a(10)\n  do i = 1, 10\n    a(i) = sqrt(a(i)) + exp(-a(i))\n  end do\nend\n",
      {"L1 f4 m3 o2~ par i:none a:forall/seq"}},
+    {"components of derived types have their declared types",
+     "module shapes\n  type :: particle\n    real(8) :: x, v\n    integer :: id\n  end type\ncontains\n"
+     "  subroutine push(p, n, dt)\n    integer :: n\n    type(particle) :: p(n)\n    real(8) :: dt\n"
+     "    do i = 1, n\n      p(i)%x = p(i)%x + dt * p(i)%v\n      p(i)%id = p(i)%id + 1\n    end do\n"
+     "  end subroutine\nend module\n",
+     {"L1 f2 m5 o3 par i:none dt:none p:forall/seq"}},
     {"named constants are values",
      "subroutine s(a)\n  integer, parameter :: n = 2 * 4\n  real :: a(n)\n  do i = 1, n\n    a(i) = n\n  end do\nend\n",
      {"L1 f0 m1 o2 par i:none a:forall/seq"}},
