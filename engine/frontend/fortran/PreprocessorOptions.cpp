@@ -198,9 +198,9 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
         return W.substr(Opt.size());
       return std::nullopt;
     };
-    if (W == "-include") {
+    if (W == "-include" || W == "-imacros") {
       if (I + 1 < A.size())
-        O.ForcedIncludes.push_back(Path(A[++I]));
+        (W == "-include" ? O.ForcedIncludes : O.MacroFiles).push_back(Path(A[++I]));
     } else if (auto V = Value("-iquote"))
       O.QuoteDirs.push_back(Path(*V));
     else if (auto V = Value("-isystem"))
@@ -208,7 +208,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
     else if (auto V = Value("-idirafter"))
       AfterDirs.push_back(Path(*V));
     else if (startsWith(W, "-i"))
-      continue; // -imacros, -iprefix, ... (and their values) are not ours
+      continue; // -iprefix, -isysroot, ... are not for Fortran sources
     else if (auto V = Value("-I"))
       O.SearchDirs.push_back(Path(*V));
     else if (auto V = Value("-D"))

@@ -237,6 +237,19 @@ TEST_F(PreprocessorFilesTest, IncludesAreSearchedAndMappedBack) {
   }
 }
 
+TEST_F(PreprocessorFilesTest, CommandLineIncludes) {
+  std::string Macros = write("macros.h", "#define N 7\nignored text\n");
+  std::string Forced = write("inc/forced.h", "#define M 8\nforced = M\n");
+  std::string Main = write("a.F90", "x = N + M\n");
+  PreprocessedSource P = preprocessFile(
+      Main, optionsFor({"gfortran", "-imacros", "macros.h", "-include", "inc/forced.h"},
+                       Dir.string()));
+  EXPECT_EQ(messages(P), "");
+  EXPECT_EQ(P.Text, "\nforced = 8\nx = 7 + 8\n");
+  EXPECT_EQ(P.Includes, (std::vector<std::string>{Macros, Forced}));
+  EXPECT_EQ(*P.originOf(P.Text.find("x =")).FilePath, Main);
+}
+
 TEST_F(PreprocessorFilesTest, SelfInclusionStops) {
   std::string Main = write("self.F90", "#include \"self.F90\"\n");
   PreprocessedSource P = preprocessFile(Main, optionsFor({"gfortran"}, Dir.string()));
