@@ -148,9 +148,16 @@ public:
   void run(std::string Text, const std::string &Path) {
     Out.Text.reserve(Text.size() + Text.size() / 8);
     unsigned Main = addFile(Path, std::move(Text));
-    if (Options.Preprocess)
+    if (Options.Preprocess) {
+      for (const std::string &Macros : Options.MacroFiles) {
+        size_t TextSize = Out.Text.size(), RunCount = Out.Runs.size();
+        includeFile(Macros, Main, 0, 1);
+        Out.Text.resize(TextSize);
+        Out.Runs.resize(RunCount);
+      }
       for (const std::string &Forced : Options.ForcedIncludes)
         includeFile(Forced, Main, 0, 1);
+    }
     processFile(Main, 0);
   }
 

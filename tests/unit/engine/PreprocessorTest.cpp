@@ -64,8 +64,14 @@ const TextCase TextCases[] = {
      "#if defined(__GFORTRAN__) && __GNUC__ == 12\ngnu\n#endif\n", "\ngnu\n\n"},
     {"other compilers do not", {"ifx"},
      "#ifdef __GFORTRAN__\ngnu\n#else\nother\n#endif\n", "\n\n\nother\n\n"},
-    {"OpenMP defines _OPENMP", {"gfortran", "-fopenmp"},
+    {"OpenMP defines _OPENMP", {"gfortran", "-fopenmp-simd", "-fopenmp"},
      "#ifdef _OPENMP\nomp\n#endif\n", "\nomp\n\n"},
+    {"OpenMP SIMD alone does not", {"gfortran", "-fopenmp-simd"},
+     "#ifdef _OPENMP\nomp\n#endif\n", "\n\n\n"},
+    {"OpenACC and optimisation", {"gfortran", "-O0", "-O2", "-fopenacc"},
+     "#if _OPENACC >= 201711 && defined(__OPTIMIZE__)\nacc\n#endif\n", "\nacc\n\n"},
+    {"no optimisation", {"gfortran", "-O2", "-O0"},
+     "#ifdef __OPTIMIZE__\nopt\n#endif\n", "\n\n\n"},
     {"object macro in code, not in comments or strings", {"gfortran", "-DN=10"},
      "x = N + 'N' // \"N\" ! N stays\n", "x = 10 + 'N' // \"N\" ! N stays\n"},
     {"doubled quotes stay inside the string", {"gfortran", "-DN=10"},
@@ -229,6 +235,19 @@ TEST_F(PreprocessorFilesTest, IncludesAreSearchedAndMappedBack) {
               W.File + ":" + std::to_string(W.Line) + ":" + std::to_string(W.Column))
         << W.Text;
   }
+}
+
+TEST_F(PreprocessorFilesTest, CommandLineIncludes) {
+  std::string Macros = write("macros.h", "#define N 7\nignored text\n");
+  std::string Forced = write("inc/forced.h", "#define M 8\nforced = M\n");
+  std::string Main = write("a.F90", "x = N + M\n");
+  PreprocessedSource P = preprocessFile(
+      Main, optionsFor({"gfortran", "-imacros", "macros.h", "-include", "inc/forced.h"},
+                       Dir.string()));
+  EXPECT_EQ(messages(P), "");
+  EXPECT_EQ(P.Text, "\nforced = 8\nx = 7 + 8\n");
+  EXPECT_EQ(P.Includes, (std::vector<std::string>{Macros, Forced}));
+  EXPECT_EQ(*P.originOf(P.Text.find("x =")).FilePath, Main);
 }
 
 TEST_F(PreprocessorFilesTest, SelfInclusionStops) {
