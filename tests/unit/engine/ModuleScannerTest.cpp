@@ -88,6 +88,11 @@ TEST(ModuleScannerTest, SeesThroughThePreprocessor) {
     EXPECT_EQ(join(M.Uses), C.Uses) << C.Words[1];
   }
   EXPECT_FALSE(scanFortranModules((Dir / "missing.f90").string()).Readable);
+  // A source that is there but empty, with a preprocessing error.
+  std::ofstream(Dir / "empty.F90") << "";
+  std::unique_ptr<ZQOpaqueInvocation> Empty =
+      parseInvocation({"gfortran", "-include", "nothere.h", "-c", "empty.F90"}, Dir.string());
+  EXPECT_TRUE(scanFortranModules(*Empty, 0).Readable);
   std::filesystem::remove_all(Dir);
 }
 
