@@ -512,15 +512,18 @@ bool DeclarationReader::read(TSNode Item) {
         if (isNameNode(Obj))
           draft(lowerName(Tree.textOf(Obj)), Obj).Saved = true;
   } else if (T == "assignment_statement" && !ExecutableSeen) {
-    // f(x) = expression before the first executable statement, where f is
-    // not an array: a statement function.
+    // f(x, y) = expression before the first executable statement, where f
+    // is not an array, its arguments are names and the unit assigns to f
+    // nowhere else: a statement function.
     TSNode L = fieldOf(Item, "left");
     std::vector<TSNode> K = is(L, "call_expression") ? namedChildrenOf(L) : std::vector<TSNode>();
     std::string Name = !K.empty() && isNameNode(K.front()) ? lowerName(Tree.textOf(K.front())) : "";
     auto It = Drafts.find(Name);
     const FortranSymbol *Known = Name.empty() ? nullptr : Table.find(Name);
     bool Array = It != Drafts.end() ? It->second.HasDims : Known && Known->IsArray;
-    if (Name.empty() || Array) {
+    std::vector<TSNode> Args = K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<TSNode>();
+    bool NamesOnly = std::all_of(Args.begin(), Args.end(), isNameNode);
+    if (Name.empty() || Array || !NamesOnly || AssignedElsewhere.count(Name)) {
       ExecutableSeen = true;
       return false;
     }

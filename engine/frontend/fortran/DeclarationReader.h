@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
   std::vector<VarRef> finish();
 
   std::vector<UnmodelledConstruct> Unmodelled;
+  /// Names the unit's executable part assigns to with subscripts more than
+  /// once: arrays, whatever their first assignment looks like.
+  std::set<std::string> AssignedElsewhere;
 
 private:
   struct Dimension {

@@ -147,7 +147,9 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
     while (is(L, "call_expression")) {
       TSNode Callee = calleeOf(L);
       if (isNameNode(Callee)) {
-        AssignedArrays.insert(name(Callee));
+        std::string N = name(Callee);
+        if (!AssignedArrays.insert(N).second)
+          AssignedTwice.insert(N);
         break;
       }
       L = Callee;
@@ -161,8 +163,8 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
 // ---------------------------------------------------------------------------
 // Units.
 
-void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
-                                  const FileDefinitions &File, SymbolTable &Table) {
+size_t ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+                                    const FileDefinitions &File, SymbolTable &Table) {
   DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
   for (TSNode K : namedChildrenOf(Module))
     Reader.read(K);
@@ -170,7 +172,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
   // Its procedures, for the units that use the module.
   TSNode Internal = childOfType(Module, "internal_procedures");
   if (ts_node_is_null(Internal))
-    return;
+    return Reader.Unmodelled.size();
   for (TSNode P : namedChildrenOf(Internal)) {
     std::string Name = unitName(P, Tree);
     if (Name.empty() || Table.findLocal(Name))
@@ -180,6 +182,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
     S.Procedure = std::make_shared<ProcedureInfo>(procedureInfoOf(P, Tree));
     Table.add(Name, S);
   }
+  return Reader.Unmodelled.size();
 }
 
 std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
@@ -230,7 +233,9 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->End = Map.lastCharacter(Begin, End);
 
   // Dummy arguments and the result variable come first.
+  findAssignedArrays(Unit);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  Reader.AssignedElsewhere = AssignedTwice;
   if (!ts_node_is_null(Stmt)) {
     TSNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
@@ -267,7 +272,6 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->Declared = std::move(Declared);
   for (const UnmodelledConstruct &U : Reader.Unmodelled)
     unsupported(U.Feature, U.Where);
-  findAssignedArrays(Unit);
   block(Executable, 0, Executable.size());
   return F;
 }

@@ -50,6 +50,9 @@ struct Summary {
   }
 
   int on(int Kind, void *Data, int Phase) {
+    if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter &&
+        libzq_support_GetInputSourceSupport(static_cast<ZQOpaqueModule *>(Data), 0) == 1)
+      Lines.push_back("partial support");
     if (Kind == ZQEvent_Scope && Phase == ZQPhase_Enter) {
       auto *S = static_cast<ZQOpaqueScope *>(Data);
       if (libzq_Scope_isLoopScope(S) != 1) {
@@ -198,11 +201,17 @@ const Case Cases[] = {
     {"unsupported constructs, in source order",
      "subroutine s(x, k)\n  real :: x, y\n  common /c/ y\n  equivalence (x, y)\n  f(t) = t + 1\n"
      "  go to (10, 20) k\n10 assign 20 to k\n20 if (x) 30, 30, 30\n30 return\nend\n",
-     {"! unsupported: COMMON block", "! unsupported: EQUIVALENCE statement",
+     {"partial support", "! unsupported: COMMON block", "! unsupported: EQUIVALENCE statement",
       "! unsupported: statement function", "! unsupported: computed GOTO",
       "! unsupported: assigned GOTO", "! unsupported: arithmetic IF"}},
+    {"an array of another file's module assigned first is no statement function",
+     "subroutine s\n  use iso_c_binding\n  implicit none\n  integer :: i\n  grid(1) = 0\n"
+     "  do i = 2, 10\n    grid(i) = grid(i - 1)\n  end do\nend\n",
+     {"L1 f0 m2 o3 seq i:none grid:recurrence/seq"}},
     {"a recursive call", "recursive subroutine r(n)\n  if (n > 0) call r(n - 1)\nend\n",
-     {"! unsupported: recursive call"}},
+     {"partial support", "! unsupported: recursive call"}},
+    {"a common block in a module makes the support partial",
+     "module m\n  real :: x\n  common /c/ x\nend module\n", {"partial support"}},
     {"syntax errors are compilation errors", "subroutine s\n  x = (1\nend\n",
      {"error: syntax error: unexpected 'x = (1'"}},
 };
