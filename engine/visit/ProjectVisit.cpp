@@ -95,7 +95,9 @@ public:
       return !D.stopped();
     }
     FortranPlan Plan = planFortran(Request.All, Request.Selected);
-    if (!Plan.ProviderOf.empty())
+    // The module sources point into this visit's configurations: they are
+    // set for every visit and dropped when it ends.
+    if (!Plan.ProviderOf.empty() || Project.FortranFrontend)
       frontendFor(LangFortran).setModuleSources(moduleSources(Plan));
     prescan(Plan);
     dependencies(Plan);
@@ -104,6 +106,8 @@ public:
         break;
       config(*C, Plan);
     }
+    if (Project.FortranFrontend)
+      Project.FortranFrontend->setModuleSources({});
     if (std::optional<std::string> Error = Cache.finish())
       D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
     printStats(D.Stats);

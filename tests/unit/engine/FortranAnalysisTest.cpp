@@ -270,4 +270,45 @@ TEST(FortranSource, IncludeFilesBelongToTheirUnit) {
                                       "L1 f1 m1 o2 par i:none q:none/seq t:reduction"}));
 }
 
+TEST(FortranSource, ModuleSourcesLastOneVisit) {
+  // The second visit no longer has the configurations of the first, which
+  // provided the module its input uses: their sources must not be read.
+  char Template[] = "/tmp/zq-fortran-XXXXXX";
+  const char *Dir = mkdtemp(Template);
+  ASSERT_NE(Dir, nullptr);
+  std::ofstream(std::string(Dir) + "/m.f90") << "module m\n  integer, parameter :: k = 4\nend module\n";
+  std::ofstream(std::string(Dir) + "/u.f90")
+      << "subroutine u(a)\n  use m\n  real :: a(k)\n  do i = 1, k\n    a(i) = 0\n  end do\nend\n";
+  std::ofstream(std::string(Dir) + "/v.f90") << "subroutine v\nend\n";
+  auto Config = [&](const char *File) {
+    std::vector<const char *> W = {"gfortran", "-c", File};
+    return libzq_ModuleConfig_create(W.data(), 3, Dir, 0, nullptr);
+  };
+  ZQOpaqueProject *P = libzq_Project_create();
+  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(nullptr, 0);
+  ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
+  Summary First, Second;
+  {
+    ZQOpaqueModuleConfig *M = Config("m.f90"), *V = Config("v.f90");
+    ZQOpaqueModuleConfig *All[] = {M, V, nullptr};
+    ZQOpaqueModuleConfig *Selected[] = {V, nullptr};
+    libzq_Project_visit(P, All, Selected, 1, Checks, CVC, 0, Summary::event, Summary::messages, &First);
+    libzq_ModuleConfig_dispose(M);
+    libzq_ModuleConfig_dispose(V);
+  }
+  {
+    ZQOpaqueModuleConfig *U = Config("u.f90");
+    ZQOpaqueModuleConfig *All[] = {U, nullptr};
+    libzq_Project_visit(P, All, All, 1, Checks, CVC, 0, Summary::event, Summary::messages, &Second);
+    libzq_ModuleConfig_dispose(U);
+  }
+  libzq_ChecksVisitConfig_dispose(CVC);
+  libzq_CheckIDList_dispose(Checks);
+  libzq_Project_dispose(P);
+  std::filesystem::remove_all(Dir);
+  EXPECT_EQ(First.Lines, std::vector<std::string>{});
+  // The module is missing now: no module, no loops.
+  EXPECT_EQ(Second.Lines, std::vector<std::string>{});
+}
+
 } // namespace
