@@ -233,6 +233,26 @@ std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
   return Out;
 }
 
+// The lowest subscript of dimension D over accesses that differ only by
+// constants, and the distance to the highest; none when they differ otherwise.
+static std::optional<std::pair<AffineForm, long long>>
+spreadOf(const std::vector<const Use *> &Uses, size_t D) {
+  const Use &First = *Uses.front();
+  AffineForm Low = First.Subscripts[D];
+  long long High = Low.Constant;
+  for (const Use *U : Uses) {
+    if (U->Subscripts.size() != First.Subscripts.size() || U->Member != First.Member ||
+        !U->IsElement)
+      return std::nullopt;
+    const AffineForm &F = U->Subscripts[D];
+    if (!F.Valid || !Low.Valid || F.Coefficients != Low.Coefficients)
+      return std::nullopt;
+    Low.Constant = std::min(Low.Constant, F.Constant);
+    High = std::max(High, F.Constant);
+  }
+  return std::make_pair(Low, High - Low.Constant);
+}
+
 // Accesses that differ only by constants (a[i-1], a[i], a[i+1]): one
 // section from the lowest to the highest.
 static std::optional<std::string> spreadFootprint(const std::vector<const Use *> &Uses,
@@ -244,18 +264,10 @@ static std::optional<std::string> spreadFootprint(const std::vector<const Use *>
   if (First.Var->Lang == LangFortran) {
     std::vector<std::string> Sections;
     for (size_t D = 0; D < Dims; ++D) {
-      AffineForm Low = First.Subscripts[D];
-      long long High = Low.Constant;
-      for (const Use *U : Uses) {
-        if (U->Subscripts.size() != Dims || U->Member != First.Member || !U->IsElement)
-          return std::nullopt;
-        const AffineForm &F = U->Subscripts[D];
-        if (!F.Valid || !Low.Valid || F.Coefficients != Low.Coefficients)
-          return std::nullopt;
-        Low.Constant = std::min(Low.Constant, F.Constant);
-        High = std::max(High, F.Constant);
-      }
-      Sections.push_back(fortranDimension(Low, Loop, High - Low.Constant));
+      auto Spread = spreadOf(Uses, D);
+      if (!Spread)
+        return std::nullopt;
+      Sections.push_back(fortranDimension(Spread->first, Loop, Spread->second));
     }
     if (wholeArray(Sections))
       return std::nullopt;
@@ -266,19 +278,11 @@ static std::optional<std::string> spreadFootprint(const std::vector<const Use *>
     Out += "." + First.Member;
   const std::vector<long long> &Ext = First.Var->Type->Extents;
   for (size_t D = 0; D < Dims; ++D) {
-    AffineForm Low = First.Subscripts[D];
-    long long High = Low.Constant;
-    for (const Use *U : Uses) {
-      if (U->Subscripts.size() != Dims || U->Member != First.Member || !U->IsElement)
-        return std::nullopt;
-      const AffineForm &F = U->Subscripts[D];
-      if (!F.Valid || !Low.Valid || F.Coefficients != Low.Coefficients)
-        return std::nullopt;
-      Low.Constant = std::min(Low.Constant, F.Constant);
-      High = std::max(High, F.Constant);
-    }
+    auto Spread = spreadOf(Uses, D);
+    if (!Spread)
+      return std::nullopt;
     long long E = Ext.size() == Dims ? Ext[D] : 0;
-    std::optional<std::string> Dim = dimension(Low, Loop, E, High - Low.Constant);
+    std::optional<std::string> Dim = dimension(Spread->first, Loop, E, Spread->second);
     if (!Dim)
       return std::nullopt;
     Out += "[" + *Dim + "]";

@@ -162,6 +162,7 @@ void DeclarationReader::giveType(Draft &D, const TypeSpec &T) {
   D.Integer = T.Integer;
   D.Character = T.Character;
   D.Derived = T.Derived;
+  D.TypeName = T.TypeName;
   D.External = D.External || T.IsProcedure;
 }
 
@@ -193,6 +194,11 @@ DeclarationReader::TypeSpec DeclarationReader::typeSpec(TSNode Type) {
     T.Character = First == "character";
   } else if (K == "derived_type" || K == "declared_type") {
     T.Derived = true;
+    TSNode Name = fieldOf(Type, "name");
+    if (is(Name, "type_name"))
+      T.TypeName = lowerName(Tree.textOf(Name));
+    else if (is(Name, "intrinsic_type"))
+      T = typeSpec(Name); // type(real): the intrinsic type itself
   } else if (K == "procedure") {
     T.IsProcedure = true;
   }
@@ -378,6 +384,10 @@ void DeclarationReader::use(TSNode Stmt) {
   if (!Found)
     return; // a module of the compiler, or one the project lacks: its names stay unknown
   const SymbolTable &M = *Found;
+  // The module's types, so that components of its variables have types.
+  for (const auto &[Name, Type] : M.types())
+    if (!Table.findType(Name))
+      Table.addType(Name, Type);
   // Renames (local => remote) and an only list.
   std::vector<std::pair<std::string, std::string>> Renames;
   TSNode Only = childOfType(Stmt, "included_items");
@@ -438,6 +448,35 @@ void DeclarationReader::common(TSNode Stmt) {
   }
 }
 
+void DeclarationReader::derivedType(TSNode Definition) {
+  TSNode Stmt = childOfType(Definition, "derived_type_statement");
+  TSNode Name = ts_node_is_null(Stmt) ? TSNode{} : fieldOf(Stmt, "name");
+  if (ts_node_is_null(Name))
+    return;
+  DerivedTypeInfo Info;
+  for (TSNode Decl : namedChildrenOf(Definition)) {
+    if (!is(Decl, "variable_declaration"))
+      continue;
+    TypeSpec T = typeSpec(fieldOf(Decl, "type"));
+    Attributes A;
+    for (TSNode Q : fieldsOf(Decl, "attribute"))
+      if (is(Q, "type_qualifier"))
+        attribute(Q, A);
+    for (TSNode D : fieldsOf(Decl, "declarator")) {
+      TSNode Entity = entityOf(D);
+      TSNode Member = nameOfEntity(Entity);
+      if (ts_node_is_null(Member))
+        continue;
+      Component C;
+      C.Floating = T.Floating;
+      C.TypeName = T.TypeName;
+      C.IsArray = A.HasDims || !ts_node_is_null(childOfType(Entity, "size"));
+      Info.Components[lowerName(Tree.textOf(Member))] = C;
+    }
+  }
+  Table.addType(lowerName(Tree.textOf(Name)), std::move(Info));
+}
+
 void DeclarationReader::namesOnly(TSNode Stmt, void (*Apply)(Draft &)) {
   for (TSNode K : namedChildrenOf(Stmt))
     if (isNameNode(K))
@@ -460,6 +499,8 @@ bool DeclarationReader::read(TSNode Item) {
     common(Item);
   else if (T == "save_statement")
     namesOnly(Item, [](Draft &D) { D.Saved = true; });
+  else if (T == "derived_type_definition")
+    derivedType(Item);
   else if (T == "equivalence_statement")
     Unmodelled.push_back({UnsupportedFeature::EquivalenceStatement, Item});
   else if (T == "entry_statement")
@@ -471,21 +512,24 @@ bool DeclarationReader::read(TSNode Item) {
         if (isNameNode(Obj))
           draft(lowerName(Tree.textOf(Obj)), Obj).Saved = true;
   } else if (T == "assignment_statement" && !ExecutableSeen) {
-    // f(x) = expression before the first executable statement, where f is
-    // not an array: a statement function.
+    // f(x, y) = expression before the first executable statement, where f
+    // is not an array, its arguments are names and the unit assigns to f
+    // nowhere else: a statement function.
     TSNode L = fieldOf(Item, "left");
     std::vector<TSNode> K = is(L, "call_expression") ? namedChildrenOf(L) : std::vector<TSNode>();
     std::string Name = !K.empty() && isNameNode(K.front()) ? lowerName(Tree.textOf(K.front())) : "";
     auto It = Drafts.find(Name);
     const FortranSymbol *Known = Name.empty() ? nullptr : Table.find(Name);
     bool Array = It != Drafts.end() ? It->second.HasDims : Known && Known->IsArray;
-    if (Name.empty() || Array) {
+    std::vector<TSNode> Args = K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<TSNode>();
+    bool NamesOnly = std::all_of(Args.begin(), Args.end(), isNameNode);
+    if (Name.empty() || Array || !NamesOnly || AssignedElsewhere.count(Name)) {
       ExecutableSeen = true;
       return false;
     }
     Unmodelled.push_back({UnsupportedFeature::StatementFunction, Item});
     draft(Name, K.front()).External = true;
-  } else if (T == "interface" || T == "derived_type_definition" || T == "include_statement" ||
+  } else if (T == "interface" || T == "include_statement" ||
              T == "import_statement" || T == "namelist_statement" || T == "bind_statement" ||
              T == "private_statement" || T == "public_statement" || T == "enum" ||
              T == "enumeration_type" || T == "cray_pointer_declaration") {
@@ -566,6 +610,7 @@ std::vector<VarRef> DeclarationReader::finish() {
         S.Value = It->second;
     }
     S.DummyIntent = D.DummyIntent;
+    S.TypeName = D.TypeName;
     Table.add(Name, S);
     Out.push_back(V);
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
   std::vector<VarRef> finish();
 
   std::vector<UnmodelledConstruct> Unmodelled;
+  /// Names the unit's executable part assigns to with subscripts more than
+  /// once: arrays, whatever their first assignment looks like.
+  std::set<std::string> AssignedElsewhere;
 
 private:
   struct Dimension {
@@ -63,6 +67,7 @@ private:
     bool HasType = false;
     std::string Spelling;
     bool Floating = false, Integer = false, Character = false, Derived = false;
+    std::string TypeName;
     bool HasDims = false;
     std::vector<Dimension> Dims;
     bool Allocatable = false, Pointer = false, Constant = false, External = false;
@@ -76,6 +81,7 @@ private:
     std::string Spelling;
     bool Floating = false, Integer = false, Character = false, Derived = false;
     bool IsProcedure = false;
+    std::string TypeName; // of a derived type
   };
   struct Attributes {
     bool HasDims = false;
@@ -96,6 +102,7 @@ private:
   void implicit(TSNode Stmt);
   void use(TSNode Stmt);
   void common(TSNode Stmt);
+  void derivedType(TSNode Definition);
   void namesOnly(TSNode Stmt, void (*Apply)(Draft &));
   std::optional<long long> constant(TSNode Expr) const;
   std::string text(TSNode N) const { return std::string(Tree.textOf(N)); }

@@ -125,7 +125,7 @@ private:
         procedure(K, Host);
       } else if (T == "module" || T == "submodule") {
         auto Table = std::make_shared<SymbolTable>(Host);
-        ProcedureBuilder::readModule(K, Tree, Map, File, *Table);
+        Unmodelled += ProcedureBuilder::readModule(K, Tree, Map, File, *Table);
         std::string Name = unitName(K, Tree);
         if (T == "module" && !Name.empty())
           File.Modules[Name] = Table;
@@ -141,6 +141,11 @@ private:
     }
   }
 
+public:
+  // Constructs in modules that the analysis does not model.
+  size_t Unmodelled = 0;
+
+private:
   const SyntaxTree &Tree;
   const SourceMap &Map;
   TranslationUnit &Out;
@@ -209,10 +214,11 @@ public:
     if (!R.Tree || Out.hasErrors())
       return Out;
     Out.Parsed = true;
-    FileBuilder(*R.Tree, *R.Map, Out, externalModules()).run();
+    FileBuilder Builder(*R.Tree, *R.Map, Out, externalModules());
+    Builder.run();
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map);
     markParallelizedLoops(Out);
-    Out.SourceSupport = 2;
+    Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
         Out.SourceSupport = 1;

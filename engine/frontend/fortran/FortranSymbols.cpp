@@ -24,4 +24,11 @@ const FortranSymbol *SymbolTable::find(const std::string &Name) const {
   return Host ? Host->find(Name) : nullptr;
 }
 
+const DerivedTypeInfo *SymbolTable::findType(const std::string &Name) const {
+  auto It = Types.find(Name);
+  if (It != Types.end())
+    return &It->second;
+  return Host ? Host->findType(Name) : nullptr;
+}
+
 } // namespace zq

@@ -19,6 +19,18 @@ enum class Intent { None, In, Out, InOut };
 
 struct ProcedureInfo;
 
+/// A component of a derived type.
+struct Component {
+  bool Floating = false;
+  bool IsArray = false;
+  std::string TypeName; // of a derived-type component, lower case
+};
+
+/// A derived type: its components by name (lower case).
+struct DerivedTypeInfo {
+  std::map<std::string, Component> Components;
+};
+
 struct FortranSymbol {
   VarRef Var; // null for a name that is only a procedure
   bool IsArray = false;
@@ -30,6 +42,7 @@ struct FortranSymbol {
   bool IsProcedure = false;         // external, in an interface, or a statement function
   // A module procedure: what a call can do to its arguments.
   std::shared_ptr<const ProcedureInfo> Procedure;
+  std::string TypeName; // a variable of a derived type: the type's name
 };
 
 /// A procedure defined in the file: what a call can do to its arguments.
@@ -64,11 +77,17 @@ public:
   void add(const std::string &Name, FortranSymbol S) { Names[Name] = std::move(S); }
   const std::map<std::string, FortranSymbol> &locals() const { return Names; }
 
+  /// A derived type defined here, in the host, or in a module used here.
+  const DerivedTypeInfo *findType(const std::string &Name) const;
+  void addType(const std::string &Name, DerivedTypeInfo T) { Types[Name] = std::move(T); }
+  const std::map<std::string, DerivedTypeInfo> &types() const { return Types; }
+
   ImplicitRules Implicit;
 
 private:
   std::shared_ptr<const SymbolTable> Host;
   std::map<std::string, FortranSymbol> Names;
+  std::map<std::string, DerivedTypeInfo> Types;
 };
 
 } // namespace zq

@@ -239,6 +239,12 @@ bool hasFixedFormExtension(std::string_view Path) {
   return Ext == "f" || Ext == "for" || Ext == "ftn" || Ext == "f77" || Ext == "fpp";
 }
 
+// Whether the source itself could be read (the only fatal message).
+bool readable(const PreprocessedSource &P) {
+  return std::none_of(P.Messages.begin(), P.Messages.end(),
+                      [](const ZQOpaqueMessage &M) { return M.Severity == SeverityFatal; });
+}
+
 } // namespace
 
 bool isIntrinsicModule(const std::string &Name) {
@@ -285,7 +291,7 @@ FortranSourceForm sourceFormOf(const ZQOpaqueInvocation &Inv, unsigned Input) {
 
 FortranModules scanFortranModules(const ZQOpaqueInvocation &Inv, unsigned Input) {
   PreprocessedSource P = preprocessInput(Inv, Input);
-  if (P.Runs.empty() && P.hasErrors())
+  if (!readable(P))
     return {};
   return scanFortranModuleText(P.Text, sourceFormOf(Inv, Input));
 }
@@ -296,7 +302,7 @@ FortranModules scanFortranModules(const std::string &Path) {
   Options.FixedForm = hasFixedFormExtension(Path);
   Options.Preprocess = isPreprocessedFortran(Path);
   PreprocessedSource P = preprocessFile(Path, Options);
-  if (P.Runs.empty() && P.hasErrors())
+  if (!readable(P))
     return {};
   FortranSourceForm Form;
   Form.FixedForm = Options.FixedForm;

@@ -148,9 +148,16 @@ public:
   void run(std::string Text, const std::string &Path) {
     Out.Text.reserve(Text.size() + Text.size() / 8);
     unsigned Main = addFile(Path, std::move(Text));
-    if (Options.Preprocess)
+    if (Options.Preprocess) {
+      for (const std::string &Macros : Options.MacroFiles) {
+        size_t TextSize = Out.Text.size(), RunCount = Out.Runs.size();
+        includeFile(Macros, Main, 0, 1);
+        Out.Text.resize(TextSize);
+        Out.Runs.resize(RunCount);
+      }
       for (const std::string &Forced : Options.ForcedIncludes)
         includeFile(Forced, Main, 0, 1);
+    }
     processFile(Main, 0);
   }
 
@@ -213,7 +220,7 @@ private:
       emit("\n", File, LineEnd, false);
   }
 
-  void emitTokens(const std::vector<Token> &Tokens, unsigned File, uint64_t Base) {
+  void emitTokens(const std::vector<Token> &Tokens, unsigned File) {
     for (const Token &T : Tokens) {
       if (T.Kind == TokenKind::Newline && !T.Expanded)
         continue; // joined argument lines; their line feeds follow the line
@@ -304,6 +311,25 @@ private:
     return fpp::tokenize(L, fpp::TextMode::Fortran, Base, &State);
   }
 
+  void dropContinuation(std::vector<Token> &Before, std::vector<Token> &After) const {
+    auto IsBlank = [](const Token &T) { return T.Kind == TokenKind::Space; };
+    while (!Before.empty() && (IsBlank(Before.back()) || Before.back().Kind == TokenKind::Comment))
+      Before.pop_back();
+    if (!Options.FixedForm && !Before.empty() && Before.back().Text == "&" &&
+        Before.back().Kind == TokenKind::Punct)
+      Before.pop_back();
+    size_t Lead = 0;
+    if (Options.FixedForm && !After.empty() && After[0].Kind == TokenKind::Punct &&
+        After[0].Text.size() == 6)
+      Lead = 1; // the label and continuation columns
+    while (Lead < After.size() && IsBlank(After[Lead]))
+      ++Lead;
+    if (!Options.FixedForm && Lead < After.size() && After[Lead].Kind == TokenKind::Punct &&
+        After[Lead].Text == "&")
+      ++Lead;
+    After.erase(After.begin(), After.begin() + static_cast<std::ptrdiff_t>(Lead));
+  }
+
   size_t codeLines(unsigned File, const std::vector<Line> &Lines, size_t I,
                    fpp::FortranLineState &State, unsigned Depth) {
     const std::string &Text = Texts[File];
@@ -317,16 +343,19 @@ private:
       State = Start;
       std::vector<Token> Tokens;
       for (size_t J = I; J <= Last; ++J) {
+        std::vector<Token> T = lineTokens(
+            std::string_view(Text).substr(Lines[J].Begin, Lines[J].End - Lines[J].Begin),
+            Lines[J].Begin, State);
         if (J > I) {
+          // Arguments that run on over continuation lines become one line:
+          // the comments and continuation marks between them go.
+          dropContinuation(Tokens, T);
           Token NL;
           NL.Kind = TokenKind::Newline;
           NL.Text = "\n";
           NL.Origin = Lines[J - 1].End;
           Tokens.push_back(std::move(NL));
         }
-        std::vector<Token> T = lineTokens(
-            std::string_view(Text).substr(Lines[J].Begin, Lines[J].End - Lines[J].Begin),
-            Lines[J].Begin, State);
         Tokens.insert(Tokens.end(), std::make_move_iterator(T.begin()),
                       std::make_move_iterator(T.end()));
       }
@@ -341,7 +370,7 @@ private:
     }
     if (E.Error)
       error(*E.Error, File, Lines[I].Begin);
-    emitTokens(E.Tokens, File, Lines[I].Begin);
+    emitTokens(E.Tokens, File);
     for (size_t J = I; J <= Last; ++J)
       emitLineEnd(File, Lines[J].End);
     return Last + 1;

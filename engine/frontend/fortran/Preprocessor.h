@@ -35,6 +35,9 @@ struct PreprocessorOptions {
   /// -idirafter (for "..." and <...>).
   std::vector<std::string> QuoteDirs;
   std::vector<std::string> SearchDirs;
+  /// -imacros files, absolute: read before the main file for their macros
+  /// only (their text is left out).
+  std::vector<std::string> MacroFiles;
   /// -include files, absolute, read before the main file.
   std::vector<std::string> ForcedIncludes;
   /// Fixed-form source (.F, .FOR, .FPP, -ffixed-form): a "C", "c" or "*" in

@@ -76,6 +76,15 @@ PreprocessorOptions::MacroDefinition parseDefine(std::string_view Text) {
   return M;
 }
 
+// Whether the last -O option asks for optimisation (-O0 does not).
+bool optimizes(const ZQOpaqueInvocation &Inv) {
+  bool On = false;
+  for (const std::string &A : Inv.Args)
+    if (startsWith(A, "-O"))
+      On = A != "-O0";
+  return On;
+}
+
 void define(PreprocessorOptions &O, std::string Name, std::string Body) {
   PreprocessorOptions::MacroDefinition M;
   M.Name = std::move(Name);
@@ -121,14 +130,30 @@ void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
     define(O, "__GNUC__", Major);
     define(O, "__GNUC_MINOR__", Minor);
     define(O, "__GNUC_PATCHLEVEL__", Patch);
+    define(O, "_LANGUAGE_FORTRAN", "1");
+    define(O, "__ORDER_LITTLE_ENDIAN__", "1234");
+    define(O, "__ORDER_BIG_ENDIAN__", "4321");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    define(O, "__BYTE_ORDER__", "4321");
+#else
+    define(O, "__BYTE_ORDER__", "1234");
+#endif
+    define(O, "__SIZEOF_POINTER__", "8");
+    if (optimizes(Inv))
+      define(O, "__OPTIMIZE__", "1");
   }
-  if (enablesOpenMPSimd(Inv)) {
-    bool SimdOnly = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
-      return A == "-fopenmp-simd" || A == "-qopenmp-simd" || A == "-fiopenmp-simd";
-    });
-    if (!SimdOnly)
-      define(O, "_OPENMP", "201511");
-  }
+  // OpenMP proper (the "-simd" forms enable only its SIMD directives).
+  bool OpenMP = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
+    std::string_view W = A;
+    bool Simd = W.size() > 5 && W.substr(W.size() - 5) == "-simd";
+    return !Simd && (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || W == "-openmp" ||
+                     W == "-mp" || startsWith(W, "-fopenmp=") || startsWith(W, "-mp="));
+  });
+  if (OpenMP)
+    define(O, "_OPENMP", "201511");
+  if (std::find(Inv.Args.begin(), Inv.Args.end(), "-fopenacc") != Inv.Args.end() ||
+      std::find(Inv.Args.begin(), Inv.Args.end(), "-acc") != Inv.Args.end())
+    define(O, "_OPENACC", "201711");
 }
 
 } // namespace
@@ -173,9 +198,9 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
         return W.substr(Opt.size());
       return std::nullopt;
     };
-    if (W == "-include") {
+    if (W == "-include" || W == "-imacros") {
       if (I + 1 < A.size())
-        O.ForcedIncludes.push_back(Path(A[++I]));
+        (W == "-include" ? O.ForcedIncludes : O.MacroFiles).push_back(Path(A[++I]));
     } else if (auto V = Value("-iquote"))
       O.QuoteDirs.push_back(Path(*V));
     else if (auto V = Value("-isystem"))
@@ -183,7 +208,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
     else if (auto V = Value("-idirafter"))
       AfterDirs.push_back(Path(*V));
     else if (startsWith(W, "-i"))
-      continue; // -imacros, -iprefix, ... (and their values) are not ours
+      continue; // -iprefix, -isysroot, ... are not for Fortran sources
     else if (auto V = Value("-I"))
       O.SearchDirs.push_back(Path(*V));
     else if (auto V = Value("-D"))

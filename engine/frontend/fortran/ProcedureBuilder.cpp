@@ -147,7 +147,9 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
     while (is(L, "call_expression")) {
       TSNode Callee = calleeOf(L);
       if (isNameNode(Callee)) {
-        AssignedArrays.insert(name(Callee));
+        std::string N = name(Callee);
+        if (!AssignedArrays.insert(N).second)
+          AssignedTwice.insert(N);
         break;
       }
       L = Callee;
@@ -161,8 +163,8 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
 // ---------------------------------------------------------------------------
 // Units.
 
-void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
-                                  const FileDefinitions &File, SymbolTable &Table) {
+size_t ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+                                    const FileDefinitions &File, SymbolTable &Table) {
   DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
   for (TSNode K : namedChildrenOf(Module))
     Reader.read(K);
@@ -170,7 +172,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
   // Its procedures, for the units that use the module.
   TSNode Internal = childOfType(Module, "internal_procedures");
   if (ts_node_is_null(Internal))
-    return;
+    return Reader.Unmodelled.size();
   for (TSNode P : namedChildrenOf(Internal)) {
     std::string Name = unitName(P, Tree);
     if (Name.empty() || Table.findLocal(Name))
@@ -180,6 +182,7 @@ void ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const S
     S.Procedure = std::make_shared<ProcedureInfo>(procedureInfoOf(P, Tree));
     Table.add(Name, S);
   }
+  return Reader.Unmodelled.size();
 }
 
 std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
@@ -230,7 +233,9 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->End = Map.lastCharacter(Begin, End);
 
   // Dummy arguments and the result variable come first.
+  findAssignedArrays(Unit);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  Reader.AssignedElsewhere = AssignedTwice;
   if (!ts_node_is_null(Stmt)) {
     TSNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
@@ -267,7 +272,6 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->Declared = std::move(Declared);
   for (const UnmodelledConstruct &U : Reader.Unmodelled)
     unsupported(U.Feature, U.Where);
-  findAssignedArrays(Unit);
   block(Executable, 0, Executable.size());
   return F;
 }
@@ -940,18 +944,7 @@ bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
   }
   if (!Found)
     return false;
-  bool Floating = false;
-  if (isNameNode(L)) {
-    if (const FortranSymbol *S = Table->find(name(L)); S && S->Var)
-      Floating = S->Var->Type->Floating;
-  } else {
-    TSNode Root = L;
-    while (is(Root, "call_expression"))
-      Root = calleeOf(Root);
-    if (isNameNode(Root))
-      if (const FortranSymbol *S = Table->find(name(Root)); S && S->Var)
-        Floating = S->Var->Type->Floating;
-  }
+  bool Floating = isFloating(L);
   for (TSNode O : Others)
     Floating = expression(O).Floating || Floating;
   for (size_t I = 0; I < Ops.size(); ++I)
@@ -1137,8 +1130,10 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     }
     Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
     addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
+    V.Floating = isFloating(E);
     return V;
   }
+  V.Floating = isFloating(E);
   if (isNameNode(Root)) {
     const FortranSymbol *S = symbolOf(Root);
     if (S && S->Var) {
@@ -1149,6 +1144,48 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
   }
   expression(Root);
   return V;
+}
+
+std::string ProcedureBuilder::typeNameOf(TSNode E) {
+  if (isNameNode(E)) {
+    const FortranSymbol *S = Table->find(name(E));
+    return S ? S->TypeName : std::string();
+  }
+  if (is(E, "call_expression"))
+    return typeNameOf(calleeOf(E));
+  if (is(E, "derived_type_member_expression")) {
+    std::optional<Component> C = componentOf(E);
+    return C ? C->TypeName : std::string();
+  }
+  return "";
+}
+
+std::optional<Component> ProcedureBuilder::componentOf(TSNode Member) {
+  std::vector<TSNode> K = namedChildrenOf(Member);
+  if (K.size() < 2)
+    return std::nullopt;
+  const DerivedTypeInfo *T = Table->findType(typeNameOf(K.front()));
+  if (!T)
+    return std::nullopt;
+  auto It = T->Components.find(name(K.back()));
+  if (It == T->Components.end())
+    return std::nullopt;
+  return It->second;
+}
+
+bool ProcedureBuilder::isFloating(TSNode Reference) {
+  // x, a(i), s%x, s%a(i), s(i)%x: the type of what the reference names.
+  while (is(Reference, "call_expression"))
+    Reference = calleeOf(Reference);
+  if (is(Reference, "derived_type_member_expression")) {
+    std::optional<Component> C = componentOf(Reference);
+    return C && C->Floating;
+  }
+  if (isNameNode(Reference)) {
+    const FortranSymbol *S = Table->find(name(Reference));
+    return S && S->Var && S->Var->Type->Floating;
+  }
+  return false;
 }
 
 ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, char Op,
@@ -1181,7 +1218,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
           addUse(S->Var, Kind, Op, Root, {}, false, Member, Escapes);
         else
           addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
-        V.Floating = S->Var->Type->Floating;
+        V.Floating = isFloating(Callee);
       }
       return V;
     }

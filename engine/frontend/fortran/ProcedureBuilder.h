@@ -13,6 +13,7 @@
 #include "model/MessageId.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,9 +32,9 @@ public:
   std::unique_ptr<ZQOpaqueFunction> build(TSNode Unit, const std::shared_ptr<SymbolTable> &Table);
 
   /// Reads the specification part of a module into Table (its variables
-  /// are global); the unmodelled constructs of the module are lost, as it
-  /// has no scope to hold them.
-  static void readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+  /// are global). Returns how many constructs it holds that the analysis
+  /// does not model (a module has no scope to report them in).
+  static size_t readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
                          const FileDefinitions &File, SymbolTable &Table);
 
 private:
@@ -75,6 +76,9 @@ private:
   void argument(TSNode Arg, Intent In, bool Known);
   void countOperation(bool Floating) { (Floating ? Current->Ops.Flops : Current->Ops.OtherOps)++; }
   AffineForm affine(TSNode E);
+  std::optional<Component> componentOf(TSNode Member);
+  std::string typeNameOf(TSNode E);
+  bool isFloating(TSNode Reference);
   bool readsElement(TSNode E);
   bool isArrayReference(TSNode Call);
 
@@ -102,6 +106,7 @@ private:
   std::vector<std::string> LoopNames;   // their construct names ("" for none)
   std::vector<uint64_t> Guards;         // offsets of enclosing conditionals and loops
   std::set<std::string> AssignedArrays; // names written with subscripts
+  std::set<std::string> AssignedTwice;  // ... in more than one statement
   unsigned Order = 0;
 };
 

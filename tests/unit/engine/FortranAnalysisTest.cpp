@@ -50,6 +50,9 @@ struct Summary {
   }
 
   int on(int Kind, void *Data, int Phase) {
+    if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter &&
+        libzq_support_GetInputSourceSupport(static_cast<ZQOpaqueModule *>(Data), 0) == 1)
+      Lines.push_back("partial support");
     if (Kind == ZQEvent_Scope && Phase == ZQPhase_Enter) {
       auto *S = static_cast<ZQOpaqueScope *>(Data);
       if (libzq_Scope_isLoopScope(S) != 1) {
@@ -186,17 +189,29 @@ const Case Cases[] = {
     {"math intrinsics count one operation and make the count inexact",
      "subroutine s(a)\n  real :: a(10)\n  do i = 1, 10\n    a(i) = sqrt(a(i)) + exp(-a(i))\n  end do\nend\n",
      {"L1 f4 m3 o2~ par i:none a:forall/seq"}},
+    {"components of derived types have their declared types",
+     "module shapes\n  type :: particle\n    real(8) :: x, v\n    integer :: id\n  end type\ncontains\n"
+     "  subroutine push(p, n, dt)\n    integer :: n\n    type(particle) :: p(n)\n    real(8) :: dt\n"
+     "    do i = 1, n\n      p(i)%x = p(i)%x + dt * p(i)%v\n      p(i)%id = p(i)%id + 1\n    end do\n"
+     "  end subroutine\nend module\n",
+     {"L1 f2 m5 o3 par i:none dt:none p:forall/seq"}},
     {"named constants are values",
      "subroutine s(a)\n  integer, parameter :: n = 2 * 4\n  real :: a(n)\n  do i = 1, n\n    a(i) = n\n  end do\nend\n",
      {"L1 f0 m1 o2 par i:none a:forall/seq"}},
     {"unsupported constructs, in source order",
      "subroutine s(x, k)\n  real :: x, y\n  common /c/ y\n  equivalence (x, y)\n  f(t) = t + 1\n"
      "  go to (10, 20) k\n10 assign 20 to k\n20 if (x) 30, 30, 30\n30 return\nend\n",
-     {"! unsupported: COMMON block", "! unsupported: EQUIVALENCE statement",
+     {"partial support", "! unsupported: COMMON block", "! unsupported: EQUIVALENCE statement",
       "! unsupported: statement function", "! unsupported: computed GOTO",
       "! unsupported: assigned GOTO", "! unsupported: arithmetic IF"}},
+    {"an array of another file's module assigned first is no statement function",
+     "subroutine s\n  use iso_c_binding\n  implicit none\n  integer :: i\n  grid(1) = 0\n"
+     "  do i = 2, 10\n    grid(i) = grid(i - 1)\n  end do\nend\n",
+     {"L1 f0 m2 o3 seq i:none grid:recurrence/seq"}},
     {"a recursive call", "recursive subroutine r(n)\n  if (n > 0) call r(n - 1)\nend\n",
-     {"! unsupported: recursive call"}},
+     {"partial support", "! unsupported: recursive call"}},
+    {"a common block in a module makes the support partial",
+     "module m\n  real :: x\n  common /c/ x\nend module\n", {"partial support"}},
     {"syntax errors are compilation errors", "subroutine s\n  x = (1\nend\n",
      {"error: syntax error: unexpected 'x = (1'"}},
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,8 +68,9 @@ TEST(ModuleScannerTest, Statements) {
 
 // A use inside #ifdef counts when the command selects the branch.
 TEST(ModuleScannerTest, SeesThroughThePreprocessor) {
-  std::filesystem::path Dir = std::filesystem::temp_directory_path() / "talvo-modscan";
-  std::filesystem::create_directories(Dir);
+  std::string Template = (std::filesystem::temp_directory_path() / "talvo-modscan-XXXXXX").string();
+  ASSERT_NE(mkdtemp(Template.data()), nullptr);
+  std::filesystem::path Dir = Template;
   std::ofstream(Dir / "p.F90") << "module p\n#ifdef HAVE_MPI\n  use mpi\n#else\n  use serial\n#endif\n"
                                   "end module\n";
   struct {
@@ -86,6 +88,11 @@ TEST(ModuleScannerTest, SeesThroughThePreprocessor) {
     EXPECT_EQ(join(M.Uses), C.Uses) << C.Words[1];
   }
   EXPECT_FALSE(scanFortranModules((Dir / "missing.f90").string()).Readable);
+  // A source that is there but empty, with a preprocessing error.
+  std::ofstream(Dir / "empty.F90") << "";
+  std::unique_ptr<ZQOpaqueInvocation> Empty =
+      parseInvocation({"gfortran", "-include", "nothere.h", "-c", "empty.F90"}, Dir.string());
+  EXPECT_TRUE(scanFortranModules(*Empty, 0).Readable);
   std::filesystem::remove_all(Dir);
 }
 

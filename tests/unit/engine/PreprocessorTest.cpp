@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,8 +64,14 @@ const TextCase TextCases[] = {
      "#if defined(__GFORTRAN__) && __GNUC__ == 12\ngnu\n#endif\n", "\ngnu\n\n"},
     {"other compilers do not", {"ifx"},
      "#ifdef __GFORTRAN__\ngnu\n#else\nother\n#endif\n", "\n\n\nother\n\n"},
-    {"OpenMP defines _OPENMP", {"gfortran", "-fopenmp"},
+    {"OpenMP defines _OPENMP", {"gfortran", "-fopenmp-simd", "-fopenmp"},
      "#ifdef _OPENMP\nomp\n#endif\n", "\nomp\n\n"},
+    {"OpenMP SIMD alone does not", {"gfortran", "-fopenmp-simd"},
+     "#ifdef _OPENMP\nomp\n#endif\n", "\n\n\n"},
+    {"OpenACC and optimisation", {"gfortran", "-O0", "-O2", "-fopenacc"},
+     "#if _OPENACC >= 201711 && defined(__OPTIMIZE__)\nacc\n#endif\n", "\nacc\n\n"},
+    {"no optimisation", {"gfortran", "-O2", "-O0"},
+     "#ifdef __OPTIMIZE__\nopt\n#endif\n", "\n\n\n"},
     {"object macro in code, not in comments or strings", {"gfortran", "-DN=10"},
      "x = N + 'N' // \"N\" ! N stays\n", "x = 10 + 'N' // \"N\" ! N stays\n"},
     {"doubled quotes stay inside the string", {"gfortran", "-DN=10"},
@@ -83,6 +90,8 @@ const TextCase TextCases[] = {
      "\nm = merge(merge(x,y,x>y),f(1,2),merge(x,y,x>y)>f(1,2))\n"},
     {"arguments spanning lines keep the line count", {"gfortran"},
      "#define ADD(a,b) a+b\nz = ADD(x,\ny)\nw\n", "\nz = x+y\n\nw\n"},
+    {"arguments over continuation lines", {"gfortran"},
+     "#define ADD(a,b) a+b\nz = ADD(x, & ! first\n       & y) + 1\n", "\nz = x+y + 1\n\n"},
     {"self-reference ends", {"gfortran"},
      "#define foo foo+1\n#define a b\n#define b a\nfoo a b\n", "\n\n\nfoo+1 a b\n"},
     {"rescanning finds later macros", {"gfortran"},
@@ -115,10 +124,11 @@ TEST(PreprocessorTest, Text) {
 TEST(PreprocessorTest, FixedForm) {
   PreprocessorOptions O = optionsFor({"gfortran", "-DN=5", "-ffixed-form"});
   PreprocessedSource P = preprocessText("C     N comment\n      X = N\n     !  N + 1\n"
-                                        "c$omp parallel num_threads(N)\n",
+                                        "c$omp parallel num_threads(N)\n"
+                                        "#define ADD(a,b) a+b\n      Y = ADD(1,\n     &  2)\n",
                                         "/src/a.F", O);
   EXPECT_EQ(P.Text, "C     N comment\n      X = 5\n     !  5 + 1\n"
-                    "c$omp parallel num_threads(5)\n");
+                    "c$omp parallel num_threads(5)\n\n      Y = 1+2\n\n");
 }
 
 struct ErrorCase {
@@ -182,9 +192,9 @@ TEST(PreprocessorTest, HostileInputs) {
 class PreprocessorFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("talvo-fpp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string Template = (std::filesystem::temp_directory_path() / "talvo-fpp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Dir = Template;
     std::filesystem::create_directories(Dir / "inc");
     std::filesystem::create_directories(Dir / "sys");
   }
@@ -225,6 +235,19 @@ TEST_F(PreprocessorFilesTest, IncludesAreSearchedAndMappedBack) {
               W.File + ":" + std::to_string(W.Line) + ":" + std::to_string(W.Column))
         << W.Text;
   }
+}
+
+TEST_F(PreprocessorFilesTest, CommandLineIncludes) {
+  std::string Macros = write("macros.h", "#define N 7\nignored text\n");
+  std::string Forced = write("inc/forced.h", "#define M 8\nforced = M\n");
+  std::string Main = write("a.F90", "x = N + M\n");
+  PreprocessedSource P = preprocessFile(
+      Main, optionsFor({"gfortran", "-imacros", "macros.h", "-include", "inc/forced.h"},
+                       Dir.string()));
+  EXPECT_EQ(messages(P), "");
+  EXPECT_EQ(P.Text, "\nforced = 8\nx = 7 + 8\n");
+  EXPECT_EQ(P.Includes, (std::vector<std::string>{Macros, Forced}));
+  EXPECT_EQ(*P.originOf(P.Text.find("x =")).FilePath, Main);
 }
 
 TEST_F(PreprocessorFilesTest, SelfInclusionStops) {

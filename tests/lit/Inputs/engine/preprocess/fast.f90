@@ -1,2 +1,3 @@
 module fast_kernels
+  include 'fast.inc'
 end module fast_kernels
