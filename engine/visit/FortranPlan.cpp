@@ -17,10 +17,17 @@ bool isFortran(const ZQOpaqueModuleConfig *C) {
 
 } // namespace
 
+std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  std::string Key = Inv.inputPath(Input) + '\n' + Inv.workingDirectory();
+  for (const std::string &A : Inv.Args)
+    Key += '\n' + A;
+  return Key;
+}
+
 std::vector<std::string> FortranPlan::missingModules(const ZQOpaqueInvocation &Inv) const {
   std::vector<std::string> Out;
   for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
-    auto It = Scans.find(Inv.inputPath(I));
+    auto It = Scans.find(scanKey(Inv, I));
     if (It == Scans.end())
       continue;
     for (const std::string &M : It->second.Uses)
@@ -31,9 +38,9 @@ std::vector<std::string> FortranPlan::missingModules(const ZQOpaqueInvocation &I
   return Out;
 }
 
-std::string FortranPlan::dependencyText(const std::string &Path) const {
+std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned Input) const {
   std::string Out;
-  auto It = Scans.find(Path);
+  auto It = Scans.find(scanKey(Inv, Input));
   if (It == Scans.end())
     return Out;
   for (const std::string &M : It->second.Uses) {
@@ -46,13 +53,14 @@ std::string FortranPlan::dependencyText(const std::string &Path) const {
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
                         const std::vector<ZQOpaqueModuleConfig *> &Selected) {
   FortranPlan Plan;
-  // The first invocation that compiles a file decides what its
-  // preprocessor sees.
   auto Scan = [&](const ZQOpaqueInvocation &Inv, unsigned I) -> const FortranModules & {
-    std::string Path = Inv.inputPath(I);
-    auto It = Plan.Scans.find(Path);
-    if (It == Plan.Scans.end())
-      It = Plan.Scans.emplace(Path, scanFortranModules(Inv, I)).first;
+    std::string Key = scanKey(Inv, I);
+    auto It = Plan.Scans.find(Key);
+    if (It == Plan.Scans.end()) {
+      It = Plan.Scans.emplace(Key, scanFortranModules(Inv, I)).first;
+      if (!It->second.Readable)
+        Plan.Unreadable.insert(Inv.inputPath(I));
+    }
     return It->second;
   };
   // Who provides what, over every configuration of the project.
@@ -97,7 +105,7 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
         Plan.DependencyFiles.push_back(C->Invocation->inputPath(I));
     }
   for (const std::string &Path : Plan.Targets)
-    if (!Plan.Scans[Path].Readable)
+    if (!Plan.readable(Path))
       Plan.Messages.push_back(makeMessage(SeverityWarning, MessageFileNotFound,
                                           "cannot read '" + Path + "'",
                                           makePosition(Path, 0, 0, 0)));

@@ -9,6 +9,7 @@
 #include "model/Message.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,26 @@ struct FortranPlan {
   // Fortran inputs of the invocations analysed as dependencies.
   std::vector<std::string> DependencyFiles;
   std::vector<ZQOpaqueModuleConfig *> Dependencies;
-  std::map<std::string, FortranModules> Scans;            // by path
-  std::map<std::string, std::string> ProviderOf;          // module -> path
+  // By scanKey: a source compiled with other options (macros) may use
+  // other modules.
+  std::map<std::string, FortranModules> Scans;
+  std::set<std::string> Unreadable;              // paths
+  std::map<std::string, std::string> ProviderOf; // module -> path
   std::vector<ZQOpaqueMessage> Messages;
 
-  /// What a Fortran source's analysis depends on: each module it uses with
+  /// What a Fortran input's analysis depends on: each module it uses with
   /// its provider and the provider's content hash.
-  std::string dependencyText(const std::string &Path) const;
+  std::string dependencyText(const ZQOpaqueInvocation &Inv, unsigned Input) const;
+
+  /// Whether the prescan could read the source at Path.
+  bool readable(const std::string &Path) const { return !Unreadable.count(Path); }
 
   /// The modules an invocation uses that no source of the project provides.
   std::vector<std::string> missingModules(const ZQOpaqueInvocation &Inv) const;
 };
+
+/// The key of input Input of an invocation among FortranPlan::Scans.
+std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input);
 
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
                         const std::vector<ZQOpaqueModuleConfig *> &Selected);

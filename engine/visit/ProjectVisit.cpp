@@ -164,9 +164,7 @@ private:
       return;
     auto Parse = [&](const std::string &Path) {
       if (D.enter(ZQEvent_FileParse, const_cast<char *>(Path.c_str()))) {
-        auto It = Plan.Scans.find(Path);
-        ZQPrescanParseResult Result{It != Plan.Scans.end() && It->second.Readable ? ZQParse_Parsed
-                                                                                   : ZQParse_Failed,
+        ZQPrescanParseResult Result{Plan.readable(Path) ? ZQParse_Parsed : ZQParse_Failed,
                                     CacheDone};
         D.exit(ZQEvent_FileParse, &Result);
       }
@@ -269,7 +267,7 @@ private:
       if (!Wanted[I])
         continue;
       std::string Deps =
-          Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv.inputPath(I)) : "";
+          Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I) : "";
       InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
       if (Cache.enabled() && debugging("db"))
         debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));

@@ -220,7 +220,7 @@ private:
       emit("\n", File, LineEnd, false);
   }
 
-  void emitTokens(const std::vector<Token> &Tokens, unsigned File, uint64_t Base) {
+  void emitTokens(const std::vector<Token> &Tokens, unsigned File) {
     for (const Token &T : Tokens) {
       if (T.Kind == TokenKind::Newline && !T.Expanded)
         continue; // joined argument lines; their line feeds follow the line
@@ -370,7 +370,7 @@ private:
     }
     if (E.Error)
       error(*E.Error, File, Lines[I].Begin);
-    emitTokens(E.Tokens, File, Lines[I].Begin);
+    emitTokens(E.Tokens, File);
     for (size_t J = I; J <= Last; ++J)
       emitLineEnd(File, Lines[J].End);
     return Last + 1;
