@@ -6,6 +6,7 @@
 #include "frontend/fortran/FixedForm.h"
 #include "frontend/fortran/FortranDirectives.h"
 #include "frontend/fortran/FortranSyntax.h"
+#include "frontend/fortran/IncludeInliner.h"
 #include "frontend/fortran/Preprocessor.h"
 #include "frontend/fortran/ProcedureBuilder.h"
 #include "frontend/fortran/SourceMap.h"
@@ -168,17 +169,28 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
   Out.Includes = Source->Includes;
   if (Source->hasErrors())
     return R;
+  // Include lines give way to the files they name, as the compiler reads them.
+  bool Fixed = isFixedForm(Inv, Input);
+  PreprocessorOptions Options = preprocessorOptionsOf(Inv, Input);
+  std::vector<std::string> Dirs = Options.QuoteDirs;
+  Dirs.insert(Dirs.end(), Options.SearchDirs.begin(), Options.SearchDirs.end());
+  auto Inlined = std::make_shared<InlinedText>(inlineIncludes(
+      Source->Text, std::filesystem::path(Out.Path).parent_path().string(), Dirs, Fixed));
   std::string Parsed;
   OffsetMap Offsets;
-  if (isFixedForm(Inv, Input)) {
-    FreeFormText Free = freeFormOf(Source->Text);
+  if (Fixed) {
+    FreeFormText Free = freeFormOf(Inlined->Text);
     Parsed = std::move(Free.Text);
     Offsets = std::move(Free.Offsets);
   } else {
-    Parsed = Source->Text; // originOf reads the length of the text
+    Parsed = Inlined->Text;
   }
   R.Map = std::make_unique<SourceMap>(
-      Out.Path, [Source](uint64_t O) { return Source->originOf(O); }, std::move(Offsets));
+      Out.Path,
+      [Source, Inlined](uint64_t O) {
+        return Inlined->origin(O, [&Source](uint64_t B) { return Source->originOf(B); });
+      },
+      std::move(Offsets));
   R.Tree = parseFortran(std::move(Parsed));
   if (!R.Tree) {
     Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,

@@ -103,13 +103,18 @@ struct Summary {
   bool Par = false;
 };
 
+// Files beside the source: name and content.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
 std::vector<std::string> analyse(const std::string &Source, const std::string &Name,
-                                 std::vector<const char *> Extra = {}) {
+                                 std::vector<const char *> Extra = {}, const Files &Beside = {}) {
   char Template[] = "/tmp/zq-fortran-XXXXXX";
   const char *Dir = mkdtemp(Template);
   if (!Dir)
     return {"mkdtemp failed"};
   std::ofstream(std::string(Dir) + "/" + Name) << Source;
+  for (const auto &[File, Content] : Beside)
+    std::ofstream(std::string(Dir) + "/" + File) << Content;
   std::vector<const char *> Words = {"gfortran"};
   Words.insert(Words.end(), Extra.begin(), Extra.end());
   Words.push_back("-c");
@@ -252,6 +257,17 @@ TEST(FortranSource, PreprocessedWithTheCommandsMacros) {
   EXPECT_EQ(analyse(Source, "t.F90", {"-DSCALE"}),
             std::vector<std::string>{"L1 f1 m2 o2 par i:none a:forall/seq"});
   EXPECT_EQ(analyse(Source, "t.F90"), std::vector<std::string>{"L1 f0 m1 o2 par i:none a:forall/seq"});
+}
+
+TEST(FortranSource, IncludeFilesBelongToTheirUnit) {
+  // The array and its common block come from the include file: a reduction
+  // over it, not a call of an unknown function.
+  const char *Source = "subroutine s(t)\n  include 'data.inc'\n  real :: t\n  do i = 1, 100\n"
+                       "    t = t + q(i)\n  end do\nend\n";
+  Files Inc = {{"data.inc", "  real :: q(100)\n  common /data/ q\n"}};
+  EXPECT_EQ(analyse(Source, "t.f90", {}, Inc),
+            (std::vector<std::string>{"partial support", "! unsupported: COMMON block",
+                                      "L1 f1 m1 o2 par i:none q:none/seq t:reduction"}));
 }
 
 } // namespace

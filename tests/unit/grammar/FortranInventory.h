@@ -10,10 +10,6 @@
 
 namespace talvo::grammar::inventory {
 
-/// True once every area of the grammar is written; until then the checks of
-/// the complete inventory report what is missing and are skipped.
-inline constexpr bool GrammarComplete = false;
-
 /// Grammar symbols, alias names included (ts_language_symbol_count).
 inline constexpr unsigned SymbolCount = 747;
 inline constexpr unsigned FieldCount = 35;

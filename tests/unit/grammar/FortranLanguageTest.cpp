@@ -29,8 +29,6 @@ TEST(FortranLanguageTest, IdentityAndVersions) {
 }
 
 TEST(FortranLanguageTest, FieldsAndSupertypes) {
-  if (!inventory::GrammarComplete)
-    GTEST_SKIP() << "the grammar's areas are not all written yet";
   const TSLanguage *Language = tree_sitter_fortran();
   EXPECT_EQ(ts_language_field_count(Language), inventory::FieldCount);
   uint32_t Count = 0;
