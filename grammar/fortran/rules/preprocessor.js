@@ -95,11 +95,12 @@ const conditionalName = $ => field('name', $._identifier);
 
 // Where two variants can take the same conditional, the one with the higher
 // value is built: in module bodies the specification-part variant rather
-// than the module one, before the first executable statement of a body the
-// specification-part variant, and at the top level a floating variant
-// unless only the top-level one fits (a program unit follows "#endif", or
-// a branch holds a unit). All variants show alike, so only the items a
-// branch may hold change.
+// than the module one, and before the first executable statement of a body
+// the specification-part variant. At the top level the items of a branch
+// are taken as top-level items wherever they can be, so a program unit may
+// still follow "#endif"; the floating variants remain for what only they
+// hold. All variants show alike, so only the items a branch may hold, and
+// what may follow the conditional, change.
 const VARIANT_PRECEDENCE = {
   '': 0,
   '_in_module': 0,
