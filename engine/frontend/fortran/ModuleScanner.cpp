@@ -5,6 +5,7 @@
 
 #include "frontend/fortran/FixedForm.h"
 #include "frontend/fortran/Preprocessor.h"
+#include "model/FileText.h"
 
 #include <algorithm>
 #include <array>
@@ -293,7 +294,19 @@ FortranModules scanFortranModules(const ZQOpaqueInvocation &Inv, unsigned Input)
   PreprocessedSource P = preprocessInput(Inv, Input);
   if (!readable(P))
     return {};
-  return scanFortranModuleText(P.Text, sourceFormOf(Inv, Input));
+  FortranSourceForm Form = sourceFormOf(Inv, Input);
+  FortranModules Out = scanFortranModuleText(P.Text, Form);
+  // Statements of the files that "include" lines bring in, in the
+  // includer's source form.
+  for (const std::string &Included : P.FortranIncludes)
+    if (std::optional<std::string> Text = readFileText(Included)) {
+      FortranModules More = scanFortranModuleText(*Text, Form);
+      for (std::string &M : More.Provides)
+        addOnce(Out.Provides, std::move(M));
+      for (std::string &M : More.Uses)
+        addOnce(Out.Uses, std::move(M));
+    }
+  return Out;
 }
 
 FortranModules scanFortranModules(const std::string &Path) {

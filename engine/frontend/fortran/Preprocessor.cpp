@@ -391,6 +391,7 @@ private:
     addInclude(*Found);
     if (Depth + 1 >= MaxIncludeDepth || !FortranScanned.insert(*Found).second)
       return;
+    Out.FortranIncludes.push_back(*Found);
     // The compiler reads included Fortran text without preprocessing it;
     // only its own include lines matter here.
     std::optional<std::string> Content = readFileText(*Found);

@@ -70,6 +70,9 @@ struct PreprocessedSource {
   /// "include" lines, transitively), absolute, in order of first inclusion,
   /// without duplicates.
   std::vector<std::string> Includes;
+  /// Those of Includes that Fortran "include" lines name (the compiler reads
+  /// them as they are, after preprocessing).
+  std::vector<std::string> FortranIncludes;
   /// #error, #warning, missing includes, malformed directives, ...
   std::vector<ZQOpaqueMessage> Messages;
   /// Sorted by OutputOffset; the first starts at 0.

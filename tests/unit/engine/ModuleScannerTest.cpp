@@ -72,13 +72,15 @@ TEST(ModuleScannerTest, SeesThroughThePreprocessor) {
   ASSERT_NE(mkdtemp(Template.data()), nullptr);
   std::filesystem::path Dir = Template;
   std::ofstream(Dir / "p.F90") << "module p\n#ifdef HAVE_MPI\n  use mpi\n#else\n  use serial\n#endif\n"
-                                  "end module\n";
+                                  "  include 'uses.inc'\nend module\n";
+  // Included as it is: its "#ifdef" is no directive to the compiler.
+  std::ofstream(Dir / "uses.inc") << "#ifdef NEVER\n  use, intrinsic :: iso_c_binding\n  use tools\n";
   struct {
     std::vector<std::string> Words;
     const char *Uses;
-  } Commands[] = {{{"gfortran", "-c", "p.F90"}, "serial"},
-                  {{"gfortran", "-DHAVE_MPI", "-c", "p.F90"}, "mpi"},
-                  {{"gfortran", "-nocpp", "-c", "p.F90"}, "mpi serial"}};
+  } Commands[] = {{{"gfortran", "-c", "p.F90"}, "serial tools"},
+                  {{"gfortran", "-DHAVE_MPI", "-c", "p.F90"}, "mpi tools"},
+                  {{"gfortran", "-nocpp", "-c", "p.F90"}, "mpi serial tools"}};
   for (const auto &C : Commands) {
     std::unique_ptr<ZQOpaqueInvocation> Inv = parseInvocation(C.Words, Dir.string());
     ASSERT_TRUE(Inv);
