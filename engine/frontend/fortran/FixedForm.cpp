@@ -15,12 +15,15 @@ struct Line {
 bool isCommentLine(std::string_view L) {
   if (L.empty())
     return false;
+  // "d" lines are debugging lines, comments unless the compiler is told
+  // otherwise.
   char C = L[0];
-  if (C == 'c' || C == 'C' || C == '*' || C == '!')
+  if (C == 'c' || C == 'C' || C == '*' || C == '!' || C == 'd' || C == 'D')
     return true;
-  // A line of blanks only, or one whose first non-blank is "!".
+  // A line of blanks only, or one whose first non-blank is "!" anywhere but
+  // in column 6, where it marks a continuation.
   size_t First = L.find_first_not_of(" \t\r");
-  return First == std::string_view::npos || L[First] == '!';
+  return First == std::string_view::npos || (L[First] == '!' && (First != 5 || L.find('\t') < 5));
 }
 
 // Whether a code line continues the previous statement; Mark is set to the
@@ -92,7 +95,7 @@ FreeFormText freeFormOf(std::string_view Fixed) {
     if (isCommentLine(L)) {
       // "c" or "*" comments become "!" comments of the same length.
       if (!L.empty() && L[0] != '!' && L.find_first_not_of(" \t\r") != std::string_view::npos &&
-          (L[0] == 'c' || L[0] == 'C' || L[0] == '*'))
+          (L[0] == 'c' || L[0] == 'C' || L[0] == '*' || L[0] == 'd' || L[0] == 'D'))
         Out[Lines[I].Begin] = '!';
       continue;
     }

@@ -243,7 +243,8 @@ TEST(FortranSource, FixedFormContinuationAndComments) {
                        "      DO 10 I = 1,\n"
                        "     &          10\n" +
                        Long +
-                       "     1          1.0\n"
+                       "D     PRINT *, 'debugging line, a comment'\n"
+                       "     !          1.0\n"
                        "   10 CONTINUE\n"
                        "      END\n";
   EXPECT_EQ(analyse(Source, "t.f"),
