@@ -199,7 +199,8 @@ Clauses reductionClauses(const VarInfo &V, char Op,
   std::string Target = V.Type->Kind == KindScalar || !Footprint || V.Lang == LangFortran
                            ? V.Name
                            : Footprint->Text;
-  std::string C = std::string("reduction(") + (Op ? Op : '+') + ":" + Target + ")";
+  std::string Name = Op == 'M' ? "max" : Op == 'm' ? "min" : std::string(1, Op ? Op : '+');
+  std::string C = "reduction(" + Name + ":" + Target + ")";
   return {C, C, C};
 }
 

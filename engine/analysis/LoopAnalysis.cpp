@@ -60,8 +60,10 @@ char reductionOperator(const std::vector<const Use *> &Uses) {
   for (const Use *U : Uses) {
     if (U->Kind != UseKind::Update || U->Escapes)
       return 0;
+    // 'M' and 'm': x = max(x, e) and x = min(x, e).
     char This = U->UpdateOp == '-' ? '+' : U->UpdateOp;
-    if (This != '+' && This != '*' && This != '&' && This != '|' && This != '^')
+    if (This != '+' && This != '*' && This != '&' && This != '|' && This != '^' && This != 'M' &&
+        This != 'm')
       return 0;
     if (Op && Op != This)
       return 0;

@@ -41,7 +41,8 @@ enum class UseKind { Read, Write, Update };
 struct Use {
   VarRef Var;
   UseKind Kind = UseKind::Read;
-  // For updates (x op= e, x = x op e, x++): the operator ('+', '*', '&', '|', '^', '-').
+  // For updates (x op= e, x = x op e, x++): the operator ('+', '*', '&', '|', '^', '-'),
+  // or 'M' / 'm' for x = max(x, e) / x = min(x, e).
   char UpdateOp = 0;
   ZQOpaquePosition Where;
   // Element accesses: one subscript per dimension, outermost first. Empty

@@ -902,10 +902,34 @@ void ProcedureBuilder::assignment(TSNode S) {
   TSNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
   if (ts_node_is_null(L) || ts_node_is_null(R))
     return;
-  if (updateInPlace(L, R))
+  if (updateInPlace(L, R) || extremumInPlace(L, R))
     return;
   expression(R);
   lvalue(L, UseKind::Write, 0);
+}
+
+bool ProcedureBuilder::extremumInPlace(TSNode L, TSNode R) {
+  // x = max(x, e, ...) and x = min(...): an update with the intrinsic.
+  if (!is(R, "call_expression") || !isNameNode(calleeOf(R)))
+    return false;
+  std::string N = name(calleeOf(R));
+  if ((N != "max" && N != "min") || Table->find(N) || File.Procedures.count(N))
+    return false;
+  std::vector<TSNode> Args = namedChildrenOf(argumentListOf(R));
+  std::string Target = compactText(Tree.textOf(L));
+  auto Self = std::find_if(Args.begin(), Args.end(), [&](TSNode A) {
+    return compactText(Tree.textOf(A)) == Target;
+  });
+  if (Args.size() < 2 || Self == Args.end())
+    return false;
+  bool Floating = isFloating(L);
+  for (TSNode A : Args)
+    if (!ts_node_eq(A, *Self))
+      Floating = expression(A).Floating || Floating;
+  Current->HasMathCalls = true;
+  countOperation(Floating);
+  lvalue(L, UseKind::Update, N == "max" ? 'M' : 'm');
+  return true;
 }
 
 bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {

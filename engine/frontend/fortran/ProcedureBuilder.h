@@ -65,6 +65,7 @@ private:
   void subroutineCall(TSNode S);
   void assignment(TSNode S);
   bool updateInPlace(TSNode Left, TSNode Right);
+  bool extremumInPlace(TSNode Left, TSNode Right);
   std::vector<TSNode> itemsOf(TSNode Owner);
 
   // Expressions.

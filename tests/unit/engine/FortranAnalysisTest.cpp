@@ -161,9 +161,10 @@ const Case Cases[] = {
      "function f(a, b) result(s)\n  real :: a(10), b(10), s, t, u\n  do i = 1, 10\n"
      "    s = s + a(i) + b(i)\n    t = a(i) + t\n    u = u - b(i)\n  end do\nend\n",
      {"L1 f4 m4 o2 par i:none a:none/seq b:none/seq s:reduction t:reduction u:reduction"}},
-    {"max is no reduction the analysis knows",
-     "subroutine s(a, m)\n  real :: a(10), m\n  do i = 1, 10\n    m = max(m, a(i))\n  end do\nend\n",
-     {"L1 f1 m1 o2~ seq i:none m:recurrence a:none/seq"}},
+    {"max and min of the variable itself are reductions",
+     "subroutine s(a, m, k)\n  real :: a(10), m\n  integer :: k(10), low\n  do i = 1, 10\n"
+     "    m = max(m, a(i))\n    low = min(k(i), low, 7)\n  end do\nend\n",
+     {"L1 f1 m2 o3~ par i:none a:none/seq m:reduction k:none/seq low:reduction"}},
     {"sparse update through an index array",
      "subroutine s(a, idx)\n  real :: a(100)\n  integer :: idx(10)\n  do i = 1, 10\n"
      "    a(idx(i)) = a(idx(i)) + 2.0\n  end do\nend\n",

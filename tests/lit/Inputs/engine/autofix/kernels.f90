@@ -2,7 +2,7 @@
 program kernels
   implicit none
   integer, parameter :: n = 1000
-  real(8) :: a(n), b(n), hist(16), s, h
+  real(8) :: a(n), b(n), hist(16), s, h, r
   real(8) :: pressure(n), velocity(n), density(n), energy(n)
   integer :: idx(n), i, k
   do i = 1, n
@@ -22,6 +22,10 @@ program kernels
   do i = 1, n
     s = s + a(i) + energy(i)
   end do
+  r = 0
+  do i = 1, n
+    r = max(r, energy(i))
+  end do
   hist = 0
   do i = 1, n
     hist(idx(i)) = hist(idx(i)) + b(i)
@@ -33,5 +37,5 @@ program kernels
   do i = 2, n
     a(i) = a(i - 1) * 0.5d0 + a(i)
   end do
-  print '(3es24.12)', s, h, a(n)
+  print '(4es24.12)', s, h, r, a(n)
 end program kernels
