@@ -199,7 +199,12 @@ Clauses reductionClauses(const VarInfo &V, char Op,
   std::string Target = V.Type->Kind == KindScalar || !Footprint || V.Lang == LangFortran
                            ? V.Name
                            : Footprint->Text;
-  std::string Name = Op == 'M' ? "max" : Op == 'm' ? "min" : std::string(1, Op ? Op : '+');
+  bool Fortran = V.Lang == LangFortran;
+  std::string Name = Op == 'M'                ? "max"
+                     : Op == 'm'              ? "min"
+                     : Fortran && Op == '&'   ? ".and."
+                     : Fortran && Op == '|'   ? ".or."
+                                              : std::string(1, Op ? Op : '+');
   std::string C = "reduction(" + Name + ":" + Target + ")";
   return {C, C, C};
 }

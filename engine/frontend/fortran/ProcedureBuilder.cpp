@@ -902,10 +902,30 @@ void ProcedureBuilder::assignment(TSNode S) {
   TSNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
   if (ts_node_is_null(L) || ts_node_is_null(R))
     return;
-  if (updateInPlace(L, R) || extremumInPlace(L, R))
+  if (updateInPlace(L, R) || extremumInPlace(L, R) || logicalInPlace(L, R))
     return;
   expression(R);
   lvalue(L, UseKind::Write, 0);
+}
+
+bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {
+  // x = x .and. e, x = e .or. x: logical reductions.
+  if (!is(R, "logical_expression"))
+    return false;
+  std::string Op = operatorOf(R, Tree);
+  if (Op != ".and." && Op != ".or.")
+    return false;
+  std::string Target = compactText(Tree.textOf(L));
+  TSNode Left = fieldOf(R, "left"), Right = fieldOf(R, "right");
+  TSNode Other = compactText(Tree.textOf(Left)) == Target    ? Right
+                 : compactText(Tree.textOf(Right)) == Target ? Left
+                                                             : TSNode{};
+  if (ts_node_is_null(Other))
+    return false;
+  expression(Other);
+  Current->Ops.OtherOps++;
+  lvalue(L, UseKind::Update, Op == ".and." ? '&' : '|');
+  return true;
 }
 
 bool ProcedureBuilder::extremumInPlace(TSNode L, TSNode R) {

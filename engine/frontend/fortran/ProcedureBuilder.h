@@ -66,6 +66,7 @@ private:
   void assignment(TSNode S);
   bool updateInPlace(TSNode Left, TSNode Right);
   bool extremumInPlace(TSNode Left, TSNode Right);
+  bool logicalInPlace(TSNode Left, TSNode Right);
   std::vector<TSNode> itemsOf(TSNode Owner);
 
   // Expressions.

@@ -165,6 +165,10 @@ const Case Cases[] = {
      "subroutine s(a, m, k)\n  real :: a(10), m\n  integer :: k(10), low\n  do i = 1, 10\n"
      "    m = max(m, a(i))\n    low = min(k(i), low, 7)\n  end do\nend\n",
      {"L1 f1 m2 o3~ par i:none a:none/seq m:reduction k:none/seq low:reduction"}},
+    {"logical reductions",
+     "subroutine s(a, all, any)\n  real :: a(10)\n  logical :: all, any\n  do i = 1, 10\n"
+     "    all = all .and. a(i) > 0\n    any = (a(i) < 0) .or. any\n  end do\nend\n",
+     {"L1 f0 m2 o6 par i:none a:none/seq all:reduction any:reduction"}},
     {"sparse update through an index array",
      "subroutine s(a, idx)\n  real :: a(100)\n  integer :: idx(10)\n  do i = 1, 10\n"
      "    a(idx(i)) = a(idx(i)) + 2.0\n  end do\nend\n",
