@@ -36,7 +36,7 @@ void collectLoops(const ScopeNode &N, std::vector<const ScopeNode *> &Out) {
 // Operation counts of one iteration; Exact is cleared where a count is a guess.
 OpCounts countOps(const ScopeNode &N, bool &Exact) {
   OpCounts Total = N.Ops;
-  if (N.HasConditionals || N.HasMathCalls || N.HasUnknownCalls)
+  if (N.HasConditionals || N.HasMathCalls || N.HasUnknownCalls || N.HasArrayOperations)
     Exact = false;
   for (const ScopeRef &C : N.Children) {
     OpCounts Inner = countOps(*C, Exact);

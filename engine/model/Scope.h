@@ -93,6 +93,7 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool HasUnknownCalls = false;
   bool HasMathCalls = false;
   bool HasConditionals = false;
+  bool HasArrayOperations = false; // statements on whole arrays or sections
   bool Parallelized = false;   // a parallel or SIMD directive precedes it
   int DirectiveTechnology = 0; // the technology of that directive
 

@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 2;
+constexpr uint64_t FormatVersion = 3;
 
 class Writer {
 public:
@@ -94,7 +94,7 @@ public:
     if (N.TripCount)
       i(*N.TripCount);
     for (bool F : {N.Countable, N.HasEarlyExit, N.HasUnknownCalls, N.HasMathCalls,
-                   N.HasConditionals, N.Parallelized})
+                   N.HasConditionals, N.Parallelized, N.HasArrayOperations})
       b(F);
     i(N.DirectiveTechnology);
     u(N.Uses.size());
@@ -244,7 +244,7 @@ public:
     if (b())
       N->TripCount = i();
     for (bool *F : {&N->Countable, &N->HasEarlyExit, &N->HasUnknownCalls, &N->HasMathCalls,
-                    &N->HasConditionals, &N->Parallelized})
+                    &N->HasConditionals, &N->Parallelized, &N->HasArrayOperations})
       *F = b();
     N->DirectiveTechnology = static_cast<int>(i());
     for (size_t K = count(); K; --K)

@@ -123,6 +123,11 @@ void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Whe
   U.Escapes = Escapes;
   U.GuardBegin = Guards.empty() ? 0 : Guards.back();
   U.Order = Order++;
+  // A whole array or a section: the statement works on many elements, and
+  // counts one operation for all of them.
+  VariableKind K = V->Type->Kind;
+  if (!U.IsElement && U.Member.empty() && (K == KindArray || K == KindDynarray))
+    Current->HasArrayOperations = true;
   Current->Uses.push_back(std::move(U));
 }
 

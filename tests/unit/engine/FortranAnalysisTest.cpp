@@ -205,6 +205,10 @@ const Case Cases[] = {
      "    do i = 1, n\n      p(i)%x = p(i)%x + dt * p(i)%v\n      p(i)%id = p(i)%id + 1\n    end do\n"
      "  end subroutine\nend module\n",
      {"L1 f2 m5 o3 par i:none dt:none p:forall/seq"}},
+    {"array syntax in a loop makes its count inexact",
+     "subroutine s(a, b)\n  real :: a(10, 20), b(10, 20)\n  do j = 1, 20\n"
+     "    b(:, j) = a(:, j) * 2\n  end do\nend\n",
+     {"L1 f1 m0 o2~ seq j:none a:none b:carried"}},
     {"named constants are values",
      "subroutine s(a)\n  integer, parameter :: n = 2 * 4\n  real :: a(n)\n  do i = 1, n\n    a(i) = n\n  end do\nend\n",
      {"L1 f0 m1 o2 par i:none a:forall/seq"}},
