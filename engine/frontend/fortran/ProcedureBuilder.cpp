@@ -488,6 +488,19 @@ void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
     TSNode Header = childOfType(Concurrent, "concurrent_header");
     if (!ts_node_is_null(Header))
       concurrentHeader(Header, Loop);
+    // local(x, y) and local_init(z): a copy of each name per iteration.
+    for (TSNode L : namedChildrenOf(Concurrent)) {
+      if (!is(L, "concurrent_locality"))
+        continue;
+      std::vector<SyntaxChild> K = childrenOf(L);
+      std::string Kind = K.empty() ? "" : lowerName(Tree.textOf(K.front().Node));
+      if (Kind != "local" && Kind != "local_init")
+        continue;
+      for (TSNode N : namedChildrenOf(L))
+        if (isNameNode(N))
+          if (const FortranSymbol *S = symbolOf(N); S && S->Var)
+            Loop.Declared.push_back(S->Var);
+    }
   }
   // "do" alone loops until an exit.
 }

@@ -182,6 +182,10 @@ const Case Cases[] = {
     {"do concurrent: every index private, trip counts multiplied",
      "subroutine s(a)\n  real :: a(4, 5)\n  do concurrent (i = 1:4, j = 1:5)\n    a(i, j) = 2.0 * a(i, j)\n  end do\nend\n",
      {"L1 f1 m2 o4 par i:none j:none a:forall/seq"}},
+    {"do concurrent: local names are private to each iteration",
+     "subroutine s(a)\n  real :: a(10), t\n  do concurrent (i = 1:10) local(t)\n"
+     "    if (a(i) > 0) t = a(i)\n    a(i) = t\n  end do\nend\n",
+     {"L1 f0 m3 o3~ par i:none a:forall/seq t:none"}},
     {"labelled loops sharing their end",
      "subroutine s(a)\n  real :: a(3, 3)\n  do 10 j = 1, 3\n  do 10 i = 1, 3\n    a(i, j) = 0.0\n10 continue\nend\n",
      {"L1 f0 m3 o8 par j:none i:none a:forall/seq", "L2 f0 m1 o2 par i:none j:none a:forall/seq"}},
