@@ -164,18 +164,23 @@ static void markLoops(ScopeNode &Node, const std::map<unsigned, int> &ByNextLine
   }
 }
 
-void markParallelizedLoops(TranslationUnit &Unit) {
+void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines) {
   // A loop pragma applies to the loop that follows it, past any further
   // pragmas (omp parallel / omp for).
+  auto LastLine = [&](size_t I) {
+    const DirectiveInfo &D = Unit.Directives[I];
+    return I < LastLines.size() && LastLines[I] > D.Where.Line ? LastLines[I] : D.Where.Line;
+  };
   std::set<unsigned> PragmaLines;
-  for (const DirectiveInfo &D : Unit.Directives)
-    PragmaLines.insert(D.Where.Line);
+  for (size_t I = 0; I < Unit.Directives.size(); ++I)
+    for (unsigned L = Unit.Directives[I].Where.Line; L <= LastLine(I); ++L)
+      PragmaLines.insert(L);
   std::map<unsigned, int> ByNextLine;
-  for (const DirectiveInfo &D : Unit.Directives) {
-    int T = technologyOfDirective(D.Text);
+  for (size_t I = 0; I < Unit.Directives.size(); ++I) {
+    int T = technologyOfDirective(Unit.Directives[I].Text);
     if (!T)
       continue;
-    unsigned Target = D.Where.Line + 1;
+    unsigned Target = LastLine(I) + 1;
     while (PragmaLines.count(Target))
       ++Target;
     ByNextLine.emplace(Target, T);

@@ -17,7 +17,9 @@ std::vector<DirectiveInfo> scanDirectives(std::string_view Text, const std::stri
 int technologyOfDirective(std::string_view Directive);
 
 /// Marks the loops of a unit that a parallel or SIMD pragma precedes.
-void markParallelizedLoops(TranslationUnit &Unit);
+/// LastLines, when given, holds the last line of each directive (one that
+/// is continued over several lines).
+void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines = {});
 
 } // namespace zq
 

@@ -44,7 +44,8 @@ constexpr Sentinel Sentinels[] = {
 
 } // namespace
 
-std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map) {
+std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map,
+                                                 std::vector<unsigned> &LastLines) {
   std::vector<DirectiveInfo> Out;
   size_t Pos = 0;
   while (Pos < Text.size()) {
@@ -85,10 +86,13 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
         if (!Found->Prefix.empty())
           Directive = std::string(Found->Prefix) + (Directive.empty() ? "" : " " + Directive);
         Out.push_back({Directive, Map.position(Pos + Bang)});
+        LastLines.push_back(Map.position(Next > 0 ? Next - 1 : 0).Line);
       } else {
         std::string_view Body = trimmed(Comment);
-        if (Body.substr(0, 14) == "talvo-suppress" || Body.substr(0, 16) == "talvo-unsuppress")
+        if (Body.substr(0, 14) == "talvo-suppress" || Body.substr(0, 16) == "talvo-unsuppress") {
           Out.push_back({std::string(Body), Map.position(Pos + Bang)});
+          LastLines.push_back(Out.back().Where.Line);
+        }
       }
     }
     Pos = Next;

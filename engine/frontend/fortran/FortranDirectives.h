@@ -15,7 +15,9 @@ namespace zq {
 /// The directives of free-form text, in source order; continued directive
 /// lines are joined. OpenMP and OpenACC directives are given as the C side
 /// spells them after "#pragma" ("omp parallel do ..."), in lower case.
-std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map);
+/// LastLines receives the last line of each directive.
+std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map,
+                                                 std::vector<unsigned> &LastLines);
 
 } // namespace zq
 

@@ -228,8 +228,9 @@ public:
     Out.Parsed = true;
     FileBuilder Builder(*R.Tree, *R.Map, Out, externalModules());
     Builder.run();
-    Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map);
-    markParallelizedLoops(Out);
+    std::vector<unsigned> LastLines;
+    Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
+    markParallelizedLoops(Out, LastLines);
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())

@@ -233,6 +233,13 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
       End = ts_node_end_byte(K);
     }
   }
+  // The end statement holds the line break that ends it: the last
+  // character is the one before.
+  const std::string &Text = Tree.text();
+  while (End > Begin && End <= Text.size() &&
+         (Text[End - 1] == '\n' || Text[End - 1] == '\r' || Text[End - 1] == ' ' ||
+          Text[End - 1] == '\t' || Text[End - 1] == ';'))
+    --End;
   F->Position = ts_node_is_null(NameNode) ? Map.position(Begin) : at(NameNode);
   Body->Begin = Map.position(Begin);
   Body->End = Map.lastCharacter(Begin, End);
