@@ -2,6 +2,8 @@
 #include "analysis/DataScoping.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 
@@ -93,25 +95,70 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
   return Start + ":" + Length;
 }
 
-// Text + K: computed when Text is a number.
-std::string plus(const std::string &Text, long long K) {
-  long long N = 0;
-  if (isNumber(Text, N))
-    return std::to_string(N + K);
-  if (!K)
-    return Text;
-  return Text + (K > 0 ? "+" : "-") + std::to_string(K > 0 ? K : -K);
+// Whether Text + K can be written by appending "+K": the text holds only
+// names, numbers, parentheses and operators that bind tighter than "+".
+bool appendable(const std::string &Text) {
+  return std::all_of(Text.begin(), Text.end(), [](char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '.' ||
+           std::strchr("()+-*/% ", C);
+  });
 }
 
-// The last value of a loop's induction variable: [Lower, Upper) holds
-// Upper - 1 last.
-std::string lastValue(const std::string &Upper) {
-  long long N = 0;
-  if (isNumber(Upper, N))
-    return std::to_string(N - 1);
-  if (Upper.size() > 2 && Upper.compare(Upper.size() - 2, 2, "+1") == 0)
-    return Upper.substr(0, Upper.size() - 2);
-  return parenthesised(Upper) + "-1";
+// A bound split into its symbolic part and its trailing integer constants:
+// "n-1+1" is {"n", 0}, "7" is {"", 7}, "2*n" is {"2*n", 0}.
+std::pair<std::string, long long> splitBound(std::string Text) {
+  long long Constant = 0;
+  for (;;) {
+    while (!Text.empty() && Text.back() == ' ')
+      Text.pop_back();
+    long long N = 0;
+    if (isNumber(Text, N))
+      return {"", Constant + N};
+    size_t Digits = Text.size();
+    while (Digits > 0 && std::isdigit(static_cast<unsigned char>(Text[Digits - 1])))
+      --Digits;
+    size_t Sign = Digits;
+    while (Sign > 0 && Text[Sign - 1] == ' ')
+      --Sign;
+    if (Digits == Text.size() || Sign == 0 || (Text[Sign - 1] != '+' && Text[Sign - 1] != '-'))
+      return {Text, Constant};
+    // The term before the sign must end in a name, a number or ")": not in
+    // "*", "/" or the exponent of a real literal ("1e-1").
+    size_t Operand = Sign - 1;
+    while (Operand > 0 && Text[Operand - 1] == ' ')
+      --Operand;
+    size_t Word = Operand;
+    while (Word > 0 && (std::isalnum(static_cast<unsigned char>(Text[Word - 1])) ||
+                        Text[Word - 1] == '_' || Text[Word - 1] == '.'))
+      --Word;
+    bool EndsInOperand = Operand > 0 && (Word < Operand || Text[Operand - 1] == ')');
+    bool Exponent = EndsInOperand && std::isdigit(static_cast<unsigned char>(Text[Word])) &&
+                    std::isalpha(static_cast<unsigned char>(Text[Operand - 1]));
+    if (!EndsInOperand || Exponent || !appendable(Text))
+      return {Text, Constant};
+    long long K = std::strtoll(Text.c_str() + Digits, nullptr, 10);
+    Constant += Text[Sign - 1] == '-' ? -K : K;
+    Text.resize(Operand);
+  }
+}
+
+// Base + K, with K folded away or written last.
+std::string joinBound(const std::string &Base, long long K) {
+  if (Base.empty())
+    return std::to_string(K);
+  if (!K)
+    return Base;
+  return (appendable(Base) ? Base : "(" + Base + ")") + (K > 0 ? "+" : "-") +
+         std::to_string(K > 0 ? K : -K);
+}
+
+// Text + Symbols + K, where Symbols is "+a+b" or empty.
+std::string plus(const std::string &Text, long long K, const std::string &Symbols = "") {
+  auto [Base, Constant] = splitBound(Text);
+  if (!Symbols.empty())
+    Base = Base.empty() ? Symbols.substr(1)
+           : (appendable(Base) ? Base : "(" + Base + ")") + Symbols;
+  return joinBound(Base, Constant + K);
 }
 
 // One dimension of a Fortran array section, "first:last" inclusive, or ":"
@@ -143,14 +190,15 @@ std::string fortranDimension(const AffineForm &F, const ScopeNode &Loop, long lo
     for (const Use *U : Loop.allUses())
       if (U->Kind != UseKind::Read && F.dependsOn(U->Var.get()))
         return ":";
-    std::string At = F.Constant ? std::to_string(F.Constant) + Symbols : Symbols.substr(1);
-    return At + ":" + (Spread ? plus(At, Spread) : At);
+    std::string At = plus("", F.Constant, Symbols);
+    return At + ":" + plus(At, Spread);
   }
   if (!Over->Countable || (Over->Step != 1 && Over->Step != -1))
     return ":";
-  std::string First = plus(Over->LowerText, F.Constant);
-  std::string Last = plus(lastValue(Over->UpperText), F.Constant + Spread);
-  return First + Symbols + ":" + Last + Symbols;
+  // The upper bound is kept exclusive: the last value is one below it.
+  std::string First = plus(Over->LowerText, F.Constant, Symbols);
+  std::string Last = plus(Over->UpperText, F.Constant + Spread - 1, Symbols);
+  return First + ":" + Last;
 }
 
 std::string fortranSection(const Use &U, const std::vector<std::string> &Dims) {
