@@ -10,6 +10,34 @@ long long AffineForm::coefficientOf(const VarInfo *V) const {
   return It == Coefficients.end() ? 0 : It->second;
 }
 
+void AffineForm::combine(const AffineForm &L, char Op, const AffineForm &R) {
+  Indirect = L.Indirect || R.Indirect;
+  Constant = 0;
+  Coefficients.clear();
+  Valid = L.Valid && R.Valid;
+  if (!Valid)
+    return;
+  if (Op == '+' || Op == '-') {
+    long long Sign = Op == '+' ? 1 : -1;
+    Constant = L.Constant + Sign * R.Constant;
+    Coefficients = L.Coefficients;
+    for (auto &[V, K] : R.Coefficients)
+      Coefficients[V] += Sign * K;
+    std::erase_if(Coefficients, [](auto &P) { return P.second == 0; });
+    return;
+  }
+  if (Op == '*' && (L.Coefficients.empty() || R.Coefficients.empty())) {
+    const AffineForm &Scale = L.Coefficients.empty() ? L : R;
+    const AffineForm &Term = L.Coefficients.empty() ? R : L;
+    Constant = Term.Constant * Scale.Constant;
+    for (auto &[V, K] : Term.Coefficients)
+      if (K * Scale.Constant != 0)
+        Coefficients[V] = K * Scale.Constant;
+    return;
+  }
+  Valid = false;
+}
+
 static void collectUses(const ScopeNode &N, std::vector<const Use *> &Out) {
   for (const Use &U : N.Uses)
     Out.push_back(&U);

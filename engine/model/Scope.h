@@ -28,6 +28,10 @@ struct AffineForm {
   std::string Text; // the expression as written
 
   long long coefficientOf(const VarInfo *V) const;
+  /// Makes this form L Op R for Op '+', '-' or '*' (a product only when one
+  /// side is a constant); any other operator, or a side that is not affine,
+  /// leaves it invalid. The text is kept.
+  void combine(const AffineForm &L, char Op, const AffineForm &R);
   bool dependsOn(const VarInfo *V) const { return coefficientOf(V) != 0; }
   bool operator==(const AffineForm &O) const {
     return Valid && O.Valid && Constant == O.Constant && Coefficients == O.Coefficients;

@@ -785,32 +785,12 @@ AffineForm FunctionBuilder::affine(CXCursor C) {
     std::vector<CXCursor> Sides = expressionChildren(C);
     if (Sides.size() != 2)
       break;
-    AffineForm L = affine(Sides[0]), R = affine(Sides[1]);
-    F.Indirect = L.Indirect || R.Indirect;
     CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
-    if (!L.Valid || !R.Valid) {
-      F.Valid = false;
-      return F;
-    }
-    if (B == CXBinaryOperator_Add || B == CXBinaryOperator_Sub) {
-      long long Sign = B == CXBinaryOperator_Add ? 1 : -1;
-      F.Constant = L.Constant + Sign * R.Constant;
-      F.Coefficients = L.Coefficients;
-      for (auto &[V, K] : R.Coefficients)
-        F.Coefficients[V] += Sign * K;
-      std::erase_if(F.Coefficients, [](auto &P) { return P.second == 0; });
-      return F;
-    }
-    if (B == CXBinaryOperator_Mul && (L.Coefficients.empty() || R.Coefficients.empty())) {
-      const AffineForm &Scale = L.Coefficients.empty() ? L : R;
-      const AffineForm &Term = L.Coefficients.empty() ? R : L;
-      F.Constant = Term.Constant * Scale.Constant;
-      for (auto &[V, K] : Term.Coefficients)
-        if (K * Scale.Constant != 0)
-          F.Coefficients[V] = K * Scale.Constant;
-      return F;
-    }
-    F.Valid = false;
+    char Op = B == CXBinaryOperator_Add   ? '+'
+              : B == CXBinaryOperator_Sub ? '-'
+              : B == CXBinaryOperator_Mul ? '*'
+                                          : 0;
+    F.combine(affine(Sides[0]), Op, affine(Sides[1]));
     return F;
   }
   case CXCursor_UnaryOperator: {

@@ -1482,32 +1482,9 @@ AffineForm ProcedureBuilder::affine(TSNode E) {
     return Inner;
   }
   if (T == "math_expression") {
-    AffineForm L = affine(fieldOf(E, "left")), R = affine(fieldOf(E, "right"));
-    F.Indirect = L.Indirect || R.Indirect;
     std::string Op = operatorOf(E, Tree);
-    if (!L.Valid || !R.Valid) {
-      F.Valid = false;
-      return F;
-    }
-    if (Op == "+" || Op == "-") {
-      long long Sign = Op == "+" ? 1 : -1;
-      F.Constant = L.Constant + Sign * R.Constant;
-      F.Coefficients = L.Coefficients;
-      for (auto &[V, K] : R.Coefficients)
-        F.Coefficients[V] += Sign * K;
-      std::erase_if(F.Coefficients, [](auto &P) { return P.second == 0; });
-      return F;
-    }
-    if (Op == "*" && (L.Coefficients.empty() || R.Coefficients.empty())) {
-      const AffineForm &Scale = L.Coefficients.empty() ? L : R;
-      const AffineForm &Term = L.Coefficients.empty() ? R : L;
-      F.Constant = Term.Constant * Scale.Constant;
-      for (auto &[V, K] : Term.Coefficients)
-        if (K * Scale.Constant != 0)
-          F.Coefficients[V] = K * Scale.Constant;
-      return F;
-    }
-    F.Valid = false;
+    F.combine(affine(fieldOf(E, "left")), Op.size() == 1 ? Op[0] : 0,
+              affine(fieldOf(E, "right")));
     return F;
   }
   // Not affine; a subscript that reads another array is an indirection.
