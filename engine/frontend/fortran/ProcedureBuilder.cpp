@@ -480,14 +480,7 @@ void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
     return countedHeader(Control, Loop);
   TSNode While = childOfType(Do, "while_statement");
   if (!ts_node_is_null(While)) {
-    // The condition is evaluated on every iteration.
-    ScopeNode *Parent = Current;
-    Current = &Loop;
-    Guards.push_back(Loop.Begin.FileOffset);
-    for (TSNode K : namedChildrenOf(While))
-      expression(K);
-    Guards.pop_back();
-    Current = Parent;
+    readEveryIteration(While, Loop);
     return;
   }
   TSNode Concurrent = childOfType(Do, "concurrent_statement");
@@ -510,6 +503,16 @@ void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
     }
   }
   // "do" alone loops until an exit.
+}
+
+void ProcedureBuilder::readEveryIteration(TSNode N, ScopeNode &Loop) {
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Guards.push_back(Loop.Begin.FileOffset);
+  for (TSNode K : namedChildrenOf(N))
+    expression(K);
+  Guards.pop_back();
+  Current = Parent;
 }
 
 void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
@@ -570,13 +573,7 @@ void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
   bool First = true;
   for (TSNode C : namedChildrenOf(Header)) {
     if (is(C, "concurrent_mask")) {
-      ScopeNode *Parent = Current;
-      Current = &Loop;
-      Guards.push_back(Loop.Begin.FileOffset);
-      for (TSNode K : namedChildrenOf(C))
-        expression(K);
-      Guards.pop_back();
-      Current = Parent;
+      readEveryIteration(C, Loop);
       Loop.HasConditionals = true;
       continue;
     }

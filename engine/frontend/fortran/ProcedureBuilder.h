@@ -54,6 +54,9 @@ private:
   void loopHeader(TSNode Do, ScopeNode &Loop);
   void countedHeader(TSNode Control, ScopeNode &Loop);
   void concurrentHeader(TSNode Header, ScopeNode &Loop);
+  /// Reads the expressions under N as part of every iteration of Loop (a
+  /// `do while` condition, a `do concurrent` mask).
+  void readEveryIteration(TSNode N, ScopeNode &Loop);
   void ifConstruct(TSNode If);
   void clauses(TSNode Construct);
   void blockConstruct(TSNode Block);
