@@ -21,7 +21,11 @@ build: configure
 demo: build
 	@bash scripts/demo $(BUILD)
 
-test: build
+# The tests also build the Fortran parse fuzzer, which ctest runs for a fixed
+# number of inputs.
+test: configure
+	@cmake -S . -B $(BUILD) -DTALVO_FORTRAN_FUZZER=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
