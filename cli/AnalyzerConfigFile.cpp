@@ -1,7 +1,8 @@
 #include "cli/AnalyzerConfigFile.h"
 
+#include "support/RegularFile.h"
+
 #include "llvm/ADT/StringExtras.h"
-#include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/SourceMgr.h"
 #include "llvm/Support/YAMLTraits.h"
@@ -34,17 +35,14 @@ void collectError(const SMDiagnostic &Diagnostic, void *Context) {
 } // namespace
 
 AnalyzerConfigResult readAnalyzerConfigFile(StringRef FileName) {
-  sys::fs::file_status Status;
-  if (std::error_code EC = sys::fs::status(FileName, Status)) {
+  Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+      readRegularFile(FileName, SettingsFileSizeLimit);
+  if (!Buffer) {
+    auto [EC, Text] = takeFileError(Buffer.takeError());
     if (EC == std::errc::no_such_file_or_directory)
       return AnalyzerConfigError{AnalyzerConfigError::NotFound, ""};
-    return AnalyzerConfigError{AnalyzerConfigError::ReadFailed, EC.message()};
+    return AnalyzerConfigError{AnalyzerConfigError::ReadFailed, Text};
   }
-  ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
-      MemoryBuffer::getFile(FileName, /*IsText=*/true);
-  if (!Buffer)
-    return AnalyzerConfigError{AnalyzerConfigError::ReadFailed,
-                               Buffer.getError().message()};
 
   SmallVector<std::string, 2> Errors;
   AnalyzerConfig Config;

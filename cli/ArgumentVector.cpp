@@ -1,12 +1,42 @@
 #include "cli/ArgumentVector.h"
 
 #include "support/Environment.h"
+#include "support/RegularFile.h"
 
 #include "llvm/Support/CommandLine.h"
+#include "llvm/Support/VirtualFileSystem.h"
 
 using namespace llvm;
 
 namespace talvo {
+
+namespace {
+
+/// The file system through which response files are read: only regular files
+/// of bounded size are opened; the first one refused is remembered.
+class ResponseFileSystem : public vfs::ProxyFileSystem {
+public:
+  ResponseFileSystem() : ProxyFileSystem(vfs::getRealFileSystem()) {}
+
+  ErrorOr<std::unique_ptr<vfs::File>>
+  openFileForRead(const Twine &Path) override {
+    std::string Name = Path.str();
+    if (Error E = checkRegularFile(Name, SettingsFileSizeLimit)) {
+      auto [EC, Message] = takeFileError(std::move(E));
+      if (Refused.empty()) {
+        Refused = Name;
+        Why = Message;
+      }
+      return EC;
+    }
+    return ProxyFileSystem::openFileForRead(Path);
+  }
+
+  std::string Refused;
+  std::string Why;
+};
+
+} // namespace
 
 ArgumentVector::ArgumentVector() : Strings(std::make_unique<Storage>()) {}
 ArgumentVector::ArgumentVector(ArgumentVector &&) noexcept = default;
@@ -23,17 +53,27 @@ splitAtDoubleDash(ArrayRef<const char *> Words, StringRef Separator) {
   return {Words, {}};
 }
 
-void buildArgumentVector(ArgumentVector &Vector, int Argc,
-                         const char *const *Argv) {
+Error buildArgumentVector(ArgumentVector &Vector, int Argc,
+                          const char *const *Argv) {
   ArrayRef<const char *> All(Argv, Argc);
   Vector.Program = Argc > 0 && Argv[0] ? Argv[0] : "";
   std::tie(Vector.RawToolWords, Vector.RawCompilerWords) =
       splitAtDoubleDash(All.drop_front(std::min<size_t>(1, All.size())));
 
   SmallVector<const char *, 32> Expanded(All.begin(), All.end());
-  // Errors are printed by the expansion itself; the words stay as they are.
-  cl::ExpandResponseFiles(Vector.Strings->Saver, cl::TokenizeGNUCommandLine,
-                          Expanded);
+  ResponseFileSystem Files;
+  cl::ExpansionContext Expansion(Vector.Strings->Allocator,
+                                 cl::TokenizeGNUCommandLine);
+  Expansion.setVFS(&Files);
+  if (Error E = Expansion.expandResponseFiles(Expanded)) {
+    if (!Files.Refused.empty()) {
+      consumeError(std::move(E));
+      return createStringError("could not read the response file '" +
+                               Files.Refused + "': " + Files.Why);
+    }
+    // Other problems are shown and the words stay as they are.
+    errs() << toString(std::move(E)) << '\n';
+  }
   ArrayRef<const char *> Words(Expanded);
   auto [Tool, Compiler] =
       splitAtDoubleDash(Words.drop_front(std::min<size_t>(1, Words.size())));
@@ -42,6 +82,7 @@ void buildArgumentVector(ArgumentVector &Vector, int Argc,
 
   if (std::optional<std::string> Flags = getEnv("TALVO_FLAGS"))
     appendEnvironmentFlags(Vector, *Flags);
+  return Error::success();
 }
 
 void appendEnvironmentFlags(ArgumentVector &Vector, StringRef Text) {

@@ -8,6 +8,7 @@
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/Allocator.h"
+#include "llvm/Support/Error.h"
 #include "llvm/Support/StringSaver.h"
 
 #include <deque>
@@ -55,9 +56,13 @@ splitAtDoubleDash(llvm::ArrayRef<const char *> Words,
                   llvm::StringRef Separator = "--");
 
 /// Fills Vector from the process arguments (response files expanded) and
-/// appends the words of TALVO_FLAGS.
-void buildArgumentVector(ArgumentVector &Vector, int Argc,
-                         const char *const *Argv);
+/// appends the words of TALVO_FLAGS. A response file that is not a regular
+/// file of bounded size is refused unread: the result is then an error whose
+/// message is the complete text to show after the error prefix. Other
+/// expansion problems are printed on standard error and the words are kept
+/// as they stand.
+llvm::Error buildArgumentVector(ArgumentVector &Vector, int Argc,
+                                const char *const *Argv);
 
 /// Splits Text at single blanks (no quoting) and appends every word to the
 /// tool words.

@@ -246,7 +246,10 @@ std::variant<ParsedArguments, int> parseCommandLine(int Argc,
     return *Status;
 
   ArgumentVector Arguments;
-  buildArgumentVector(Arguments, Argc, Argv);
+  if (Error E = buildArgumentVector(Arguments, Argc, Argv)) {
+    printErrorPrefix(Err, ProgramName) << toString(std::move(E)) << '\n';
+    return 1;
+  }
 
   std::optional<Subcommand> Command;
   if (!Arguments.ToolWords.empty() && Arguments.ToolWords.front())

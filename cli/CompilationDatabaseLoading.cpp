@@ -3,6 +3,7 @@
 #include "support/Duration.h"
 #include "support/Environment.h"
 #include "support/IndentedStream.h"
+#include "support/RegularFile.h"
 
 #include "zq/CompilationDB.h"
 
@@ -72,6 +73,25 @@ void autoDetect(ParsedArgumentsData &Data, SmallString<128> &Located,
     LastError = formatv("- Could not auto-detect: {0}\n", LastError).str();
 }
 
+/// The library's database of the file Path, or null with the reason in
+/// Error. A file that is not a regular file of bounded size is refused before
+/// the library reads it; the library words the other failures.
+ZQOpaqueCompilationDB *openNamedDatabase(StringRef Path, std::string &Error) {
+  if (llvm::Error Refused = checkRegularFile(Path, DataFileSizeLimit)) {
+    auto [EC, Message] = takeFileError(std::move(Refused));
+    if (EC != std::errc::no_such_file_or_directory) {
+      Error = ("'" + Path + "': " + Message).str();
+      return nullptr;
+    }
+  }
+  ZQOpaqueString *ErrorString = nullptr;
+  ZQOpaqueCompilationDB *Database =
+      libzq_CompilationDB_create(Path.str().c_str(), &ErrorString);
+  if (!Database)
+    Error = takeError(ErrorString);
+  return Database;
+}
+
 } // namespace
 
 std::optional<CompilationDatabaseHandle>
@@ -124,11 +144,9 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
     Located = *Named;
     if (sys::fs::is_directory(Located))
       sys::path::append(Located, "compile_commands.json");
-    ZQOpaqueString *ErrorString = nullptr;
-    ZQOpaqueCompilationDB *Database =
-        libzq_CompilationDB_create(Located.c_str(), &ErrorString);
+    std::string Text;
+    ZQOpaqueCompilationDB *Database = openNamedDatabase(Located, Text);
     if (!Database) {
-      std::string Text = takeError(ErrorString);
       if (Verbose)
         Details << "- Invalid compilation database: " << Text << '\n';
       else

@@ -2,6 +2,7 @@
 #include "cli/UserSettings.h"
 
 #include "cli/ParsedArguments.h"
+#include "support/RegularFile.h"
 
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/FileSystem.h"
@@ -129,10 +130,12 @@ SmallString<64> findUserConfigFile(StringRef Prefix, raw_ostream &Err) {
 json::Object readJsonObjectFile(StringRef Path) {
   if (Path.empty())
     return {};
-  ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
-      MemoryBuffer::getFile(Path, /*IsText=*/true);
-  if (!Buffer)
+  Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+      readRegularFile(Path, SettingsFileSizeLimit);
+  if (!Buffer) {
+    consumeError(Buffer.takeError());
     return {};
+  }
   Expected<json::Value> Parsed = json::parse((*Buffer)->getBuffer());
   if (!Parsed) {
     consumeError(Parsed.takeError());

@@ -1,4 +1,5 @@
 #include "support/SourceFileText.h"
+#include "support/RegularFile.h"
 
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/Format.h"
@@ -23,12 +24,10 @@ const std::vector<uint64_t> &SourceFileText::getLineEnds() {
 }
 
 ErrorOr<SourceFileText> loadSourceFileText(StringRef Path) {
-  ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
-      MemoryBuffer::getFile(Path, /*IsText=*/false,
-                            /*RequiresNullTerminator=*/true,
-                            /*IsVolatile=*/false);
+  Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+      readRegularFile(Path, DataFileSizeLimit);
   if (!Buffer)
-    return Buffer.getError();
+    return errorToErrorCode(Buffer.takeError());
   return SourceFileText(std::move(*Buffer), Path.str());
 }
 

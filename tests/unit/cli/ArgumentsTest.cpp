@@ -60,7 +60,7 @@ TEST(ArgumentVector, ConfigurationWordsGoBeforeTheCommandLine) {
   const char *Argv[] = {"talvo", "checks", "-p", "db", "--", "gcc"};
   ::unsetenv("TALVO_FLAGS");
   ArgumentVector Vector;
-  buildArgumentVector(Vector, 6, Argv);
+  ASSERT_FALSE(errorToBool(buildArgumentVector(Vector, 6, Argv)));
   EXPECT_FALSE(insertConfigFileArguments(Vector, "", true));
   EXPECT_TRUE(insertConfigFileArguments(Vector, "--brief -- '-DX Y'", true));
   EXPECT_EQ(words(Vector.ToolWords), (Words{"checks", "--brief", "-p", "db"}));
