@@ -2,10 +2,14 @@
 #include "cli/DatabaseMaintenance.h"
 
 #include "support/EngineHandle.h"
+#include "support/RegularFile.h"
 
 #include "zq/zq.h"
 
 #include "llvm/ADT/STLFunctionalExtras.h"
+#include "llvm/Support/FileSystem.h"
+
+#include <limits>
 
 using namespace llvm;
 
@@ -25,6 +29,21 @@ std::optional<std::string> databasePath(ParsedArgumentsData &Data) {
   return std::nullopt;
 }
 
+/// Why the file at Path is no database to dump or prune, if it is none.
+/// Maintenance never creates a database: the library would create a missing
+/// file and turn an empty one into a database, so only an existing, non-empty
+/// regular file goes to it (which refuses files of other programs unchanged).
+std::optional<std::string> refuseToMaintain(StringRef Path) {
+  if (Error E = checkRegularFile(Path, std::numeric_limits<uint64_t>::max()))
+    return takeFileError(std::move(E)).second;
+  uint64_t Size = 0;
+  if (std::error_code EC = sys::fs::file_size(Path, Size))
+    return EC.message();
+  if (Size == 0)
+    return std::string("the file is empty, not a Talvo analysis database");
+  return std::nullopt;
+}
+
 /// Opens the database of --db for maintenance and runs \p Operation on it.
 int withDatabase(ParsedArgumentsData &Data, raw_ostream &Err,
                  OptionID Maintenance,
@@ -34,6 +53,18 @@ int withDatabase(ParsedArgumentsData &Data, raw_ostream &Err,
     printErrorPrefix(Err, Data.ProgramName)
         << "option '" << getOptionSpelling(Maintenance) << "' requires '"
         << getOptionSpelling(OptionID::Db) << "'\n";
+    return 1;
+  }
+  if (Path->empty()) {
+    printErrorPrefix(Err, Data.ProgramName)
+        << "option '" << getOptionSpelling(OptionID::Db)
+        << "' requires a file name\n";
+    return 1;
+  }
+  if (std::optional<std::string> Why = refuseToMaintain(*Path)) {
+    printErrorPrefix(Err, Data.ProgramName)
+        << "Failed to open Talvo database file '" << *Path << "': " << *Why
+        << '\n';
     return 1;
   }
   ProjectHandle Project(libzq_Project_create(), libzq_Project_dispose);
