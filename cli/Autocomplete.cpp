@@ -27,7 +27,7 @@ std::vector<CompletionCandidate>
 optionCandidates(Subcommand Command, const opt::InputArgList &Args,
                  StringRef Partial) {
   const TalvoOptTable &Table = getOptionTable();
-  SmallVector<const opt::Arg *, 16> Parsed(Args.begin(), Args.end());
+  const OptionSet Parsed(Args);
   std::vector<CompletionCandidate> Candidates;
   for (unsigned I = 1; I <= NumOptions; ++I) {
     OptionID ID = static_cast<OptionID>(I);
@@ -38,7 +38,7 @@ optionCandidates(Subcommand Command, const opt::InputArgList &Args,
       continue;
     std::string Name = O.getPrefixedName().str();
     if (!StringRef(Name).starts_with(Partial) ||
-        !checkOptionAgainstArguments(ID, Command, Parsed, nulls(), ""))
+        !checkOptionAgainstOptions(ID, Command, Parsed, nulls(), ""))
       continue;
     Candidates.push_back(describedCandidate(
         Name, Table.getOptionHelpText(toSpecifier(ID))));

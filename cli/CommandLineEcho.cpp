@@ -66,15 +66,16 @@ size_t ParsedArguments::collectCommandLine(
   SmallVector<OptionID, 8> ExtraIDs;
   for (const ExtraOption &Extra : Extras)
     ExtraIDs.push_back(Extra.ID);
+  const OptionSet KeptOptions(Kept), ExtraOptions(ExtraIDs);
 
   Words.emplace_back(Program);
   Words.emplace_back(getSubcommandName(Target));
 
   for (const ExtraOption &Extra : Extras) {
-    if (!checkOptionAgainstOptions(Extra.ID, Target, ExtraIDs, Silent,
+    if (!checkOptionAgainstOptions(Extra.ID, Target, ExtraOptions, Silent,
                                    Program) &&
-        !checkOptionAgainstArguments(Extra.ID, Data->getSubcommand(), Kept,
-                                     Silent, Program))
+        !checkOptionAgainstOptions(Extra.ID, Data->getSubcommand(),
+                                   KeptOptions, Silent, Program))
       continue;
     StringRef Spelling = getOptionSpelling(Extra.ID);
     if (!Extra.Value) {
@@ -95,8 +96,9 @@ size_t ParsedArguments::collectCommandLine(
 
   for (const opt::Arg *A : Kept) {
     OptionID ID = spelledID(*A);
-    if (!checkOptionAgainstArguments(ID, Target, Kept, Silent, Program) ||
-        !checkOptionAgainstOptions(ID, Target, ExtraIDs, Silent, Program))
+    if (!checkOptionAgainstOptions(ID, Target, KeptOptions, Silent,
+                                   Program) ||
+        !checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program))
       continue;
     opt::ArgStringList Rendered;
     A->render(Data->ArgList, Rendered);

@@ -68,12 +68,12 @@ std::optional<size_t> compatibilityIndex(OptionID Id) {
   return std::nullopt;
 }
 
-bool checkCompatibility(OptionID Checked, ArrayRef<OptionID> Others,
+bool checkCompatibility(OptionID Checked, const OptionSet &Others,
                         raw_ostream &ErrorStream, StringRef ProgramName) {
   std::optional<size_t> Row = compatibilityIndex(Checked);
   if (!Row)
     return true;
-  for (OptionID Other : Others) {
+  for (OptionID Other : Others.getRestrictingOptions()) {
     std::optional<size_t> Column = compatibilityIndex(Other);
     if (!Column || Compatibility[*Row][*Column])
       continue;
@@ -87,7 +87,7 @@ bool checkCompatibility(OptionID Checked, ArrayRef<OptionID> Others,
 }
 
 bool checkRequirements(OptionID Checked, Subcommand Command,
-                       ArrayRef<OptionID> Others, raw_ostream &ErrorStream,
+                       const OptionSet &Others, raw_ostream &ErrorStream,
                        StringRef ProgramName) {
   const RequirementMap *Map = getRequirements(Command);
   if (!Map)
@@ -97,9 +97,8 @@ bool checkRequirements(OptionID Checked, Subcommand Command,
     return true;
   SmallVector<std::string, 2> Missing;
   for (const std::vector<OptionID> &Group : Entry->second) {
-    bool Satisfied = any_of(Group, [&](OptionID Needed) {
-      return is_contained(Others, Needed);
-    });
+    bool Satisfied = any_of(
+        Group, [&](OptionID Needed) { return Others.contains(Needed); });
     if (!Satisfied)
       Missing.push_back(getOptionSpelling(Group.front()).str());
   }
@@ -114,8 +113,34 @@ bool checkRequirements(OptionID Checked, Subcommand Command,
 
 } // namespace
 
+OptionSet::OptionSet(ArrayRef<OptionID> Options) {
+  for (OptionID Id : Options)
+    insert(Id);
+}
+
+OptionSet::OptionSet(ArrayRef<const opt::Arg *> Arguments) {
+  for (const opt::Arg *Each : Arguments)
+    if (Each)
+      insert(static_cast<OptionID>(Each->getOption().getID()));
+}
+
+OptionSet::OptionSet(const opt::ArgList &Arguments) {
+  for (const opt::Arg *Each : Arguments)
+    if (Each)
+      insert(static_cast<OptionID>(Each->getOption().getID()));
+}
+
+void OptionSet::insert(OptionID Id) {
+  unsigned Index = static_cast<unsigned>(Id);
+  if (Index >= Present.size() || Present.test(Index))
+    return;
+  Present.set(Index);
+  if (compatibilityIndex(Id))
+    Restricting.push_back(Id);
+}
+
 bool checkOptionRelations(const opt::Option &Option, Subcommand Command,
-                          ArrayRef<OptionID> Others, raw_ostream &ErrorStream,
+                          const OptionSet &Others, raw_ostream &ErrorStream,
                           StringRef ProgramName) {
   if (Option.getKind() == opt::Option::InputClass)
     return true;
@@ -128,36 +153,50 @@ bool checkOptionRelations(const opt::Option &Option, Subcommand Command,
          checkRequirements(Checked, Command, Others, ErrorStream, ProgramName);
 }
 
+bool checkOptionRelations(const opt::Option &Option, Subcommand Command,
+                          ArrayRef<OptionID> Others, raw_ostream &ErrorStream,
+                          StringRef ProgramName) {
+  return checkOptionRelations(Option, Command, OptionSet(Others), ErrorStream,
+                              ProgramName);
+}
+
+bool checkArgumentRelations(const opt::Arg &Argument, Subcommand Command,
+                            const OptionSet &Others, raw_ostream &ErrorStream,
+                            StringRef ProgramName) {
+  return checkOptionRelations(Argument.getBaseArg().getOption(), Command,
+                              Others, ErrorStream, ProgramName);
+}
+
 bool checkArgumentRelations(const opt::Arg &Argument, Subcommand Command,
                             const opt::ArgList &Arguments,
                             raw_ostream &ErrorStream, StringRef ProgramName) {
-  SmallVector<OptionID, 16> Others;
-  for (const opt::Arg *Each : Arguments)
-    if (Each)
-      Others.push_back(static_cast<OptionID>(Each->getOption().getID()));
-  return checkOptionRelations(Argument.getBaseArg().getOption(), Command,
-                              Others, ErrorStream, ProgramName);
+  return checkArgumentRelations(Argument, Command, OptionSet(Arguments),
+                                ErrorStream, ProgramName);
 }
 
 bool checkOptionAgainstArguments(OptionID Id, Subcommand Command,
                                  ArrayRef<const opt::Arg *> Arguments,
                                  raw_ostream &ErrorStream,
                                  StringRef ProgramName) {
-  SmallVector<OptionID, 16> Others;
-  for (const opt::Arg *Each : Arguments)
-    if (Each)
-      Others.push_back(static_cast<OptionID>(Each->getOption().getID()));
-  return checkOptionAgainstOptions(Id, Command, Others, ErrorStream,
-                                   ProgramName);
+  return checkOptionAgainstOptions(Id, Command, OptionSet(Arguments),
+                                   ErrorStream, ProgramName);
+}
+
+bool checkOptionAgainstOptions(OptionID Id, Subcommand Command,
+                               const OptionSet &Others,
+                               raw_ostream &ErrorStream,
+                               StringRef ProgramName) {
+  opt::Option Option = getOptionTable().getOption(static_cast<unsigned>(Id));
+  return checkOptionRelations(Option, Command, Others, ErrorStream,
+                              ProgramName);
 }
 
 bool checkOptionAgainstOptions(OptionID Id, Subcommand Command,
                                ArrayRef<OptionID> Others,
                                raw_ostream &ErrorStream,
                                StringRef ProgramName) {
-  opt::Option Option = getOptionTable().getOption(static_cast<unsigned>(Id));
-  return checkOptionRelations(Option, Command, Others, ErrorStream,
-                              ProgramName);
+  return checkOptionAgainstOptions(Id, Command, OptionSet(Others), ErrorStream,
+                                   ProgramName);
 }
 
 } // namespace talvo

@@ -61,9 +61,10 @@ private:
 };
 
 bool Validator::checkRelations() {
+  OptionSet Given(Data.ArgList);
   for (const opt::Arg *Argument : Data.ArgList)
     if (Argument && !checkArgumentRelations(*Argument, Data.getSubcommand(),
-                                            Data.ArgList, ErrorStream,
+                                            Given, ErrorStream,
                                             Data.ProgramName))
       return false;
   return true;
