@@ -4,8 +4,9 @@
 
 #include "zq/Debug.h"
 
+#include "clang/Basic/Version.inc"
+
 #include <algorithm>
-#include "frontend/c/LibClang.h"
 #include <sqlite3.h>
 
 #ifndef ZQ_TREE_SITTER_VERSION
@@ -36,20 +37,6 @@ std::vector<std::string> copyList(const char *const *Items) {
   return Result;
 }
 
-/// "clang version 19.1.7 (...)" from "Debian clang version 19.1.7 (...)".
-std::string libclangVersion() {
-  if (!zq::loadLibClang().empty())
-    return "unavailable";
-  CXString Full = clang_getClangVersion();
-  std::string Text = clang_getCString(Full) ? clang_getCString(Full) : "";
-  clang_disposeString(Full);
-  std::string::size_type Found = Text.find("clang version ");
-  if (Found == std::string::npos)
-    return Text;
-  std::string Version = Text.substr(Found + 14);
-  return Version.substr(0, Version.find(' '));
-}
-
 } // namespace
 
 } // namespace zq
@@ -59,7 +46,10 @@ extern "C" {
 ZQOpaqueStringList *libzq_GetBundledLibrariesNamesAndVersions(void) {
   try {
     auto *List = new ZQOpaqueStringList;
-    List->Items.push_back("libclang " + zq::libclangVersion());
+    // The version of the libclang the library was built with, which is the
+    // one it loads: asking the library itself would load it and all of LLVM
+    // just to print a version.
+    List->Items.push_back("libclang " CLANG_VERSION_STRING);
     List->Items.push_back(std::string("tree-sitter ") +
                           ZQ_TREE_SITTER_VERSION);
     List->Items.push_back(std::string("SQLite ") + sqlite3_libversion());
