@@ -36,6 +36,14 @@ TEST(OptionRelationsTest, Compatibility) {
     EXPECT_TRUE(check(OptionID::NoCheckId, Subcommand::Checks, {Other}).Accepted);
   EXPECT_TRUE(check(OptionID::CheckId, Subcommand::Checks,
                     {OptionID::CheckId, OptionID::CheckId}).Accepted);
+  // The message names the first refused option in command-line order,
+  // however often the options repeat.
+  EXPECT_EQ(check(OptionID::SastEq, Subcommand::Checks,
+                  {OptionID::Level, OptionID::CheckId, OptionID::Level,
+                   OptionID::TargetArch, OptionID::CheckId})
+                .Message,
+            "talvo: error: options '--check-id' and '--sast=' are "
+            "incompatible simultaneously\n");
 }
 
 TEST(OptionRelationsTest, RequirementsAndVisibility) {
