@@ -236,9 +236,17 @@ const rules = {
 
   binding: $ => seq($.binding_name, '=>', $.method_name),
 
-  binding_name: $ => choice($._identifier, $._generic_procedure),
+  binding_name: $ => choice(
+    $._identifier,
+    $._generic_procedure,
+    alias($._macro_call, $.call_expression),
+  ),
 
-  method_name: $ => $._name,
+  method_name: $ => choice($._name, alias($._macro_call, $.call_expression)),
+
+  // A function-like macro that makes the name of a type-bound procedure:
+  // "procedure :: WRAPPED(get)".
+  _macro_call: $ => seq($.macro_identifier, $.argument_list),
 
   procedure_kind: $ => choice(
     seq(kw('module'), kw('procedure')),
@@ -270,7 +278,13 @@ const rules = {
       $.procedure,
       $.macro_identifier,
     )),
-    optional(seq(',', commaSep1(field('attribute', choice($.type_qualifier, $.language_binding))))),
+    optional(seq(',', commaSep1(seq(
+      field('attribute', choice(
+        $.type_qualifier, $.language_binding, $.macro_identifier)),
+      // A macro that expands to further attributes, or to none, may follow
+      // an attribute without a comma: "allocatable PINNED_MEMORY".
+      optional(field('attribute', $.macro_identifier)),
+    )))),
     optional('::'),
     $._declaration_targets,
   ),
@@ -612,5 +626,8 @@ module.exports = {
     [$.parenthesized_expression, $._argument_list],
     // "real" and "byte" are types and names.
     [$._intrinsic_type, $.identifier],
+    // A macro after an attribute, then ",": a further attribute may follow,
+    // or (without "::") the macro is the first declared name.
+    [$.variable_declaration, $._identifier],
   ],
 };

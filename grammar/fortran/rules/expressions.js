@@ -186,7 +186,19 @@ module.exports = {
 
     _array_constructor_f2003: $ => seq('[', $._ac_value_list, ']'),
 
-    _type_spec: $ => seq(choice($.intrinsic_type, $.derived_type), '::'),
+    _type_spec: $ => seq(
+      choice(
+        $.intrinsic_type,
+        $.derived_type,
+        alias($._derived_type_spec_name, $.derived_type),
+      ),
+      '::',
+    ),
+
+    // A derived type named without "type(...)", as in [point :: p, q]. Where
+    // the name is also an intrinsic type ("real", "byte"), the intrinsic type
+    // wins.
+    _derived_type_spec_name: $ => prec.dynamic(-1, field('name', $._type_name)),
 
     _ac_value_list: $ => choice(
       field('type', $._type_spec),

@@ -357,7 +357,9 @@ module.exports = {
       kw('forall'),
       '(',
       commaSep1($.triplet_spec),
-      optional(seq(',', choice($.logical_expression, $.relational_expression))),
+      // The mask: any logical expression, an array element or function
+      // reference among them.
+      optional(seq(',', $._expression)),
       ')',
     ),
 

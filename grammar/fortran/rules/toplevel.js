@@ -92,7 +92,12 @@ module.exports = {
       repeat($._top_level_item_normal),
       $._top_level_item_floating,
       repeat($._top_level_item_no_program),
-      optional($.end_program_statement),
+      optional(seq(
+        $.end_program_statement,
+        // The main program without a program statement ends here; other
+        // program units may follow it.
+        repeat($._top_level_item_normal_no_program),
+      )),
     ),
 
     _top_level_item_no_program: $ => choice(

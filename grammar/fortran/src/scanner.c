@@ -345,13 +345,13 @@ static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
 
 // Integer and real literals, and BOZ literals through scan_boz_literal. The
 // literal ends at the last mark, so a "." or exponent letter read ahead of it
-// (as in 1.and. or 1e+x) is left to the next token.
+// (as in 1.and. or 1e+x) is left to the next token, and so is a continuation
+// mark directly after it (1.0d0&), which the next scan returns.
 static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
   bool is_real = false;
   if (is_digit(lexer->lookahead)) {
     consume_digits(lexer);
     lexer->mark_end(lexer);
-    if (lexer->lookahead == '&') return STEP_NO_TOKEN;
     if (lexer->lookahead == '.') {
       consume(lexer);
       if (!is_alnum(lexer->lookahead)) {
@@ -370,7 +370,6 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
     consume_digits(lexer);
     lexer->mark_end(lexer);
     is_real = true;
-    if (lexer->lookahead == '&') return STEP_NO_TOKEN;
   }
   if (is_exponent_letter(lexer->lookahead)) {
     consume(lexer);
@@ -379,7 +378,6 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
       consume_digits(lexer);
       lexer->mark_end(lexer);
       is_real = true;
-      if (lexer->lookahead == '&') return STEP_NO_TOKEN;
     }
   }
   lexer->result_symbol = is_real ? FLOAT_LITERAL : INTEGER_LITERAL;

@@ -10,8 +10,12 @@
 
 namespace talvo::grammar::inventory {
 
-/// Grammar symbols, alias names included (ts_language_symbol_count).
-inline constexpr unsigned SymbolCount = 747;
+/// Grammar symbols, alias names included (ts_language_symbol_count). Three
+/// are hidden and show no node of their own: the macro call that names a
+/// type-bound procedure (a call_expression), the bare derived type name of an
+/// array constructor's type (a derived_type), and the program units that
+/// follow a main program without a program statement.
+inline constexpr unsigned SymbolCount = 750;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
