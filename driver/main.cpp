@@ -1,5 +1,6 @@
 // talvo: entry point.
 #include "cli/StartUp.h"
+#include "format/FormatCommand.h"
 #include "support/NamedTimer.h"
 
 #include "llvm/Support/InitLLVM.h"
@@ -24,12 +25,22 @@ int main(int argc, char **argv) {
     return *Status;
   talvo::Tool &TheTool = *std::get<std::unique_ptr<talvo::Tool>>(Started);
   talvo::getGlobalTimer().addSample("Tool created");
-  // The analysis subcommands and the formatter are not built yet: the run
-  // ends once the command line is parsed.
+  int Status = 0;
+  if (TheTool.arguments.getSubcommand() == talvo::Subcommand::Format) {
+    llvm::SmallVector<std::string, 16> Words =
+        TheTool.arguments.getFormatArguments();
+    llvm::SmallVector<const char *, 16> Args{TheTool.argv0};
+    for (const std::string &Word : Words)
+      Args.push_back(Word.c_str());
+    Status = talvo::format::formatCommandMain(
+        Args, TheTool.arguments.getColorMode());
+  }
+  // The analysis subcommands are not built yet: their run ends once the
+  // command line is parsed.
   talvo::getGlobalTimer().addSample("Tool run finish");
   if (std::optional<std::string> Report =
           TheTool.arguments.getMemorySampleReportPath())
     talvo::writeMemorySampleReport(*Report, TheTool.err);
   std::get<std::unique_ptr<talvo::Tool>>(Started).reset();
-  return 0;
+  return Status;
 }

@@ -30,3 +30,9 @@ config.environment["XDG_DATA_HOME"] = os.path.join(user_root, "data")
 # The build tree holds a compile_commands.json above every test folder: keep
 # runs from finding it. Tests of the search switch it on again.
 config.environment["TALVO_NO_AUTODETECT"] = "1"
+
+# Runs a command as an unprivileged user when the tests run as root, so that
+# file permissions apply to it.
+config.substitutions.append(
+    ("%unprivileged",
+     "setpriv --reuid=65534 --regid=65534 --clear-groups" if os.geteuid() == 0 else ""))

@@ -5,8 +5,9 @@
 // continued line, integer, real and BOZ literals, character literals (with
 // doubled quotes and continuations inside them), Hollerith constants, the kind
 // prefix of a character literal, the unary operators of preprocessor
-// conditions, and identifiers that the user declares to be macros through
-// TALVO_TS_MACRO_IDS.
+// conditions, and identifiers that the user declares to be macros: the list
+// that the embedding program hands over for the parsers its thread creates
+// (tree_sitter_fortran_set_macro_identifiers), else TALVO_TS_MACRO_IDS.
 //
 // The runtime calls scan before the generated lexer at every token position
 // with the set of external tokens that the parse state allows. A scan that
@@ -479,9 +480,26 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
 
 // --- Entry points ----------------------------------------------------------
 
+// The list for scanners created on this thread; null means "not given", and
+// the environment variable is read instead. Each thread has its own, so
+// parses on several threads never see each other's list and nobody needs to
+// change the process environment.
+static _Thread_local char *thread_macro_identifiers;
+
+void tree_sitter_fortran_set_macro_identifiers(const char *value) {
+  free(thread_macro_identifiers);
+  thread_macro_identifiers = NULL;
+  if (!value) return;
+  size_t length = strlen(value) + 1;
+  thread_macro_identifiers = malloc(length);
+  if (thread_macro_identifiers) memcpy(thread_macro_identifiers, value, length);
+}
+
 void *tree_sitter_fortran_external_scanner_create(void) {
   FortranScannerState *state = calloc(1, sizeof(FortranScannerState));
-  const char *value = getenv("TALVO_TS_MACRO_IDS");
+  if (!state) return NULL;
+  const char *value = thread_macro_identifiers ? thread_macro_identifiers
+                                               : getenv("TALVO_TS_MACRO_IDS");
   if (value) macro_list_parse(&state->macro_identifiers, value);
   return state;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace talvo::grammar_test {
 namespace {
@@ -161,6 +162,32 @@ TEST(FortranScannerMacroList, EnvironmentUnchangedAndReadOnlyAtCreate) {
   tree_sitter_fortran_external_scanner_serialize(payload, record);
   EXPECT_EQ(readLE(reinterpret_cast<unsigned char *>(record) + 16, 4), 2u);
   tree_sitter_fortran_external_scanner_destroy(payload);
+}
+
+uint32_t macroCountOfNewScanner() {
+  void *payload = tree_sitter_fortran_external_scanner_create();
+  char record[TREE_SITTER_SERIALIZATION_BUFFER_SIZE];
+  tree_sitter_fortran_external_scanner_serialize(payload, record);
+  tree_sitter_fortran_external_scanner_destroy(payload);
+  return static_cast<uint32_t>(
+      readLE(reinterpret_cast<unsigned char *>(record) + 16, 4));
+}
+
+// A list handed over on a thread wins over the environment, an empty one
+// means none, it stays with its thread, and a null pointer goes back to the
+// environment.
+TEST(FortranScannerMacroList, ThreadListWinsOverEnvironment) {
+  ::setenv("TALVO_TS_MACRO_IDS", "A:B:C", 1);
+  tree_sitter_fortran_set_macro_identifiers("FOO");
+  EXPECT_EQ(macroCountOfNewScanner(), 1u);
+  uint32_t OtherThread = 99;
+  std::thread([&] { OtherThread = macroCountOfNewScanner(); }).join();
+  EXPECT_EQ(OtherThread, 3u);
+  tree_sitter_fortran_set_macro_identifiers("");
+  EXPECT_EQ(macroCountOfNewScanner(), 0u);
+  tree_sitter_fortran_set_macro_identifiers(nullptr);
+  EXPECT_EQ(macroCountOfNewScanner(), 3u);
+  ::unsetenv("TALVO_TS_MACRO_IDS");
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+// The records of the formatter's text model: kinds of formatting issues with
+// their messages, the detected issue, the pending edit, the order in which
+// pending edits are kept and the rule that decides when two edits overlap.
+#ifndef TALVO_FORMAT_EDITRECORDS_H
+#define TALVO_FORMAT_EDITRECORDS_H
+
+#include "llvm/ADT/SmallString.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace talvo::format {
+
+enum class EditKind : uint8_t {
+  MisalignedAmpersand = 0,
+  IdentifierCasing = 1,
+  KeywordCasing = 2,
+  ColumnLimitExceeded = 3,
+  ModernizingComment = 4,
+  ContinuationLine = 5,
+  MissingDoubleColon = 6,
+  EndStatementSeparation = 7,
+  AddingEndStatementTokens = 8,
+  RemovingEndStatementTokens = 9,
+  ConsecutiveWhitespace = 10,
+  ConsecutiveEmptyLines = 11,
+  TrailingWhitespace = 12,
+  FixedFormLabelMisaligned = 13,
+  InconsistentEndOfLine = 14,
+  IndentationMismatch = 15,
+  MissingKindKeyword = 16,
+  OptionalKindKeyword = 17,
+  MissingEmptyLines = 18,
+  OperatorsNotAligned = 19,
+  RemovingSemicolon = 20,
+  MultipleStatementsPerLine = 21,
+  OperatorSpacing = 22,
+  TextualOperator = 23,
+  UndoCommentModernization = 24,
+  UndoContinuationAmpersand = 25,
+  UndoDirectiveAmpersand = 26,
+  UndoFixedFormTranslation = 27,
+  UndoCommentedPreprocessorDirective = 28,
+};
+
+/// The message printed after an issue's position.
+llvm::StringRef getEditKindMessage(EditKind Kind);
+
+/// Kinds whose transactions register no issue.
+inline bool registersIssue(EditKind Kind) {
+  return Kind != EditKind::MisalignedAmpersand &&
+         Kind != EditKind::ContinuationLine;
+}
+
+/// One detected issue; 1-based line and column (bytes).
+struct FormatIssue {
+  uint32_t line = 0;
+  uint32_t column = 0;
+  EditKind kind = EditKind::MisalignedAmpersand;
+};
+
+/// Index of an issue in its editor's issue list.
+using IssueHandle = uint32_t;
+
+inline constexpr uint32_t NotCounted = std::numeric_limits<uint32_t>::max();
+
+/// One pending change: [begin, end) of the unedited text becomes `text`.
+struct TextEdit {
+  llvm::SmallVector<IssueHandle, 6> issues;
+  EditKind kind = EditKind::MisalignedAmpersand;
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  llvm::SmallString<16> text;
+  uint32_t textBreaks = NotCounted;
+  uint32_t sourceBreaks = NotCounted;
+
+  bool operator==(const TextEdit &Other) const {
+    return kind == Other.kind && begin == Other.begin && end == Other.end &&
+           text == Other.text;
+  }
+  bool operator!=(const TextEdit &Other) const { return !(*this == Other); }
+};
+
+/// The edit order: true when A comes before B.
+bool comesBefore(const TextEdit &A, const TextEdit &B);
+
+/// Two byte ranges overlap; a zero-width range touching the other range's
+/// begin or end does not overlap it.
+bool rangesOverlap(uint64_t Begin1, uint64_t End1, uint64_t Begin2,
+                   uint64_t End2);
+
+inline bool editsOverlap(const TextEdit &A, const TextEdit &B) {
+  return rangesOverlap(A.begin, A.end, B.begin, B.end);
+}
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,61 @@
+// One finding of a rule: the issue it registers and the edits that fix it,
+// withdrawn together when the rule cancels.
+#ifndef TALVO_FORMAT_EDITTRANSACTION_H
+#define TALVO_FORMAT_EDITTRANSACTION_H
+
+#include "format/Editor.h"
+
+#include "llvm/ADT/Twine.h"
+
+namespace talvo::format {
+
+/// What a piece of inserted text is, for the line wrapper.
+enum class PieceKind : uint8_t {
+  Comment = 0,
+  CommentContinuation = 1,
+  Code = 2,
+  String = 3
+};
+
+/// "comment" gives Comment, "string_literal" String, anything else Code.
+PieceKind classifyWrapPiece(llvm::StringRef NodeType);
+
+class EditTransaction {
+public:
+  /// Registers the issue unless \p Kind registers none (0 and 5).
+  EditTransaction(BaseEditor &Editor, EditKind Kind, TextPosition Position);
+
+  EditTransaction &insert(uint64_t Offset, const llvm::Twine &Text,
+                          PieceKind Piece = PieceKind::Code,
+                          bool EndsStatement = false);
+  EditTransaction &replace(uint64_t Begin, uint64_t End,
+                           const llvm::Twine &Text,
+                           PieceKind Piece = PieceKind::Code,
+                           bool EndsStatement = false);
+  EditTransaction &insertSpaces(uint64_t Offset, unsigned Count);
+  EditTransaction &remove(uint64_t Begin, uint64_t End);
+  /// The edit primitive: hands one edit to the editor.
+  void record(uint64_t Begin, uint64_t End, const llvm::Twine &Text);
+  /// Withdraws the issue and the edits this transaction stored.
+  void cancel();
+
+  EditKind getKind() const { return Kind; }
+  TextPosition getPosition() const { return Position; }
+  BaseEditor &getEditor() const { return Editor; }
+
+private:
+  /// Lays text out against the column limit; until the line wrapper exists
+  /// every text is recorded as it is.
+  void layout(uint64_t Begin, uint64_t End, const llvm::Twine &Text,
+              PieceKind Piece, bool EndsStatement);
+
+  BaseEditor &Editor;
+  EditKind Kind;
+  TextPosition Position;
+  std::optional<IssueHandle> Issue;
+  llvm::SmallVector<TextEdit, 1> Recorded;
+};
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,20 @@
+// The edited text of a file: the source with its pending edits applied.
+#ifndef TALVO_FORMAT_EDITEDOUTPUT_H
+#define TALVO_FORMAT_EDITEDOUTPUT_H
+
+#include "format/Editor.h"
+
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/Support/raw_ostream.h"
+
+namespace talvo::format {
+
+/// Writes the edited text; answers the issues that count as fixed: those of
+/// the edits written and the editor's already-fixed ones. An edit that
+/// starts inside text an earlier edit replaced is skipped.
+llvm::DenseSet<IssueHandle> writeFormattedOutput(Editor &Editor,
+                                                 llvm::raw_ostream &OS);
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,144 @@
+#include "format/Editor.h"
+
+#include <algorithm>
+
+using namespace llvm;
+
+namespace talvo::format {
+
+BaseEditor::~BaseEditor() = default;
+
+void BaseEditor::computeLineStarts() {
+  StringRef Text = getText();
+  LineStarts.clear();
+  LineStarts.push_back(0);
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    char C = Text[I];
+    if (C != '\n' && C != '\r')
+      continue;
+    if (I + 1 < N && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
+        Text[I + 1] != C)
+      ++I;
+    LineStarts.push_back(I + 1);
+  }
+}
+
+TextPosition BaseEditor::getPosition(uint64_t Offset) const {
+  auto It = std::upper_bound(LineStarts.begin(), LineStarts.end(), Offset);
+  size_t Line = It - LineStarts.begin();
+  return {static_cast<uint32_t>(Line),
+          static_cast<uint32_t>(Offset - LineStarts[Line - 1] + 1)};
+}
+
+uint64_t BaseEditor::getLineStart(uint32_t Line) const {
+  if (Line == 0)
+    Line = 1;
+  if (Line > LineStarts.size())
+    return getText().size();
+  return LineStarts[Line - 1];
+}
+
+bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
+  ArrayRef<TextEdit> All = edits();
+  // Edits are sorted by begin; only those beginning at or before End can
+  // overlap, and edit ranges never nest deeply, so walk back from there.
+  auto It = std::upper_bound(All.begin(), All.end(), End,
+                             [](uint64_t Offset, const TextEdit &E) {
+                               return Offset < E.begin;
+                             });
+  while (It != All.begin()) {
+    --It;
+    if (rangesOverlap(It->begin, It->end, Begin, End))
+      return true;
+  }
+  return false;
+}
+
+Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
+               StringRef Name, TSTree *Tree, SyntaxTreeAnalysis Analysis,
+               StyleConfig Style, FormatMessageStreams &Streams)
+    : Owned(std::move(Owned)), Text(Text), Name(Name.str()), Tree(Tree),
+      Analysis(std::move(Analysis)), Style(std::move(Style)),
+      Streams(&Streams) {
+  if (this->Style.Language == StyleLanguage::FortranFixedForm)
+    this->Style.StatementColumnOffset = 6;
+  computeLineStarts();
+}
+
+Editor::~Editor() = default;
+
+std::optional<IssueHandle> Editor::addIssue(TextPosition Position,
+                                            EditKind Kind) {
+  Issues.push_back({FormatIssue{Position.line, Position.column, Kind}, false});
+  return static_cast<IssueHandle>(Issues.size() - 1);
+}
+
+void Editor::removeIssue(IssueHandle Handle) {
+  if (Handle < Issues.size())
+    Issues[Handle].second = true;
+}
+
+std::optional<size_t> Editor::addEdit(TextEdit Edit) {
+  size_t Index = Edits.size();
+  if (!Edits.empty() && comesBefore(Edit, Edits.back()))
+    Index = std::upper_bound(Edits.begin(), Edits.end(), Edit,
+                             [](const TextEdit &A, const TextEdit &B) {
+                               return comesBefore(A, B);
+                             }) -
+            Edits.begin();
+  auto MergeInto = [&](TextEdit &Stored) {
+    auto Kind = Stored.kind;
+    bool GivesWay = Kind == EditKind::ConsecutiveWhitespace ||
+                    Kind == EditKind::ConsecutiveEmptyLines ||
+                    Kind == EditKind::TrailingWhitespace ||
+                    (Kind == EditKind::UndoContinuationAmpersand &&
+                     Edit.kind == EditKind::ContinuationLine);
+    if (GivesWay) {
+      Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
+      Stored = std::move(Edit);
+    } else {
+      Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+    }
+    return std::nullopt;
+  };
+  if (Index < Edits.size() && editsOverlap(Edits[Index], Edit))
+    return MergeInto(Edits[Index]);
+  if (Index > 0 && editsOverlap(Edits[Index - 1], Edit))
+    return MergeInto(Edits[Index - 1]);
+  Edits.insert(Edits.begin() + Index, std::move(Edit));
+  return Index;
+}
+
+void Editor::removeEdit(const TextEdit &Edit) {
+  for (size_t I = Edits.size(); I-- > 0;)
+    if (Edits[I] == Edit) {
+      Edits.erase(Edits.begin() + I);
+      return;
+    }
+}
+
+std::vector<std::pair<IssueHandle, FormatIssue>> Editor::getIssues() const {
+  std::vector<std::pair<IssueHandle, FormatIssue>> Result;
+  for (size_t I = 0; I < Issues.size(); ++I)
+    if (!Issues[I].second)
+      Result.push_back({static_cast<IssueHandle>(I), Issues[I].first});
+  return Result;
+}
+
+ByteRange Editor::toByteRange(const FormatRange &Range) const {
+  uint64_t Size = Text.size();
+  if (const auto *Offsets = std::get_if<OffsetRange>(&Range)) {
+    uint64_t Begin = std::min(Offsets->offset, Size);
+    uint64_t End = Size;
+    if (Offsets->length)
+      End = Offsets->offset + std::min(*Offsets->length, Size - Begin);
+    return {Begin, std::min(End, Size)};
+  }
+  const auto &Lines = std::get<LineRange>(Range);
+  uint64_t Begin = getLineStart(Lines.first);
+  uint64_t End =
+      Lines.last >= LineStarts.size() ? Size : getLineStart(Lines.last + 1);
+  return {Begin, std::max(Begin, End)};
+}
+
+} // namespace talvo::format

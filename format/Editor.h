@@ -1,0 +1,133 @@
+// The text model of one file: the source text with its syntax tree and
+// analysis, the style, the detected issues and the pending edits.
+//
+// Rules never change text: they open edit transactions (EditTransaction.h)
+// that register issues and hand edits to the editor, which keeps them in
+// edit order and merges overlapping ones. The output is the source with the
+// pending edits applied (EditedOutput.h).
+#ifndef TALVO_FORMAT_EDITOR_H
+#define TALVO_FORMAT_EDITOR_H
+
+#include "format/EditRecords.h"
+#include "format/FormatCommandOptions.h"
+#include "format/StyleConfig.h"
+#include "format/SyntaxTreeAnalysis.h"
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+#include <tree_sitter/api.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace talvo::format {
+
+struct FormatMessageStreams;
+
+/// A 1-based line and byte column.
+struct TextPosition {
+  uint32_t line = 1;
+  uint32_t column = 1;
+  bool operator==(const TextPosition &O) const {
+    return line == O.line && column == O.column;
+  }
+};
+
+/// What edit transactions and rules need of a text model. The editor of a
+/// file implements it; a scratch model over another editor (for trying out a
+/// layout before committing it) can implement it as well.
+class BaseEditor {
+public:
+  virtual ~BaseEditor();
+
+  virtual llvm::StringRef getText() const = 0;
+  virtual llvm::StringRef getBufferName() const = 0;
+  virtual const StyleConfig &getStyle() const = 0;
+  virtual const SyntaxTreeAnalysis &getAnalysis() const = 0;
+
+  /// Registers an issue; the handle stays valid until it is removed.
+  virtual std::optional<IssueHandle> addIssue(TextPosition Position,
+                                              EditKind Kind) = 0;
+  virtual void removeIssue(IssueHandle Handle) = 0;
+  /// Stores \p Edit; returns its index in edits(), or none when it was merged
+  /// into an edit already stored.
+  virtual std::optional<size_t> addEdit(TextEdit Edit) = 0;
+  /// Removes the last stored edit equal to \p Edit.
+  virtual void removeEdit(const TextEdit &Edit) = 0;
+  /// The pending edits in edit order.
+  virtual llvm::ArrayRef<TextEdit> edits() const = 0;
+
+  /// The position of a byte offset of the unedited text.
+  TextPosition getPosition(uint64_t Offset) const;
+  /// The offset of the start of a 1-based line; the text's end past the last.
+  uint64_t getLineStart(uint32_t Line) const;
+  uint32_t getLineCount() const { return LineStarts.size(); }
+
+  /// Some pending edit overlaps [Begin, End).
+  bool isRangeEdited(uint64_t Begin, uint64_t End) const;
+
+protected:
+  /// Line starts of the text; a line break is "\r\n", "\n\r", "\r" or "\n".
+  void computeLineStarts();
+  std::vector<uint64_t> LineStarts;
+};
+
+class Editor final : public BaseEditor {
+public:
+  Editor(std::unique_ptr<llvm::MemoryBuffer> Owned, llvm::StringRef Text,
+         llvm::StringRef Name, TSTree *Tree, SyntaxTreeAnalysis Analysis,
+         StyleConfig Style, FormatMessageStreams &Streams);
+  ~Editor() override;
+  Editor(Editor &&) = default;
+
+  llvm::StringRef getText() const override { return Text; }
+  llvm::StringRef getBufferName() const override { return Name; }
+  const StyleConfig &getStyle() const override { return Style; }
+  const SyntaxTreeAnalysis &getAnalysis() const override { return Analysis; }
+  SyntaxTreeAnalysis &getAnalysis() { return Analysis; }
+  TSTree *getTree() const { return Tree.get(); }
+  FormatMessageStreams &getStreams() const { return *Streams; }
+
+  std::optional<IssueHandle> addIssue(TextPosition Position,
+                                      EditKind Kind) override;
+  void removeIssue(IssueHandle Handle) override;
+  std::optional<size_t> addEdit(TextEdit Edit) override;
+  void removeEdit(const TextEdit &Edit) override;
+  llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+
+  /// The issues in order of registration, removed ones left out, with their
+  /// handles.
+  std::vector<std::pair<IssueHandle, FormatIssue>> getIssues() const;
+  /// Issues that count as fixed without an edit of their own.
+  llvm::DenseSet<IssueHandle> &getAlreadyFixedIssues() { return AlreadyFixed; }
+  bool isIssueLive(IssueHandle Handle) const {
+    return Handle < Issues.size() && !Issues[Handle].second;
+  }
+
+  /// The byte range of the text that a command-line range selects.
+  ByteRange toByteRange(const FormatRange &Range) const;
+
+private:
+  struct TreeDeleter {
+    void operator()(TSTree *Tree) const { ts_tree_delete(Tree); }
+  };
+
+  std::unique_ptr<llvm::MemoryBuffer> Owned;
+  llvm::StringRef Text;
+  std::string Name;
+  std::unique_ptr<TSTree, TreeDeleter> Tree;
+  SyntaxTreeAnalysis Analysis;
+  StyleConfig Style;
+  FormatMessageStreams *Streams;
+  /// Each issue with its removed flag; a handle is the index.
+  std::vector<std::pair<FormatIssue, bool>> Issues;
+  std::vector<TextEdit> Edits;
+  llvm::DenseSet<IssueHandle> AlreadyFixed;
+};
+
+} // namespace talvo::format
+
+#endif

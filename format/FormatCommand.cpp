@@ -1,0 +1,115 @@
+#include "format/FormatCommand.h"
+
+#include "format/DurationFormatAdapter.h"
+#include "format/FileFormatting.h"
+#include "format/FormatCommandOptions.h"
+#include "format/FormatMessageStreams.h"
+#include "format/InputCollection.h"
+#include "driver/NumberPluralizeAdapter.h"
+
+#include "llvm/Support/FormatVariadic.h"
+#include "llvm/Support/ThreadPool.h"
+#include "llvm/Support/Threading.h"
+
+#include <chrono>
+#include <future>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+/// At most this many worker threads, whatever --jobs asks for.
+constexpr uint64_t MaxJobs = 1024;
+
+unsigned chooseThreadCount(uint64_t Jobs, size_t Tasks) {
+  uint64_t Count = Jobs ? Jobs : hardware_concurrency().compute_thread_count();
+  Count = std::min<uint64_t>({Count, MaxJobs, std::max<size_t>(Tasks, 1)});
+  return static_cast<unsigned>(std::max<uint64_t>(Count, 1));
+}
+
+/// One task: a fault inside it is reported and counted; the others go on.
+FileResult runTask(const FormatInput &Input, FormatMessageStreams &Streams,
+                   const FormatCommandOptions &Options) {
+  try {
+    return formatOneFile(Input.path, Input.kind, Streams, Options);
+  } catch (const std::exception &E) {
+    LockedMessageStream(Streams).error()
+        << "Can't format file '" << Input.path << "': " << E.what() << '\n';
+  } catch (...) {
+    LockedMessageStream(Streams).error()
+        << "Can't format file '" << Input.path << "': internal error\n";
+  }
+  return ErrorType::Failed;
+}
+
+} // namespace
+
+int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
+  StringRef ProgramName = Args.empty() ? "talvo-format" : Args.front();
+  ArrayRef<const char *> Words = Args.empty() ? Args : Args.drop_front();
+  FormatMessageStreams Streams(ProgramName, Colors, outs(), errs());
+
+  std::variant<int, FormatCommandOptions> Parsed =
+      parseFormatArguments(Words, Streams);
+  if (int *Status = std::get_if<int>(&Parsed))
+    return *Status;
+  const FormatCommandOptions &Options = std::get<FormatCommandOptions>(Parsed);
+
+  auto Start = std::chrono::steady_clock::now();
+  // Every input is checked before any file is written.
+  std::optional<std::vector<FormatInput>> Inputs =
+      collectFormatInputs(Options.inputs, Streams);
+  if (!Inputs)
+    return 1;
+
+  Stats Totals;
+  bool AnyFailed = false;
+  {
+    StdThreadPool Pool(hardware_concurrency(
+        chooseThreadCount(Options.jobs, Inputs->size())));
+    std::vector<std::shared_future<FileResult>> Results;
+    Results.reserve(Inputs->size());
+    for (const FormatInput &Input : *Inputs)
+      Results.push_back(Pool.async(
+          [&Input, &Streams, &Options] { return runTask(Input, Streams, Options); }));
+    // Wait for the pool before reading any result: reading a result whose
+    // task has not started would run it on this thread, next to the
+    // workers, and -j1 would no longer format one file at a time in queue
+    // order.
+    Pool.wait();
+    for (auto &Future : Results) {
+      const FileResult &Result = Future.get();
+      if (const Stats *S = std::get_if<Stats>(&Result)) {
+        Totals.issues += S->issues;
+        Totals.fixed += S->fixed;
+        Totals.errors += S->errors;
+        Totals.formatted += S->formatted;
+        Totals.parsed += 1 + S->parsed;
+      } else if (std::get<ErrorType>(Result) == ErrorType::Failed) {
+        AnyFailed = true;
+        ++Totals.errors;
+        ++Totals.parsed;
+      }
+    }
+  }
+  Duration Elapsed = std::chrono::duration_cast<Duration>(
+      std::chrono::steady_clock::now() - Start);
+
+  {
+    LockedMessageStream Locked(Streams);
+    raw_ostream &OS =
+        Locked.isVerbose() ? Locked.err() : static_cast<raw_ostream &>(Locked.null());
+    Locked.prefixed(OS, raw_ostream::BLUE, "info")
+        << formatv("{0}, {1}, {2} ({3} fixed) in {4}\n",
+                   NumberPluralizeAdapter(Totals.parsed, "parsed file"),
+                   NumberPluralizeAdapter(Totals.formatted, "formatted file"),
+                   NumberPluralizeAdapter(Totals.issues,
+                                          "detected formatting issue"),
+                   Totals.fixed, DurationFormatAdapter(Elapsed, Options.testable));
+  }
+  bool Failed = AnyFailed || (Totals.parsed != 0 && Totals.parsed == Totals.errors);
+  return Failed ? 1 : 0;
+}
+
+} // namespace talvo::format

@@ -1,0 +1,142 @@
+#include "format/InputCollection.h"
+
+#include "format/FormatMessageStreams.h"
+
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/Hashing.h"
+
+#include <algorithm>
+
+using namespace llvm;
+namespace fs = llvm::sys::fs;
+
+namespace talvo::format {
+namespace {
+
+void printCannotFormatFile(StringRef Path, std::error_code EC,
+                           FormatMessageStreams &Streams) {
+  LockedMessageStream(Streams).error()
+      << "Can't format file '" << Path << "': " << EC.message() << '\n';
+}
+
+struct FileIdentity {
+  uint64_t Device;
+  uint64_t File;
+  bool operator==(const FileIdentity &O) const {
+    return Device == O.Device && File == O.File;
+  }
+};
+
+} // namespace
+} // namespace talvo::format
+
+template <> struct llvm::DenseMapInfo<talvo::format::FileIdentity> {
+  using T = talvo::format::FileIdentity;
+  static T getEmptyKey() { return {~0ULL, ~0ULL}; }
+  static T getTombstoneKey() { return {~0ULL - 1, ~0ULL}; }
+  static unsigned getHashValue(const T &V) {
+    return static_cast<unsigned>(hash_combine(V.Device, V.File));
+  }
+  static bool isEqual(const T &A, const T &B) { return A == B; }
+};
+
+namespace talvo::format {
+namespace {
+
+class InputCollector {
+public:
+  explicit InputCollector(FormatMessageStreams &Streams) : Streams(Streams) {}
+
+  bool addNamed(const std::string &Path) {
+    if (Path == "-") {
+      if (!StdinQueued)
+        Result.push_back({Path, fs::file_type::file_not_found});
+      StdinQueued = true;
+      return true;
+    }
+    fs::file_status Status;
+    if (std::error_code EC = fs::status(Path, Status, /*Follow=*/true)) {
+      printCannotFormatFile(Path, EC, Streams);
+      return false;
+    }
+    switch (Status.type()) {
+    case fs::file_type::regular_file:
+      addFile(Path, Status);
+      return true;
+    case fs::file_type::directory_file:
+      return walkDirectory(Path);
+    default:
+      // Devices, pipes and sockets are not formatted.
+      return true;
+    }
+  }
+
+  std::vector<FormatInput> take() { return std::move(Result); }
+
+private:
+  void addFile(StringRef Path, const fs::file_status &Status) {
+    fs::UniqueID ID = Status.getUniqueID();
+    if (!Seen.insert({ID.getDevice(), ID.getFile()}).second)
+      return;
+    Result.push_back({Path.str(), fs::file_type::regular_file});
+  }
+
+  /// Walks below \p Root without following symbolic links: a link to a
+  /// folder could lead out of the tree, or into a loop, and every file
+  /// found is rewritten in place. Links to files are not formatted either.
+  bool walkDirectory(StringRef Root) {
+    std::error_code EC;
+    std::vector<std::pair<std::string, fs::file_status>> Found;
+    fs::recursive_directory_iterator It(Root, EC, /*follow_symlinks=*/false);
+    // A folder that cannot be opened contributes nothing.
+    if (EC)
+      return true;
+    for (fs::recursive_directory_iterator End; It != End; It.increment(EC)) {
+      if (EC) {
+        printCannotFormatFile(It->path(), EC, Streams);
+        return false;
+      }
+      fs::file_type Type = It->type();
+      if (Type == fs::file_type::type_unknown) {
+        fs::file_status Status;
+        if (fs::status(It->path(), Status, /*Follow=*/false))
+          continue;
+        Type = Status.type();
+      }
+      if (Type != fs::file_type::regular_file)
+        continue;
+      fs::file_status Status;
+      if (fs::status(It->path(), Status, /*Follow=*/false))
+        continue;
+      Found.push_back({It->path(), Status});
+    }
+    if (EC) {
+      printCannotFormatFile(Root, EC, Streams);
+      return false;
+    }
+    std::stable_sort(Found.begin(), Found.end(), [](const auto &A, const auto &B) {
+      return A.first < B.first;
+    });
+    for (const auto &[Path, Status] : Found)
+      addFile(Path, Status);
+    return true;
+  }
+
+  FormatMessageStreams &Streams;
+  std::vector<FormatInput> Result;
+  DenseSet<FileIdentity> Seen;
+  bool StdinQueued = false;
+};
+
+} // namespace
+
+std::optional<std::vector<FormatInput>>
+collectFormatInputs(ArrayRef<std::string> Inputs, FormatMessageStreams &Streams) {
+  InputCollector Collector(Streams);
+  for (const std::string &Path : Inputs)
+    if (!Collector.addNamed(Path))
+      return std::nullopt;
+  return Collector.take();
+}
+
+} // namespace talvo::format

@@ -1,0 +1,37 @@
+// Small services on syntax nodes: type, byte range and the pre-order walk.
+#ifndef TALVO_FORMAT_NODESEARCH_H
+#define TALVO_FORMAT_NODESEARCH_H
+
+#include "llvm/ADT/STLFunctionalExtras.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <tree_sitter/api.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace talvo::format {
+
+/// The node's type name; empty when it has none.
+inline llvm::StringRef getNodeType(TSNode Node) {
+  const char *Type = ts_node_type(Node);
+  return Type ? llvm::StringRef(Type) : llvm::StringRef();
+}
+
+/// {start byte, end byte}; an end before the start is a broken tree.
+std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node);
+
+/// One pre-order step of a cursor: first child, else next sibling, else up
+/// until a parent has a next sibling. False at the end of the tree. \p Depth
+/// follows the cursor.
+bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
+
+/// Walks every node (named and anonymous) below and including \p Root in
+/// document order, calling \p Enter before a node's children and \p Leave
+/// after them.
+void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+              llvm::function_ref<void(TSNode)> Leave);
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,169 @@
+#include "format/OperatorClassification.h"
+
+#include "format/NodeSearch.h"
+
+#include "llvm/ADT/STLExtras.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
+  return llvm::is_contained(Types, Type);
+}
+
+/// The parenthesis belongs to a statement keyword or a construct header.
+bool isKeywordContext(StringRef Type) {
+  return isOneOf(Type,
+                 {"while_statement", "inline_if_statement",
+                  "submodule_statement", "arithmetic_if_statement",
+                  "inline_forall_statement", "block_if_statement",
+                  "elseif_clause", "inline_where_statement",
+                  "block_forall_statement", "block_where_statement",
+                  "elsewhere_clause", "keyword_statement", "concurrent_header",
+                  "case_statement", "type_statement", "complexLiteral",
+                  "selector", "implied_do"});
+}
+
+bool isExpressionContext(StringRef Type) {
+  return isOneOf(Type, {"relational_expression", "concatenation_expression",
+                        "math_expression", "unary_expression",
+                        "logical_expression"});
+}
+
+/// The commas of array and coarray dimensions in declarations.
+OperatorClass classifyComma(ArrayRef<TSNode> Ancestors) {
+  if (Ancestors.empty())
+    return OperatorClass::Comma;
+  StringRef Parent = getNodeType(Ancestors.back());
+  if (Parent == "coarray_size" || Parent == "size")
+    return OperatorClass::CommaInArrayDeclDimensions;
+  if (Parent == "argument_list" && Ancestors.size() >= 2) {
+    TSNode Grandparent = Ancestors[Ancestors.size() - 2];
+    if (getNodeType(Grandparent) == "type_qualifier" &&
+        ts_node_child_count(Grandparent) > 0 &&
+        getNodeType(ts_node_child(Grandparent, 0)) == "dimension")
+      return OperatorClass::CommaInArrayDeclDimensions;
+  }
+  return OperatorClass::Comma;
+}
+
+} // namespace
+
+OperatorSpacing makeOperatorSpacing(SpacingStyle Style) {
+  constexpr StringLiteral None = "", Blank = " ";
+  switch (Style) {
+  case SpacingStyle::Preserve:
+    return {};
+  case SpacingStyle::NoSpaces:
+    return {None, None};
+  case SpacingStyle::Both:
+    return {Blank, Blank};
+  case SpacingStyle::NoLeading:
+    return {None, std::nullopt};
+  case SpacingStyle::Leading:
+    return {Blank, std::nullopt};
+  case SpacingStyle::OnlyLeading:
+    return {Blank, None};
+  case SpacingStyle::NoTrailing:
+    return {std::nullopt, None};
+  case SpacingStyle::Trailing:
+    return {std::nullopt, Blank};
+  case SpacingStyle::OnlyTrailing:
+    return {None, Blank};
+  }
+  return {};
+}
+
+std::optional<StringRef>
+findEnclosingNonParenthesizedType(ArrayRef<TSNode> Ancestors) {
+  if (Ancestors.empty())
+    return std::nullopt;
+  StringRef Parent = getNodeType(Ancestors.back());
+  if (Parent != "parenthesized_expression")
+    return Parent;
+  if (Ancestors.size() < 2)
+    return std::nullopt;
+  return getNodeType(Ancestors[Ancestors.size() - 2]);
+}
+
+std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
+                                                   StringRef Enclosing,
+                                                   ArrayRef<TSNode> Ancestors) {
+  using C = OperatorClass;
+  if (Op == "user_defined_operator") {
+    if (Enclosing == "math_expression")
+      return C::DefinedBinary;
+    if (Enclosing == "unary_expression")
+      return C::DefinedUnary;
+    return std::nullopt;
+  }
+  if (Op == "+" || Op == "-")
+    return Enclosing == "unary_expression" ? C::UnaryPlusMinus
+                                           : C::BinaryArithmetic;
+  if (Op == "*" || Op == "/")
+    return Enclosing == "math_expression" ? std::optional(C::BinaryArithmetic)
+                                          : std::nullopt;
+  if (Op == "**")
+    return Enclosing == "math_expression" ? std::optional(C::Exponentiation)
+                                          : std::nullopt;
+  if (Op == "//")
+    return Enclosing == "concatenation_expression" ? std::optional(C::Concat)
+                                                   : std::nullopt;
+  if (isOneOf(Op, {"<", ">", "<=", ">=", "==", "/=", "!="}))
+    return Enclosing == "relational_expression" ? std::optional(C::Relational)
+                                                : std::nullopt;
+  if (isOneOf(Op, {"\\.lt\\.", "\\.gt\\.", "\\.le\\.", "\\.ge\\.", "\\.eq\\.",
+                   "\\.ne\\."}))
+    return Enclosing == "relational_expression"
+               ? std::optional(C::RelationalLegacy)
+               : std::nullopt;
+  if (Op == "\\.not\\.")
+    return C::LogicalNot;
+  if (isOneOf(Op, {"\\.or\\.", "\\.and\\.", "\\.eqv\\.", "\\.neqv\\."}))
+    return Enclosing == "logical_expression" ? std::optional(C::LogicalBinary)
+                                             : std::nullopt;
+  if (Op == "=>")
+    return C::Association;
+  if (Op == "::")
+    return C::DoubleColon;
+  if (Op == "=") {
+    if (Enclosing == "assignment")
+      return std::nullopt;
+    if (Enclosing == "parameter_assignment" || Enclosing == "stop_statement")
+      return C::ParameterAssignment;
+    if (isOneOf(Enclosing, {"loop_control_expression", "concurrent_control",
+                            "triplet_spec"}))
+      return C::ControlFlowAssignment;
+    if (Enclosing == "keyword_argument")
+      return C::KeywordAssignment;
+    return C::Assignment;
+  }
+  if (Op == ",")
+    return classifyComma(Ancestors);
+  if (Op == "(" || Op == ")") {
+    bool Left = Op == "(";
+    if (isKeywordContext(Enclosing))
+      return Left ? C::LeftParenthesisKeyword : C::RightParenthesisKeyword;
+    if (isExpressionContext(Enclosing))
+      return Left ? C::LeftParenthesisExpression
+                  : C::RightParenthesisExpression;
+    return Left ? C::LeftParenthesisGeneric : C::RightParenthesisGeneric;
+  }
+  return std::nullopt;
+}
+
+OperatorSpacing classifyOperator(StringRef OperatorType,
+                                 StringRef EnclosingType,
+                                 const StyleConfig &Style,
+                                 ArrayRef<TSNode> Ancestors) {
+  std::optional<OperatorClass> Class =
+      classifyOperatorClass(OperatorType, EnclosingType, Ancestors);
+  if (!Class)
+    return {};
+  return makeOperatorSpacing(
+      Style.SpacesAroundOperators[static_cast<unsigned>(*Class)]);
+}
+
+} // namespace talvo::format

@@ -1,0 +1,73 @@
+// Which spacing class an operator token belongs to, and the whitespace the
+// style wants around it.
+#ifndef TALVO_FORMAT_OPERATORCLASSIFICATION_H
+#define TALVO_FORMAT_OPERATORCLASSIFICATION_H
+
+#include "format/StyleConfig.h"
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <tree_sitter/api.h>
+
+#include <optional>
+
+namespace talvo::format {
+
+/// The keys of `SpacesAroundOperators`, in alphabetical order.
+enum class OperatorClass : uint8_t {
+  Assignment = 0,
+  Association = 1,
+  BinaryArithmetic = 2,
+  Comma = 3,
+  CommaInArrayDeclDimensions = 4,
+  Concat = 5,
+  ControlFlowAssignment = 6,
+  DefinedBinary = 7,
+  DefinedUnary = 8,
+  DoubleColon = 9,
+  Exponentiation = 10,
+  KeywordAssignment = 11,
+  LeftParenthesisExpression = 12,
+  LeftParenthesisGeneric = 13,
+  LeftParenthesisKeyword = 14,
+  LogicalBinary = 15,
+  LogicalNot = 16,
+  ParameterAssignment = 17,
+  Relational = 18,
+  RelationalLegacy = 19,
+  RightParenthesisExpression = 20,
+  RightParenthesisGeneric = 21,
+  RightParenthesisKeyword = 22,
+  UnaryPlusMinus = 23,
+};
+
+/// The whitespace wanted before and after a token: absent leaves that side
+/// alone, "" asks for none, " " for exactly one blank.
+struct OperatorSpacing {
+  std::optional<llvm::StringRef> before;
+  std::optional<llvm::StringRef> after;
+};
+
+OperatorSpacing makeOperatorSpacing(SpacingStyle Style);
+
+/// The type of the node that holds the token, looking through one level of
+/// parentheses. \p Ancestors ends with the token's parent.
+std::optional<llvm::StringRef>
+findEnclosingNonParenthesizedType(llvm::ArrayRef<TSNode> Ancestors);
+
+/// The class of a token; none when the token is left alone.
+std::optional<OperatorClass>
+classifyOperatorClass(llvm::StringRef OperatorType,
+                      llvm::StringRef EnclosingType,
+                      llvm::ArrayRef<TSNode> Ancestors);
+
+/// The spacing the style wants around a token.
+OperatorSpacing classifyOperator(llvm::StringRef OperatorType,
+                                 llvm::StringRef EnclosingType,
+                                 const StyleConfig &Style,
+                                 llvm::ArrayRef<TSNode> Ancestors);
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,195 @@
+#include "format/ParseDriver.h"
+
+#include "format/FormatMessageStreams.h"
+#include "format/NodeSearch.h"
+#include "support/DecimalDigits.h"
+#include "support/Environment.h"
+
+#include "grammar/fortran/include/tree-sitter-fortran.h"
+
+#include "llvm/ADT/StringExtras.h"
+#include "llvm/Support/FormatVariadic.h"
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+constexpr unsigned DefaultTimeoutSeconds = 30;
+
+unsigned readTimeoutSeconds(FormatMessageStreams &Streams) {
+  std::optional<std::string> Value = getEnv("TALVOFMT_PARSING_TIMEOUT");
+  if (!Value || Value->empty())
+    return DefaultTimeoutSeconds;
+  unsigned Seconds = 0;
+  if (llvm::all_of(*Value, isDigit) && !StringRef(*Value).getAsInteger(10, Seconds))
+    return Seconds;
+  LockedMessageStream(Streams).warning()
+      << "Invalid integer value for TALVOFMT_PARSING_TIMEOUT so the default "
+         "of 30 seconds will be used\n";
+  return DefaultTimeoutSeconds;
+}
+
+void logParserMessage(void *Payload, TSLogType Type, const char *Message) {
+  auto &Streams = *static_cast<FormatMessageStreams *>(Payload);
+  LockedMessageStream Locked(Streams);
+  Locked.err() << formatv("[{0}] {1}\n",
+                          Type == TSLogTypeParse ? "parse" : "lex", Message);
+}
+
+/// The parse graphs of one parse go to a file of their own, readable by the
+/// user only, never through a symbolic link planted under that name.
+int openDebugGraphFile() {
+  static std::atomic<unsigned> Counter{0};
+  std::string Name = formatv("tree_sitter_log.{0}.dot", Counter++).str();
+  return ::open(Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                0600);
+}
+
+struct Deadline {
+  std::chrono::steady_clock::time_point End;
+  bool Enabled;
+};
+
+bool isPastDeadline(TSParseState *State) {
+  auto *D = static_cast<Deadline *>(State->payload);
+  return D->Enabled && std::chrono::steady_clock::now() >= D->End;
+}
+
+const char *readText(void *Payload, uint32_t Offset, TSPoint, uint32_t *Read) {
+  StringRef Text = *static_cast<StringRef *>(Payload);
+  if (Offset >= Text.size()) {
+    *Read = 0;
+    return "";
+  }
+  *Read = Text.size() - Offset;
+  return Text.data() + Offset;
+}
+
+void dumpTree(TSTree *Tree, StringRef Text, StringRef Name,
+              FormatMessageStreams &Streams) {
+  LockedMessageStream Locked(Streams);
+  raw_ostream &OS = Locked.err();
+  TSTreeCursor Cursor = ts_tree_cursor_new(ts_tree_root_node(Tree));
+  uint32_t Depth = 0;
+  do {
+    OS.indent(2 * Depth);
+    dumpSyntaxTree(ts_tree_cursor_current_node(&Cursor), OS, Text, Name)
+        << '\n';
+  } while (stepPreOrder(Cursor, Depth));
+  OS << '\n';
+  ts_tree_cursor_delete(&Cursor);
+}
+
+} // namespace
+
+std::optional<Editor>
+parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
+                    FormatMessageStreams &Streams, ArrayRef<FormatRange> Ranges,
+                    ArrayRef<uint64_t> ConvertedComments,
+                    ArrayRef<SyntaxError> SeedErrors) {
+  MemoryBufferRef Ref = Source.owned ? Source.owned->getMemBufferRef()
+                                     : Source.view;
+  StringRef Text = Ref.getBuffer();
+  StringRef Name = Ref.getBufferIdentifier();
+
+  unsigned Seconds = readTimeoutSeconds(Streams);
+  TSParser *Parser = ts_parser_new();
+  int GraphFile = -1;
+  if (isEnvVarSet("TALVOFMT_TS_DEBUG")) {
+    GraphFile = openDebugGraphFile();
+    if (GraphFile >= 0)
+      ts_parser_print_dot_graphs(Parser, GraphFile);
+    ts_parser_set_logger(Parser, TSLogger{&Streams, logParserMessage});
+  }
+
+  // The scanner is created by ts_parser_set_language and reads the macro
+  // identifiers that this thread handed over; always hand them over, so
+  // the process environment never decides for a style.
+  std::string Macros = llvm::join(Style.MacroIdentifiers, ":");
+  tree_sitter_fortran_set_macro_identifiers(Macros.c_str());
+  bool LanguageSet = ts_parser_set_language(Parser, tree_sitter_fortran());
+  tree_sitter_fortran_set_macro_identifiers(nullptr);
+
+  TSTree *Tree = nullptr;
+  if (LanguageSet) {
+    Deadline D{std::chrono::steady_clock::now() +
+                   std::chrono::seconds(Seconds),
+               Seconds != 0};
+    TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
+    Tree = ts_parser_parse_with_options(Parser, nullptr, Input,
+                                        TSParseOptions{&D, isPastDeadline});
+    if (!Tree)
+      LockedMessageStream(Streams).error()
+          << "Timeout while parsing '" << Name << "'\n";
+  }
+  if (GraphFile >= 0) {
+    ts_parser_print_dot_graphs(Parser, -1);
+    ::close(GraphFile);
+  }
+  ts_parser_delete(Parser);
+  if (!Tree)
+    return std::nullopt;
+
+  if (isEnvVarSet("TALVOFMT_DUMP_AST"))
+    dumpTree(Tree, Text, Name, Streams);
+
+  SyntaxTreeAnalysis Analysis =
+      analyzeSyntaxTree(Tree, Style, Text, ConvertedComments, SeedErrors);
+  std::optional<Editor> Result(std::in_place, std::move(Source.owned), Text,
+                               Name, Tree, std::move(Analysis), Style,
+                               Streams);
+  for (const FormatRange &Range : Ranges)
+    Result->getAnalysis().addIncludedRange(Result->toByteRange(Range));
+  return Result;
+}
+
+raw_ostream &dumpSyntaxTree(TSNode Node, raw_ostream &OS, StringRef Text,
+                            StringRef Name) {
+  if (ts_node_is_missing(Node))
+    OS << "MISSING ";
+  if (ts_node_is_named(Node))
+    OS << ts_node_type(Node);
+  else
+    OS << '"' << ts_node_type(Node) << '"';
+  TSPoint Start = ts_node_start_point(Node), End = ts_node_end_point(Node);
+  OS << '<' << Name << ':' << Start.row + 1 << ':' << Start.column + 1 << '-'
+     << End.row + 1 << ':' << End.column + 1 << '>';
+  if (Text.empty())
+    return OS;
+  uint64_t Begin = std::min<uint64_t>(ts_node_start_byte(Node), Text.size());
+  uint64_t Finish = std::min<uint64_t>(ts_node_end_byte(Node), Text.size());
+  StringRef NodeText = Finish < Begin ? StringRef() : Text.slice(Begin, Finish);
+  OS << "('";
+  printEscapedString(NodeText.take_front(32), OS);
+  if (NodeText.size() > 32)
+    OS << "...<omitted>";
+  return OS << "')";
+}
+
+void printSyntaxErrors(const SyntaxError &Error, raw_ostream &OS,
+                       const BaseEditor &Editor) {
+  StringRef Text = Editor.getText();
+  TextPosition Position = Editor.getPosition(Error.begin);
+  uint64_t LineStart = Editor.getLineStart(Position.line);
+  StringRef Line = Text.drop_front(LineStart);
+  Line = Line.take_until([](char C) { return C == '\r' || C == '\n'; });
+  uint64_t LineEnd = LineStart + Line.size();
+  uint64_t Length =
+      Error.end > Error.begin ? std::min(Error.end, LineEnd) - std::min(Error.begin, LineEnd) : 0;
+  OS << formatv("{0}:{1}:{2}: Syntax error: {3}\n  {1} | {4}\n  {5} | {6}{7}{8}\n",
+                Editor.getBufferName(), Position.line, Position.column,
+                Error.kind == SyntaxErrorKind::UnexpectedConstruct
+                    ? "Unexpected source construct"
+                    : "Unsupported multiline string literal",
+                Line, std::string(countDecimalDigits(Position.line), ' '),
+                std::string(Error.begin - LineStart, ' '), "^",
+                std::string(Length > 1 ? Length - 1 : 0, '~'));
+}
+
+} // namespace talvo::format

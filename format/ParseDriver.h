@@ -1,0 +1,41 @@
+// Parsing one source text into an Editor: the grammar under a time-out, the
+// style's macro identifiers handed to the scanner, the debug outputs, the
+// pre-analysis and the command line's formatting ranges.
+#ifndef TALVO_FORMAT_PARSEDRIVER_H
+#define TALVO_FORMAT_PARSEDRIVER_H
+
+#include "format/Editor.h"
+
+#include "llvm/Support/MemoryBuffer.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <optional>
+
+namespace talvo::format {
+
+/// The text to parse: a buffer the editor takes over, or a view of one that
+/// outlives the editor.
+struct ParseSource {
+  std::unique_ptr<llvm::MemoryBuffer> owned;
+  llvm::MemoryBufferRef view;
+};
+
+/// None after a failed parse (time-out); the message has been printed.
+std::optional<Editor>
+parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
+                    FormatMessageStreams &Streams,
+                    llvm::ArrayRef<FormatRange> Ranges,
+                    llvm::ArrayRef<uint64_t> ConvertedComments,
+                    llvm::ArrayRef<SyntaxError> SeedErrors);
+
+/// One line of the tree dump: type, position and (shortened) text.
+llvm::raw_ostream &dumpSyntaxTree(TSNode Node, llvm::raw_ostream &OS,
+                                  llvm::StringRef Text, llvm::StringRef Name);
+
+/// The three-line report of one syntax error.
+void printSyntaxErrors(const SyntaxError &Error, llvm::raw_ostream &OS,
+                       const BaseEditor &Editor);
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,38 @@
+// What a rule sees of the file it formats, and the rule runner.
+#ifndef TALVO_FORMAT_RULECONTEXT_H
+#define TALVO_FORMAT_RULECONTEXT_H
+
+#include "format/Editor.h"
+#include "format/RuleVisitor.h"
+
+#include "llvm/ADT/StringMap.h"
+
+#include <optional>
+
+namespace talvo::format {
+
+class RuleContext {
+public:
+  explicit RuleContext(Editor &TheEditor);
+
+  /// The newline that `EndOfLineNormalization` asks for; none: keep.
+  std::optional<llvm::StringRef> getNormalizedNewline() const;
+
+  Editor &editor;
+  /// The file's newline sequence: the first carriage return decides.
+  llvm::StringRef newline;
+  /// The nodes entered and not yet left, root first, without the current
+  /// node.
+  llvm::SmallVector<TSNode, 1> ancestors;
+  /// Lower-cased word to its first spelling (identifier casing).
+  llvm::StringMap<std::string> firstSpellings;
+};
+
+/// Runs the rules over the editor's tree. A file with syntax errors is
+/// reported and left alone unless \p OnError is Force.
+void runRuleVisitors(Editor &TheEditor, llvm::ArrayRef<RuleVisitor *> Rules,
+                     std::optional<OnErrorMode> OnError);
+
+} // namespace talvo::format
+
+#endif

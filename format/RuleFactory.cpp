@@ -1,0 +1,27 @@
+// The ordered list of the rules that a style switches on. Each rule class
+// registers itself through its factory function in format/rules/.
+#include "format/RuleVisitor.h"
+
+#include "format/StyleConfig.h"
+#include "format/rules/Rules.h"
+
+namespace talvo::format {
+
+RuleVisitor::~RuleVisitor() = default;
+
+RuleList createRuleVisitors(const StyleConfig &Style) {
+  RuleList Rules;
+  // The order is the order in which the rules act on one node. Rules that
+  // are not built yet are listed where they belong.
+  //  1 alignment, 2 indentation, 3 statement label alignment,
+  //  4 end statement format, 5 end statement separator, 6 operator spacing
+  if (Style.DoubleColonSeparator != DoubleColonStyle::Preserve)
+    Rules.push_back(createDoubleColonVariableSeparatorVisitor());
+  if (Style.RelationalOperators != RelationalOperatorStyle::Preserve)
+    Rules.push_back(createTextualToSymbolicOperatorsVisitor());
+  //  9 keyword casing, 10 identifier casing, 11 extra whitespace,
+  // 12 kind keyword, 13 semicolons, 14 ampersand alignment, 15 column limit
+  return Rules;
+}
+
+} // namespace talvo::format

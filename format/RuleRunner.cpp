@@ -1,0 +1,182 @@
+#include "format/RuleContext.h"
+
+#include "format/FormatMessageStreams.h"
+#include "format/NodeSearch.h"
+#include "format/ParseDriver.h"
+#include "cli/OptionTable.h"
+
+#include <atomic>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+StringRef detectNewline(StringRef Text) {
+  size_t CR = Text.find('\r');
+  if (CR == StringRef::npos)
+    return "\n";
+  if (CR + 1 < Text.size() && Text[CR + 1] == '\n')
+    return "\r\n";
+  if (CR == 0)
+    return "\r";
+  if (Text[CR - 1] == '\n')
+    return "\n\r";
+  return "\r";
+}
+
+/// True when the file is to be formatted; reports its syntax errors when it
+/// is not.
+bool passesSyntaxErrorGate(Editor &TheEditor,
+                           std::optional<OnErrorMode> OnError) {
+  const auto &Errors = TheEditor.getAnalysis().syntaxErrors;
+  if (Errors.empty())
+    return true;
+  LockedMessageStream Locked(TheEditor.getStreams());
+  static std::atomic<bool> NoticePrinted{false};
+  if (!OnError && !NoticePrinted.exchange(true))
+    Locked.notice() << "Some files have syntax errors. You can use the `"
+                    << getOptionSpelling(OptionID::OnError)
+                    << "` option to apply formatting regardless of syntax "
+                       "errors. However, note that this may break the code, "
+                       "resulting in compilation errors\n";
+  if (OnError == OnErrorMode::Force)
+    return true;
+  printSyntaxErrors(Errors.front(), Locked.verboseWarning(), TheEditor);
+  return false;
+}
+
+/// The rules subscribed to one node type, and to the pseudo types. Node
+/// types are compared by name; the rules of each grammar symbol are looked
+/// up by name once and kept by symbol number.
+class DispatchTable {
+public:
+  using RuleGroup = SmallVector<RuleVisitor *, 6>;
+
+  DispatchTable(ArrayRef<RuleVisitor *> Rules, const StyleConfig &Style,
+                const TSLanguage *Language)
+      : Language(Language), BySymbol(ts_language_symbol_count(Language)),
+        Resolved(BySymbol.size(), false) {
+    for (RuleVisitor *Rule : Rules)
+      for (StringRef Type : Rule->getNodeTypes(Style)) {
+        if (Type == EverythingNodeType)
+          Everything.push_back(Rule);
+        else if (Type == LeafNodesNodeType)
+          Leaves.push_back(Rule);
+        else
+          ByType[Type].push_back(Rule);
+      }
+  }
+
+  template <typename Fn> void forEach(TSNode Node, Fn &&Call) {
+    if (const RuleGroup *Group = lookUp(Node))
+      for (RuleVisitor *Rule : *Group)
+        Call(*Rule);
+    for (RuleVisitor *Rule : Everything)
+      Call(*Rule);
+    if (!Leaves.empty() && ts_node_child_count(Node) == 0)
+      for (RuleVisitor *Rule : Leaves)
+        Call(*Rule);
+  }
+
+  bool empty() const {
+    return ByType.empty() && Everything.empty() && Leaves.empty();
+  }
+
+private:
+  const RuleGroup *lookUp(TSNode Node) {
+    TSSymbol Symbol = ts_node_symbol(Node);
+    if (Symbol >= BySymbol.size())
+      return findByName(getNodeType(Node));
+    if (!Resolved[Symbol]) {
+      BySymbol[Symbol] = findByName(ts_language_symbol_name(Language, Symbol));
+      Resolved[Symbol] = true;
+    }
+    return BySymbol[Symbol];
+  }
+
+  const RuleGroup *findByName(StringRef Type) const {
+    auto It = ByType.find(Type);
+    return It == ByType.end() ? nullptr : &It->second;
+  }
+
+  const TSLanguage *Language;
+  StringMap<RuleGroup> ByType;
+  RuleGroup Everything, Leaves;
+  std::vector<const RuleGroup *> BySymbol;
+  std::vector<bool> Resolved;
+};
+
+} // namespace
+
+RuleContext::RuleContext(Editor &TheEditor)
+    : editor(TheEditor), newline(detectNewline(TheEditor.getText())) {}
+
+std::optional<StringRef> RuleContext::getNormalizedNewline() const {
+  switch (editor.getStyle().EndOfLineNormalization) {
+  case EndOfLineStyle::Preserve:
+    return std::nullopt;
+  case EndOfLineStyle::Unix:
+    return StringRef("\n");
+  case EndOfLineStyle::Windows:
+    return StringRef("\r\n");
+  case EndOfLineStyle::Autodetect: {
+    StringRef Text = editor.getText();
+    size_t Break = Text.find_first_of("\r\n");
+    if (Break == StringRef::npos)
+      return std::nullopt;
+    bool Pair = Break + 1 < Text.size() &&
+                (Text[Break + 1] == '\r' || Text[Break + 1] == '\n') &&
+                Text[Break + 1] != Text[Break];
+    return Text.substr(Break, Pair ? 2 : 1);
+  }
+  }
+  return std::nullopt;
+}
+
+void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
+                     std::optional<OnErrorMode> OnError) {
+  RuleContext Context(TheEditor);
+  if (!passesSyntaxErrorGate(TheEditor, OnError))
+    return;
+  DispatchTable Dispatch(Rules, TheEditor.getStyle(),
+                         ts_tree_language(TheEditor.getTree()));
+  for (RuleVisitor *Rule : Rules)
+    Rule->begin(Context);
+  if (!Dispatch.empty()) {
+    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
+    auto InScope = [&](TSNode Node) {
+      auto [Begin, End] = getNodeByteRange(Node);
+      return Analysis.isInScope(Begin, End);
+    };
+    walkTree(
+        ts_tree_root_node(TheEditor.getTree()),
+        [&](TSNode Node) {
+          if (InScope(Node))
+            Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
+              if (Rule.skipping)
+                ++Rule.skipDepth;
+              else
+                Rule.enter(Node, Context);
+            });
+          Context.ancestors.push_back(Node);
+        },
+        [&](TSNode Node) {
+          Context.ancestors.pop_back();
+          if (!InScope(Node))
+            return;
+          Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
+            if (Rule.skipping && Rule.skipDepth > 0) {
+              --Rule.skipDepth;
+              return;
+            }
+            Rule.skipping = false;
+            Rule.leave(Node, Context);
+          });
+        });
+  }
+  for (RuleVisitor *Rule : Rules)
+    Rule->end(Context);
+}
+
+} // namespace talvo::format

@@ -1,0 +1,14 @@
+// The factory functions of the formatting rules, one per rule file.
+#ifndef TALVO_FORMAT_RULES_RULES_H
+#define TALVO_FORMAT_RULES_RULES_H
+
+#include "format/RuleVisitor.h"
+
+namespace talvo::format {
+
+std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
+
+} // namespace talvo::format
+
+#endif

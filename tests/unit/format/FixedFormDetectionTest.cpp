@@ -1,0 +1,33 @@
+// Which texts read as fixed-form source.
+#include "format/FixedFormDetection.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo::format {
+namespace {
+
+struct DetectionCase {
+  const char *Text;
+  bool FixedForm;
+};
+
+TEST(FixedFormDetection, Table) {
+  const DetectionCase Cases[] = {
+      {"      PROGRAM P\n   10 CONTINUE\n      END\n", true},
+      {"PROGRAM P\nEND\n", false},             // statement in column 1
+      {"C comment\n* comment\n#define X\n", true},
+      {"#define LONG \\\nPROGRAM\n      END\n", true}, // directive continues
+      {"/* block\nPROGRAM P */\n      END\n", true},
+      {"   10X= 1\n", false},                   // label then continuation
+      {"     0Y = 2.\n", true},                 // column 6 zero: initial line
+      {"\tX = 1\n", true},                      // tab form
+      {"abcde\n", false},
+  };
+  for (const DetectionCase &C : Cases)
+    EXPECT_EQ(looksLikeFixedForm(C.Text, 500), C.FixedForm) << C.Text;
+  // Only the lines up to the limit count.
+  EXPECT_TRUE(looksLikeFixedForm("      X = 1\nPROGRAM P\n", 1));
+}
+
+} // namespace
+} // namespace talvo::format

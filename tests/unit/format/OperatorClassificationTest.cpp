@@ -1,0 +1,87 @@
+// Operator classes of the tokens of small parsed programs.
+#include "format/NodeSearch.h"
+#include "format/OperatorClassification.h"
+
+#include "grammar/fortran/include/tree-sitter-fortran.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace talvo::format {
+namespace {
+
+/// "token:Class" for every classified token of the statement on line 2.
+std::vector<std::string> classify(const std::string &Statement) {
+  std::string Text = "program p\n" + Statement + "\nend program\n";
+  TSParser *Parser = ts_parser_new();
+  ts_parser_set_language(Parser, tree_sitter_fortran());
+  TSTree *Tree = ts_parser_parse_string(Parser, nullptr, Text.data(), Text.size());
+  std::vector<std::string> Result;
+  std::vector<TSNode> Ancestors;
+  walkTree(
+      ts_tree_root_node(Tree),
+      [&](TSNode Node) {
+        if (ts_node_child_count(Node) == 0 && ts_node_start_point(Node).row == 1) {
+          std::optional<llvm::StringRef> Enclosing =
+              findEnclosingNonParenthesizedType(Ancestors);
+          if (Enclosing)
+            if (auto Class = classifyOperatorClass(getNodeType(Node),
+                                                   *Enclosing, Ancestors))
+              Result.push_back(
+                  Text.substr(ts_node_start_byte(Node),
+                              ts_node_end_byte(Node) - ts_node_start_byte(Node)) +
+                  ":" +
+                  getOperatorClassName(static_cast<unsigned>(*Class)).str());
+        }
+        Ancestors.push_back(Node);
+      },
+      [&](TSNode) { Ancestors.pop_back(); });
+  ts_tree_delete(Tree);
+  ts_parser_delete(Parser);
+  return Result;
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(OperatorClassification, ExpressionsAndStatements) {
+  EXPECT_EQ(classify("x = a + (a+b) * c**2 - (-d)"),
+            (Tokens{"=:Assignment", "+:BinaryArithmetic",
+                    "(:LeftParenthesisExpression",
+                    "+:BinaryArithmetic", "):RightParenthesisExpression",
+                    "*:BinaryArithmetic", "**:Exponentiation",
+                    "-:BinaryArithmetic", "(:LeftParenthesisExpression",
+                    "-:UnaryPlusMinus", "):RightParenthesisExpression"}));
+  EXPECT_EQ(classify("l = a .lt. b .and. .not. c == d"),
+            (Tokens{"=:Assignment", ".lt.:RelationalLegacy",
+                    ".and.:LogicalBinary",
+                    ".not.:LogicalNot", "==:Relational"}));
+  EXPECT_EQ(classify("call f(a, kind=4)"),
+            (Tokens{"(:LeftParenthesisGeneric", ",:Comma",
+                    "=:KeywordAssignment", "):RightParenthesisGeneric"}));
+  EXPECT_EQ(classify("do while (a > 0)"),
+            (Tokens{"(:LeftParenthesisKeyword", ">:Relational",
+                    "):RightParenthesisKeyword"}));
+}
+
+TEST(OperatorClassification, DeclarationCommas) {
+  EXPECT_EQ(classify("real, dimension(:, :) :: array"),
+            (Tokens{",:Comma", "(:LeftParenthesisGeneric",
+                    ",:CommaInArrayDeclDimensions",
+                    "):RightParenthesisGeneric", ":::DoubleColon"}));
+}
+
+TEST(OperatorClassification, Spacing) {
+  OperatorSpacing Both = makeOperatorSpacing(SpacingStyle::Both);
+  EXPECT_EQ(Both.before, llvm::StringRef(" "));
+  EXPECT_EQ(Both.after, llvm::StringRef(" "));
+  OperatorSpacing NoLeading = makeOperatorSpacing(SpacingStyle::NoLeading);
+  EXPECT_EQ(NoLeading.before, llvm::StringRef(""));
+  EXPECT_FALSE(NoLeading.after);
+  OperatorSpacing Preserve = makeOperatorSpacing(SpacingStyle::Preserve);
+  EXPECT_FALSE(Preserve.before || Preserve.after);
+}
+
+} // namespace
+} // namespace talvo::format
