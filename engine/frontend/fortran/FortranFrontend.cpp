@@ -1,6 +1,7 @@
 // Fortran through the project's own tree-sitter grammar: one syntax tree
 // per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
+#include "checks/CheckDetector.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FixedForm.h"
@@ -157,6 +158,7 @@ private:
 struct ReadSource {
   std::unique_ptr<SyntaxTree> Tree;
   std::unique_ptr<SourceMap> Map;
+  bool FixedForm = false;
 };
 
 // Reads input Input: preprocessed when the command asks for it (include
@@ -171,6 +173,7 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
     return R;
   // Include lines give way to the files they name, as the compiler reads them.
   bool Fixed = isFixedForm(Inv, Input);
+  R.FixedForm = Fixed;
   PreprocessorOptions Options = preprocessorOptionsOf(Inv, Input);
   std::vector<std::string> Dirs = Options.QuoteDirs;
   Dirs.insert(Dirs.end(), Options.SearchDirs.begin(), Options.SearchDirs.end());
@@ -231,6 +234,7 @@ public:
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
     markParallelizedLoops(Out, LastLines);
+    Out.Checks = detectSourceChecks(FortranSource{*R.Tree, *R.Map, Out, R.FixedForm, nullptr});
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())

@@ -1,0 +1,95 @@
+// The check-detector framework. A detector looks at what the front ends
+// made of the sources and reports checks; the visit delivers them as Check
+// events. Detectors run at one of three stages:
+//
+//  - source: on a Fortran syntax tree while the input is parsed. The checks
+//    are kept with the translation unit (and in the incremental database),
+//    so a replayed input reports them without being parsed again;
+//  - unit: on the model of a translation unit (functions, scopes, uses)
+//    during the visit, parsed or replayed alike;
+//  - loop: on a loop and its analysis during the visit, while the loop's
+//    scope is open.
+#ifndef ZQ_CHECKS_CHECKDETECTOR_H
+#define ZQ_CHECKS_CHECKDETECTOR_H
+
+#include "model/Analysis.h"
+#include "model/Check.h"
+#include "model/TranslationUnit.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zq {
+
+class SyntaxTree;
+class SourceMap;
+struct FortranProject;
+
+/// A parsed Fortran input as the source-stage detectors see it.
+struct FortranSource {
+  const SyntaxTree &Tree;
+  const SourceMap &Map;
+  const TranslationUnit &Unit; // its functions are built already
+  bool FixedForm = false;
+  /// What the project's other sources define (procedures of other files
+  /// and modules); null when it is not known.
+  const FortranProject *Project = nullptr;
+};
+
+/// Collects the checks of one translation unit. A check belongs to the
+/// innermost function whose body holds its primary position, unless it is
+/// a file check.
+class CheckCollector {
+public:
+  explicit CheckCollector(const TranslationUnit &Unit) : Unit(Unit) {}
+
+  /// A check of the file as a whole (delivered outside its functions).
+  ZQOpaqueCheck &fileCheck(ZQCheckID Id, ZQOpaquePosition Where);
+  /// A check of the function around Where (of the file when none holds it).
+  ZQOpaqueCheck &functionCheck(ZQCheckID Id, ZQOpaquePosition Where);
+
+  std::vector<UnitCheck> take() { return std::exchange(Found, {}); }
+  void restore(std::vector<UnitCheck> Checks) { Found = std::move(Checks); }
+
+private:
+  int functionAt(const ZQOpaquePosition &Where) const;
+
+  const TranslationUnit &Unit;
+  std::vector<UnitCheck> Found;
+};
+
+/// The checks of one loop, delivered while its scope is open.
+using LoopChecks = std::vector<std::shared_ptr<ZQOpaqueCheck>>;
+
+class CheckDetector {
+public:
+  virtual ~CheckDetector() = default;
+  /// Source stage (Fortran).
+  virtual void source(const FortranSource &Source, CheckCollector &Out) const {}
+  /// Unit stage.
+  virtual void unit(const TranslationUnit &Unit, CheckCollector &Out) const {}
+  /// Loop stage.
+  virtual void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+                    LoopChecks &Out) const {}
+};
+
+/// Every detector of the engine, in a fixed order.
+const std::vector<std::unique_ptr<CheckDetector>> &checkDetectors();
+
+/// The checks of the source stage for a parsed Fortran input.
+std::vector<UnitCheck> detectSourceChecks(const FortranSource &Source);
+/// The checks of a unit: those kept from its source, then those of the unit
+/// stage; file checks first, each group in source order.
+std::vector<UnitCheck> unitChecks(const TranslationUnit &Unit);
+/// One line for developers: the check's number, position and the names of
+/// its AutoFix context with what the fix inserts for them.
+std::string describeCheck(const ZQOpaqueCheck &C);
+
+/// The checks of a loop after its analysis.
+LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis);
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,191 @@
+#include "checks/FortranUnits.h"
+
+#include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/SourceMap.h"
+
+namespace zq {
+
+namespace {
+
+// Nodes that open a scoping unit of their own, or describe other units.
+bool isNested(std::string_view T) {
+  return T == "subroutine" || T == "function" || T == "module_procedure" || T == "program" ||
+         T == "module" || T == "submodule" || T == "block_data" || T == "interface" ||
+         T == "internal_procedures" || T == "derived_type_definition";
+}
+
+bool isPreprocessorGroup(std::string_view T) { return T.substr(0, 7) == "preproc"; }
+
+} // namespace
+
+bool isFortranName(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+
+FortranReader::FortranReader(const FortranSource &Source) : Source(Source) {
+  collect(Source.Tree.root(), nullptr);
+}
+
+void FortranReader::collect(TSNode Parent, const FortranUnit *Host) {
+  bool TopLevel = is(Parent, "translation_unit");
+  std::vector<TSNode> Loose;
+  for (TSNode K : namedChildrenOf(Parent)) {
+    std::string_view T = typeOf(K);
+    if (T == "program")
+      add(K, FortranUnit::Program, Host);
+    else if (T == "subroutine")
+      add(K, FortranUnit::Subroutine, Host);
+    else if (T == "function")
+      add(K, FortranUnit::Function, Host);
+    else if (T == "module_procedure")
+      add(K, FortranUnit::ModuleProcedure, Host);
+    else if (T == "module")
+      add(K, FortranUnit::Module, Host);
+    else if (T == "submodule")
+      add(K, FortranUnit::Submodule, Host);
+    else if (T == "block_data")
+      add(K, FortranUnit::BlockData, Host);
+    else if (T == "internal_procedures" || isPreprocessorGroup(T))
+      collect(K, Host);
+    else if (TopLevel && T != "interface" && T != "include_statement" && T != "end_of_statement")
+      Loose.push_back(K);
+  }
+  if (Loose.empty())
+    return;
+  // Statements outside any unit: a main program without "program".
+  auto U = std::make_unique<FortranUnit>();
+  U->Node = Parent;
+  U->Name = "main";
+  for (TSNode K : Loose) {
+    U->Nodes.push_back(K);
+    gather(K, U->Nodes);
+  }
+  Units.push_back(std::move(U));
+}
+
+void FortranReader::add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host) {
+  auto U = std::make_unique<FortranUnit>();
+  U->K = K;
+  U->Node = Node;
+  U->Host = Host;
+  std::vector<TSNode> Children = namedChildrenOf(Node);
+  if (!Children.empty() && typeOf(Children.front()).ends_with("_statement"))
+    U->Statement = Children.front();
+  U->Name = unitName(Node, Source.Tree);
+  if (U->Name.empty())
+    U->Name = "main";
+  if (!ts_node_is_null(U->Statement)) {
+    TSNode Params = fieldOf(U->Statement, "parameters");
+    if (is(Params, "parameters"))
+      for (TSNode P : namedChildrenOf(Params))
+        if (isFortranName(P))
+          U->Dummies.push_back(P);
+    for (TSNode Q : namedChildrenOf(U->Statement)) {
+      if (is(Q, "procedure_qualifier") && lower(Q) == "recursive")
+        U->Recursive = true;
+      if (is(Q, "language_binding"))
+        U->BindC = true;
+      if (is(Q, "function_result"))
+        for (TSNode R : namedChildrenOf(Q))
+          if (isFortranName(R))
+            U->Result = lower(R);
+    }
+    if (K == FortranUnit::Function && U->Result.empty())
+      U->Result = U->Name;
+  }
+  for (TSNode C : Children)
+    if (!isNested(typeOf(C))) {
+      U->Nodes.push_back(C);
+      gather(C, U->Nodes);
+    }
+  const FortranUnit *Self = U.get();
+  Units.push_back(std::move(U));
+  for (TSNode C : Children)
+    if (is(C, "internal_procedures") || isPreprocessorGroup(typeOf(C)))
+      collect(C, Self);
+}
+
+void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
+  for (TSNode K : namedChildrenOf(N)) {
+    if (isNested(typeOf(K)))
+      continue;
+    Out.push_back(K);
+    gather(K, Out);
+  }
+}
+
+ZQOpaquePosition FortranReader::at(TSNode N) const {
+  return Source.Map.position(ts_node_start_byte(N));
+}
+
+ZQOpaquePosition FortranReader::fileStart() const {
+  return makePosition(Source.Unit.Path, 1, 1, 0);
+}
+
+std::vector<FortranDeclarator> FortranReader::declarators(const FortranUnit &U) const {
+  std::vector<FortranDeclarator> Out;
+  for (TSNode S : U.Nodes) {
+    bool Declaration = is(S, "variable_declaration");
+    if (!Declaration && !is(S, "variable_modification"))
+      continue;
+    FortranDeclarator D;
+    D.Statement = S;
+    if (Declaration)
+      D.Type = fieldOf(S, "type");
+    for (const SyntaxChild &C : childrenOf(S))
+      if (C.Field == "attribute" || is(C.Node, "type_qualifier"))
+        D.Attributes.push_back(C.Node);
+    for (TSNode Decl : fieldsOf(S, "declarator")) {
+      FortranDeclarator Item = D;
+      Item.Declarator = Decl;
+      Item.Name = declaredNameOf(Decl);
+      if (ts_node_is_null(Item.Name))
+        continue;
+      Item.LowerName = lower(Item.Name);
+      Out.push_back(std::move(Item));
+    }
+  }
+  return Out;
+}
+
+std::string FortranReader::attributeWord(TSNode Attribute) const {
+  std::vector<SyntaxChild> K = childrenOf(Attribute);
+  return K.empty() ? std::string() : lowerName(text(K.front().Node));
+}
+
+bool FortranReader::implicitNone(const FortranUnit &U) const {
+  for (const FortranUnit *P = &U; P; P = P->Host)
+    for (TSNode S : P->Nodes)
+      if (is(S, "implicit_statement") && !ts_node_is_null(childOfType(S, "none")))
+        return true;
+  return false;
+}
+
+const ZQOpaqueFunction *FortranReader::functionOf(const FortranUnit &U) const {
+  if (!U.isProcedure() && U.K != FortranUnit::Program)
+    return nullptr;
+  uint64_t Begin = Source.Map.position(ts_node_start_byte(U.Nodes.empty() ? U.Node : U.Nodes.front())).FileOffset;
+  if (!ts_node_is_null(U.Statement))
+    Begin = at(U.Statement).FileOffset;
+  const ZQOpaqueFunction *Best = nullptr;
+  for (const auto &F : Source.Unit.Functions) {
+    const ScopeNode &B = *F->Body;
+    if (F->Name != U.Name || B.Begin.FilePath != Source.Unit.Path || B.Begin.FileOffset > Begin ||
+        B.End.FileOffset < Begin)
+      continue;
+    if (!Best || B.End.FileOffset - B.Begin.FileOffset <
+                     Best->Body->End.FileOffset - Best->Body->Begin.FileOffset)
+      Best = F.get();
+  }
+  return Best;
+}
+
+void FortranReader::setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUnit &U) const {
+  X.ProcedureName = U.Name;
+  if (const ZQOpaqueFunction *F = functionOf(U))
+    X.Procedure = F->Position;
+  else if (!ts_node_is_null(U.Statement))
+    X.Procedure = at(U.Statement);
+  else
+    X.Procedure = at(U.Node);
+}
+
+} // namespace zq

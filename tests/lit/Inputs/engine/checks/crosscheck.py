@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Compares the unused variables the compilers report with check ZQR082.
+
+Usage: crosscheck.py FIXTURE_DIR COMMANDS_JSON
+
+Compiles every source of the compilation database (syntax only, module
+files in a scratch folder) with -Wunused-variable (gfortran for Fortran,
+gcc for C), runs `zq-trace --checks-only` over the database, and prints
+each unused variable as "file:line compiler" or "file:line engine". Exits
+with 1 when the two lists differ.
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def compiler_findings(directory, entries):
+    found = set()
+    with tempfile.TemporaryDirectory() as modules:
+        for entry in entries:
+            source = entry["file"]
+            fortran = entry["arguments"][0] == "gfortran"
+            command = (["gfortran", "-J", modules, "-I", modules] if fortran else ["gcc"])
+            command += ["-fsyntax-only", "-Wunused-variable", source]
+            result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
+            where = None
+            for line in result.stderr.splitlines():
+                header = re.match(r"^([^:\s]+):(\d+):(\d+):", line)
+                if header:
+                    where = (header.group(1), int(header.group(2)))
+                if where and ("Unused variable" in line or "unused variable" in line):
+                    found.add(where)
+    return found
+
+
+def engine_findings(directory, database):
+    trace = subprocess.run(["zq-trace", "--root=" + directory, "--checks-only", database],
+                           capture_output=True, text=True, check=True).stdout
+    return {(m.group(1), int(m.group(2)))
+            for m in re.finditer(r"^Check: ZQR082 ([^:\s]+):(\d+):\d+", trace, re.M)}
+
+
+def main():
+    directory, database = sys.argv[1], sys.argv[2]
+    with open(database) as f:
+        entries = json.load(f)
+    by_compiler = compiler_findings(directory, entries)
+    by_engine = engine_findings(directory, database)
+    for where in sorted(by_compiler | by_engine):
+        who = "both" if where in by_compiler and where in by_engine else (
+            "compiler" if where in by_compiler else "engine")
+        print("%s:%d %s" % (where[0], where[1], who))
+    return 0 if by_compiler == by_engine else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
