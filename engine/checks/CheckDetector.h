@@ -16,7 +16,9 @@
 #include "model/Check.h"
 #include "model/TranslationUnit.h"
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +27,14 @@ namespace zq {
 
 class SyntaxTree;
 class SourceMap;
-struct FortranProject;
+
+/// What a Fortran module makes visible with an explicit interface: its
+/// procedures and the names of its interface blocks. Open when it also
+/// passes on what it uses from other modules (not followed).
+struct ModuleExports {
+  std::set<std::string> Procedures;
+  bool Open = false;
+};
 
 /// A parsed Fortran input as the source-stage detectors see it.
 struct FortranSource {
@@ -33,9 +42,9 @@ struct FortranSource {
   const SourceMap &Map;
   const TranslationUnit &Unit; // its functions are built already
   bool FixedForm = false;
-  /// What the project's other sources define (procedures of other files
-  /// and modules); null when it is not known.
-  const FortranProject *Project = nullptr;
+  /// The exports of a module that another source of the project defines
+  /// (lower-case name), or null when the project defines no such module.
+  std::function<const ModuleExports *(const std::string &)> ExternalModule;
 };
 
 /// Collects the checks of one translation unit. A check belongs to the

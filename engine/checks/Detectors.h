@@ -14,6 +14,7 @@ enum CheckNumber : ZQCheckID {
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
+  CheckExplicitInterface = 54,
   CheckUseOnly = 55,
   CheckAssumedSize = 56,
   CheckRealKind = 57,
@@ -40,6 +41,8 @@ std::unique_ptr<CheckDetector> makeFortranLegacyChecks();
 std::unique_ptr<CheckDetector> makeFortranDataFlowChecks();
 /// Derived-type arguments used only through some of their fields (60).
 std::unique_ptr<CheckDetector> makeFortranDerivedTypeChecks();
+/// Calls without an explicit interface (54).
+std::unique_ptr<CheckDetector> makeFortranInterfaceChecks();
 /// `use` without `only` (55).
 std::unique_ptr<CheckDetector> makeFortranUseChecks();
 /// Unused variables of C and C++ functions (65), on the model.

@@ -188,4 +188,42 @@ void FortranReader::setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUn
     X.Procedure = at(U.Node);
 }
 
+std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree) {
+  std::set<std::string> Out;
+  for (TSNode K : namedChildrenOf(Unit)) {
+    if (is(K, "interface")) {
+      TSNode Name = fieldOf(childOfType(K, "interface_statement"), "name");
+      if (!ts_node_is_null(Name))
+        Out.insert(lowerName(Tree.textOf(Name)));
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Out.insert(unitName(Body, Tree));
+    } else if (is(K, "variable_declaration") && is(fieldOf(K, "type"), "procedure")) {
+      for (TSNode D : fieldsOf(K, "declarator")) {
+        TSNode Name = declaredNameOf(D);
+        if (!ts_node_is_null(Name))
+          Out.insert(lowerName(Tree.textOf(Name)));
+      }
+    } else if (isPreprocessorGroup(typeOf(K))) {
+      std::set<std::string> Inner = declaredInterfaces(K, Tree);
+      Out.insert(Inner.begin(), Inner.end());
+    }
+  }
+  return Out;
+}
+
+ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
+  ModuleExports Out;
+  Out.Procedures = declaredInterfaces(Module, Tree);
+  for (TSNode K : namedChildrenOf(Module)) {
+    if (is(K, "use_statement") || is(K, "include_statement") || isPreprocessorGroup(typeOf(K)))
+      Out.Open = true;
+    if (is(K, "internal_procedures"))
+      for (TSNode P : namedChildrenOf(K))
+        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
+          Out.Procedures.insert(unitName(P, Tree));
+  }
+  return Out;
+}
+
 } // namespace zq

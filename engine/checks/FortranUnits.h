@@ -82,6 +82,13 @@ private:
 
 bool isFortranName(TSNode N);
 
+/// The exports of a module unit.
+ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree);
+/// The names a scoping unit gives an explicit interface in its own
+/// specification part: interface blocks (generic names and bodies) and
+/// procedure declarations.
+std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree);
+
 } // namespace zq
 
 #endif

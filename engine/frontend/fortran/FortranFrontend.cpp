@@ -2,6 +2,7 @@
 // per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
 #include "checks/CheckDetector.h"
+#include "checks/FortranUnits.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FixedForm.h"
@@ -212,6 +213,7 @@ public:
   void setModuleSources(std::map<std::string, ModuleSource> S) override {
     Sources = std::move(S);
     Modules.clear();
+    Exports.clear();
   }
 
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
@@ -234,7 +236,12 @@ public:
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
     markParallelizedLoops(Out, LastLines);
-    Out.Checks = detectSourceChecks(FortranSource{*R.Tree, *R.Map, Out, R.FixedForm, nullptr});
+    Out.Checks = detectSourceChecks(FortranSource{
+        *R.Tree, *R.Map, Out, R.FixedForm, [this](const std::string &M) -> const ModuleExports * {
+          external(M);
+          auto It = Exports.find(M);
+          return It == Exports.end() ? nullptr : &It->second;
+        }});
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
@@ -276,6 +283,7 @@ private:
         std::string Name = unitName(K, *R.Tree);
         File.Modules[Name] = Table;
         Modules.emplace(Name, Table);
+        Exports.emplace(Name, moduleExportsOf(K, *R.Tree));
       }
     }
     Reading.erase(Path);
@@ -285,6 +293,7 @@ private:
 
   std::map<std::string, ModuleSource> Sources;
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
+  std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;
 };
 

@@ -223,6 +223,34 @@ TEST(CheckDetectors, CommonBlocks) {
       {59});
 }
 
+TEST(CheckDetectors, ExplicitInterfaces) {
+  runCases(
+      {
+          {"fires: external procedures, one check per callee listing its calls", "a.f90",
+           "subroutine ext(x)\n  implicit none\n  real, intent(inout) :: x\n  x = 1\nend subroutine\n"
+           "program p\n  implicit none\n  real :: y\n  call ext(y)\n  call other(y)\n"
+           "  call ext(y)\nend program\n",
+           {"ZQR068 9 {in 'p'@9, in 'p'@11}", "ZQR068 10 {in 'p'@10}"}},
+          {"silent: module, internal, interface, intrinsic, dummy and recursive calls", "a.f90",
+           "module m\n  implicit none\n  interface\n    subroutine lib(x)\n      real :: x\n"
+           "    end subroutine\n  end interface\ncontains\n  subroutine a(x)\n    real :: x\n"
+           "    call b(x)\n    call lib(x)\n  end subroutine\n  recursive subroutine b(x)\n"
+           "    real :: x\n    if (x > 0) call b(x - 1)\n  end subroutine\nend module\n"
+           "subroutine s(f)\n  use m\n  implicit none\n  external f\n  real :: t\n"
+           "  call random_number(t)\n  call a(t)\n  call f(t)\n  call inner()\ncontains\n"
+           "  subroutine inner()\n  end subroutine\nend subroutine\n",
+           {}},
+          {"silent: a module that passes on another module's names may provide it", "a.f90",
+           "module base\n  implicit none\ncontains\n  subroutine hidden()\n  end subroutine\n"
+           "end module\nmodule front\n  use base\nend module\nprogram p\n  use front\n"
+           "  call hidden()\nend program\n",
+           {}},
+          {"fires: fixed form", "a.f",
+           "      program p\n      call work(1)\n      end\n", {"ZQR068 2 {in 'p'@2}"}},
+      },
+      {54});
+}
+
 TEST(CheckDetectors, UseWithoutOnly) {
   runCases(
       {

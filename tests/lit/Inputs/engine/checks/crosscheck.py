@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Compares the unused variables the compilers report with check ZQR082.
+"""Compares what the compilers report with the engine's checks: unused
+variables (-Wunused-variable, check ZQR082) and calls through implicit
+interfaces (gfortran -Wimplicit-interface, the calls that check ZQR068
+lists).
 
 Usage: crosscheck.py FIXTURE_DIR COMMANDS_JSON
 
-Compiles every source of the compilation database (syntax only, module
-files in a scratch folder) with -Wunused-variable (gfortran for Fortran,
-gcc for C), runs `zq-trace --checks-only` over the database, and prints
-each unused variable as "file:line compiler" or "file:line engine". Exits
-with 1 when the two lists differ.
+Compiles every source of the compilation database in order (syntax only,
+module files in a scratch folder; gfortran for Fortran, gcc for C), runs
+`zq-trace --checks-only` over the database, and prints each finding as
+"unused|interface file:line both|compiler|engine". Exits with 1 when the
+two lists differ.
 """
 import json
 import os
@@ -25,6 +28,8 @@ def compiler_findings(directory, entries):
             fortran = entry["arguments"][0] == "gfortran"
             command = (["gfortran", "-J", modules, "-I", modules] if fortran else ["gcc"])
             command += ["-fsyntax-only", "-Wunused-variable", source]
+            if fortran:
+                command.insert(-1, "-Wimplicit-interface")
             result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
             where = None
             for line in result.stderr.splitlines():
@@ -32,15 +37,21 @@ def compiler_findings(directory, entries):
                 if header:
                     where = (header.group(1), int(header.group(2)))
                 if where and ("Unused variable" in line or "unused variable" in line):
-                    found.add(where)
+                    found.add(("unused",) + where)
+                if where and "called with an implicit interface" in line:
+                    found.add(("interface",) + where)
     return found
 
 
 def engine_findings(directory, database):
     trace = subprocess.run(["zq-trace", "--root=" + directory, "--checks-only", database],
                            capture_output=True, text=True, check=True).stdout
-    return {(m.group(1), int(m.group(2)))
-            for m in re.finditer(r"^Check: ZQR082 ([^:\s]+):(\d+):\d+", trace, re.M)}
+    found = {("unused", m.group(1), int(m.group(2)))
+             for m in re.finditer(r"^Check: ZQR082 ([^:\s]+):(\d+):\d+", trace, re.M)}
+    for block in re.finditer(r"^Check: ZQR068 .*\n  related [^:]*: (.*)$", trace, re.M):
+        for call in re.finditer(r"@ ([^:\s]+):(\d+):\d+", block.group(1)):
+            found.add(("interface", call.group(1), int(call.group(2))))
+    return found
 
 
 def main():
@@ -52,7 +63,7 @@ def main():
     for where in sorted(by_compiler | by_engine):
         who = "both" if where in by_compiler and where in by_engine else (
             "compiler" if where in by_compiler else "engine")
-        print("%s:%d %s" % (where[0], where[1], who))
+        print("%s %s:%d %s" % (where[0], where[1], where[2], who))
     return 0 if by_compiler == by_engine else 1
 
 
