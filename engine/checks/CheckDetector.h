@@ -17,6 +17,7 @@
 #include "model/TranslationUnit.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,11 +29,23 @@ namespace zq {
 class SyntaxTree;
 class SourceMap;
 
+/// The dummy arguments of a procedure, in order (lower case), and which of
+/// them are optional.
+struct ProcedureSignature {
+  std::vector<std::string> Dummies;
+  std::vector<bool> Optional;
+  /// Each dummy's declared type ("real", "real*8", "integer", "type:t";
+  /// empty when not declared with a type).
+  std::vector<std::string> Types;
+};
+
 /// What a Fortran module makes visible with an explicit interface: its
-/// procedures and the names of its interface blocks. Open when it also
+/// procedures and the names of its interface blocks, with the signatures
+/// of its procedures and specific interface bodies. Open when it also
 /// passes on what it uses from other modules (not followed).
 struct ModuleExports {
   std::set<std::string> Procedures;
+  std::map<std::string, ProcedureSignature> Signatures;
   bool Open = false;
 };
 
@@ -42,6 +55,8 @@ struct FortranSource {
   const SourceMap &Map;
   const TranslationUnit &Unit; // its functions are built already
   bool FixedForm = false;
+  /// The command changes the default kinds (-fdefault-real-8, -r8, ...).
+  bool DefaultKindsChanged = false;
   /// The exports of a module that another source of the project defines
   /// (lower-case name), or null when the project defines no such module.
   std::function<const ModuleExports *(const std::string &)> ExternalModule;

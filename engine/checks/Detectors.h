@@ -25,7 +25,10 @@ enum CheckNumber : ZQCheckID {
   CheckUninitialized = 62,
   CheckUninitializedOutput = 64,
   CheckUnusedVariable = 65,
+  CheckArgumentTypes = 66,
   CheckExplicitShape = 69,
+  CheckMissingArguments = 70,
+  CheckUnexpectedArguments = 71,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -41,7 +44,8 @@ std::unique_ptr<CheckDetector> makeFortranLegacyChecks();
 std::unique_ptr<CheckDetector> makeFortranDataFlowChecks();
 /// Derived-type arguments used only through some of their fields (60).
 std::unique_ptr<CheckDetector> makeFortranDerivedTypeChecks();
-/// Calls without an explicit interface (54).
+/// Calls without an explicit interface (54), with mismatched types (66),
+/// with missing (70) or unexpected (71) arguments.
 std::unique_ptr<CheckDetector> makeFortranInterfaceChecks();
 /// `use` without `only` (55).
 std::unique_ptr<CheckDetector> makeFortranUseChecks();

@@ -1,8 +1,11 @@
-// Calls of procedures without an explicit interface (54).
+// Calls of procedures: without an explicit interface (54), with arguments
+// of other types than the dummies (66), with missing (70) or unexpected
+// (71) arguments.
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
 #include "frontend/fortran/DeclarationReader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,6 +49,8 @@ public:
         if (!isFortranName(Callee))
           continue;
         std::string Name = R.lower(Callee);
+        if (std::optional<ProcedureSignature> Sig = signatureFor(R, *U, Name, Local))
+          arguments(R, *U, S, Name, *Sig, Out);
         std::optional<bool> Explicit = explicitInterface(R, *U, Name, Local);
         if (!Explicit || *Explicit)
           continue;
@@ -69,6 +74,186 @@ public:
   }
 
 private:
+  // 70 and 71: the actual arguments of one call against the dummies.
+  static void arguments(const FortranReader &R, const FortranUnit &U, TSNode Call,
+                        const std::string &Name, const ProcedureSignature &Sig,
+                        CheckCollector &Out) {
+    size_t Positional = 0;
+    std::set<std::string> Keywords;
+    std::vector<std::string> Unexpected, Mismatched;
+    std::map<std::string, std::string> Declared = declaredTypes(R, U);
+    auto Match = [&](size_t Dummy, TSNode Actual) {
+      std::string Want = Sig.Types[Dummy], Have = actualType(R, Actual, Declared);
+      if (!mismatched(Want, Have, !R.source().DefaultKindsChanged))
+        return;
+      Mismatched.push_back("'" + std::string(R.text(Actual)) + "' (" + Have + ") for '" +
+                           Sig.Dummies[Dummy] + "' (" + Want + ")");
+    };
+    for (TSNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
+      if (is(A, "keyword_argument")) {
+        TSNode Key = fieldOf(A, "name");
+        if (ts_node_is_null(Key))
+          return;
+        std::string K = R.lower(Key);
+        Keywords.insert(K);
+        auto It = std::find(Sig.Dummies.begin(), Sig.Dummies.end(), K);
+        if (It == Sig.Dummies.end())
+          Unexpected.push_back("'" + K + "'");
+        else if (TSNode V = fieldOf(A, "value"); !ts_node_is_null(V))
+          Match(static_cast<size_t>(It - Sig.Dummies.begin()), V);
+      } else if (is(A, "assumed_size") || is(A, "extent_specifier") ||
+                 is(A, "multiple_subscript") || is(A, "multiple_subscript_triplet")) {
+        return; // an alternate return label or what is no argument
+      } else {
+        if (!Keywords.empty())
+          return; // a positional argument after keywords: not Fortran
+        if (++Positional > Sig.Dummies.size())
+          Unexpected.push_back("argument " + std::to_string(Positional));
+        else
+          Match(Positional - 1, A);
+      }
+    }
+    std::vector<std::string> Missing;
+    for (size_t I = Positional; I < Sig.Dummies.size(); ++I)
+      if (!Sig.Optional[I] && !Keywords.count(Sig.Dummies[I]))
+        Missing.push_back("'" + Sig.Dummies[I] + "'");
+    auto Join = [](const std::vector<std::string> &Names) {
+      std::string Text;
+      for (const std::string &N : Names)
+        Text += (Text.empty() ? "" : ", ") + N;
+      return Text;
+    };
+    if (!Mismatched.empty()) {
+      ZQOpaqueCheck &C = Out.functionCheck(CheckArgumentTypes, R.at(Call));
+      C.Suggestion = "Pass arguments of the dummies' types in the call of '" + Name + "' from '" +
+                     U.Name + "': " + Join(Mismatched);
+    }
+    if (!Missing.empty()) {
+      ZQOpaqueCheck &C = Out.functionCheck(CheckMissingArguments, R.at(Call));
+      C.Suggestion = "Pass " + Join(Missing) + " in the call of '" + Name + "' from '" + U.Name +
+                     "', or declare " + (Missing.size() > 1 ? "them" : "it") + " optional";
+    }
+    if (!Unexpected.empty()) {
+      ZQOpaqueCheck &C = Out.functionCheck(CheckUnexpectedArguments, R.at(Call));
+      C.Suggestion = "Remove " + Join(Unexpected) + " from the call of '" + Name + "' from '" +
+                     U.Name + "': '" + Name + "' takes " + std::to_string(Sig.Dummies.size()) +
+                     " argument" + (Sig.Dummies.size() == 1 ? "" : "s");
+    }
+  }
+
+  // The declared types of the unit's own names.
+  static std::map<std::string, std::string> declaredTypes(const FortranReader &R,
+                                                          const FortranUnit &U) {
+    std::map<std::string, std::string> Out;
+    for (const FortranDeclarator &D : R.declarators(U))
+      if (!ts_node_is_null(D.Type))
+        Out[D.LowerName] = typeKey(D.Type, R.tree());
+    return Out;
+  }
+
+  // The type of an actual argument that is a literal or a declared name;
+  // empty for any other expression.
+  static std::string actualType(const FortranReader &R, TSNode A,
+                                const std::map<std::string, std::string> &Declared) {
+    if (isFortranName(A)) {
+      auto It = Declared.find(R.lower(A));
+      return It == Declared.end() ? "" : It->second;
+    }
+    std::string Text = compactText(R.text(A));
+    if (is(A, "boolean_literal"))
+      return Text.find('_') == std::string::npos ? "logical" : "";
+    if (is(A, "prefixed_string_literal") || is(A, "string_literal"))
+      return "character";
+    if (!is(A, "number_literal") || Text.find('_') != std::string::npos ||
+        Text.find_first_of("bozx\"'") != std::string::npos)
+      return "";
+    if (Text.find_first_of(".e") == std::string::npos && Text.find('d') == std::string::npos)
+      return "integer";
+    return Text.find('d') != std::string::npos ? "real*8" : "real";
+  }
+
+  // Both known and different: another type, or another kind of the same
+  // type when both kinds are numbers ("real" is the default kind, 4,
+  // unless the command changes the default kinds).
+  static bool mismatched(const std::string &Want, const std::string &Have, bool Defaults) {
+    if (Want.empty() || Have.empty() || Want == Have)
+      return false;
+    auto Base = [](const std::string &T) { return T.substr(0, T.find('*')); };
+    if (Base(Want) != Base(Have))
+      return true;
+    auto Kind = [&](const std::string &T) -> std::string {
+      if (T.find('*') == std::string::npos)
+        return Defaults && (Base(T) == "complex" || Base(T) == "real" ||
+                            Base(T) == "integer" || Base(T) == "logical")
+                   ? "4"
+                   : "?";
+      return T.substr(T.find('*') + 1);
+    };
+    std::string KW = Kind(Want), KH = Kind(Have);
+    return KW != "?" && KH != "?" && KW != KH;
+  }
+
+  // The signature of the procedure a call in the unit reaches, when it is
+  // known: an internal or module procedure, a specific interface body, a
+  // procedure of a used module, or an external procedure of the file.
+  static std::optional<ProcedureSignature>
+  signatureFor(const FortranReader &R, const FortranUnit &U, const std::string &Name,
+               const std::map<std::string, ModuleExports> &Local) {
+    if (isIntrinsicSubroutine(Name))
+      return std::nullopt;
+    for (const FortranUnit *P = &U; P; P = P->Host) {
+      for (TSNode D : P->Dummies)
+        if (R.lower(D) == Name)
+          return std::nullopt;
+      for (TSNode K : namedChildrenOf(P->Node)) {
+        if (is(K, "interface")) {
+          if (!isSpecificInterface(K))
+            continue;
+          for (TSNode Body : namedChildrenOf(K))
+            if ((is(Body, "subroutine") || is(Body, "function")) && unitName(Body, R.tree()) == Name)
+              return signatureOf(Body, R.tree());
+        }
+        if (is(K, "internal_procedures"))
+          for (TSNode Q : namedChildrenOf(K))
+            if (unitName(Q, R.tree()) == Name)
+              return signatureOf(Q, R.tree());
+      }
+      if (declaredInterfaces(P->Node, R.tree()).count(Name))
+        return std::nullopt; // a generic name or a procedure declaration
+      for (TSNode S : P->Nodes) {
+        if (!is(S, "use_statement"))
+          continue;
+        std::optional<bool> From = fromModule(R, S, Name, Local);
+        if (!From)
+          return std::nullopt;
+        if (!*From)
+          continue;
+        // Only names the module defines under the same name.
+        const ModuleExports *E = exportsOf(R, S, Local);
+        if (!E || !E->Signatures.count(Name))
+          return std::nullopt;
+        return E->Signatures.at(Name);
+      }
+    }
+    for (const auto &Other : R.units())
+      if (!Other->Host && (Other->K == FortranUnit::Subroutine || Other->K == FortranUnit::Function) &&
+          Other->Name == Name)
+        return signatureOf(Other->Node, R.tree());
+    return std::nullopt;
+  }
+
+  static const ModuleExports *exportsOf(const FortranReader &R, TSNode Use,
+                                        const std::map<std::string, ModuleExports> &Local) {
+    TSNode Module = childOfType(Use, "module_name");
+    if (ts_node_is_null(Module))
+      return nullptr;
+    std::string M = R.lower(Module);
+    auto It = Local.find(M);
+    if (It != Local.end())
+      return &It->second;
+    return R.source().ExternalModule ? R.source().ExternalModule(M) : nullptr;
+  }
+
   // True when the unit sees an explicit interface of Name, false when it
   // surely does not, none when it cannot tell (a module it uses is not
   // known or passes on another module's names).
@@ -118,16 +303,7 @@ private:
       return false;
     }
     // Renames without an only list: the module's other names are there too.
-    TSNode Module = childOfType(Use, "module_name");
-    if (ts_node_is_null(Module))
-      return std::nullopt;
-    std::string M = R.lower(Module);
-    const ModuleExports *E = nullptr;
-    auto It = Local.find(M);
-    if (It != Local.end())
-      E = &It->second;
-    else if (R.source().ExternalModule)
-      E = R.source().ExternalModule(M);
+    const ModuleExports *E = exportsOf(R, Use, Local);
     if (!E)
       return std::nullopt;
     for (TSNode K : namedChildrenOf(Use))

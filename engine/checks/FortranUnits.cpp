@@ -18,6 +18,15 @@ bool isPreprocessorGroup(std::string_view T) { return T.substr(0, 7) == "preproc
 
 } // namespace
 
+bool isSpecificInterface(TSNode Interface) {
+  if (!is(Interface, "interface"))
+    return false;
+  for (TSNode K : namedChildrenOf(childOfType(Interface, "interface_statement")))
+    if (!is(K, "end_of_statement"))
+      return false; // a generic name, an operator, or abstract
+  return true;
+}
+
 bool isFortranName(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
 
 FortranReader::FortranReader(const FortranSource &Source) : Source(Source) {
@@ -212,16 +221,105 @@ std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree) {
   return Out;
 }
 
+std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
+  if (is(Type, "derived_type")) {
+    TSNode Name = fieldOf(Type, "name");
+    std::string Text = compactText(Tree.textOf(Type));
+    return is(Name, "type_name") && Text.starts_with("type(")
+               ? "type:" + lowerName(Tree.textOf(Name))
+               : "";
+  }
+  if (!is(Type, "intrinsic_type"))
+    return "";
+  std::string Text = compactText(Tree.textOf(Type));
+  TSNode Kind = fieldOf(Type, "kind");
+  std::string K = ts_node_is_null(Kind) ? "" : compactText(Tree.textOf(Kind));
+  std::string Base = Text.substr(0, Text.size() - K.size());
+  if (Base == "doubleprecision")
+    return K.empty() ? "real*8" : "";
+  if (Base == "doublecomplex")
+    return K.empty() ? "complex*8" : "";
+  if (Base != "integer" && Base != "real" && Base != "complex" && Base != "logical" &&
+      Base != "character")
+    return "";
+  if (Base == "character" || K.empty())
+    return Base;
+  bool Bytes = K.starts_with("*"); // complex*16 is complex(8)
+  if (Bytes)
+    K = K.substr(1);
+  else if (K.starts_with("(kind="))
+    K = K.substr(6, K.size() - 7);
+  else if (K.starts_with("("))
+    K = K.substr(1, K.size() - 2);
+  bool Number = !K.empty() && K.find_first_not_of("0123456789") == std::string::npos;
+  if (Number && Bytes && Base == "complex")
+    K = std::to_string(std::stoi(K) / 2);
+  return Base + "*" + (Number ? K : "?");
+}
+
+std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree) {
+  std::vector<TSNode> Children = namedChildrenOf(Procedure);
+  if (Children.empty() || (!is(Children.front(), "subroutine_statement") &&
+                           !is(Children.front(), "function_statement")))
+    return std::nullopt;
+  ProcedureSignature Out;
+  TSNode Params = fieldOf(Children.front(), "parameters");
+  if (is(Params, "parameters"))
+    for (const SyntaxChild &C : childrenOf(Params)) {
+      if (!ts_node_is_named(C.Node))
+        continue;
+      if (!isFortranName(C.Node))
+        return std::nullopt; // an alternate return
+      Out.Dummies.push_back(lowerName(Tree.textOf(C.Node)));
+    }
+  Out.Optional.assign(Out.Dummies.size(), false);
+  Out.Types.assign(Out.Dummies.size(), "");
+  for (TSNode S : Children) {
+    if (isPreprocessorGroup(typeOf(S)))
+      return std::nullopt; // declarations that depend on the configuration
+    if (!is(S, "variable_declaration") && !is(S, "variable_modification"))
+      continue;
+    bool Optional = false;
+    for (TSNode Q : namedChildrenOf(S))
+      Optional = Optional || (is(Q, "type_qualifier") && compactText(Tree.textOf(Q)) == "optional");
+    std::string Type = typeKey(fieldOf(S, "type"), Tree);
+    for (TSNode D : fieldsOf(S, "declarator")) {
+      TSNode Name = declaredNameOf(D);
+      if (ts_node_is_null(Name))
+        continue;
+      std::string N = lowerName(Tree.textOf(Name));
+      for (size_t I = 0; I < Out.Dummies.size(); ++I)
+        if (Out.Dummies[I] == N) {
+          Out.Optional[I] = Out.Optional[I] || Optional;
+          if (!Type.empty())
+            Out.Types[I] = Type;
+        }
+    }
+  }
+  return Out;
+}
+
 ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
   ModuleExports Out;
   Out.Procedures = declaredInterfaces(Module, Tree);
+  auto Sign = [&](TSNode P) {
+    if (std::optional<ProcedureSignature> S = signatureOf(P, Tree))
+      Out.Signatures.emplace(unitName(P, Tree), std::move(*S));
+  };
   for (TSNode K : namedChildrenOf(Module)) {
     if (is(K, "use_statement") || is(K, "include_statement") || isPreprocessorGroup(typeOf(K)))
       Out.Open = true;
     if (is(K, "internal_procedures"))
       for (TSNode P : namedChildrenOf(K))
-        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
+        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure")) {
           Out.Procedures.insert(unitName(P, Tree));
+          Sign(P);
+        }
+    // The bodies of an interface block without a generic name.
+    if (isSpecificInterface(K))
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Sign(Body);
   }
   return Out;
 }

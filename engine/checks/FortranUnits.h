@@ -10,6 +10,7 @@
 #include "frontend/fortran/FortranSyntax.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,21 @@ private:
 };
 
 bool isFortranName(TSNode N);
+
+/// An interface block whose bodies describe specific procedures (no
+/// generic name, operator or `abstract`).
+bool isSpecificInterface(TSNode Interface);
+
+/// A declared type for argument matching: the intrinsic type and its kind
+/// when it is a number ("real*8" for `double precision`, `real(8)` and
+/// `real*8`; "complex*8" for `complex*16`; "real" for the default kind,
+/// "real*?" for a named kind), "type:t" for `type(t)`; empty when not
+/// comparable.
+std::string typeKey(TSNode Type, const SyntaxTree &Tree);
+
+/// The signature of a subroutine or function (none for one with an
+/// alternate return or a dummy it cannot read).
+std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree);
 
 /// The exports of a module unit.
 ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree);

@@ -14,6 +14,7 @@
 #include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -236,8 +237,15 @@ public:
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
     markParallelizedLoops(Out, LastLines);
+    bool KindsChanged = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
+      return A.starts_with("-fdefault-") || A.starts_with("-freal-") ||
+             A.starts_with("-finteger-") || A.starts_with("-real-size") ||
+             A.starts_with("-integer-size") || A.starts_with("-double-size") || A == "-r8" ||
+             A == "-i8" || A == "-r4" || A == "-i4";
+    });
     Out.Checks = detectSourceChecks(FortranSource{
-        *R.Tree, *R.Map, Out, R.FixedForm, [this](const std::string &M) -> const ModuleExports * {
+        *R.Tree, *R.Map, Out, R.FixedForm, KindsChanged,
+        [this](const std::string &M) -> const ModuleExports * {
           external(M);
           auto It = Exports.find(M);
           return It == Exports.end() ? nullptr : &It->second;

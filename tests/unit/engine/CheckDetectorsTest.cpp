@@ -251,6 +251,59 @@ TEST(CheckDetectors, ExplicitInterfaces) {
       {54});
 }
 
+TEST(CheckDetectors, MissingAndUnexpectedArguments) {
+  runCases(
+      {
+          {"fires: too few, too many, unknown keywords", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine two(a, b, c)\n"
+           "    real, intent(in) :: a, b\n    real, intent(in), optional :: c\n"
+           "    print *, a, b\n  end subroutine\nend module\n"
+           "subroutine ext(x)\n  implicit none\n  real, intent(in) :: x\n  print *, x\nend subroutine\n"
+           "program p\n  use m\n  implicit none\n  call two(1.0)\n  call two(1.0, 2.0, 3.0, 4.0)\n"
+           "  call two(1.0, d=2.0)\n  call ext()\nend program\n",
+           {"ZQR088 18", "ZQR089 19", "ZQR088 20", "ZQR089 20", "ZQR088 21"}},
+          {"silent: optional arguments left out, keywords, generic names, unknown procedures",
+           "a.f90",
+           "module m\n  implicit none\n  interface show\n    module procedure show1, show2\n"
+           "  end interface\ncontains\n  subroutine show1(a)\n    real, intent(in) :: a\n"
+           "    print *, a\n  end subroutine\n  subroutine show2(a, b)\n"
+           "    real, intent(in) :: a, b\n    print *, a, b\n  end subroutine\n"
+           "  subroutine two(a, b, c)\n    real, intent(in) :: a, b\n"
+           "    real, intent(in), optional :: c\n    print *, a, b\n  end subroutine\nend module\n"
+           "program p\n  use m\n  implicit none\n  call two(1.0, 2.0)\n  call two(b=1.0, a=2.0)\n"
+           "  call show(1.0)\n  call show(1.0, 2.0)\n  call elsewhere(1, 2, 3)\nend program\n",
+           {}},
+          {"fires: fixed form, external procedure of the file", "a.f",
+           "      subroutine s(a, b)\n      real a, b\n      a = b\n      end\n"
+           "      program p\n      real x\n      call s(x)\n      end\n",
+           {"ZQR088 7"}},
+      },
+      {70, 71});
+}
+
+TEST(CheckDetectors, ArgumentTypes) {
+  runCases(
+      {
+          {"fires: literals and declared variables of other types or kinds", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine s(x, k, d)\n"
+           "    real, intent(in) :: x\n    integer, intent(in) :: k\n"
+           "    double precision, intent(in) :: d\n    print *, x, k, d\n  end subroutine\n"
+           "end module\nprogram p\n  use m\n  implicit none\n  real(8) :: r8\n"
+           "  integer :: i\n  call s(1, 2, 3.0d0)\n  call s(1.0, 2.5, 1.0)\n"
+           "  call s(r8, i, r8)\n  call s(d=1.0, x=1.0, k=i)\nend program\n",
+           {"ZQR083 16", "ZQR083 17", "ZQR083 18", "ZQR083 19"}},
+          {"silent: matching types, named kinds, expressions, implicitly typed dummies", "a.f90",
+           "module m\n  implicit none\n  integer, parameter :: dp = kind(1.0d0)\ncontains\n"
+           "  subroutine s(x, k, d)\n    real, intent(in) :: x\n    integer, intent(in) :: k\n"
+           "    real(dp), intent(in) :: d\n    print *, x, k, d\n  end subroutine\nend module\n"
+           "subroutine old(a)\n  print *, a\nend subroutine\n"
+           "program p\n  use m\n  implicit none\n  real :: y\n  call s(1.0, 2, 1.0_dp)\n"
+           "  call s(y * 2, 2 + 1, 2.0d0)\n  call old(3)\nend program\n",
+           {}},
+      },
+      {66});
+}
+
 TEST(CheckDetectors, UseWithoutOnly) {
   runCases(
       {

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Compares what the compilers report with the engine's checks: unused
-variables (-Wunused-variable, check ZQR082) and calls through implicit
+variables (-Wunused-variable, check ZQR082), calls through implicit
 interfaces (gfortran -Wimplicit-interface, the calls that check ZQR068
-lists).
+lists) and calls with missing or unexpected arguments (gfortran -Wall
+errors, checks ZQR088 and ZQR089).
 
 Usage: crosscheck.py FIXTURE_DIR COMMANDS_JSON
 
 Compiles every source of the compilation database in order (syntax only,
 module files in a scratch folder; gfortran for Fortran, gcc for C), runs
 `zq-trace --checks-only` over the database, and prints each finding as
-"unused|interface file:line both|compiler|engine". Exits with 1 when the
+"unused|interface|arguments file:line both|compiler|engine". Exits with 1 when the
 two lists differ.
 """
 import json
@@ -29,7 +30,7 @@ def compiler_findings(directory, entries):
             command = (["gfortran", "-J", modules, "-I", modules] if fortran else ["gcc"])
             command += ["-fsyntax-only", "-Wunused-variable", source]
             if fortran:
-                command.insert(-1, "-Wimplicit-interface")
+                command[-1:-1] = ["-Wall", "-Wimplicit-interface"]
             result = subprocess.run(command, cwd=directory, capture_output=True, text=True)
             where = None
             for line in result.stderr.splitlines():
@@ -40,6 +41,9 @@ def compiler_findings(directory, entries):
                     found.add(("unused",) + where)
                 if where and "called with an implicit interface" in line:
                     found.add(("interface",) + where)
+                if where and re.search(r"Missing actual argument|More actual than formal|"
+                                       r"Keyword argument .* is not in the procedure", line):
+                    found.add(("arguments",) + where)
     return found
 
 
@@ -48,6 +52,8 @@ def engine_findings(directory, database):
                            capture_output=True, text=True, check=True).stdout
     found = {("unused", m.group(1), int(m.group(2)))
              for m in re.finditer(r"^Check: ZQR082 ([^:\s]+):(\d+):\d+", trace, re.M)}
+    found |= {("arguments", m.group(1), int(m.group(2)))
+              for m in re.finditer(r"^Check: ZQR08[89] ([^:\s]+):(\d+):\d+", trace, re.M)}
     for block in re.finditer(r"^Check: ZQR068 .*\n  related [^:]*: (.*)$", trace, re.M):
         for call in re.finditer(r"@ ([^:\s]+):(\d+):\d+", block.group(1)):
             found.add(("interface", call.group(1), int(call.group(2))))

@@ -6,6 +6,7 @@ program driver
   call random_number(a)
   b = 0
   call axpy(n, 2.0d0, a, b)
+  call axpy(n, 2.0d0, a)
   call solve(n, a, b)
   call reset
   call solve(n, b, a)
