@@ -86,8 +86,8 @@ private:
       std::string Want = Sig.Types[Dummy], Have = actualType(R, Actual, Declared);
       if (!mismatched(Want, Have, !R.source().DefaultKindsChanged))
         return;
-      Mismatched.push_back("'" + std::string(R.text(Actual)) + "' (" + Have + ") for '" +
-                           Sig.Dummies[Dummy] + "' (" + Want + ")");
+      Mismatched.push_back("'" + std::string(R.text(Actual)) + "' (" + shown(Have) + ") for '" +
+                           Sig.Dummies[Dummy] + "' (" + shown(Want) + ")");
     };
     for (TSNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
       if (is(A, "keyword_argument")) {
@@ -139,6 +139,16 @@ private:
                      U.Name + "': '" + Name + "' takes " + std::to_string(Sig.Dummies.size()) +
                      " argument" + (Sig.Dummies.size() == 1 ? "" : "s");
     }
+  }
+
+  // A type key as Fortran spells the type: real(8), type(t), real.
+  static std::string shown(const std::string &Key) {
+    if (Key.starts_with("type:"))
+      return "type(" + Key.substr(5) + ")";
+    size_t Star = Key.find('*');
+    if (Star == std::string::npos || Key.substr(Star + 1) == "?")
+      return Key.substr(0, Star);
+    return Key.substr(0, Star) + "(" + Key.substr(Star + 1) + ")";
   }
 
   // The declared types of the unit's own names.

@@ -2,8 +2,8 @@
 """Compares what the compilers report with the engine's checks: unused
 variables (-Wunused-variable, check ZQR082), calls through implicit
 interfaces (gfortran -Wimplicit-interface, the calls that check ZQR068
-lists) and calls with missing or unexpected arguments (gfortran -Wall
-errors, checks ZQR088 and ZQR089).
+lists) and calls with missing, unexpected or mismatched arguments
+(gfortran -Wall errors, checks ZQR088, ZQR089 and ZQR083).
 
 Usage: crosscheck.py FIXTURE_DIR COMMANDS_JSON
 
@@ -42,7 +42,8 @@ def compiler_findings(directory, entries):
                 if where and "called with an implicit interface" in line:
                     found.add(("interface",) + where)
                 if where and re.search(r"Missing actual argument|More actual than formal|"
-                                       r"Keyword argument .* is not in the procedure", line):
+                                       r"Keyword argument .* is not in the procedure|"
+                                       r"Type mismatch in argument", line):
                     found.add(("arguments",) + where)
     return found
 
@@ -53,7 +54,7 @@ def engine_findings(directory, database):
     found = {("unused", m.group(1), int(m.group(2)))
              for m in re.finditer(r"^Check: ZQR082 ([^:\s]+):(\d+):\d+", trace, re.M)}
     found |= {("arguments", m.group(1), int(m.group(2)))
-              for m in re.finditer(r"^Check: ZQR08[89] ([^:\s]+):(\d+):\d+", trace, re.M)}
+              for m in re.finditer(r"^Check: ZQR08[389] ([^:\s]+):(\d+):\d+", trace, re.M)}
     for block in re.finditer(r"^Check: ZQR068 .*\n  related [^:]*: (.*)$", trace, re.M):
         for call in re.finditer(r"@ ([^:\s]+):(\d+):\d+", block.group(1)):
             found.add(("interface", call.group(1), int(call.group(2))))

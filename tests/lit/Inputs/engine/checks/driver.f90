@@ -7,6 +7,7 @@ program driver
   b = 0
   call axpy(n, 2.0d0, a, b)
   call axpy(n, 2.0d0, a)
+  call axpy(n, 2, a, b)
   call solve(n, a, b)
   call reset
   call solve(n, b, a)
