@@ -193,7 +193,9 @@ private:
       if (AssumedSize) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckAssumedSize, R.at(D.Name));
         C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
-                       "(:)) and call '" + U.Name + "' through an explicit interface";
+                       "(:))" +
+                       (Interfaced ? std::string()
+                                   : " and call '" + U.Name + "' through an explicit interface");
       } else if (Explicit && !Constant && Interfaced) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckExplicitShape, R.at(D.Name));
         C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
