@@ -45,6 +45,8 @@ int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
     R.OnEvent = onEvent;
     R.OnMessages = onMessages;
     R.UserData = userData;
+    R.Checks = checkIds;
+    R.ChecksConfig = cvc;
     return zq::visitProject(*p, R) ? 1 : 0;
   } catch (...) {
     return 0;

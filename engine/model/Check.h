@@ -28,12 +28,24 @@ struct ZQOpaqueCheckLegacyConstruct {
   int Offense = 0; // a legacy construct kind, see LegacyFortranConstruct_getName
 };
 
+/// A name a Fortran modernisation fix declares or changes, with what it
+/// inserts for it (an argument's intent: "in", "out" or "inout").
+struct ZQOpaqueCheckFixName {
+  std::string Name;
+  std::string Insert;
+  ZQOpaquePosition Declaration; // invalid when the name is not declared
+};
+
 struct ZQOpaqueCheckAutoFixContext {
   bool ScalarReduction = false;
   bool OnlyPureDirectives = false;
   std::optional<std::string> ProcedureName;
   ZQOpaquePosition Procedure, Variable, OuterLoop, InnerLoop;
   std::vector<zq::VarRef> ExplicitPrivatization;
+  // Fortran modernisation fixes: where the new statement goes (`implicit
+  // none`: after the unit's use and import statements) and the names.
+  ZQOpaquePosition Insertion;
+  std::vector<ZQOpaqueCheckFixName> Names;
 };
 
 struct ZQOpaqueCheck {
@@ -49,5 +61,17 @@ struct ZQOpaqueCheck {
   // The analysis of the check's loop, for directive AutoFixes.
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
 };
+
+namespace zq {
+
+/// A check found in a translation unit: a file check, or one that belongs
+/// to the unit's function with index Function.
+struct UnitCheck {
+  static constexpr int FileLevel = -1;
+  std::shared_ptr<ZQOpaqueCheck> Check;
+  int Function = FileLevel;
+};
+
+} // namespace zq
 
 #endif

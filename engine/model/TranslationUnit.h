@@ -3,6 +3,7 @@
 #ifndef ZQ_MODEL_TRANSLATIONUNIT_H
 #define ZQ_MODEL_TRANSLATIONUNIT_H
 
+#include "model/Check.h"
 #include "model/Function.h"
 #include "model/Message.h"
 
@@ -29,6 +30,9 @@ struct TranslationUnit {
   std::vector<std::string> Includes;
   // Source-level support of the file: 0 none, 1 partial, 2 full.
   int SourceSupport = 2;
+  // Checks the source-level detectors found (kept with the model, so that
+  // a replayed unit reports them too).
+  std::vector<UnitCheck> Checks;
 
   bool hasErrors() const;
 };

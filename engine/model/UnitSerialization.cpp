@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 3;
+constexpr uint64_t FormatVersion = 4;
 
 class Writer {
 public:
@@ -78,6 +78,55 @@ public:
     b(U.Escapes);
     u(U.GuardBegin);
     u(U.Order);
+  }
+  void optional(const std::optional<std::string> &V) {
+    b(V.has_value());
+    if (V)
+      s(*V);
+  }
+  // Checks kept with a unit come from its source; a loop's analysis is not
+  // part of them.
+  void check(const UnitCheck &C) {
+    const ZQOpaqueCheck &K = *C.Check;
+    i(C.Function);
+    u(K.Id);
+    u(K.Positions.size());
+    for (const ZQOpaquePosition &P : K.Positions)
+      pos(P);
+    optional(K.Suggestion);
+    u(K.Related.size());
+    for (const ZQOpaqueCheckRelatedCode &R : K.Related) {
+      optional(R.Subtitle);
+      u(R.Items.size());
+      for (const ZQOpaqueCheckRelatedCodeItem &It : R.Items) {
+        pos(It.Where);
+        optional(It.Title);
+      }
+    }
+    u(K.Legacy.size());
+    for (const ZQOpaqueCheckLegacyConstruct &L : K.Legacy) {
+      pos(L.Where);
+      i(L.Offense);
+    }
+    const ZQOpaqueCheckAutoFixContext &X = K.Context;
+    b(X.ScalarReduction);
+    b(X.OnlyPureDirectives);
+    optional(X.ProcedureName);
+    for (const ZQOpaquePosition *P :
+         {&X.Procedure, &X.Variable, &X.OuterLoop, &X.InnerLoop, &X.Insertion})
+      pos(*P);
+    u(X.Names.size());
+    for (const ZQOpaqueCheckFixName &N : X.Names) {
+      s(N.Name);
+      s(N.Insert);
+      pos(N.Declaration);
+    }
+    u(K.AutoFixKinds.size());
+    for (int Kind : K.AutoFixKinds)
+      i(Kind);
+    u(K.FixableFiles.size());
+    for (const std::string &F : K.FixableFiles)
+      s(F);
   }
   void scope(const ScopeNode &N) {
     b(N.IsLoop);
@@ -229,6 +278,57 @@ public:
     U.Order = static_cast<unsigned>(u());
     return U;
   }
+  std::optional<std::string> optional() {
+    if (!b())
+      return std::nullopt;
+    return s();
+  }
+  UnitCheck check() {
+    UnitCheck C;
+    C.Function = static_cast<int>(i());
+    auto K = std::make_shared<ZQOpaqueCheck>();
+    K->Id = static_cast<ZQCheckID>(u());
+    for (size_t N = count(); N; --N)
+      K->Positions.push_back(pos());
+    K->Suggestion = optional();
+    for (size_t N = count(); N; --N) {
+      ZQOpaqueCheckRelatedCode R;
+      R.Subtitle = optional();
+      for (size_t M = count(); M; --M) {
+        ZQOpaqueCheckRelatedCodeItem It;
+        It.Where = pos();
+        It.Title = optional();
+        R.Items.push_back(std::move(It));
+      }
+      K->Related.push_back(std::move(R));
+    }
+    for (size_t N = count(); N; --N) {
+      ZQOpaqueCheckLegacyConstruct L;
+      L.Where = pos();
+      L.Offense = static_cast<int>(i());
+      K->Legacy.push_back(std::move(L));
+    }
+    ZQOpaqueCheckAutoFixContext &X = K->Context;
+    X.ScalarReduction = b();
+    X.OnlyPureDirectives = b();
+    X.ProcedureName = optional();
+    for (ZQOpaquePosition *P :
+         {&X.Procedure, &X.Variable, &X.OuterLoop, &X.InnerLoop, &X.Insertion})
+      *P = pos();
+    for (size_t N = count(); N; --N) {
+      ZQOpaqueCheckFixName Name;
+      Name.Name = s();
+      Name.Insert = s();
+      Name.Declaration = pos();
+      X.Names.push_back(std::move(Name));
+    }
+    for (size_t N = count(); N; --N)
+      K->AutoFixKinds.push_back(static_cast<int>(i()));
+    for (size_t N = count(); N; --N)
+      K->FixableFiles.push_back(s());
+    C.Check = std::move(K);
+    return C;
+  }
   ScopeRef scope() {
     auto N = std::make_shared<ScopeNode>();
     N->IsLoop = b();
@@ -312,6 +412,9 @@ std::string serializeUnit(const TranslationUnit &Unit) {
     W.b(F->Compiled);
     W.scope(*F->Body);
   }
+  W.u(Unit.Checks.size());
+  for (const UnitCheck &C : Unit.Checks)
+    W.check(C);
   return W.Out;
 }
 
@@ -358,6 +461,11 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
       F->Compiled = R.b();
       F->Body = R.scope();
       U.Functions.push_back(std::move(F));
+    }
+    for (size_t N = R.count(); N; --N) {
+      U.Checks.push_back(R.check());
+      if (U.Checks.back().Function >= static_cast<int>(U.Functions.size()))
+        return std::nullopt;
     }
     if (!R.atEnd())
       return std::nullopt;

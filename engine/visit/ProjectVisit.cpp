@@ -2,6 +2,7 @@
 #include "visit/ProjectVisit.h"
 
 #include "analysis/LoopAnalysis.h"
+#include "checks/CheckDetector.h"
 #include "frontend/Frontend.h"
 #include "model/Directive.h"
 #include "model/Function.h"
@@ -336,20 +337,49 @@ private:
     return Analysed;
   }
 
+  // Directives first (their suppressions apply to the checks after them),
+  // then the file's checks, then each function with its checks.
   void unit(const TranslationUnit &U) {
     for (const DirectiveInfo &Dir : U.Directives) {
       ZQOpaqueDirective Handle{Dir};
       D.single(ZQEvent_Directive, &Handle);
     }
-    for (const auto &F : U.Functions) {
+    std::vector<UnitCheck> Checks = reportsChecks() ? unitChecks(U) : std::vector<UnitCheck>();
+    auto Next = Checks.begin();
+    auto ChecksOf = [&](int Function, bool Deliver) {
+      for (; Next != Checks.end() && Next->Function == Function; ++Next)
+        if (Deliver && !D.stopped())
+          check(*Next->Check);
+    };
+    ChecksOf(UnitCheck::FileLevel, true);
+    for (size_t I = 0; I < U.Functions.size(); ++I) {
       if (D.stopped())
         return;
+      const auto &F = U.Functions[I];
       ++D.Stats.Functions;
-      if (!D.enter(ZQEvent_Function, F.get()))
+      if (!D.enter(ZQEvent_Function, F.get())) {
+        ChecksOf(static_cast<int>(I), false);
         continue;
+      }
       scope(F->Body);
+      ChecksOf(static_cast<int>(I), true);
       D.exit(ZQEvent_Function, F.get());
     }
+  }
+
+  bool reportsChecks() const { return Request.Checks && !Request.Checks->Ids.empty(); }
+
+  // A check the tool asked for and no suppression covers.
+  void check(ZQOpaqueCheck &C) {
+    if (!Request.Checks || !Request.Checks->contains(C.Id) || C.Positions.empty())
+      return;
+    const ZQOpaquePosition &Where = C.Positions.front();
+    if (Request.ChecksConfig &&
+        Request.ChecksConfig->isSuppressed(C.Id, Where.FilePath.value_or(""), Where.Line))
+      return;
+    if (debugging("checks"))
+      debugLine("checks", describeCheck(C));
+    D.single(ZQEvent_Check, &C);
   }
 
   void scope(const ScopeRef &Node) {
@@ -373,7 +403,7 @@ private:
     Config.Loop = Loop;
     if (!D.enter(ZQEvent_AnalysisConfig, &Config))
       return;
-    std::unique_ptr<ZQOpaqueAnalysis> Analysis = analyzeLoop(Config);
+    std::shared_ptr<ZQOpaqueAnalysis> Analysis = analyzeLoop(Config);
     if (D.enter(ZQEvent_Analysis, Analysis.get())) {
       for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
         if (!D.enter(ZQEvent_AnalyzedSection, &Section))
@@ -385,6 +415,15 @@ private:
       D.exit(ZQEvent_Analysis, Analysis.get());
     }
     D.exit(ZQEvent_AnalysisConfig, &Config);
+    if (!reportsChecks())
+      return;
+    for (const std::shared_ptr<ZQOpaqueCheck> &C : loopChecks(*Loop, *Analysis)) {
+      if (D.stopped())
+        return;
+      if (!C->LoopAnalysis)
+        C->LoopAnalysis = Analysis;
+      check(*C);
+    }
   }
 
   ZQOpaqueProject &Project;

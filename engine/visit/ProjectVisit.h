@@ -3,6 +3,7 @@
 #ifndef ZQ_VISIT_PROJECTVISIT_H
 #define ZQ_VISIT_PROJECTVISIT_H
 
+#include "api/Checks.h"
 #include "model/Project.h"
 #include "zq/zq.h"
 
@@ -17,6 +18,10 @@ struct VisitRequest {
   ZQEventCallback OnEvent = nullptr;
   ZQMessagesCallback OnMessages = nullptr;
   void *UserData = nullptr;
+  // The checks to report (none without a list) and the suppressions that
+  // apply to them; both may change during the visit.
+  const ZQOpaqueCheckIDList *Checks = nullptr;
+  const ZQOpaqueChecksVisitConfig *ChecksConfig = nullptr;
 };
 
 /// Runs the visit; false when a callback answered Stop.

@@ -17,6 +17,9 @@
 //     --debug=TYPE           the library's debug output of TYPE, on stdout
 //     --stats                the library's visit statistics
 //     --temporary=NAME       declare NAME temporary in every loop
+//     --checks               report every check, with its details
+//     --checks-only          report every check and print only the checks
+//                            (and the messages)
 //
 // Paths under the database's directory (or --root) print relative to it.
 #include "zq/zq.h"
@@ -74,6 +77,7 @@ public:
   std::vector<Answer> Answers;
 
   bool Quiet = false;
+  bool ChecksOnly = false;
   std::string Temporary;
   int AutoFixKind = 0;
   bool NoComments = false;
@@ -83,7 +87,7 @@ public:
 
   int event(int Kind, void *Data, int Phase) {
     ++Events;
-    if (Quiet)
+    if (Quiet || (ChecksOnly && Kind != ZQEvent_Check))
       return ZQVisit_Continue;
     bool Exit = isTwoPhase(Kind) && Phase == ZQPhase_Exit;
     if (Exit && Kind == ZQEvent_Analysis && Rewrites)
@@ -313,6 +317,9 @@ private:
     case ZQEvent_Directive:
       directive(static_cast<ZQOpaqueDirective *>(Data));
       break;
+    case ZQEvent_Check:
+      check(static_cast<ZQOpaqueCheck *>(Data));
+      break;
     case ZQEvent_AnalysisConfig:
       if (!Exit && !Temporary.empty())
         OS << ": temporary " << Temporary << "="
@@ -321,6 +328,46 @@ private:
       break;
     default:
       break;
+    }
+  }
+
+  // The check's identifier, positions and suggestion; then, one per line,
+  // its AutoFix context, related code and legacy constructs.
+  void check(ZQOpaqueCheck *C) {
+    llvm::raw_ostream &OS = llvm::outs();
+    OS << ": " << libzq_CheckID_getTextID(libzq_Check_getID(C));
+    ZQOpaquePositionList *Ps = libzq_Check_getPositions(C);
+    for (unsigned I = 0, N = libzq_PositionList_size(Ps); I < N; ++I)
+      OS << " " << ownedPosition(libzq_PositionList_get(Ps, I));
+    libzq_PositionList_dispose(Ps);
+    OS << " \"" << take(libzq_Check_getSuggestion(C)) << "\"";
+    std::string Indent(Depth * 2 + 2, ' ');
+    ZQOpaqueCheckAutoFixContext *X = libzq_Check_getAutoFixContext(C);
+    if (ZQOpaqueString *Name = libzq_CheckAutoFixContext_getProcedureName(X))
+      OS << "\n" << Indent << "procedure: " << take(Name) << " @ "
+         << ownedPosition(libzq_CheckAutoFixContext_getProcedurePosition(X));
+    ZQOpaquePosition *V = libzq_CheckAutoFixContext_getVariablePosition(X);
+    if (libzq_Position_isValid(V))
+      OS << "\n" << Indent << "variable: " << position(V);
+    libzq_Position_dispose(V);
+    for (unsigned I = 0, N = libzq_Check_getNumRelatedCodes(C); I < N; ++I) {
+      ZQOpaqueCheckRelatedCode *B = libzq_Check_getIthRelatedCode(C, I);
+      OS << "\n" << Indent << "related \"" << take(libzq_CheckRelatedCode_getSubtitle(B)) << "\":";
+      for (unsigned J = 0, M = libzq_CheckRelatedCode_getNumCodeLines(B); J < M; ++J) {
+        ZQOpaqueCheckRelatedCodeItem *It = libzq_CheckRelatedCode_getIthCodeLine(B, J);
+        ZQOpaqueString *Title = libzq_CheckRelatedCodeItem_getTitle(It);
+        OS << (J ? ", " : " ") << (Title ? take(Title) + " " : "") << "@ "
+           << ownedPosition(libzq_CheckRelatedCodeItem_getPosition(It));
+      }
+    }
+    if (unsigned N = libzq_Check_getNumLegacyConstructs(C)) {
+      OS << "\n" << Indent << "legacy:";
+      for (unsigned I = 0; I < N; ++I) {
+        ZQOpaqueCheckLegacyConstruct *L = libzq_Check_getIthLegacyConstruct(C, I);
+        const char *Name = libzq_LegacyFortranConstruct_getName(libzq_CheckLegacyConstruct_getOffense(L));
+        OS << (I ? ", " : " ") << (Name ? Name : "?") << " @ "
+           << ownedPosition(libzq_CheckLegacyConstruct_getPosition(L));
+      }
     }
   }
 
@@ -438,6 +485,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> DebugTypes;
   std::vector<unsigned> Select;
   bool HaveSelect = false;
+  bool AllChecks = false;
   for (int I = 1; I < argc; ++I) {
     StringRef A = argv[I];
     if (A == "--prescan-visit") {
@@ -464,6 +512,10 @@ int main(int argc, char **argv) {
       T.Temporary = A.str();
     } else if (A == "--quiet") {
       T.Quiet = true;
+    } else if (A == "--checks") {
+      AllChecks = true;
+    } else if (A == "--checks-only") {
+      AllChecks = T.ChecksOnly = true;
     } else if (A == "--uses") {
       T.Uses = true;
     } else if (A.consume_front("--select=")) {
@@ -546,7 +598,11 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(nullptr, 0);
+  std::vector<ZQCheckID> CheckIds;
+  for (ZQCheckID Id = 1; AllChecks && libzq_CheckID_getTextID(Id); ++Id)
+    CheckIds.push_back(Id);
+  ZQOpaqueCheckIDList *Checks =
+      libzq_CheckIDList_create(CheckIds.data(), static_cast<unsigned>(CheckIds.size()));
   ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
   int Ok = libzq_Project_visit(P, All.data(), Full ? Selected.data() : Selected.data(),
                                Full ? 1 : 0, Checks, CVC, 0, onEvent, onMessages, &T);

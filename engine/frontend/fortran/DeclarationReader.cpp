@@ -82,6 +82,10 @@ TSNode unitStatement(TSNode Unit) {
 
 } // namespace
 
+TSNode declaredNameOf(TSNode Declarator) { return nameOfEntity(entityOf(Declarator)); }
+
+Intent intentOfAttribute(TSNode Qualifier) { return intentOf(Qualifier); }
+
 std::string unitName(TSNode Unit, const SyntaxTree &Tree) {
   TSNode Stmt = unitStatement(Unit);
   if (ts_node_is_null(Stmt) || typeOf(Stmt).substr(0, 4) == "end_")

@@ -122,6 +122,13 @@ private:
 /// function, module procedure or interface body).
 ProcedureInfo procedureInfoOf(TSNode Unit, const SyntaxTree &Tree);
 
+/// The name node of a declarator (a name, a sized, initialised or coarray
+/// declarator), or a null node.
+TSNode declaredNameOf(TSNode Declarator);
+
+/// The intent an attribute (`intent(in)`, ...) gives; None for any other.
+Intent intentOfAttribute(TSNode Qualifier);
+
 /// The name of a program unit or procedure, lower case ("" when it has none).
 std::string unitName(TSNode Unit, const SyntaxTree &Tree);
 

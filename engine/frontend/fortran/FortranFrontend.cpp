@@ -1,6 +1,8 @@
 // Fortran through the project's own tree-sitter grammar: one syntax tree
 // per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
+#include "checks/CheckDetector.h"
+#include "checks/FortranUnits.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FixedForm.h"
@@ -12,6 +14,7 @@
 #include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -157,6 +160,7 @@ private:
 struct ReadSource {
   std::unique_ptr<SyntaxTree> Tree;
   std::unique_ptr<SourceMap> Map;
+  bool FixedForm = false;
 };
 
 // Reads input Input: preprocessed when the command asks for it (include
@@ -171,6 +175,7 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
     return R;
   // Include lines give way to the files they name, as the compiler reads them.
   bool Fixed = isFixedForm(Inv, Input);
+  R.FixedForm = Fixed;
   PreprocessorOptions Options = preprocessorOptionsOf(Inv, Input);
   std::vector<std::string> Dirs = Options.QuoteDirs;
   Dirs.insert(Dirs.end(), Options.SearchDirs.begin(), Options.SearchDirs.end());
@@ -209,6 +214,7 @@ public:
   void setModuleSources(std::map<std::string, ModuleSource> S) override {
     Sources = std::move(S);
     Modules.clear();
+    Exports.clear();
   }
 
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
@@ -231,6 +237,19 @@ public:
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
     markParallelizedLoops(Out, LastLines);
+    bool KindsChanged = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
+      return A.starts_with("-fdefault-") || A.starts_with("-freal-") ||
+             A.starts_with("-finteger-") || A.starts_with("-real-size") ||
+             A.starts_with("-integer-size") || A.starts_with("-double-size") || A == "-r8" ||
+             A == "-i8" || A == "-r4" || A == "-i4";
+    });
+    Out.Checks = detectSourceChecks(FortranSource{
+        *R.Tree, *R.Map, Out, R.FixedForm, KindsChanged,
+        [this](const std::string &M) -> const ModuleExports * {
+          external(M);
+          auto It = Exports.find(M);
+          return It == Exports.end() ? nullptr : &It->second;
+        }});
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
@@ -272,6 +291,7 @@ private:
         std::string Name = unitName(K, *R.Tree);
         File.Modules[Name] = Table;
         Modules.emplace(Name, Table);
+        Exports.emplace(Name, moduleExportsOf(K, *R.Tree));
       }
     }
     Reading.erase(Path);
@@ -281,6 +301,7 @@ private:
 
   std::map<std::string, ModuleSource> Sources;
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
+  std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;
 };
 

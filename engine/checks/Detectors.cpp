@@ -1,0 +1,17 @@
+#include "checks/Detectors.h"
+
+namespace zq {
+
+std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
+  std::vector<std::unique_ptr<CheckDetector>> All;
+  All.push_back(makeFortranDeclarationChecks());
+  All.push_back(makeFortranLegacyChecks());
+  All.push_back(makeFortranInterfaceChecks());
+  All.push_back(makeFortranUseChecks());
+  All.push_back(makeFortranDataFlowChecks());
+  All.push_back(makeFortranDerivedTypeChecks());
+  All.push_back(makeUnusedVariableChecks());
+  return All;
+}
+
+} // namespace zq

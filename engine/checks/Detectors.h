@@ -1,0 +1,57 @@
+// The detectors of the engine, one factory per family.
+#ifndef ZQ_CHECKS_DETECTORS_H
+#define ZQ_CHECKS_DETECTORS_H
+
+#include "checks/CheckDetector.h"
+
+#include <memory>
+#include <vector>
+
+namespace zq {
+
+/// The catalogue numbers of the checks the detectors report.
+enum CheckNumber : ZQCheckID {
+  CheckImplicitDeclarations = 7,
+  CheckArgumentIntent = 8,
+  CheckLegacyConstructs = 53,
+  CheckExplicitInterface = 54,
+  CheckUseOnly = 55,
+  CheckAssumedSize = 56,
+  CheckRealKind = 57,
+  CheckImplicitSave = 58,
+  CheckCommonBlock = 59,
+  CheckDerivedTypeFields = 60,
+  CheckCompilerExtensions = 61,
+  CheckUninitialized = 62,
+  CheckUninitializedOutput = 64,
+  CheckUnusedVariable = 65,
+  CheckArgumentTypes = 66,
+  CheckExplicitShape = 69,
+  CheckMissingArguments = 70,
+  CheckUnexpectedArguments = 71,
+};
+
+/// Every detector, in the order the visit runs them.
+std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors();
+
+/// Fortran declarations: implicit typing (7), argument intents (8), array
+/// dummies (56, 69), kinds (57), implicitly saved initialised locals (58),
+/// compiler-specific extensions (61), unused variables (65).
+std::unique_ptr<CheckDetector> makeFortranDeclarationChecks();
+/// Legacy Fortran constructs (53) and COMMON blocks (59).
+std::unique_ptr<CheckDetector> makeFortranLegacyChecks();
+/// Variables no path assigns: locals (62), intent(out) arguments (64).
+std::unique_ptr<CheckDetector> makeFortranDataFlowChecks();
+/// Derived-type arguments used only through some of their fields (60).
+std::unique_ptr<CheckDetector> makeFortranDerivedTypeChecks();
+/// Calls without an explicit interface (54), with mismatched types (66),
+/// with missing (70) or unexpected (71) arguments.
+std::unique_ptr<CheckDetector> makeFortranInterfaceChecks();
+/// `use` without `only` (55).
+std::unique_ptr<CheckDetector> makeFortranUseChecks();
+/// Unused variables of C and C++ functions (65), on the model.
+std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,328 @@
+// Fortran declarations: implicit typing (7), argument intents (8), array
+// dummies (56, 69), kinds (57), implicitly saved initialised locals (58),
+// compiler-specific extensions (61) and unused variables (65).
+#include "checks/Detectors.h"
+#include "checks/FortranUnits.h"
+#include "frontend/fortran/DeclarationReader.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+bool hasAttribute(const FortranReader &R, const FortranDeclarator &D, std::string_view Word) {
+  for (TSNode A : D.Attributes)
+    if (R.attributeWord(A) == Word)
+      return true;
+  return false;
+}
+
+// Where `implicit none` goes: before the first item after the unit's
+// statement and its use and import statements.
+ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U) {
+  for (TSNode K : namedChildrenOf(U.Node)) {
+    std::string_view T = typeOf(K);
+    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || T == "use_statement" ||
+        T == "import_statement" || T == "end_of_statement" || T == "comment" || isExtra(K))
+      continue;
+    return R.at(K);
+  }
+  return R.at(U.Node);
+}
+
+// The intent a dummy argument's uses in the procedure call for: "in" when
+// it is never changed, "out" when a scalar is first assigned on every path
+// and never read, "inout" otherwise.
+std::string inferredIntent(const ZQOpaqueFunction *F, const std::string &Name) {
+  if (!F)
+    return "inout";
+  bool Read = false, Written = false, WholeFirstWrite = false, First = true;
+  for (const Use *U : F->Body->allUses()) {
+    if (!U->Var || !U->Var->IsParameter || U->Var->Name != Name)
+      continue;
+    bool Reads = U->Kind != UseKind::Write;
+    bool Writes = U->Kind != UseKind::Read;
+    if (First && Writes && !Reads)
+      WholeFirstWrite = !U->IsElement && U->Member.empty() && U->GuardBegin == 0 && !U->Escapes;
+    First = false;
+    Read = Read || Reads;
+    Written = Written || Writes;
+  }
+  if (!Written)
+    return "in";
+  return !Read && WholeFirstWrite ? "out" : "inout";
+}
+
+class FortranDeclarationChecks final : public CheckDetector {
+public:
+  void source(const FortranSource &Source, CheckCollector &Out) const override {
+    FortranReader R(Source);
+    for (const auto &U : R.units()) {
+      implicitDeclarations(R, *U, Out);
+      if (U->isProcedure())
+        argumentIntents(R, *U, Out);
+      realKinds(R, *U, Out);
+      if (U->isProcedure())
+        implicitSave(R, *U, Out);
+      if (U->isProcedure() && !U->BindC)
+        arrayDummies(R, *U, Out);
+      if (U->isProcedure() || U->K == FortranUnit::Program)
+        unusedVariables(R, *U, Out);
+    }
+    extensions(R, Out);
+  }
+
+private:
+  // 7: a program, external procedure or module without `implicit none`
+  // (module and internal procedures inherit their host's).
+  static void implicitDeclarations(const FortranReader &R, const FortranUnit &U,
+                                   CheckCollector &Out) {
+    bool Scoping = U.K == FortranUnit::Program || U.K == FortranUnit::Module ||
+                   ((U.K == FortranUnit::Subroutine || U.K == FortranUnit::Function) && !U.Host);
+    if (!Scoping || R.implicitNone(U))
+      return;
+    ZQOpaqueCheckAutoFixContext X;
+    R.setProcedure(X, U);
+    X.Insertion = implicitNoneInsertion(R, U);
+    ZQOpaqueCheck &C = Out.functionCheck(CheckImplicitDeclarations, X.Procedure);
+    C.Context = std::move(X);
+    C.Suggestion = std::string(U.isModule() ? "Add 'implicit none' to module '"
+                                            : "Add 'implicit none' to '") +
+                   U.Name + "' and declare every variable it uses explicitly";
+  }
+
+  // 8: dummy arguments (not procedures) declared without an intent.
+  static void argumentIntents(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+    if (U.Dummies.empty())
+      return;
+    std::set<std::string> WithIntent, Procedures;
+    std::map<std::string, TSNode> Declared;
+    for (const FortranDeclarator &D : R.declarators(U)) {
+      Declared.try_emplace(D.LowerName, D.Name);
+      if (hasAttribute(R, D, "intent"))
+        WithIntent.insert(D.LowerName);
+      if (hasAttribute(R, D, "external") || is(D.Type, "procedure"))
+        Procedures.insert(D.LowerName);
+    }
+    // Dummy procedures described in an interface block.
+    for (TSNode K : namedChildrenOf(U.Node))
+      if (is(K, "interface"))
+        for (TSNode Body : namedChildrenOf(K))
+          if (is(Body, "subroutine") || is(Body, "function"))
+            Procedures.insert(unitName(Body, R.tree()));
+    const ZQOpaqueFunction *F = R.functionOf(U);
+    ZQOpaqueCheckRelatedCode Related;
+    Related.Subtitle = "Arguments without intent, with the intent their uses suggest";
+    ZQOpaqueCheckAutoFixContext X;
+    for (TSNode Dummy : U.Dummies) {
+      std::string Name = R.lower(Dummy);
+      if (WithIntent.count(Name) || Procedures.count(Name))
+        continue;
+      auto It = Declared.find(Name);
+      ZQOpaquePosition Where = R.at(It != Declared.end() ? It->second : Dummy);
+      std::string Intent = inferredIntent(F, Name);
+      Related.Items.push_back({Where, Name + ": intent(" + Intent + ")"});
+      X.Names.push_back({Name, Intent, It != Declared.end() ? Where : ZQOpaquePosition()});
+    }
+    if (X.Names.empty())
+      return;
+    R.setProcedure(X, U);
+    ZQOpaqueCheck &C = Out.functionCheck(CheckArgumentIntent, X.Procedure);
+    std::string Names;
+    for (const ZQOpaqueCheckFixName &N : X.Names)
+      Names += (Names.empty() ? "'" : ", '") + N.Name + "'";
+    C.Suggestion = "Declare the intent of " + Names + " in '" + U.Name + "'";
+    C.Related.push_back(std::move(Related));
+    C.Context = std::move(X);
+  }
+
+  // 57: `double precision` and literal kind numbers (`real(8)`).
+  static void realKinds(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+    for (TSNode S : U.Nodes) {
+      // Declared types; `implicit` rules are legacy constructs (53).
+      if (!is(S, "intrinsic_type") || is(ts_node_parent(S), "implicit_statement"))
+        continue;
+      std::string Spelling = compactText(R.text(S));
+      bool Double = Spelling == "doubleprecision";
+      TSNode Kind = fieldOf(S, "kind");
+      bool LiteralKind = false;
+      if (!ts_node_is_null(Kind) && (Spelling.starts_with("real(") || Spelling.starts_with("complex("))) {
+        std::string K = compactText(R.text(Kind));
+        if (K.starts_with("(kind="))
+          K = "(" + K.substr(6);
+        LiteralKind = K.size() > 2 && K.front() == '(' && K.back() == ')' &&
+                      K.find_first_not_of("0123456789", 1) == K.size() - 1;
+      }
+      if (!Double && !LiteralKind)
+        continue;
+      ZQOpaqueCheck &C = Out.functionCheck(CheckRealKind, R.at(S));
+      C.Suggestion = "Declare the type as real(kind=...) with a kind from iso_fortran_env "
+                     "(real64, ...) or selected_real_kind instead of '" +
+                     lowerName(R.text(S)) + "'";
+    }
+  }
+
+  // 56: assumed-size dummy arrays (`a(*)`, `a(n, *)`); 69: explicit-shape
+  // dummy arrays with bounds that are not constants (`a(n)`) in module and
+  // internal procedures, whose callers see their interface.
+  static void arrayDummies(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+    std::set<std::string> Dummies;
+    for (TSNode D : U.Dummies)
+      Dummies.insert(R.lower(D));
+    bool Interfaced = U.Host != nullptr;
+    for (const FortranDeclarator &D : R.declarators(U)) {
+      if (!Dummies.count(D.LowerName))
+        continue;
+      std::vector<std::string> Extents = extentsOf(R, D);
+      if (Extents.empty())
+        continue;
+      bool AssumedSize = Extents.back() == "*" || Extents.back().ends_with(":*");
+      bool Constant = true, Explicit = true;
+      for (const std::string &E : Extents) {
+        Explicit = Explicit && !E.empty() && E.back() != ':' && E.back() != '*' && E != "..";
+        for (size_t Colon = 0, Begin = 0; Colon != std::string::npos; Begin = Colon + 1) {
+          Colon = E.find(':', Begin);
+          std::string Bound = E.substr(Begin, Colon == std::string::npos ? Colon : Colon - Begin);
+          Constant = Constant && !Bound.empty() &&
+                     Bound.find_first_not_of("0123456789+-") == std::string::npos;
+        }
+      }
+      if (AssumedSize) {
+        ZQOpaqueCheck &C = Out.functionCheck(CheckAssumedSize, R.at(D.Name));
+        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
+                       "(:))" +
+                       (Interfaced ? std::string()
+                                   : " and call '" + U.Name + "' through an explicit interface");
+      } else if (Explicit && !Constant && Interfaced) {
+        ZQOpaqueCheck &C = Out.functionCheck(CheckExplicitShape, R.at(D.Name));
+        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
+                       "(:)) so that its extents come with it";
+      }
+    }
+  }
+
+  // The extents of a declarator's array specification, as compact texts.
+  static std::vector<std::string> extentsOf(const FortranReader &R, const FortranDeclarator &D) {
+    TSNode List = is(D.Declarator, "sized_declarator") ? childOfType(D.Declarator, "size") : TSNode{};
+    for (TSNode A : D.Attributes)
+      if (ts_node_is_null(List) && R.attributeWord(A) == "dimension")
+        List = childOfType(A, "argument_list");
+    std::vector<std::string> Out;
+    if (!ts_node_is_null(List))
+      for (TSNode E : namedChildrenOf(List))
+        Out.push_back(compactText(R.text(E)));
+    return Out;
+  }
+
+  // 58: locals of a procedure initialised in their declaration, without
+  // `save`: they keep their value between calls.
+  static void implicitSave(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+    std::set<std::string> Saved;
+    for (TSNode S : U.Nodes) {
+      if (!is(S, "save_statement"))
+        continue;
+      std::vector<TSNode> Names = namedChildrenOf(S);
+      if (Names.empty())
+        return; // a bare save statement saves every local
+      for (TSNode N : Names)
+        Saved.insert(R.lower(N));
+    }
+    std::vector<FortranDeclarator> All = R.declarators(U);
+    for (const FortranDeclarator &D : All)
+      if (hasAttribute(R, D, "save"))
+        Saved.insert(D.LowerName);
+    for (const FortranDeclarator &D : All) {
+      if (!is(D.Declarator, "init_declarator") && !is(D.Declarator, "data_declarator"))
+        continue;
+      if (hasAttribute(R, D, "parameter") || Saved.count(D.LowerName))
+        continue;
+      ZQOpaqueCheckAutoFixContext X;
+      R.setProcedure(X, U);
+      X.Variable = R.at(D.Name);
+      ZQOpaqueCheck &C = Out.functionCheck(CheckImplicitSave, X.Variable);
+      C.Suggestion = "Add the 'save' attribute to '" + D.LowerName +
+                     "', or assign its initial value in an executable statement";
+      C.Context = std::move(X);
+    }
+  }
+
+  // 65: local variables declared and never referenced (the unit and its
+  // internal procedures).
+  static void unusedVariables(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+    std::set<std::string> NotLocal;
+    for (TSNode D : U.Dummies)
+      NotLocal.insert(R.lower(D));
+    if (!U.Result.empty())
+      NotLocal.insert(U.Result);
+    std::vector<FortranDeclarator> Candidates;
+    for (const FortranDeclarator &D : R.declarators(U))
+      if (!ts_node_is_null(D.Type) && !is(D.Type, "procedure") && !NotLocal.count(D.LowerName) &&
+          !hasAttribute(R, D, "parameter") && !hasAttribute(R, D, "external"))
+        Candidates.push_back(D);
+    if (Candidates.empty())
+      return;
+    std::map<std::string, unsigned> Mentions;
+    countNames(R, U.Node, Mentions);
+    for (const FortranDeclarator &D : Candidates) {
+      if (Mentions[D.LowerName] > 1)
+        continue;
+      ZQOpaqueCheck &C = Out.functionCheck(CheckUnusedVariable, R.at(D.Name));
+      C.Suggestion = "Remove the unused variable '" + D.LowerName + "'";
+    }
+  }
+
+  static void countNames(const FortranReader &R, TSNode N, std::map<std::string, unsigned> &Out) {
+    for (TSNode K : namedChildrenOf(N)) {
+      if (isFortranName(K))
+        ++Out[R.lower(K)];
+      else
+        countNames(R, K, Out);
+    }
+  }
+
+  // 61: star kinds (`real*8`), `byte`, `double complex` and Cray pointers,
+  // one check per file.
+  static void extensions(const FortranReader &R, CheckCollector &Out) {
+    ZQOpaqueCheckRelatedCode Related;
+    Related.Subtitle = "Compiler-specific extensions";
+    findExtensions(R, R.tree().root(), Related.Items);
+    if (Related.Items.empty())
+      return;
+    ZQOpaqueCheck &C = Out.fileCheck(CheckCompilerExtensions, R.fileStart());
+    C.Suggestion = "Replace the compiler-specific extensions with standard Fortran: kinds from "
+                   "iso_fortran_env (real(kind=real64) for real*8), pointers and allocatables "
+                   "for Cray pointers";
+    C.Related.push_back(std::move(Related));
+  }
+
+  static void findExtensions(const FortranReader &R, TSNode N,
+                             std::vector<ZQOpaqueCheckRelatedCodeItem> &Out) {
+    for (TSNode K : namedChildrenOf(N)) {
+      if (is(K, "intrinsic_type")) {
+        std::string Spelling = compactText(R.text(K));
+        TSNode Kind = fieldOf(K, "kind");
+        bool Star = !ts_node_is_null(Kind) && compactText(R.text(Kind)).starts_with("*") &&
+                    !Spelling.starts_with("character");
+        if (Star || Spelling == "byte" || Spelling.starts_with("doublecomplex"))
+          Out.push_back({R.at(K), lowerName(R.text(K))});
+        continue;
+      }
+      if (is(K, "cray_pointer_declaration")) {
+        Out.push_back({R.at(K), std::string("Cray pointer")});
+        continue;
+      }
+      findExtensions(R, K, Out);
+    }
+  }
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeFortranDeclarationChecks() {
+  return std::make_unique<FortranDeclarationChecks>();
+}
+
+} // namespace zq

@@ -1,0 +1,327 @@
+#include "checks/FortranUnits.h"
+
+#include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/SourceMap.h"
+
+namespace zq {
+
+namespace {
+
+// Nodes that open a scoping unit of their own, or describe other units.
+bool isNested(std::string_view T) {
+  return T == "subroutine" || T == "function" || T == "module_procedure" || T == "program" ||
+         T == "module" || T == "submodule" || T == "block_data" || T == "interface" ||
+         T == "internal_procedures" || T == "derived_type_definition";
+}
+
+bool isPreprocessorGroup(std::string_view T) { return T.substr(0, 7) == "preproc"; }
+
+} // namespace
+
+bool isSpecificInterface(TSNode Interface) {
+  if (!is(Interface, "interface"))
+    return false;
+  for (TSNode K : namedChildrenOf(childOfType(Interface, "interface_statement")))
+    if (!is(K, "end_of_statement"))
+      return false; // a generic name, an operator, or abstract
+  return true;
+}
+
+bool isFortranName(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+
+FortranReader::FortranReader(const FortranSource &Source) : Source(Source) {
+  collect(Source.Tree.root(), nullptr);
+}
+
+void FortranReader::collect(TSNode Parent, const FortranUnit *Host) {
+  bool TopLevel = is(Parent, "translation_unit");
+  std::vector<TSNode> Loose;
+  for (TSNode K : namedChildrenOf(Parent)) {
+    std::string_view T = typeOf(K);
+    if (T == "program")
+      add(K, FortranUnit::Program, Host);
+    else if (T == "subroutine")
+      add(K, FortranUnit::Subroutine, Host);
+    else if (T == "function")
+      add(K, FortranUnit::Function, Host);
+    else if (T == "module_procedure")
+      add(K, FortranUnit::ModuleProcedure, Host);
+    else if (T == "module")
+      add(K, FortranUnit::Module, Host);
+    else if (T == "submodule")
+      add(K, FortranUnit::Submodule, Host);
+    else if (T == "block_data")
+      add(K, FortranUnit::BlockData, Host);
+    else if (T == "internal_procedures" || isPreprocessorGroup(T))
+      collect(K, Host);
+    else if (TopLevel && T != "interface" && T != "include_statement" && T != "end_of_statement")
+      Loose.push_back(K);
+  }
+  if (Loose.empty())
+    return;
+  // Statements outside any unit: a main program without "program".
+  auto U = std::make_unique<FortranUnit>();
+  U->Node = Parent;
+  U->Name = "main";
+  for (TSNode K : Loose) {
+    U->Nodes.push_back(K);
+    gather(K, U->Nodes);
+  }
+  Units.push_back(std::move(U));
+}
+
+void FortranReader::add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host) {
+  auto U = std::make_unique<FortranUnit>();
+  U->K = K;
+  U->Node = Node;
+  U->Host = Host;
+  std::vector<TSNode> Children = namedChildrenOf(Node);
+  if (!Children.empty() && typeOf(Children.front()).ends_with("_statement"))
+    U->Statement = Children.front();
+  U->Name = unitName(Node, Source.Tree);
+  if (U->Name.empty())
+    U->Name = "main";
+  if (!ts_node_is_null(U->Statement)) {
+    TSNode Params = fieldOf(U->Statement, "parameters");
+    if (is(Params, "parameters"))
+      for (TSNode P : namedChildrenOf(Params))
+        if (isFortranName(P))
+          U->Dummies.push_back(P);
+    for (TSNode Q : namedChildrenOf(U->Statement)) {
+      if (is(Q, "procedure_qualifier") && lower(Q) == "recursive")
+        U->Recursive = true;
+      if (is(Q, "language_binding"))
+        U->BindC = true;
+      if (is(Q, "function_result"))
+        for (TSNode R : namedChildrenOf(Q))
+          if (isFortranName(R))
+            U->Result = lower(R);
+    }
+    if (K == FortranUnit::Function && U->Result.empty())
+      U->Result = U->Name;
+  }
+  for (TSNode C : Children)
+    if (!isNested(typeOf(C))) {
+      U->Nodes.push_back(C);
+      gather(C, U->Nodes);
+    }
+  const FortranUnit *Self = U.get();
+  Units.push_back(std::move(U));
+  for (TSNode C : Children)
+    if (is(C, "internal_procedures") || isPreprocessorGroup(typeOf(C)))
+      collect(C, Self);
+}
+
+void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
+  for (TSNode K : namedChildrenOf(N)) {
+    if (isNested(typeOf(K)))
+      continue;
+    Out.push_back(K);
+    gather(K, Out);
+  }
+}
+
+ZQOpaquePosition FortranReader::at(TSNode N) const {
+  return Source.Map.position(ts_node_start_byte(N));
+}
+
+ZQOpaquePosition FortranReader::fileStart() const {
+  return makePosition(Source.Unit.Path, 1, 1, 0);
+}
+
+std::vector<FortranDeclarator> FortranReader::declarators(const FortranUnit &U) const {
+  std::vector<FortranDeclarator> Out;
+  for (TSNode S : U.Nodes) {
+    bool Declaration = is(S, "variable_declaration");
+    if (!Declaration && !is(S, "variable_modification"))
+      continue;
+    FortranDeclarator D;
+    D.Statement = S;
+    if (Declaration)
+      D.Type = fieldOf(S, "type");
+    for (const SyntaxChild &C : childrenOf(S))
+      if (C.Field == "attribute" || is(C.Node, "type_qualifier"))
+        D.Attributes.push_back(C.Node);
+    for (TSNode Decl : fieldsOf(S, "declarator")) {
+      FortranDeclarator Item = D;
+      Item.Declarator = Decl;
+      Item.Name = declaredNameOf(Decl);
+      if (ts_node_is_null(Item.Name))
+        continue;
+      Item.LowerName = lower(Item.Name);
+      Out.push_back(std::move(Item));
+    }
+  }
+  return Out;
+}
+
+std::string FortranReader::attributeWord(TSNode Attribute) const {
+  std::vector<SyntaxChild> K = childrenOf(Attribute);
+  return K.empty() ? std::string() : lowerName(text(K.front().Node));
+}
+
+bool FortranReader::implicitNone(const FortranUnit &U) const {
+  for (const FortranUnit *P = &U; P; P = P->Host)
+    for (TSNode S : P->Nodes)
+      if (is(S, "implicit_statement") && !ts_node_is_null(childOfType(S, "none")))
+        return true;
+  return false;
+}
+
+const ZQOpaqueFunction *FortranReader::functionOf(const FortranUnit &U) const {
+  if (!U.isProcedure() && U.K != FortranUnit::Program)
+    return nullptr;
+  uint64_t Begin = Source.Map.position(ts_node_start_byte(U.Nodes.empty() ? U.Node : U.Nodes.front())).FileOffset;
+  if (!ts_node_is_null(U.Statement))
+    Begin = at(U.Statement).FileOffset;
+  const ZQOpaqueFunction *Best = nullptr;
+  for (const auto &F : Source.Unit.Functions) {
+    const ScopeNode &B = *F->Body;
+    if (F->Name != U.Name || B.Begin.FilePath != Source.Unit.Path || B.Begin.FileOffset > Begin ||
+        B.End.FileOffset < Begin)
+      continue;
+    if (!Best || B.End.FileOffset - B.Begin.FileOffset <
+                     Best->Body->End.FileOffset - Best->Body->Begin.FileOffset)
+      Best = F.get();
+  }
+  return Best;
+}
+
+void FortranReader::setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUnit &U) const {
+  X.ProcedureName = U.Name;
+  if (const ZQOpaqueFunction *F = functionOf(U))
+    X.Procedure = F->Position;
+  else if (!ts_node_is_null(U.Statement))
+    X.Procedure = at(U.Statement);
+  else
+    X.Procedure = at(U.Node);
+}
+
+std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree) {
+  std::set<std::string> Out;
+  for (TSNode K : namedChildrenOf(Unit)) {
+    if (is(K, "interface")) {
+      TSNode Name = fieldOf(childOfType(K, "interface_statement"), "name");
+      if (!ts_node_is_null(Name))
+        Out.insert(lowerName(Tree.textOf(Name)));
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Out.insert(unitName(Body, Tree));
+    } else if (is(K, "variable_declaration") && is(fieldOf(K, "type"), "procedure")) {
+      for (TSNode D : fieldsOf(K, "declarator")) {
+        TSNode Name = declaredNameOf(D);
+        if (!ts_node_is_null(Name))
+          Out.insert(lowerName(Tree.textOf(Name)));
+      }
+    } else if (isPreprocessorGroup(typeOf(K))) {
+      std::set<std::string> Inner = declaredInterfaces(K, Tree);
+      Out.insert(Inner.begin(), Inner.end());
+    }
+  }
+  return Out;
+}
+
+std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
+  if (is(Type, "derived_type")) {
+    TSNode Name = fieldOf(Type, "name");
+    std::string Text = compactText(Tree.textOf(Type));
+    return is(Name, "type_name") && Text.starts_with("type(")
+               ? "type:" + lowerName(Tree.textOf(Name))
+               : "";
+  }
+  if (!is(Type, "intrinsic_type"))
+    return "";
+  std::string Text = compactText(Tree.textOf(Type));
+  TSNode Kind = fieldOf(Type, "kind");
+  std::string K = ts_node_is_null(Kind) ? "" : compactText(Tree.textOf(Kind));
+  std::string Base = Text.substr(0, Text.size() - K.size());
+  if (Base == "doubleprecision")
+    return K.empty() ? "real*8" : "";
+  if (Base == "doublecomplex")
+    return K.empty() ? "complex*8" : "";
+  if (Base != "integer" && Base != "real" && Base != "complex" && Base != "logical" &&
+      Base != "character")
+    return "";
+  if (Base == "character" || K.empty())
+    return Base;
+  bool Bytes = K.starts_with("*"); // complex*16 is complex(8)
+  if (Bytes)
+    K = K.substr(1);
+  else if (K.starts_with("(kind="))
+    K = K.substr(6, K.size() - 7);
+  else if (K.starts_with("("))
+    K = K.substr(1, K.size() - 2);
+  bool Number = !K.empty() && K.find_first_not_of("0123456789") == std::string::npos;
+  if (Number && Bytes && Base == "complex")
+    K = std::to_string(std::stoi(K) / 2);
+  return Base + "*" + (Number ? K : "?");
+}
+
+std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree) {
+  std::vector<TSNode> Children = namedChildrenOf(Procedure);
+  if (Children.empty() || (!is(Children.front(), "subroutine_statement") &&
+                           !is(Children.front(), "function_statement")))
+    return std::nullopt;
+  ProcedureSignature Out;
+  TSNode Params = fieldOf(Children.front(), "parameters");
+  if (is(Params, "parameters"))
+    for (const SyntaxChild &C : childrenOf(Params)) {
+      if (!ts_node_is_named(C.Node))
+        continue;
+      if (!isFortranName(C.Node))
+        return std::nullopt; // an alternate return
+      Out.Dummies.push_back(lowerName(Tree.textOf(C.Node)));
+    }
+  Out.Optional.assign(Out.Dummies.size(), false);
+  Out.Types.assign(Out.Dummies.size(), "");
+  for (TSNode S : Children) {
+    if (isPreprocessorGroup(typeOf(S)))
+      return std::nullopt; // declarations that depend on the configuration
+    if (!is(S, "variable_declaration") && !is(S, "variable_modification"))
+      continue;
+    bool Optional = false;
+    for (TSNode Q : namedChildrenOf(S))
+      Optional = Optional || (is(Q, "type_qualifier") && compactText(Tree.textOf(Q)) == "optional");
+    std::string Type = typeKey(fieldOf(S, "type"), Tree);
+    for (TSNode D : fieldsOf(S, "declarator")) {
+      TSNode Name = declaredNameOf(D);
+      if (ts_node_is_null(Name))
+        continue;
+      std::string N = lowerName(Tree.textOf(Name));
+      for (size_t I = 0; I < Out.Dummies.size(); ++I)
+        if (Out.Dummies[I] == N) {
+          Out.Optional[I] = Out.Optional[I] || Optional;
+          if (!Type.empty())
+            Out.Types[I] = Type;
+        }
+    }
+  }
+  return Out;
+}
+
+ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
+  ModuleExports Out;
+  Out.Procedures = declaredInterfaces(Module, Tree);
+  auto Sign = [&](TSNode P) {
+    if (std::optional<ProcedureSignature> S = signatureOf(P, Tree))
+      Out.Signatures.emplace(unitName(P, Tree), std::move(*S));
+  };
+  for (TSNode K : namedChildrenOf(Module)) {
+    if (is(K, "use_statement") || is(K, "include_statement") || isPreprocessorGroup(typeOf(K)))
+      Out.Open = true;
+    if (is(K, "internal_procedures"))
+      for (TSNode P : namedChildrenOf(K))
+        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure")) {
+          Out.Procedures.insert(unitName(P, Tree));
+          Sign(P);
+        }
+    // The bodies of an interface block without a generic name.
+    if (isSpecificInterface(K))
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Sign(Body);
+  }
+  return Out;
+}
+
+} // namespace zq

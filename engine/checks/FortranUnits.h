@@ -1,0 +1,110 @@
+// The scoping units of a Fortran syntax tree as the source-stage detectors
+// read them: programs, procedures and modules with their dummy arguments
+// and every node of their own (nested units left out), and small helpers
+// for declarations.
+#ifndef ZQ_CHECKS_FORTRANUNITS_H
+#define ZQ_CHECKS_FORTRANUNITS_H
+
+#include "checks/CheckDetector.h"
+#include "frontend/fortran/FortranSymbols.h"
+#include "frontend/fortran/FortranSyntax.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+struct FortranUnit {
+  enum Kind { Program, Subroutine, Function, ModuleProcedure, Module, Submodule, BlockData };
+  Kind K = Program;
+  TSNode Node{};
+  TSNode Statement{}; // the opening statement; null for a program without one
+  std::string Name;   // lower case; "main" for a program without a name
+  const FortranUnit *Host = nullptr; // the module or procedure that contains it
+  std::vector<TSNode> Dummies;       // name nodes, in order
+  std::string Result;                // a function's result variable
+  bool Recursive = false, BindC = false;
+  /// Every named node of the unit in source order, without nested units,
+  /// interface bodies and derived-type definitions.
+  std::vector<TSNode> Nodes;
+
+  bool isProcedure() const { return K == Subroutine || K == Function || K == ModuleProcedure; }
+  bool isModule() const { return K == Module || K == Submodule; }
+};
+
+/// One declaration statement item: a declarator of a type declaration or
+/// of an attribute statement, with the statement's attributes.
+struct FortranDeclarator {
+  TSNode Statement{};
+  TSNode Declarator{};
+  TSNode Name{};
+  std::string LowerName;
+  TSNode Type{}; // the declared type; null in attribute statements
+  std::vector<TSNode> Attributes;
+};
+
+/// A source and the helpers every Fortran detector needs.
+class FortranReader {
+public:
+  explicit FortranReader(const FortranSource &Source);
+
+  const std::vector<std::unique_ptr<FortranUnit>> &units() const { return Units; }
+  const SyntaxTree &tree() const { return Source.Tree; }
+  const FortranSource &source() const { return Source; }
+
+  std::string_view text(TSNode N) const { return Source.Tree.textOf(N); }
+  std::string lower(TSNode N) const { return lowerName(text(N)); }
+  ZQOpaquePosition at(TSNode N) const;
+  /// The beginning of the input file.
+  ZQOpaquePosition fileStart() const;
+
+  /// The declarators of a unit's declarations, in source order.
+  std::vector<FortranDeclarator> declarators(const FortranUnit &U) const;
+  /// The lower-case word an attribute starts with ("intent", "save", ...).
+  std::string attributeWord(TSNode Attribute) const;
+  /// Whether the unit, or a unit it inherits its implicit rules from,
+  /// holds `implicit none`.
+  bool implicitNone(const FortranUnit &U) const;
+  /// The function of the model that stands for a unit, or null.
+  const ZQOpaqueFunction *functionOf(const FortranUnit &U) const;
+  /// Sets the procedure of an AutoFix context to the unit's.
+  void setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUnit &U) const;
+
+private:
+  void collect(TSNode Parent, const FortranUnit *Host);
+  void add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host);
+  void gather(TSNode N, std::vector<TSNode> &Out) const;
+
+  const FortranSource &Source;
+  std::vector<std::unique_ptr<FortranUnit>> Units;
+};
+
+bool isFortranName(TSNode N);
+
+/// An interface block whose bodies describe specific procedures (no
+/// generic name, operator or `abstract`).
+bool isSpecificInterface(TSNode Interface);
+
+/// A declared type for argument matching: the intrinsic type and its kind
+/// when it is a number ("real*8" for `double precision`, `real(8)` and
+/// `real*8`; "complex*8" for `complex*16`; "real" for the default kind,
+/// "real*?" for a named kind), "type:t" for `type(t)`; empty when not
+/// comparable.
+std::string typeKey(TSNode Type, const SyntaxTree &Tree);
+
+/// The signature of a subroutine or function (none for one with an
+/// alternate return or a dummy it cannot read).
+std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree);
+
+/// The exports of a module unit.
+ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree);
+/// The names a scoping unit gives an explicit interface in its own
+/// specification part: interface blocks (generic names and bodies) and
+/// procedure declarations.
+std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree);
+
+} // namespace zq
+
+#endif

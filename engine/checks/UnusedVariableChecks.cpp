@@ -1,0 +1,76 @@
+// Unused local variables of C functions (65), on the model: a local of a
+// scalar, array or pointer type (static ones too) that no use in its
+// function names.
+#include "checks/Detectors.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+// The lines of a file, read once per unit.
+class LineReader {
+public:
+  std::string line(const std::string &Path, unsigned Line) {
+    auto It = Files.find(Path);
+    if (It == Files.end()) {
+      std::vector<std::string> Lines;
+      std::ifstream In(Path);
+      for (std::string L; std::getline(In, L);)
+        Lines.push_back(std::move(L));
+      It = Files.emplace(Path, std::move(Lines)).first;
+    }
+    return Line >= 1 && Line <= It->second.size() ? It->second[Line - 1] : std::string();
+  }
+
+private:
+  std::map<std::string, std::vector<std::string>> Files;
+};
+
+// Declared unused on purpose: an attribute or a macro on the line.
+bool markedUnused(const std::string &Line) {
+  for (const char *Mark : {"((unused", "__unused__", "maybe_unused", "UNUSED", "__unused"})
+    if (Line.find(Mark) != std::string::npos)
+      return true;
+  return false;
+}
+
+bool candidateKind(VariableKind K) {
+  return K == KindScalar || K == KindArray || K == KindPointer;
+}
+
+class UnusedVariableChecks final : public CheckDetector {
+public:
+  void unit(const TranslationUnit &Unit, CheckCollector &Out) const override {
+    LineReader Lines;
+    for (const auto &F : Unit.Functions) {
+      // C only: in C++ a declaration may exist for its constructor alone.
+      if (F->Lang != LangC || !F->Body->allUnsupported().empty())
+        continue;
+      std::set<std::string> Used;
+      for (const Use *U : F->Body->allUses())
+        if (U->Var)
+          Used.insert(U->Var->Name);
+      for (const VarInfo *V : F->Body->allDeclared()) {
+        if (V->IsParameter || !V->Type || !candidateKind(V->Type->Kind) ||
+            Used.count(V->Name) || !V->Declaration.Valid || !V->Declaration.FilePath)
+          continue;
+        if (markedUnused(Lines.line(*V->Declaration.FilePath, V->Declaration.Line)))
+          continue;
+        ZQOpaqueCheck &C = Out.functionCheck(CheckUnusedVariable, V->Declaration);
+        C.Suggestion = "Remove the unused variable '" + V->Name + "'";
+      }
+    }
+  }
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeUnusedVariableChecks() {
+  return std::make_unique<UnusedVariableChecks>();
+}
+
+} // namespace zq

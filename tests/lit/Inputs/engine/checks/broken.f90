@@ -1,0 +1,4 @@
+subroutine broken(x)
+  real :: x
+  x = = 1
+end subroutine broken

@@ -1,0 +1,476 @@
+// The engine's checks seen through the library: small sources, each visited
+// alone with every check asked for, one line per check. A table of cases
+// per check: where it fires and where it must stay silent, in free and
+// fixed form and in preprocessed sources.
+#include "zq/zq.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string take(ZQOpaqueString *S) {
+  std::string Out = S ? libzq_String_getData(S) : "";
+  libzq_String_dispose(S);
+  return Out;
+}
+
+std::string lineOf(ZQOpaquePosition *P) {
+  std::string Out = std::to_string(libzq_Position_getLine(P));
+  libzq_Position_dispose(P);
+  return Out;
+}
+
+// "ZQR008 3" (identifier and line of the first position), then
+// " {title@line, ...}" for related code and " [construct@line, ...]" for
+// legacy constructs; "error" for a compilation error.
+struct Collector {
+  std::vector<std::string> Lines;
+
+  static int event(int Kind, void *Data, void *User, int) {
+    if (Kind == ZQEvent_Check)
+      static_cast<Collector *>(User)->check(static_cast<ZQOpaqueCheck *>(Data));
+    return ZQVisit_Continue;
+  }
+  static int messages(unsigned, ZQOpaqueMessageList *L, void *User) {
+    for (unsigned I = 0, N = libzq_MessageList_size(L); I < N; ++I)
+      if (libzq_Message_getSeverity(libzq_MessageList_get(L, I)) >= 4) {
+        static_cast<Collector *>(User)->Lines.push_back("error");
+        break;
+      }
+    libzq_MessageList_dispose(L);
+    return ZQVisit_Continue;
+  }
+
+  void check(ZQOpaqueCheck *C) {
+    std::string Line = libzq_CheckID_getTextID(libzq_Check_getID(C));
+    ZQOpaquePositionList *Ps = libzq_Check_getPositions(C);
+    Line += " " + lineOf(libzq_PositionList_get(Ps, 0));
+    libzq_PositionList_dispose(Ps);
+    for (unsigned I = 0, N = libzq_Check_getNumRelatedCodes(C); I < N; ++I) {
+      ZQOpaqueCheckRelatedCode *B = libzq_Check_getIthRelatedCode(C, I);
+      Line += " {";
+      for (unsigned J = 0, M = libzq_CheckRelatedCode_getNumCodeLines(B); J < M; ++J) {
+        ZQOpaqueCheckRelatedCodeItem *It = libzq_CheckRelatedCode_getIthCodeLine(B, J);
+        Line += (J ? ", " : "") + take(libzq_CheckRelatedCodeItem_getTitle(It)) + "@" +
+                lineOf(libzq_CheckRelatedCodeItem_getPosition(It));
+      }
+      Line += "}";
+    }
+    if (unsigned N = libzq_Check_getNumLegacyConstructs(C)) {
+      Line += " [";
+      for (unsigned I = 0; I < N; ++I) {
+        ZQOpaqueCheckLegacyConstruct *L = libzq_Check_getIthLegacyConstruct(C, I);
+        Line += std::string(I ? ", " : "") +
+                libzq_LegacyFortranConstruct_getName(libzq_CheckLegacyConstruct_getOffense(L)) +
+                "@" + lineOf(libzq_CheckLegacyConstruct_getPosition(L));
+      }
+      Line += "]";
+    }
+    Lines.push_back(Line);
+  }
+};
+
+// The checks of one source compiled alone; only those of the given
+// identifiers are listed.
+std::vector<std::string> checksOf(const std::string &Source, const std::string &Name,
+                                  std::vector<ZQCheckID> Ids,
+                                  std::vector<ZQCheckID> Suppressed = {}) {
+  char Template[] = "/tmp/zq-checks-XXXXXX";
+  const char *Dir = mkdtemp(Template);
+  if (!Dir)
+    return {"mkdtemp failed"};
+  std::ofstream(std::string(Dir) + "/" + Name) << Source;
+  bool C = Name.ends_with(".c");
+  std::vector<const char *> Words = {C ? "gcc" : "gfortran", "-c", Name.c_str()};
+  ZQOpaqueModuleConfig *Config =
+      libzq_ModuleConfig_create(Words.data(), static_cast<unsigned>(Words.size()), Dir, 0, nullptr);
+  ZQOpaqueModuleConfig *List[] = {Config, nullptr};
+  ZQOpaqueProject *P = libzq_Project_create();
+  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
+  ZQOpaqueCheckIDList *Off =
+      libzq_CheckIDList_create(Suppressed.data(), static_cast<unsigned>(Suppressed.size()));
+  libzq_ChecksVisitConfig_suppress(CVC, Off);
+  libzq_CheckIDList_dispose(Off);
+  Collector Out;
+  libzq_Project_visit(P, List, List, 1, Checks, CVC, 1, Collector::event, Collector::messages, &Out);
+  libzq_ChecksVisitConfig_dispose(CVC);
+  libzq_CheckIDList_dispose(Checks);
+  libzq_Project_dispose(P);
+  libzq_ModuleConfig_dispose(Config);
+  std::filesystem::remove_all(Dir);
+  return Out.Lines;
+}
+
+struct Case {
+  const char *Name;
+  const char *File; // its suffix sets the form and the language
+  const char *Source;
+  std::vector<std::string> Expected;
+};
+
+void runCases(const std::vector<Case> &Cases, std::vector<ZQCheckID> Ids) {
+  for (const Case &K : Cases)
+    EXPECT_EQ(checksOf(K.Source, K.File, Ids), K.Expected) << K.Name;
+}
+
+TEST(CheckDetectors, ImplicitDeclarations) {
+  runCases(
+      {
+          {"fires: procedure without implicit none", "a.f90",
+           "subroutine s(x)\n  real, intent(in) :: x\n  print *, x\nend subroutine\n", {"ZQR007 1"}},
+          {"fires: program and module, not their contained procedures", "a.f90",
+           "module m\ncontains\n  subroutine t()\n  end subroutine\nend module\n"
+           "program p\n  use m\n  call t()\ncontains\n  subroutine u()\n  end subroutine\nend program\n",
+           {"ZQR007 1", "ZQR007 6"}},
+          {"silent: implicit none, inherited by contained procedures", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine t()\n  end subroutine\nend module\n"
+           "program p\n  use m\n  implicit none\n  call t()\ncontains\n  subroutine u()\n"
+           "  end subroutine\nend program\n",
+           {}},
+          {"fires: fixed form", "a.f",
+           "      subroutine s\n      x = 1\n      end\n", {"ZQR007 1"}},
+          {"silent: fixed form with implicit none", "a.f",
+           "      subroutine s\n      implicit none\n      end\n", {}},
+          {"preprocessed: the configuration's branch decides", "a.F90",
+           "subroutine s\n#ifdef STRICT\n  implicit none\n#endif\nend subroutine\n", {"ZQR007 1"}},
+      },
+      {7});
+}
+
+TEST(CheckDetectors, ArgumentIntents) {
+  runCases(
+      {
+          {"fires: intents inferred from the uses", "a.f90",
+           "subroutine s(a, b, c, d, n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real :: a, b, c\n  real :: d(n)\n  b = a\n  c = c + 1\n  d(1) = 0\nend subroutine\n",
+           {"ZQR008 1 {a: intent(in)@4, b: intent(out)@4, c: intent(inout)@4, "
+            "d: intent(inout)@5}"}},
+          {"fires: a conditional first write is not intent(out)", "a.f90",
+           "subroutine s(x, f)\n  implicit none\n  logical, intent(in) :: f\n  real :: x\n"
+           "  if (f) x = 1\nend subroutine\n",
+           {"ZQR008 1 {x: intent(inout)@4}"}},
+          {"silent: every argument has an intent, or is a procedure", "a.f90",
+           "subroutine s(x, f, g)\n  implicit none\n  real, intent(inout) :: x\n  external f\n"
+           "  interface\n    subroutine g()\n    end subroutine\n  end interface\n"
+           "  call f(x)\n  call g()\nend subroutine\n",
+           {}},
+          {"silent: intent statement; a function's result needs none", "a.f90",
+           "real function f(x)\n  implicit none\n  real :: x\n  intent(in) :: x\n  f = x\nend function\n",
+           {}},
+          {"fires: fixed form, undeclared argument", "a.f",
+           "      subroutine s(k)\n      implicit none\n      print *, k\n      end\n",
+           {"ZQR008 1 {k: intent(in)@1}"}},
+          {"fires: arguments passed to unknown procedures may change", "a.F90",
+           "#define ARG x\nsubroutine s(ARG)\n  implicit none\n  real :: x\n  call ext(x)\nend subroutine\n",
+           {"ZQR008 2 {x: intent(inout)@4}"}},
+      },
+      {8});
+}
+
+TEST(CheckDetectors, LegacyConstructs) {
+  runCases(
+      {
+          {"fires: constructs of every kind, in source order", "a.f",
+           "      subroutine s(i, a)\n"
+           "      implicit real*8 (a-h)\n"
+           "      dimension a(10), b(10)\n"
+           "      equivalence (a(1), b(1))\n"
+           "      data c /1.0/\n"
+           "      f(x) = x * 2\n"
+           "      if (i) 10, 20, 30\n"
+           "   10 go to (20, 30) i\n"
+           "   20 assign 30 to k\n"
+           "      go to k, (30)\n"
+           "   30 do 40 j = 1, 3\n"
+           "   40 a(j) = f(a(j))\n"
+           "      pause\n"
+           "      end\n",
+           {"ZQR063 1 [fixed-form source@1, implicit typing@2, EQUIVALENCE statement@4, "
+            "DATA statement@5, statement function@6, arithmetic IF@7, computed GOTO@8, "
+            "assigned GOTO@9, assigned GOTO@10, non-block DO loop@11, PAUSE statement@13]"}},
+          {"fires: loops sharing their last statement", "a.f90",
+           "subroutine s(a)\n  implicit none\n  real, intent(out) :: a(3, 3)\n  integer :: i, j\n"
+           "  do 10 j = 1, 3\n  do 10 i = 1, 3\n    a(i, j) = 0\n10 continue\nend subroutine\n",
+           {"ZQR063 1 [non-block DO loop@5, non-block DO loop@6]"}},
+          {"silent: modern free-form code, labelled loops ending on continue or end do", "a.f90",
+           "subroutine s(a)\n  implicit none\n  real, intent(out) :: a(3)\n  integer :: i\n"
+           "  do 10 i = 1, 3\n    a(i) = 0\n10 continue\n  do 20 i = 1, 3\n    a(i) = 1\n20 end do\n"
+           "  a(1) = a(2)\nend subroutine\n",
+           {}},
+          {"silent: an array element assignment is no statement function", "a.F90",
+           "subroutine s()\n  implicit none\n  real :: f(3)\n  f(1) = 2\nend subroutine\n", {}},
+      },
+      {53});
+}
+
+TEST(CheckDetectors, CommonBlocks) {
+  runCases(
+      {
+          {"fires: one check per block, listing every statement", "a.f",
+           "      subroutine s\n      common /blk/ x, y\n      common z\n      end\n"
+           "      subroutine t\n      common /blk/ x, y\n      end\n",
+           {"ZQR073 2 {@2, @6} [COMMON block@2, COMMON block@6]", "ZQR073 3 {@3} [COMMON block@3]"}},
+          {"silent: module variables", "a.f90",
+           "module m\n  implicit none\n  real :: x\nend module\n", {}},
+      },
+      {59});
+}
+
+TEST(CheckDetectors, ExplicitInterfaces) {
+  runCases(
+      {
+          {"fires: external procedures, one check per callee listing its calls", "a.f90",
+           "subroutine ext(x)\n  implicit none\n  real, intent(inout) :: x\n  x = 1\nend subroutine\n"
+           "program p\n  implicit none\n  real :: y\n  call ext(y)\n  call other(y)\n"
+           "  call ext(y)\nend program\n",
+           {"ZQR068 9 {in 'p'@9, in 'p'@11}", "ZQR068 10 {in 'p'@10}"}},
+          {"silent: module, internal, interface, intrinsic, dummy and recursive calls", "a.f90",
+           "module m\n  implicit none\n  interface\n    subroutine lib(x)\n      real :: x\n"
+           "    end subroutine\n  end interface\ncontains\n  subroutine a(x)\n    real :: x\n"
+           "    call b(x)\n    call lib(x)\n  end subroutine\n  recursive subroutine b(x)\n"
+           "    real :: x\n    if (x > 0) call b(x - 1)\n  end subroutine\nend module\n"
+           "subroutine s(f)\n  use m\n  implicit none\n  external f\n  real :: t\n"
+           "  call random_number(t)\n  call a(t)\n  call f(t)\n  call inner()\ncontains\n"
+           "  subroutine inner()\n  end subroutine\nend subroutine\n",
+           {}},
+          {"silent: a module that passes on another module's names may provide it", "a.f90",
+           "module base\n  implicit none\ncontains\n  subroutine hidden()\n  end subroutine\n"
+           "end module\nmodule front\n  use base\nend module\nprogram p\n  use front\n"
+           "  call hidden()\nend program\n",
+           {}},
+          {"fires: fixed form", "a.f",
+           "      program p\n      call work(1)\n      end\n", {"ZQR068 2 {in 'p'@2}"}},
+      },
+      {54});
+}
+
+TEST(CheckDetectors, MissingAndUnexpectedArguments) {
+  runCases(
+      {
+          {"fires: too few, too many, unknown keywords", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine two(a, b, c)\n"
+           "    real, intent(in) :: a, b\n    real, intent(in), optional :: c\n"
+           "    print *, a, b\n  end subroutine\nend module\n"
+           "subroutine ext(x)\n  implicit none\n  real, intent(in) :: x\n  print *, x\nend subroutine\n"
+           "program p\n  use m\n  implicit none\n  call two(1.0)\n  call two(1.0, 2.0, 3.0, 4.0)\n"
+           "  call two(1.0, d=2.0)\n  call ext()\nend program\n",
+           {"ZQR088 18", "ZQR089 19", "ZQR088 20", "ZQR089 20", "ZQR088 21"}},
+          {"silent: optional arguments left out, keywords, generic names, unknown procedures",
+           "a.f90",
+           "module m\n  implicit none\n  interface show\n    module procedure show1, show2\n"
+           "  end interface\ncontains\n  subroutine show1(a)\n    real, intent(in) :: a\n"
+           "    print *, a\n  end subroutine\n  subroutine show2(a, b)\n"
+           "    real, intent(in) :: a, b\n    print *, a, b\n  end subroutine\n"
+           "  subroutine two(a, b, c)\n    real, intent(in) :: a, b\n"
+           "    real, intent(in), optional :: c\n    print *, a, b\n  end subroutine\nend module\n"
+           "program p\n  use m\n  implicit none\n  call two(1.0, 2.0)\n  call two(b=1.0, a=2.0)\n"
+           "  call show(1.0)\n  call show(1.0, 2.0)\n  call elsewhere(1, 2, 3)\nend program\n",
+           {}},
+          {"fires: fixed form, external procedure of the file", "a.f",
+           "      subroutine s(a, b)\n      real a, b\n      a = b\n      end\n"
+           "      program p\n      real x\n      call s(x)\n      end\n",
+           {"ZQR088 7"}},
+      },
+      {70, 71});
+}
+
+TEST(CheckDetectors, ArgumentTypes) {
+  runCases(
+      {
+          {"fires: literals and declared variables of other types or kinds", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine s(x, k, d)\n"
+           "    real, intent(in) :: x\n    integer, intent(in) :: k\n"
+           "    double precision, intent(in) :: d\n    print *, x, k, d\n  end subroutine\n"
+           "end module\nprogram p\n  use m\n  implicit none\n  real(8) :: r8\n"
+           "  integer :: i\n  call s(1, 2, 3.0d0)\n  call s(1.0, 2.5, 1.0)\n"
+           "  call s(r8, i, r8)\n  call s(d=1.0, x=1.0, k=i)\nend program\n",
+           {"ZQR083 16", "ZQR083 17", "ZQR083 18", "ZQR083 19"}},
+          {"silent: matching types, named kinds, expressions, implicitly typed dummies", "a.f90",
+           "module m\n  implicit none\n  integer, parameter :: dp = kind(1.0d0)\ncontains\n"
+           "  subroutine s(x, k, d)\n    real, intent(in) :: x\n    integer, intent(in) :: k\n"
+           "    real(dp), intent(in) :: d\n    print *, x, k, d\n  end subroutine\nend module\n"
+           "subroutine old(a)\n  print *, a\nend subroutine\n"
+           "program p\n  use m\n  implicit none\n  real :: y\n  call s(1.0, 2, 1.0_dp)\n"
+           "  call s(y * 2, 2 + 1, 2.0d0)\n  call old(3)\nend program\n",
+           {}},
+      },
+      {66});
+}
+
+TEST(CheckDetectors, UseWithoutOnly) {
+  runCases(
+      {
+          {"fires: in a procedure and in a module", "a.f90",
+           "module a\n  implicit none\n  integer :: k\nend module\nmodule b\n  use a\n"
+           "  implicit none\nend module\nsubroutine s()\n  use a\n  use b, only: k\n"
+           "  implicit none\n  print *, k\nend subroutine\n",
+           {"ZQR069 6", "ZQR069 10"}},
+          {"silent: only lists", "a.f90",
+           "module a\n  implicit none\n  integer :: k\nend module\nsubroutine s()\n"
+           "  use a, only: k\n  implicit none\n  print *, k\nend subroutine\n",
+           {}},
+      },
+      {55});
+}
+
+TEST(CheckDetectors, KindsAndExtensions) {
+  runCases(
+      {
+          {"57 fires: double precision and literal kinds; 61: star kinds and double complex",
+           "a.f90",
+           "subroutine s()\n  implicit none\n  double precision :: a\n  real(8) :: b\n"
+           "  real(kind=4) :: c\n  real*8 :: d\n  double complex :: e\n  integer*2 :: f\n"
+           "  print *, a, b, c, d, e, f\nend subroutine\n",
+           {"ZQR075 1 {real*8@6, double complex@7, integer*2@8}", "ZQR071 3", "ZQR071 4",
+            "ZQR071 5"}},
+          {"silent: named kinds, default kinds, character lengths", "a.f",
+           "      subroutine s\n      implicit none\n      integer, parameter :: dp = 8\n"
+           "      real(dp) :: a\n      real(kind=dp) :: b\n      real :: c\n"
+           "      character*8 :: t\n      print *, a, b, c, t\n      end\n",
+           {}},
+      },
+      {57, 61});
+}
+
+TEST(CheckDetectors, ImplicitSave) {
+  runCases(
+      {
+          {"fires: initialised locals of procedures", "a.f90",
+           "subroutine s()\n  implicit none\n  integer :: calls = 0\n  real :: t = 1.0, u\n"
+           "  calls = calls + 1\n  u = t\n  print *, u\nend subroutine\n",
+           {"ZQR072 3", "ZQR072 4"}},
+          {"silent: save attribute, save statement, parameters, main programs, modules", "a.f90",
+           "module m\n  implicit none\n  integer :: k = 1\nend module\n"
+           "subroutine s()\n  implicit none\n  integer, save :: a = 0\n  integer :: b = 0\n"
+           "  integer, parameter :: c = 2\n  save b\n  print *, a, b, c\nend subroutine\n"
+           "subroutine t()\n  implicit none\n  integer :: d = 0\n  save\n  print *, d\nend subroutine\n"
+           "program p\n  implicit none\n  integer :: e = 0\n  print *, e\nend program\n",
+           {}},
+          {"fires: fixed form", "a.f",
+           "      subroutine s\n      implicit none\n      integer :: n = 5\n      print *, n\n      end\n",
+           {"ZQR072 3"}},
+      },
+      {58});
+}
+
+TEST(CheckDetectors, ArrayDummies) {
+  runCases(
+      {
+          {"56 fires: assumed-size dummies; 69: explicit shapes of module procedures", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine s(n, a, b, c, d)\n"
+           "    integer, intent(in) :: n\n    real, intent(in) :: a(*), b(n, *)\n"
+           "    real, intent(inout) :: c(n), d(0:n-1)\n    c(1) = a(1) + b(1, 1) + d(0)\n"
+           "  end subroutine\nend module\n",
+           {"ZQR070 6", "ZQR070 6", "ZQR087 7", "ZQR087 7"}},
+          {"silent: assumed shape, constant extents, external procedures, bind(c), locals", "a.f90",
+           "module m\n  implicit none\ncontains\n  subroutine s(a, b, n)\n"
+           "    integer, intent(in) :: n\n    real, intent(inout) :: a(:), b(3, 4)\n"
+           "    real :: w(n)\n    w = 0\n    a = b(1, 1) + w(1)\n  end subroutine\n"
+           "  subroutine c(x, n) bind(c)\n    integer, value :: n\n    real :: x(*)\n"
+           "    x(1) = n\n  end subroutine\nend module\n"
+           "subroutine e(a, n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(out) :: a(n)\n  a = 0\nend subroutine\n",
+           {}},
+          {"56 fires: fixed form, dimension attribute", "a.f",
+           "      subroutine s(a)\n      implicit none\n      real, dimension(*) :: a\n"
+           "      print *, a(1)\n      end\n",
+           {"ZQR070 3"}},
+      },
+      {56, 69});
+}
+
+TEST(CheckDetectors, DerivedTypeFields) {
+  runCases(
+      {
+          {"fires: one field of three", "a.f90",
+           "module m\n  implicit none\n  type grid\n    real :: dx, dy\n    integer :: n\n"
+           "  end type\ncontains\n  real function width(g)\n    type(grid), intent(in) :: g\n"
+           "    width = g%n * g%dx\n  end function\n  subroutine use_all(g)\n"
+           "    type(grid), intent(in) :: g\n    print *, g%dx, g%dy, g%n\n  end subroutine\n"
+           "  subroutine pass(g)\n    type(grid), intent(inout) :: g\n    call ext(g)\n"
+           "    g%n = 1\n  end subroutine\nend module\n",
+           {"ZQR074 9 {dx@10, n@10}"}},
+          {"silent: types of other files, class dummies, extended types", "a.f90",
+           "module m\n  implicit none\n  type base\n    real :: a, b\n  end type\n"
+           "  type, extends(base) :: child\n    real :: c\n  end type\ncontains\n"
+           "  subroutine s(x, y, z)\n    type(far), intent(in) :: x\n"
+           "    class(base), intent(in) :: y\n    type(child), intent(in) :: z\n"
+           "    print *, x%a, y%a, z%a\n  end subroutine\nend module\n",
+           {}},
+      },
+      {60});
+}
+
+TEST(CheckDetectors, UnassignedVariables) {
+  runCases(
+      {
+          {"62 fires: a local read and assigned on no path; 64: an intent(out) never set", "a.f90",
+           "subroutine s(a, r, n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: a(n)\n  real, intent(out) :: r\n  real :: t\n"
+           "  print *, a(1) + t\nend subroutine\n",
+           {"ZQR081 5", "ZQR079 6"}},
+          {"silent: assigned on some path, read in, passed on, loop and implied-do indexes",
+           "a.f90",
+           "subroutine s(a, r, q, n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(inout) :: a(n)\n  real, intent(out) :: r, q\n"
+           "  real :: t, u, v\n  integer :: i, k\n  character(len=8) :: text\n"
+           "  if (n > 1) t = 1\n  read (*, *) u\n  call ext(v, q)\n  do i = 1, n\n"
+           "    a(i) = t + u + v\n  end do\n  print *, (a(k), k = 1, n)\n"
+           "  write (text, '(i8)') n\n  print *, text\n  r = a(1)\nend subroutine\n",
+           {}},
+          {"silent: data, common, save and initialised locals, internal procedures", "a.f",
+           "      subroutine s(x)\n      implicit none\n      real, intent(out) :: x\n"
+           "      real a, b, c\n      real :: d = 1\n      common /blk/ b\n"
+           "      data a /2.0/\n      save c\n      x = a + b + c + d\n      end\n"
+           "      subroutine h(y)\n      implicit none\n      real, intent(out) :: y\n"
+           "      call set()\n      contains\n      subroutine set()\n      y = 1\n"
+           "      end subroutine\n      end\n",
+           {}},
+      },
+      {62, 64});
+}
+
+TEST(CheckDetectors, UnusedVariables) {
+  runCases(
+      {
+          {"fires: locals never referenced", "a.f90",
+           "subroutine s(x)\n  implicit none\n  real, intent(in) :: x\n  real :: unused, used\n"
+           "  integer :: k\n  used = x\n  print *, used\nend subroutine\n",
+           {"ZQR082 4", "ZQR082 5"}},
+          {"silent: arguments, results, constants, host-associated uses, common members", "a.f90",
+           "function f(x) result(r)\n  implicit none\n  real, intent(in) :: x\n  real :: r, h\n"
+           "  integer, parameter :: unusedconst = 3\n  common /c/ m\n  integer :: m\n  r = g()\n"
+           "contains\n  real function g()\n    h = x\n    g = h\n  end function\nend function\n",
+           {}},
+          {"fires: fixed form and preprocessed branches", "a.F",
+           "      subroutine s\n      implicit none\n      integer i, j\n#ifdef USEJ\n"
+           "      j = 1\n#endif\n      i = 2\n      print *, i\n      end\n",
+           {"ZQR082 3"}},
+          {"fires: C locals; silent: used, parameters, marked unused", "a.c",
+           "int f(int a) {\n  int unused;\n  int used = a;\n  int kept __attribute__((unused));\n"
+           "  return used;\n}\n",
+           {"ZQR082 2"}},
+      },
+      {65});
+}
+
+TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
+  EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
+            std::vector<std::string>{"error"});
+}
+
+TEST(CheckDetectors, OnlyTheChecksAskedForAndNotSuppressed) {
+  const char *Source = "subroutine s(x)\n  real :: x, y\n  x = 1\nend subroutine\n";
+  EXPECT_EQ(checksOf(Source, "a.f90", {}), std::vector<std::string>{});
+  EXPECT_EQ(checksOf(Source, "a.f90", {65}), std::vector<std::string>{"ZQR082 2"});
+  EXPECT_EQ(checksOf(Source, "a.f90", {7, 65}, {7}), std::vector<std::string>{"ZQR082 2"});
+}
+
+} // namespace
