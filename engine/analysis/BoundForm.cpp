@@ -2,6 +2,7 @@
 #include "analysis/BoundForm.h"
 
 #include <cctype>
+#include <vector>
 
 namespace zq {
 
@@ -97,8 +98,14 @@ BoundForm substitute(const BoundForm &F, const std::string &Name, const BoundFor
 }
 
 std::string boundText(const BoundForm &F) {
+  // Positive terms first: "n-k" rather than "-k+n".
+  std::vector<std::pair<std::string, long long>> Terms;
+  for (bool Positive : {true, false})
+    for (auto &[Name, K] : F.Names)
+      if ((K > 0) == Positive)
+        Terms.push_back({Name, K});
   std::string Out;
-  for (auto &[Name, K] : F.Names) {
+  for (auto &[Name, K] : Terms) {
     if (K < 0)
       Out += "-";
     else if (!Out.empty())

@@ -397,10 +397,35 @@ static std::optional<std::string> spreadFootprint(const std::vector<const Use *>
   return Out;
 }
 
+// The least value a form takes while Loop runs: the induction variables of
+// the loops around Loop take their extremes; none when other names remain.
+static std::optional<long long> leastValue(BoundForm F, const ScopeNode &Loop) {
+  for (unsigned Round = 0; Round < 16 && !F.Names.empty(); ++Round) {
+    auto [Name, K] = *F.Names.begin();
+    const ScopeNode *Around = nullptr;
+    for (const ScopeNode *N = Loop.Parent.lock().get(); N && N->IsLoop; N = N->Parent.lock().get())
+      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name) {
+        Around = N;
+        break;
+      }
+    if (!Around || !Around->Countable || (Around->Step != 1 && Around->Step != -1))
+      return std::nullopt;
+    auto Lower = parseBound(Around->LowerText, Around->Lang);
+    auto Upper = parseBound(Around->UpperText, Around->Lang);
+    if (!Lower || !Upper)
+      return std::nullopt;
+    Upper->Constant -= 1;
+    F = substitute(F, Name, K > 0 ? *Lower : *Upper);
+  }
+  if (!F.Names.empty())
+    return std::nullopt;
+  return F.Constant;
+}
+
 // The union of two sections of one dimension, "first:last" in Fortran and
 // "start:length" in C; none when their bounds do not differ by constants.
 static std::optional<std::string> unionOf(const std::string &A, const std::string &B,
-                                          Language Lang) {
+                                          Language Lang, const ScopeNode &Loop) {
   auto Parse = [&](const std::string &S) -> std::optional<std::pair<BoundForm, BoundForm>> {
     size_t Colon = S.find(':');
     if (Colon == std::string::npos)
@@ -417,11 +442,20 @@ static std::optional<std::string> unionOf(const std::string &A, const std::strin
   auto X = Parse(A), Y = Parse(B);
   if (!X || !Y)
     return std::nullopt;
-  BoundForm Low = difference(Y->first, X->first), High = difference(Y->second, X->second);
-  if (!Low.Names.empty() || !High.Names.empty())
+  // Which of two bounds is the lower, also where that holds only because of
+  // the enclosing loops' ranges (i from k+1 against k, with k < n).
+  auto Below = [&](const BoundForm &P, const BoundForm &Q) -> std::optional<bool> {
+    if (auto M = leastValue(difference(Q, P), Loop); M && *M >= 0)
+      return true;
+    if (auto M = leastValue(difference(P, Q), Loop); M && *M >= 0)
+      return false;
     return std::nullopt;
-  const BoundForm &First = Low.Constant < 0 ? Y->first : X->first;
-  const BoundForm &Last = High.Constant > 0 ? Y->second : X->second;
+  };
+  std::optional<bool> LowFirst = Below(X->first, Y->first), HighFirst = Below(Y->second, X->second);
+  if (!LowFirst || !HighFirst)
+    return std::nullopt;
+  const BoundForm &First = *LowFirst ? X->first : Y->first;
+  const BoundForm &Last = *HighFirst ? X->second : Y->second;
   if (Lang == LangFortran)
     return boundText(First) + ":" + boundText(Last);
   return boundText(First) + ":" + boundText(difference(Last, First));
@@ -532,7 +566,7 @@ static std::optional<ZQOpaqueMemoryFootprint> sectionOfVariable(const std::vecto
         continue;
       std::optional<std::string> Both;
       if (!Into.empty() && !Other.empty() && Into != ":" && Other != ":")
-        Both = unionOf(Into, Other, V.Lang);
+        Both = unionOf(Into, Other, V.Lang, Loop);
       Into = Both ? *Both : Fortran ? ":" : "";
     }
   }

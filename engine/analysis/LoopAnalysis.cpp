@@ -3,6 +3,7 @@
 
 #include "analysis/AccessPattern.h"
 #include "analysis/BoundForm.h"
+#include "analysis/DependenceTest.h"
 #include "analysis/DataScoping.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
@@ -283,6 +284,10 @@ private:
       return UV;
     }
     UV.Compute = arrayPattern(All, Writes);
+    if ((UV.Compute == ZQComputePattern_LoopCarriedDependencies ||
+         UV.Compute == ZQComputePattern_Recurrence) &&
+        Elements.size() == All.size() && independentIterations(Placed))
+      UV.Compute = ZQComputePattern_Forall;
     // Elements only ever updated with one associative operator, wherever
     // they lie: a reduction over the section the loop touches.
     if (UV.Compute == ZQComputePattern_LoopCarriedDependencies && reductionOperator(All) &&
@@ -295,6 +300,21 @@ private:
     else
       setClauses(UV, sharedClauses(V, UV, true));
     return UV;
+  }
+
+  // Whether no write of the variable meets another of its accesses in a
+  // different iteration, by the dependence test over the loop bounds.
+  bool independentIterations(const std::vector<PlacedUse> &Placed) const {
+    if (!L.Countable || (L.Step != 1 && L.Step != -1))
+      return false;
+    for (const PlacedUse &W : Placed) {
+      if (!isWrite(*W.U))
+        continue;
+      for (const PlacedUse &X : Placed)
+        if (mayConflictAcrossIterations(L, {W.U, W.Loop}, {X.U, X.Loop}))
+          return false;
+    }
+    return true;
   }
 
   // Whether a reduction clause can name what the loop updates: a section
