@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <map>
@@ -363,10 +365,34 @@ private:
       const AffineForm &A = R.Subscripts[D], &B = W.Subscripts[D];
       if (A == B && separatingDimension(B))
         return true;
-      if (outsideRange(A, B))
+      if (outsideRange(A, B) || indivisible(A, B))
         return true;
     }
     return false;
+  }
+
+  // The GCD test on one dimension: a + K*i and b + K*i', with i and i'
+  // values of the induction variable (a multiple of the step apart) and
+  // the loop's other variables free, are never equal when the gcd of their
+  // factors does not divide b - a (a[i] and a[i+1] in a loop of step 2).
+  bool indivisible(const AffineForm &R, const AffineForm &W) const {
+    const VarInfo *Ind = L.Induction.get();
+    if (!Ind || !L.Countable || !R.Valid || !W.Valid || R.Indirect || W.Indirect)
+      return false;
+    long long K = W.coefficientOf(Ind);
+    if (!K || R.coefficientOf(Ind) != K)
+      return false;
+    long long G = std::llabs(K * L.Step);
+    for (const AffineForm *F : {&R, &W})
+      for (auto &[V, C] : F->Coefficients) {
+        if (V == Ind)
+          continue;
+        if (Varying.count(V))
+          G = std::gcd(G, std::llabs(C));
+        else if (R.coefficientOf(V) != W.coefficientOf(V))
+          return false;
+      }
+    return G > 1 && (R.Constant - W.Constant) % G != 0;
   }
 
   // R's subscript, invariant in the loop, below the first or above the last

@@ -187,6 +187,9 @@ void FunctionBuilder::statement(CXCursor C) {
         declaration(D);
     return;
   case CXCursor_IfStmt:
+    if (minMaxUpdate(C))
+      return;
+    [[fallthrough]];
   case CXCursor_SwitchStmt: {
     Current->HasConditionals = true;
     std::vector<CXCursor> Kids = childrenOf(C);
@@ -755,8 +758,72 @@ void FunctionBuilder::assignment(CXCursor C) {
       }
     }
   }
+  // x = fmax(x, e) and x = fmin(e, x): max and min updates.
+  if (kindOf(R) == CXCursor_CallExpr && clang_Cursor_getNumArguments(R) == 2) {
+    CXCursor Callee = clang_getCursorReferenced(R);
+    std::string Name = clang_Cursor_isNull(Callee) ? std::string() : spellingOf(Callee);
+    char Op = (Name == "fmax" || Name == "fmaxf" || Name == "fmaxl")   ? 'M'
+              : (Name == "fmin" || Name == "fminf" || Name == "fminl") ? 'm'
+                                                                       : 0;
+    std::string Target = compact(textOf(Sides[0]));
+    CXCursor A = clang_Cursor_getArgument(R, 0), B = clang_Cursor_getArgument(R, 1);
+    int Self = compact(textOf(A)) == Target ? 0 : compact(textOf(B)) == Target ? 1 : -1;
+    if (Op && Self >= 0 && !Target.empty()) {
+      expression(Self == 0 ? B : A);
+      Current->HasMathCalls = true;
+      Current->Ops.Flops++;
+      lvalue(Sides[0], UseKind::Update, Op);
+      return;
+    }
+  }
   expression(Sides[1]);
   lvalue(Sides[0], UseKind::Write, 0);
+}
+
+// "if (e > x) x = e;" and its mirrors, with no else: a max or min update
+// of the scalar x. Returns false for any other statement.
+bool FunctionBuilder::minMaxUpdate(CXCursor If) {
+  std::vector<CXCursor> Kids = childrenOf(If);
+  if (Kids.size() != 2)
+    return false;
+  CXCursor Cond = stripped(Kids[0]), Then = Kids[1];
+  while (kindOf(Then) == CXCursor_CompoundStmt) {
+    std::vector<CXCursor> Body = childrenOf(Then);
+    if (Body.size() != 1)
+      return false;
+    Then = Body[0];
+  }
+  Then = stripped(Then);
+  if (kindOf(Cond) != CXCursor_BinaryOperator || kindOf(Then) != CXCursor_BinaryOperator ||
+      clang_getCursorBinaryOperatorKind(Then) != CXBinaryOperator_Assign)
+    return false;
+  std::vector<CXCursor> Test = expressionChildren(Cond), Set = expressionChildren(Then);
+  if (Test.size() != 2 || Set.size() != 2 || kindOf(stripped(Set[0])) != CXCursor_DeclRefExpr)
+    return false;
+  VarRef X = variableOf(stripped(Set[0]));
+  if (!X || X->Type->Kind != KindScalar)
+    return false;
+  std::string Target = compact(textOf(Set[0])), Value = compact(textOf(Set[1]));
+  std::string Left = compact(textOf(Test[0])), Right = compact(textOf(Test[1]));
+  bool XLeft = Left == Target && Right == Value, XRight = Right == Target && Left == Value;
+  if (!XLeft && !XRight)
+    return false;
+  CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(Cond);
+  bool Greater = B == CXBinaryOperator_GT || B == CXBinaryOperator_GE;
+  bool Less = B == CXBinaryOperator_LT || B == CXBinaryOperator_LE;
+  if (!Greater && !Less)
+    return false;
+  // e > x (or x < e) keeps the larger value.
+  char Op = (Greater == XRight) ? 'M' : 'm';
+  // The value is read twice: it must be free of calls and side effects.
+  if (Value.find_first_of("(=") != std::string::npos || Value.find("++") != std::string::npos ||
+      Value.find("--") != std::string::npos)
+    return false;
+  expression(Set[1]);
+  Current->HasConditionals = true;
+  Current->Ops.OtherOps++;
+  lvalue(Set[0], UseKind::Update, Op);
+  return true;
 }
 
 void FunctionBuilder::compoundAssignment(CXCursor C, char Op) {

@@ -35,6 +35,7 @@ private:
   void unknownWrite(CXCursor Target);
   void assignment(CXCursor C);
   void compoundAssignment(CXCursor C, char Op);
+  bool minMaxUpdate(CXCursor If);
   void call(CXCursor C);
   void countOperation(CXCursor C);
   AffineForm affine(CXCursor C);

@@ -26,3 +26,17 @@ void covariance(int n, double cov[N][N], double D[N][N]) {
       cov[j][i] = cov[i][j];
     }
 }
+double fmin(double, double);
+double extremes(int n, const double *a) {
+  double m = a[0], l = a[0];
+  for (int i = 1; i < n; i++) {
+    if (a[i] > m)
+      m = a[i];
+    l = fmin(l, a[i]);
+  }
+  return m + l;
+}
+void even_from_odd(int n, double *a) {
+  for (int i = 0; i < n - 1; i += 2)
+    a[i] = a[i + 1];
+}
