@@ -232,6 +232,12 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!Unmappable.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the length of the array parameter '" + Unmappable +
+           "' is unknown, and a data-mapping clause needs it");
+      return true;
+    }
     if (Unreducible.empty())
       return false;
     Out->MinimumVersion = 0;
@@ -282,8 +288,15 @@ private:
       if (Clause.empty())
         continue;
       if (Which != ZQClause_OmpMultithreading && U->Var->Type->Kind != KindScalar &&
-          !U->Footprint)
+          !U->Footprint) {
         Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+        // A C array parameter is a pointer: compilers map it only with a
+        // length, which the analysis could not find.
+        bool ArrayParameter = U->Var->IsParameter && U->Var->Lang != LangFortran &&
+                              (U->Var->Type->Kind == KindArray || U->Var->Type->Kind == KindDynarray);
+        if (ArrayParameter && Unmappable.empty())
+          Unmappable = U->Var->Name;
+      }
       All.push_back(Clause);
     }
     for (const std::string &Name : C.ExplicitPrivate)
@@ -374,6 +387,7 @@ private:
   const ZQOpaqueCodeGenConfig &C;
   ZQOpaqueCodeGenerator *Out = nullptr;
   std::string Unreducible; // a reduction variable without a clause
+  std::string Unmappable;  // an array parameter without a section
 };
 
 } // namespace

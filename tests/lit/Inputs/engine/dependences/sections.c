@@ -12,3 +12,7 @@ void element(int n, double tmp[800][900], double A[1000][1200], double B[1200][9
       for (int k = 0; k < n; k++)
         tmp[i][j] += A[i][k] * B[k][j];
 }
+void squares(int n, double *c, double A[][900]) {
+  for (int i = 0; i < n; i++)
+    c[i] = A[i * i][0];
+}
