@@ -3,7 +3,9 @@
 
 #include "analysis/BoundForm.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,9 +166,68 @@ public:
     return false;
   }
 
+  // The constant range of an inner loop's induction variable, from a
+  // constant lower bound and trip count.
+  static std::optional<std::pair<long long, long long>> constantRange(const Copy &C,
+                                                                      const VarInfo *V) {
+    for (const ScopeNode *N : C.Chain) {
+      if (N->Induction.get() != V)
+        continue;
+      auto Lower = parseBound(N->LowerText, N->Lang);
+      if (!N->Countable || !N->TripCount || *N->TripCount <= 0 || !Lower || !Lower->Names.empty() ||
+          N->Step != 1)
+        return std::nullopt;
+      return std::make_pair(Lower->Constant, Lower->Constant + *N->TripCount - 1);
+    }
+    return std::nullopt;
+  }
+
+  // One dimension a0 + K*i + sum(a*v), b0 + K*i' + sum(b*w), over inner
+  // loops of constant ranges: in two iterations i != i' the induction
+  // terms differ by at least |K|; when the rest can never make that up,
+  // the subscripts never meet (col[3*i + k] with k from 0 to 2).
+  bool apart(const Copy &CX, const AffineForm &A, const Copy &CY, const AffineForm &B) const {
+    const VarInfo *Ind = Loop.Induction.get();
+    long long K = A.coefficientOf(Ind);
+    if (!A.Valid || !B.Valid || !K || B.coefficientOf(Ind) != K || Loop.Step != 1)
+      return false;
+    long long Low = A.Constant - B.Constant, High = Low;
+    for (int Side = 0; Side < 2; ++Side) {
+      const AffineForm &F = Side ? B : A;
+      const Copy &C = Side ? CY : CX;
+      long long Sign = Side ? -1 : 1;
+      for (auto &[V, Coef] : F.Coefficients) {
+        if (V == Ind)
+          continue;
+        if (!writtenIn(Loop, V)) {
+          // An invariant: it must cancel with the other side.
+          if (A.coefficientOf(V) != B.coefficientOf(V))
+            return false;
+          continue;
+        }
+        auto Range = constantRange(C, V);
+        if (!Range)
+          return false;
+        long long T1 = Sign * Coef * Range->first, T2 = Sign * Coef * Range->second;
+        Low += std::min(T1, T2);
+        High += std::max(T1, T2);
+      }
+    }
+    long long Need = K < 0 ? -K : K;
+    return -Need < Low && High < Need;
+  }
+
   bool mayConflict(const PlacedAccess &X, const PlacedAccess &Y) {
     if (!Loop.Induction || !Loop.Countable)
       return true;
+    {
+      Copy CX{"1", {}}, CY{"2", {}};
+      if (chain(X.Loop, CX) && chain(Y.Loop, CY) && X.U->Member == Y.U->Member &&
+          X.U->Subscripts.size() == Y.U->Subscripts.size())
+        for (size_t D = 0; D < X.U->Subscripts.size(); ++D)
+          if (apart(CX, X.U->Subscripts[D], CY, Y.U->Subscripts[D]))
+            return false;
+    }
     std::string Ind = boundName(Loop.Induction->Name, Loop.Lang);
     // Iteration 1 before iteration 2, then after it.
     for (int Order = 0; Order < 2; ++Order) {

@@ -40,3 +40,8 @@ void even_from_odd(int n, double *a) {
   for (int i = 0; i < n - 1; i += 2)
     a[i] = a[i + 1];
 }
+void blocks(int n, int *col) {
+  for (int i = 0; i < n; i++)
+    for (int k = 0; k < 3; k++)
+      col[i * 3 + k] = i + k;
+}
