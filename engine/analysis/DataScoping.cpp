@@ -1,6 +1,8 @@
 // Clauses and footprints.
 #include "analysis/DataScoping.h"
 
+#include "analysis/BoundForm.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -33,6 +35,31 @@ const ScopeNode *loopOf(const ScopeNode &Root, const VarInfo *V) {
   return nullptr;
 }
 
+std::string plus(const std::string &Text, long long K, const std::string &Symbols = "");
+
+// Whether the loop writes a variable of the form.
+bool changedIn(const ScopeNode &Loop, const AffineForm &F) {
+  for (const Use *U : Loop.allUses())
+    if (U->Kind != UseKind::Read && F.dependsOn(U->Var.get()))
+      return true;
+  return false;
+}
+
+bool changedIn(const ScopeNode &Loop, const VarInfo *V) {
+  for (const Use *U : Loop.allUses())
+    if (U->Kind != UseKind::Read && U->Var.get() == V)
+      return true;
+  return false;
+}
+
+// Upper - Lower when both are linear: "n-k-1" rather than "(n)-(k+1)".
+std::optional<BoundForm> spanOf(const std::string &Lower, const std::string &Upper, Language Lang) {
+  auto L = parseBound(Lower, Lang), U = parseBound(Upper, Lang);
+  if (!L || !U)
+    return std::nullopt;
+  return difference(*U, *L);
+}
+
 // The section of one dimension; Spread widens it by that many elements past
 // the end (the distance between the lowest and highest access).
 std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop, long long Extent,
@@ -56,7 +83,7 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
       Over = N;
       continue;
     }
-    if (K != 1)
+    if (K != 1 || changedIn(Loop, V))
       return Whole();
     Names.push_back(V->Name);
   }
@@ -65,17 +92,27 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
   std::string Symbols;
   for (const std::string &N : Names)
     Symbols += "+" + N;
-  if (!Over || !Over->Countable || (Over->Step != 1 && Over->Step != -1))
+  if (!Over) {
+    // Only variables the loop does not change: one element of the dimension.
+    if (changedIn(Loop, F))
+      return Whole();
+    return plus("", F.Constant, Symbols) + ":" + std::to_string(1 + Spread);
+  }
+  if (!Over->Countable || (Over->Step != 1 && Over->Step != -1))
     return Whole();
+  auto Range = rangeOver(Loop, *Over);
+  if (!Range)
+    return Whole();
+  const std::string &LowerText = Range->first, &UpperText = Range->second;
   long long Lo = 0, Hi = 0;
-  bool NumLo = isNumber(Over->LowerText, Lo), NumHi = isNumber(Over->UpperText, Hi);
+  bool NumLo = isNumber(LowerText, Lo), NumHi = isNumber(UpperText, Hi);
   std::string Start;
   if (NumLo) {
     long long S = Lo + F.Constant;
     Start = Symbols.empty() ? std::to_string(S)
                             : (S ? std::to_string(S) + Symbols : Symbols.substr(1));
   } else {
-    Start = Over->LowerText + Symbols;
+    Start = LowerText + Symbols;
     if (F.Constant)
       Start += (F.Constant > 0 ? "+" : "") + std::to_string(F.Constant);
   }
@@ -84,11 +121,14 @@ std::optional<std::string> dimension(const AffineForm &F, const ScopeNode &Loop,
     Length = std::to_string((Hi > Lo ? Hi - Lo : 0) + Spread);
   } else if (NumLo) {
     long long K = Spread - Lo;
-    Length = Over->UpperText;
+    Length = UpperText;
     if (K)
       Length += (K > 0 ? "+" : "-") + std::to_string(K > 0 ? K : -K);
+  } else if (auto Span = spanOf(LowerText, UpperText, Over->Lang)) {
+    Span->Constant += Spread;
+    Length = boundText(*Span);
   } else {
-    Length = parenthesised(Over->UpperText) + "-" + parenthesised(Over->LowerText);
+    Length = parenthesised(UpperText) + "-" + parenthesised(LowerText);
     if (Spread)
       Length += "+" + std::to_string(Spread);
   }
@@ -153,7 +193,7 @@ std::string joinBound(const std::string &Base, long long K) {
 }
 
 // Text + Symbols + K, where Symbols is "+a+b" or empty.
-std::string plus(const std::string &Text, long long K, const std::string &Symbols = "") {
+std::string plus(const std::string &Text, long long K, const std::string &Symbols) {
   auto [Base, Constant] = splitBound(Text);
   if (!Symbols.empty())
     Base = Base.empty() ? Symbols.substr(1)
@@ -187,17 +227,19 @@ std::string fortranDimension(const AffineForm &F, const ScopeNode &Loop, long lo
     Symbols += "+" + N;
   if (!Over) {
     // Only variables the loop does not change: one element of the dimension.
-    for (const Use *U : Loop.allUses())
-      if (U->Kind != UseKind::Read && F.dependsOn(U->Var.get()))
-        return ":";
+    if (changedIn(Loop, F))
+      return ":";
     std::string At = plus("", F.Constant, Symbols);
     return At + ":" + plus(At, Spread);
   }
   if (!Over->Countable || (Over->Step != 1 && Over->Step != -1))
     return ":";
+  auto Range = rangeOver(Loop, *Over);
+  if (!Range)
+    return ":";
   // The upper bound is kept exclusive: the last value is one below it.
-  std::string First = plus(Over->LowerText, F.Constant, Symbols);
-  std::string Last = plus(Over->UpperText, F.Constant + Spread - 1, Symbols);
+  std::string First = plus(Range->first, F.Constant, Symbols);
+  std::string Last = plus(Range->second, F.Constant + Spread - 1, Symbols);
   return First + ":" + Last;
 }
 
@@ -262,6 +304,17 @@ void setClauses(ZQOpaqueUsedVariable &UV, const Clauses &C) {
     UV.Clauses[I] = C[I];
 }
 
+// What a C section subscripts: the variable, or the member of a structure
+// (s.a[0:n]); nothing for a member of an element (p[i].x, p->a[i]), which
+// no section names.
+static std::string sectionName(const Use &U) {
+  if (U.Member.empty())
+    return U.Var->Name;
+  if (U.Var->Type->Kind != KindDerived)
+    return "";
+  return U.Var->Name + "." + U.Member;
+}
+
 std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
   if (!U.IsElement)
     return std::nullopt;
@@ -274,9 +327,9 @@ std::optional<std::string> footprintOf(const Use &U, const ScopeNode &Loop) {
     return fortranSection(U, Dims);
   }
   const std::vector<long long> &Ext = U.Var->Type->Extents;
-  std::string Out = U.Var->Name;
-  if (!U.Member.empty())
-    Out += "." + U.Member;
+  std::string Out = sectionName(U);
+  if (Out.empty())
+    return std::nullopt;
   for (size_t D = 0; D < U.Subscripts.size(); ++D) {
     long long E = D < Ext.size() && Ext.size() == U.Subscripts.size() ? Ext[D] : 0;
     std::optional<std::string> Dim = dimension(U.Subscripts[D], Loop, E);
@@ -327,9 +380,9 @@ static std::optional<std::string> spreadFootprint(const std::vector<const Use *>
       return std::nullopt;
     return fortranSection(First, Sections);
   }
-  std::string Out = First.Var->Name;
-  if (!First.Member.empty())
-    Out += "." + First.Member;
+  std::string Out = sectionName(First);
+  if (Out.empty())
+    return std::nullopt;
   const std::vector<long long> &Ext = First.Var->Type->Extents;
   for (size_t D = 0; D < Dims; ++D) {
     auto Spread = spreadOf(Uses, D);
@@ -344,32 +397,198 @@ static std::optional<std::string> spreadFootprint(const std::vector<const Use *>
   return Out;
 }
 
+// The least value a form takes while Loop runs: the induction variables of
+// the loops around Loop take their extremes; none when other names remain.
+static std::optional<long long> leastValue(BoundForm F, const ScopeNode &Loop) {
+  for (unsigned Round = 0; Round < 16 && !F.Names.empty(); ++Round) {
+    auto [Name, K] = *F.Names.begin();
+    const ScopeNode *Around = nullptr;
+    for (const ScopeNode *N = Loop.Parent.lock().get(); N && N->IsLoop; N = N->Parent.lock().get())
+      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name) {
+        Around = N;
+        break;
+      }
+    if (!Around || !Around->Countable || (Around->Step != 1 && Around->Step != -1))
+      return std::nullopt;
+    auto Lower = parseBound(Around->LowerText, Around->Lang);
+    auto Upper = parseBound(Around->UpperText, Around->Lang);
+    if (!Lower || !Upper)
+      return std::nullopt;
+    Upper->Constant -= 1;
+    F = substitute(F, Name, K > 0 ? *Lower : *Upper);
+  }
+  if (!F.Names.empty())
+    return std::nullopt;
+  return F.Constant;
+}
+
+// The union of two sections of one dimension, "first:last" in Fortran and
+// "start:length" in C; none when their bounds do not differ by constants.
+static std::optional<std::string> unionOf(const std::string &A, const std::string &B,
+                                          Language Lang, const ScopeNode &Loop) {
+  auto Parse = [&](const std::string &S) -> std::optional<std::pair<BoundForm, BoundForm>> {
+    size_t Colon = S.find(':');
+    if (Colon == std::string::npos)
+      return std::nullopt;
+    auto First = parseBound(S.substr(0, Colon), Lang);
+    auto Second = parseBound(S.substr(Colon + 1), Lang);
+    if (!First || !Second)
+      return std::nullopt;
+    // C sections end where start + length does.
+    if (Lang != LangFortran)
+      Second = difference(*Second, difference(BoundForm{}, *First));
+    return std::make_pair(*First, *Second);
+  };
+  auto X = Parse(A), Y = Parse(B);
+  if (!X || !Y)
+    return std::nullopt;
+  // Which of two bounds is the lower, also where that holds only because of
+  // the enclosing loops' ranges (i from k+1 against k, with k < n).
+  auto Below = [&](const BoundForm &P, const BoundForm &Q) -> std::optional<bool> {
+    if (auto M = leastValue(difference(Q, P), Loop); M && *M >= 0)
+      return true;
+    if (auto M = leastValue(difference(P, Q), Loop); M && *M >= 0)
+      return false;
+    return std::nullopt;
+  };
+  std::optional<bool> LowFirst = Below(X->first, Y->first), HighFirst = Below(Y->second, X->second);
+  if (!LowFirst || !HighFirst)
+    return std::nullopt;
+  const BoundForm &First = *LowFirst ? X->first : Y->first;
+  const BoundForm &Last = *HighFirst ? X->second : Y->second;
+  if (Lang == LangFortran)
+    return boundText(First) + ":" + boundText(Last);
+  return boundText(First) + ":" + boundText(difference(Last, First));
+}
+
+// The sections of each dimension of an element access; in C an unknown
+// dimension is empty.
+static std::optional<std::vector<std::string>> sectionsOf(const Use &U, const ScopeNode &Loop) {
+  std::vector<std::string> Dims;
+  const std::vector<long long> &Ext = U.Var->Type->Extents;
+  for (size_t D = 0; D < U.Subscripts.size(); ++D) {
+    if (U.Var->Lang == LangFortran) {
+      Dims.push_back(fortranDimension(U.Subscripts[D], Loop));
+      continue;
+    }
+    long long E = Ext.size() == U.Subscripts.size() ? Ext[D] : 0;
+    Dims.push_back(dimension(U.Subscripts[D], Loop, E).value_or(""));
+  }
+  return Dims;
+}
+
+static std::optional<ZQOpaqueMemoryFootprint> sectionOfVariable(const std::vector<const Use *> &Uses,
+                                                                const ScopeNode &Loop);
+
+// A C section as one block of memory, which map clauses and reductions
+// need: past the first dimension of more than one element, every dimension
+// is whole (A[0:n][k:1] becomes A[0:n][0:E]); none when an extent that
+// would take is unknown.
+static std::optional<std::string> contiguous(const VarInfo &V, const std::string &Text) {
+  if (V.Lang == LangFortran)
+    return Text;
+  size_t Open = Text.find('[');
+  if (Open == std::string::npos)
+    return Text;
+  std::vector<std::string> Dims;
+  int Depth = 0;
+  std::string Dim;
+  for (size_t I = Open; I < Text.size(); ++I) {
+    char C = Text[I];
+    if (C == '[' && Depth++ == 0)
+      continue;
+    if (C == ']' && --Depth == 0) {
+      Dims.push_back(Dim);
+      Dim.clear();
+      continue;
+    }
+    Dim += C;
+  }
+  const std::vector<long long> &Ext = V.Type->Extents;
+  // The extents of the dimensions past the first, for pointers to arrays.
+  size_t Skip = Dims.size() > Ext.size() ? Dims.size() - Ext.size() : 0;
+  auto Single = [](const std::string &D) { return D.size() > 2 && D.substr(D.size() - 2) == ":1"; };
+  std::string Out = Text.substr(0, Open);
+  bool Spread = false;
+  for (size_t D = 0; D < Dims.size(); ++D) {
+    std::string Dim = Dims[D];
+    if (Spread && D >= Skip) {
+      long long E = Ext[D - Skip];
+      std::string Whole = "0:" + std::to_string(E);
+      if (Dim != Whole && E <= 0)
+        return std::nullopt;
+      Dim = Whole;
+    } else if (Spread) {
+      return std::nullopt;
+    }
+    Spread = Spread || !Single(Dims[D]);
+    Out += "[" + Dim + "]";
+  }
+  return Out;
+}
+
 std::optional<ZQOpaqueMemoryFootprint> footprintOfVariable(const std::vector<const Use *> &Uses,
                                                           const ScopeNode &Loop) {
+  std::optional<ZQOpaqueMemoryFootprint> F = sectionOfVariable(Uses, Loop);
+  if (!F)
+    return F;
+  std::optional<std::string> Block = contiguous(*Uses.front()->Var, F->Text);
+  if (!Block)
+    return std::nullopt;
+  return ZQOpaqueMemoryFootprint{*Block};
+}
+
+static std::optional<ZQOpaqueMemoryFootprint> sectionOfVariable(const std::vector<const Use *> &Uses,
+                                                                const ScopeNode &Loop) {
   if (Uses.empty())
     return std::nullopt;
   if (std::optional<std::string> Spread = spreadFootprint(Uses, Loop))
     return ZQOpaqueMemoryFootprint{*Spread};
-  std::optional<std::string> Common;
+  // Different sections of one array: per dimension, the union of the
+  // sections, or the whole dimension.
+  const Use &First = *Uses.front();
+  const VarInfo &V = *First.Var;
+  bool Fortran = V.Lang == LangFortran;
+  std::optional<std::vector<std::string>> Dims;
   for (const Use *U : Uses) {
-    std::optional<std::string> F = footprintOf(*U, Loop);
-    if (!F || (Common && *Common != *F)) {
-      Common.reset();
-      // Different sections of one array: the whole array when its extents are known.
-      const VarInfo &V = *Uses.front()->Var;
-      if (V.Type->Extents.empty() || V.Lang == LangFortran)
-        return std::nullopt;
-      std::string Whole = V.Name;
-      for (long long E : V.Type->Extents) {
-        if (E <= 0)
-          return std::nullopt;
-        Whole += "[0:" + std::to_string(E) + "]";
-      }
-      return ZQOpaqueMemoryFootprint{Whole};
+    if (!U->IsElement || U->Member != First.Member ||
+        U->Subscripts.size() != First.Subscripts.size())
+      return std::nullopt;
+    auto These = sectionsOf(*U, Loop);
+    if (!Dims) {
+      Dims = These;
+      continue;
     }
-    Common = F;
+    for (size_t D = 0; D < Dims->size(); ++D) {
+      std::string &Into = (*Dims)[D];
+      const std::string &Other = (*These)[D];
+      if (Into == Other)
+        continue;
+      std::optional<std::string> Both;
+      if (!Into.empty() && !Other.empty() && Into != ":" && Other != ":")
+        Both = unionOf(Into, Other, V.Lang, Loop);
+      Into = Both ? *Both : Fortran ? ":" : "";
+    }
   }
-  return ZQOpaqueMemoryFootprint{*Common};
+  if (Fortran) {
+    if (wholeArray(*Dims))
+      return std::nullopt;
+    return ZQOpaqueMemoryFootprint{fortranSection(First, *Dims)};
+  }
+  std::string Out = sectionName(First);
+  if (Out.empty())
+    return std::nullopt;
+  const std::vector<long long> &Ext = V.Type->Extents;
+  for (size_t D = 0; D < Dims->size(); ++D) {
+    std::string Dim = (*Dims)[D];
+    if (Dim.empty()) {
+      if (Ext.size() != Dims->size() || Ext[D] <= 0)
+        return std::nullopt;
+      Dim = "0:" + std::to_string(Ext[D]);
+    }
+    Out += "[" + Dim + "]";
+  }
+  return ZQOpaqueMemoryFootprint{Out};
 }
 
 } // namespace zq

@@ -2,11 +2,18 @@
 #include "analysis/LoopAnalysis.h"
 
 #include "analysis/AccessPattern.h"
+#include "analysis/BoundForm.h"
+#include "analysis/DependenceTest.h"
 #include "analysis/DataScoping.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <string>
 #include <map>
 #include <set>
 
@@ -263,9 +270,9 @@ private:
     }
     if (Elements.empty()) {
       // A scalar written in the loop.
-      if (char Op = reductionOperator(All)) {
+      if (reductionOperator(All)) {
         UV.Compute = ZQComputePattern_Reduction;
-        setClauses(UV, reductionClauses(V, Op, UV.Footprint));
+        setReductionClauses(UV, All);
         return UV;
       }
       const PlacedUse &Head = Placed.front();
@@ -279,11 +286,141 @@ private:
       return UV;
     }
     UV.Compute = arrayPattern(All, Writes);
-    if (UV.Compute == ZQComputePattern_Reduction || UV.Compute == ZQComputePattern_Sparse)
+    if ((UV.Compute == ZQComputePattern_LoopCarriedDependencies ||
+         UV.Compute == ZQComputePattern_Recurrence) &&
+        Elements.size() == All.size() && independentIterations(Placed))
+      UV.Compute = ZQComputePattern_Forall;
+    // Elements only ever updated with one associative operator, wherever
+    // they lie: a reduction over the section the loop touches.
+    if (UV.Compute == ZQComputePattern_LoopCarriedDependencies && reductionOperator(All) &&
+        Elements.size() == All.size() && reducibleSection(V, UV))
+      UV.Compute = ZQComputePattern_Reduction;
+    if (UV.Compute == ZQComputePattern_Sparse)
       setClauses(UV, reductionClauses(V, reductionOperator(All), UV.Footprint));
+    else if (UV.Compute == ZQComputePattern_Reduction)
+      setReductionClauses(UV, All);
     else
       setClauses(UV, sharedClauses(V, UV, true));
     return UV;
+  }
+
+  // Whether no write of the variable meets another of its accesses in a
+  // different iteration, by the dependence test over the loop bounds.
+  bool independentIterations(const std::vector<PlacedUse> &Placed) const {
+    if (!L.Countable || (L.Step != 1 && L.Step != -1))
+      return false;
+    for (const PlacedUse &W : Placed) {
+      if (!isWrite(*W.U))
+        continue;
+      for (const PlacedUse &X : Placed)
+        if (mayConflictAcrossIterations(L, {W.U, W.Loop}, {X.U, X.Loop}))
+          return false;
+    }
+    return true;
+  }
+
+  // Whether a reduction clause can name what the loop updates: a section
+  // with known bounds in C, an array of known shape in Fortran.
+  static bool reducibleSection(const VarInfo &V, const ZQOpaqueUsedVariable &UV) {
+    if (V.Lang == LangFortran)
+      return !V.Type->Extents.empty() &&
+             std::all_of(V.Type->Extents.begin(), V.Type->Extents.end(),
+                         [](long long E) { return E > 0; });
+    return UV.Footprint && UV.Footprint->Text.find("[:") == std::string::npos &&
+           UV.Footprint->Text.find(":]") == std::string::npos;
+  }
+
+  // Reduction clauses, none when the reduction is over a member of a
+  // structure: no clause can name it (the code generator then declines).
+  void setReductionClauses(ZQOpaqueUsedVariable &UV, const std::vector<const Use *> &All) {
+    const VarInfo &V = *UV.Var;
+    bool Member = V.Type->Kind == KindDerived ||
+                  std::any_of(All.begin(), All.end(), [](const Use *U) { return !U->Member.empty(); });
+    if (Member) {
+      setClauses(UV, {"", "", ""});
+      return;
+    }
+    setClauses(UV, reductionClauses(V, reductionOperator(All), UV.Footprint));
+  }
+
+  // A dimension in which W's subscript moves with the loop alone: one
+  // value per iteration, different for every iteration.
+  bool separatingDimension(const AffineForm &F) const {
+    const VarInfo *Ind = L.Induction.get();
+    if (!Ind || !F.Valid || !F.dependsOn(Ind))
+      return false;
+    for (auto &[V, K] : F.Coefficients)
+      if (V != Ind && Varying.count(V))
+        return false;
+    return true;
+  }
+
+  // Whether R never touches an element W writes in another iteration: in
+  // some dimension both name the iteration's own slice, or R's subscript
+  // lies outside every value W's takes over the loop's bounds.
+  bool independent(const Use &R, const Use &W) const {
+    if (R.Subscripts.size() != W.Subscripts.size() || R.Member != W.Member)
+      return false;
+    for (size_t D = 0; D < R.Subscripts.size(); ++D) {
+      const AffineForm &A = R.Subscripts[D], &B = W.Subscripts[D];
+      if (A == B && separatingDimension(B))
+        return true;
+      if (outsideRange(A, B) || indivisible(A, B))
+        return true;
+    }
+    return false;
+  }
+
+  // The GCD test on one dimension: a + K*i and b + K*i', with i and i'
+  // values of the induction variable (a multiple of the step apart) and
+  // the loop's other variables free, are never equal when the gcd of their
+  // factors does not divide b - a (a[i] and a[i+1] in a loop of step 2).
+  bool indivisible(const AffineForm &R, const AffineForm &W) const {
+    const VarInfo *Ind = L.Induction.get();
+    if (!Ind || !L.Countable || !R.Valid || !W.Valid || R.Indirect || W.Indirect)
+      return false;
+    long long K = W.coefficientOf(Ind);
+    if (!K || R.coefficientOf(Ind) != K)
+      return false;
+    long long G = std::llabs(K * L.Step);
+    for (const AffineForm *F : {&R, &W})
+      for (auto &[V, C] : F->Coefficients) {
+        if (V == Ind)
+          continue;
+        if (Varying.count(V))
+          G = std::gcd(G, std::llabs(C));
+        else if (R.coefficientOf(V) != W.coefficientOf(V))
+          return false;
+      }
+    return G > 1 && (R.Constant - W.Constant) % G != 0;
+  }
+
+  // R's subscript, invariant in the loop, below the first or above the last
+  // value of W's, Ind + c over [Lower, Upper).
+  bool outsideRange(const AffineForm &R, const AffineForm &W) const {
+    const VarInfo *Ind = L.Induction.get();
+    if (!Ind || !L.Countable || L.Step != 1 || !R.Valid || !W.Valid || W.coefficientOf(Ind) != 1 ||
+        W.Coefficients.size() != 1)
+      return false;
+    for (auto &[V, K] : R.Coefficients)
+      if (V == Ind || Varying.count(V))
+        return false;
+    std::optional<BoundForm> Lower = parseBound(L.LowerText, L.Lang),
+                             Upper = parseBound(L.UpperText, L.Lang);
+    BoundForm At = boundOf(R, L.Lang);
+    At.Constant -= W.Constant;
+    // At < Lower, or At >= Upper.
+    if (Lower) {
+      BoundForm Gap = difference(*Lower, At);
+      if (Gap.Names.empty() && Gap.Constant > 0)
+        return true;
+    }
+    if (Upper) {
+      BoundForm Gap = difference(At, *Upper);
+      if (Gap.Names.empty() && Gap.Constant >= 0)
+        return true;
+    }
+    return false;
   }
 
   int arrayPattern(const std::vector<const Use *> &All, const std::vector<const Use *> &Writes) {
@@ -311,7 +448,7 @@ private:
         return ZQComputePattern_LoopCarriedDependencies;
     bool Distance = false;
     for (const Use *R : All) {
-      if (R->Subscripts == W0.Subscripts)
+      if (R->Subscripts == W0.Subscripts || independent(*R, W0))
         continue;
       // The same element of another iteration: a recurrence when the
       // subscripts differ only by constants.

@@ -9,6 +9,7 @@
 #include "zq/zq.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -76,7 +77,7 @@ public:
       return G;
     }
     std::optional<std::string> Directive = directive();
-    if (!Directive)
+    if (!Directive || declined())
       return G;
     std::optional<std::string> Text = readFileText(Out->Path);
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
@@ -107,6 +108,21 @@ private:
     std::string Sentinel;
     std::vector<std::string> Open, Close;
   };
+
+  // "do concurrent" already says its iterations are independent; the
+  // OpenMP loop constructs do not take it.
+  bool doConcurrent(const std::string &Text) const {
+    const ScopeNode &L = *C.Loop;
+    uint64_t End = Text.find('\n', L.Begin.FileOffset);
+    std::string Line = Text.substr(L.Begin.FileOffset, End == std::string::npos
+                                                           ? std::string::npos
+                                                           : End - L.Begin.FileOffset);
+    for (char &Ch : Line)
+      Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+    Line.erase(std::remove_if(Line.begin(), Line.end(), [](char Ch) { return Ch == ' ' || Ch == '\t'; }),
+               Line.end());
+    return Line.find("doconcurrent") != std::string::npos;
+  }
 
   std::optional<FortranDirective> fortranDirective() {
     bool Candidate = C.Insight.AutoParallelizable;
@@ -168,12 +184,16 @@ private:
   void fortran() {
     const ScopeNode &L = *C.Loop;
     std::optional<FortranDirective> D = fortranDirective();
-    if (!D)
+    if (!D || declined())
       return;
     std::optional<std::string> Text = readFileText(Out->Path);
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
+      return;
+    }
+    if (C.Kind != ZQAutoFix_GnuIvdep && C.Kind != ZQAutoFix_IntelIvdep && doConcurrent(*Text)) {
+      fail("a do concurrent loop takes no OpenMP or OpenACC loop directive");
       return;
     }
     bool Fixed = isFixedFormFortran(Out->Path);
@@ -207,6 +227,24 @@ private:
       Out->Edits.push_back({LineEnd == Text->size() ? LineEnd : LineEnd + 1, 0, Closing});
     }
     atomicUpdates(*Text);
+  }
+
+  // A reduction that no clause can name (a member of a structure) would
+  // race without one: no directive then.
+  bool declined() {
+    if (!Unmappable.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the length of the array parameter '" + Unmappable +
+           "' is unknown, and a data-mapping clause needs it");
+      return true;
+    }
+    if (Unreducible.empty())
+      return false;
+    Out->MinimumVersion = 0;
+    fail("the reduction of '" + Unreducible +
+         "' is over a member of a structure, which no reduction clause can name; reduce "
+         "into a scalar variable first");
+    return true;
   }
 
   void fail(const std::string &Why) {
@@ -245,11 +283,20 @@ private:
         continue;
       }
       const std::string &Clause = U->Clauses[Which];
+      if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
+        Unreducible = U->Var->Name;
       if (Clause.empty())
         continue;
       if (Which != ZQClause_OmpMultithreading && U->Var->Type->Kind != KindScalar &&
-          !U->Footprint)
+          !U->Footprint) {
         Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+        // A C array parameter is a pointer: compilers map it only with a
+        // length, which the analysis could not find.
+        bool ArrayParameter = U->Var->IsParameter && U->Var->Lang != LangFortran &&
+                              (U->Var->Type->Kind == KindArray || U->Var->Type->Kind == KindDynarray);
+        if (ArrayParameter && Unmappable.empty())
+          Unmappable = U->Var->Name;
+      }
       All.push_back(Clause);
     }
     for (const std::string &Name : C.ExplicitPrivate)
@@ -339,6 +386,8 @@ private:
 
   const ZQOpaqueCodeGenConfig &C;
   ZQOpaqueCodeGenerator *Out = nullptr;
+  std::string Unreducible; // a reduction variable without a clause
+  std::string Unmappable;  // an array parameter without a section
 };
 
 } // namespace

@@ -130,6 +130,14 @@ std::shared_ptr<const TypeInfo> ClangSource::typeOf(CXType T) {
   case CXType_Pointer:
     Info->Kind = KindPointer;
     Element = clang_getCanonicalType(clang_getPointeeType(T));
+    // A pointer to arrays, double (*p)[N][M]: the extents past the first.
+    if (Element.kind == CXType_ConstantArray) {
+      Info->Extents.push_back(0);
+      while (Element.kind == CXType_ConstantArray) {
+        Info->Extents.push_back(clang_getArraySize(Element));
+        Element = clang_getCanonicalType(clang_getArrayElementType(Element));
+      }
+    }
     break;
   case CXType_Record:
     Info->Kind = KindDerived;

@@ -187,6 +187,9 @@ void FunctionBuilder::statement(CXCursor C) {
         declaration(D);
     return;
   case CXCursor_IfStmt:
+    if (minMaxUpdate(C))
+      return;
+    [[fallthrough]];
   case CXCursor_SwitchStmt: {
     Current->HasConditionals = true;
     std::vector<CXCursor> Kids = childrenOf(C);
@@ -398,10 +401,10 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
     if (kindOf(S) == CXCursor_BinaryOperator && Sides.size() == 2 &&
         kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr && variableOf(stripped(Sides[0])) == Induction) {
       CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(S);
-      std::string Bound = compact(textOf(Sides[1]));
-      std::string Lower = clang_Cursor_isNull(LowerExpr) ? std::string() : compact(textOf(LowerExpr));
       AffineForm BoundForm = affine(Sides[1]);
       AffineForm LowerForm = clang_Cursor_isNull(LowerExpr) ? AffineForm{false} : affine(LowerExpr);
+      std::string Bound = boundText(BoundForm);
+      std::string Lower = clang_Cursor_isNull(LowerExpr) ? std::string() : boundText(LowerForm);
       bool Up = Step > 0;
       bool Known = (Up && (B == CXBinaryOperator_LT || B == CXBinaryOperator_LE ||
                            (B == CXBinaryOperator_NE && Step == 1))) ||
@@ -557,7 +560,7 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
     return;
   case CXCursor_ArraySubscriptExpr:
   case CXCursor_UnaryOperator:
-    if (element(C, Kind, Op))
+    if (element(C, Kind, Op, {}))
       return;
     break;
   case CXCursor_MemberRefExpr: {
@@ -566,7 +569,8 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
       addUse(V, Kind, Op, C);
       return;
     }
-    // s.x, p->x, s.a.b: a use of the root variable through its first member.
+    // s.x, p->x, s.a.b: a use of the root variable through its first member;
+    // s[i].x, (*p).x, p[i].y: an element of the root variable.
     std::string Member = spellingOf(C);
     std::vector<CXCursor> Base = expressionChildren(C);
     CXCursor Root = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
@@ -582,19 +586,59 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
         return;
       }
     }
+    if (!clang_Cursor_isNull(Root) && element(Root, Kind, Op, Member))
+      return;
+    if (Kind != UseKind::Read && !clang_Cursor_isNull(Root))
+      unknownWrite(Root);
     for (CXCursor B : Base)
       expression(B);
     return;
   }
   default:
+    // A write through anything else (a call's result, a conditional): the
+    // variables inside may be the ones written.
+    if (Kind != UseKind::Read)
+      unknownWrite(C);
     break;
   }
   expression(C);
 }
 
-bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
-  // a[i][j] is (a[i])[j]: collect the subscripts from the outside in.
-  std::vector<CXCursor> Subscripts;
+// Whether an expression of this type can be subscripted: a pointer or an array.
+static bool isAddressType(CXCursor C) {
+  CXTypeKind K = clang_getCanonicalType(clang_getCursorType(C)).kind;
+  return K == CXType_Pointer || K == CXType_ConstantArray || K == CXType_IncompleteArray ||
+         K == CXType_VariableArray || K == CXType_DependentSizedArray;
+}
+
+// Pointer arithmetic "p + e", "e + p", "p - e" (nested): the base pointer
+// and the integer terms with their signs.
+static CXCursor pointerBase(CXCursor E, std::vector<std::pair<CXCursor, char>> &Terms) {
+  E = stripped(E);
+  if (clang_getCursorKind(E) != CXCursor_BinaryOperator)
+    return E;
+  CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(E);
+  if (B != CXBinaryOperator_Add && B != CXBinaryOperator_Sub)
+    return E;
+  std::vector<CXCursor> Sides = expressionChildren(E);
+  if (Sides.size() != 2)
+    return E;
+  bool Left = isAddressType(Sides[0]), Right = isAddressType(Sides[1]);
+  if (Left == Right || (Right && B == CXBinaryOperator_Sub))
+    return E;
+  CXCursor Base = pointerBase(Left ? Sides[0] : Sides[1], Terms);
+  Terms.push_back({Left ? Sides[1] : Sides[0], B == CXBinaryOperator_Sub ? '-' : '+'});
+  return Base;
+}
+
+bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Member) {
+  // a[i][j] is (a[i])[j]: collect the subscripts from the outside in. A
+  // dereference is one more subscript: *p is p[0], *(p + e) is p[e],
+  // (*B)[i] is B[0][i].
+  struct Subscript {
+    std::vector<std::pair<CXCursor, char>> Terms; // none: the subscript 0
+  };
+  std::vector<Subscript> Subscripts;
   CXCursor Root = C;
   for (;;) {
     Root = stripped(Root);
@@ -602,29 +646,19 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
       std::vector<CXCursor> Sides = expressionChildren(Root);
       if (Sides.size() != 2)
         return false;
-      Subscripts.insert(Subscripts.begin(), Sides[1]);
-      Root = Sides[0];
+      bool IndexFirst = !isAddressType(Sides[0]) && isAddressType(Sides[1]);
+      Subscripts.insert(Subscripts.begin(), Subscript{{{IndexFirst ? Sides[0] : Sides[1], '+'}}});
+      Root = IndexFirst ? Sides[1] : Sides[0];
       continue;
     }
     if (kindOf(Root) == CXCursor_UnaryOperator &&
-        clang_getCursorUnaryOperatorKind(Root) == CXUnaryOperator_Deref && Subscripts.empty()) {
-      // *p and *(p + e) are p[0] and p[e].
+        clang_getCursorUnaryOperatorKind(Root) == CXUnaryOperator_Deref) {
       std::vector<CXCursor> Sides = expressionChildren(Root);
       if (Sides.size() != 1)
         return false;
-      CXCursor Inner = stripped(Sides[0]);
-      if (kindOf(Inner) == CXCursor_BinaryOperator &&
-          clang_getCursorBinaryOperatorKind(Inner) == CXBinaryOperator_Add) {
-        std::vector<CXCursor> Terms = expressionChildren(Inner);
-        if (Terms.size() != 2)
-          return false;
-        bool PointerFirst = clang_getCanonicalType(clang_getCursorType(Terms[0])).kind == CXType_Pointer;
-        Subscripts.push_back(PointerFirst ? Terms[1] : Terms[0]);
-        Root = PointerFirst ? Terms[0] : Terms[1];
-        continue;
-      }
-      Subscripts.push_back(clang_getNullCursor());
-      Root = Inner;
+      Subscript S;
+      Root = pointerBase(Sides[0], S.Terms);
+      Subscripts.insert(Subscripts.begin(), std::move(S));
       continue;
     }
     break;
@@ -632,7 +666,6 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
   if (Subscripts.empty())
     return false;
   VarRef V;
-  std::string Member;
   if (kindOf(Root) == CXCursor_DeclRefExpr)
     V = variableOf(Root);
   else if (kindOf(Root) == CXCursor_MemberRefExpr && (V = variableOf(Root))) {
@@ -641,30 +674,65 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op) {
     CXCursor B = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
     if (!clang_Cursor_isNull(B) && kindOf(B) == CXCursor_DeclRefExpr) {
       V = variableOf(B);
+      // s.a[i]: the member comes before the subscripts.
       Member = spellingOf(Root);
     }
   }
   if (!V) {
+    if (Kind != UseKind::Read)
+      unknownWrite(Root);
     expression(Root);
-    for (CXCursor S : Subscripts)
-      if (!clang_Cursor_isNull(S))
-        expression(S);
+    for (const Subscript &S : Subscripts)
+      for (auto &[T, Sign] : S.Terms)
+        expression(T);
     return true;
   }
   std::vector<AffineForm> Forms;
-  for (CXCursor S : Subscripts) {
-    if (clang_Cursor_isNull(S)) {
-      AffineForm Zero;
-      Zero.Text = "0";
-      Forms.push_back(Zero);
-      continue;
+  for (const Subscript &S : Subscripts) {
+    AffineForm Sum;
+    for (auto &[T, Sign] : S.Terms) {
+      expression(T);
+      AffineForm Term = affine(T);
+      if (Sum.Text.empty() && Sign == '+') {
+        Sum = Term;
+        continue;
+      }
+      std::string Text = (Sum.Text.empty() ? "0" : Sum.Text) + Sign + Term.Text;
+      Sum.combine(AffineForm(Sum), Sign, Term);
+      Sum.Text = Text;
     }
-    expression(S);
-    Forms.push_back(affine(S));
+    if (Sum.Text.empty())
+      Sum.Text = "0";
+    Forms.push_back(std::move(Sum));
   }
   Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
   addUse(V, Kind, Op, C, std::move(Forms), true, std::move(Member));
   return true;
+}
+
+// A write through an expression the model cannot name (a member of a
+// call's result, a conditional pointer): every variable inside may be the
+// one written, so each is used in a way no loop can parallelise.
+void FunctionBuilder::unknownWrite(CXCursor Target) {
+  struct Finder {
+    static CXChildVisitResult visit(CXCursor K, CXCursor, CXClientData D) {
+      if (clang_getCursorKind(K) == CXCursor_DeclRefExpr)
+        static_cast<std::vector<CXCursor> *>(D)->push_back(K);
+      return CXChildVisit_Recurse;
+    }
+  };
+  std::vector<CXCursor> Refs;
+  if (kindOf(Target) == CXCursor_DeclRefExpr)
+    Refs.push_back(Target);
+  clang_visitChildren(Target, Finder::visit, &Refs);
+  bool Named = false;
+  for (CXCursor R : Refs)
+    if (VarRef V = variableOf(R)) {
+      addUse(V, UseKind::Update, '?', R, {}, false, {}, true);
+      Named = true;
+    }
+  if (!Named)
+    Current->HasUnknownCalls = true;
 }
 
 void FunctionBuilder::assignment(CXCursor C) {
@@ -690,8 +758,72 @@ void FunctionBuilder::assignment(CXCursor C) {
       }
     }
   }
+  // x = fmax(x, e) and x = fmin(e, x): max and min updates.
+  if (kindOf(R) == CXCursor_CallExpr && clang_Cursor_getNumArguments(R) == 2) {
+    CXCursor Callee = clang_getCursorReferenced(R);
+    std::string Name = clang_Cursor_isNull(Callee) ? std::string() : spellingOf(Callee);
+    char Op = (Name == "fmax" || Name == "fmaxf" || Name == "fmaxl")   ? 'M'
+              : (Name == "fmin" || Name == "fminf" || Name == "fminl") ? 'm'
+                                                                       : 0;
+    std::string Target = compact(textOf(Sides[0]));
+    CXCursor A = clang_Cursor_getArgument(R, 0), B = clang_Cursor_getArgument(R, 1);
+    int Self = compact(textOf(A)) == Target ? 0 : compact(textOf(B)) == Target ? 1 : -1;
+    if (Op && Self >= 0 && !Target.empty()) {
+      expression(Self == 0 ? B : A);
+      Current->HasMathCalls = true;
+      Current->Ops.Flops++;
+      lvalue(Sides[0], UseKind::Update, Op);
+      return;
+    }
+  }
   expression(Sides[1]);
   lvalue(Sides[0], UseKind::Write, 0);
+}
+
+// "if (e > x) x = e;" and its mirrors, with no else: a max or min update
+// of the scalar x. Returns false for any other statement.
+bool FunctionBuilder::minMaxUpdate(CXCursor If) {
+  std::vector<CXCursor> Kids = childrenOf(If);
+  if (Kids.size() != 2)
+    return false;
+  CXCursor Cond = stripped(Kids[0]), Then = Kids[1];
+  while (kindOf(Then) == CXCursor_CompoundStmt) {
+    std::vector<CXCursor> Body = childrenOf(Then);
+    if (Body.size() != 1)
+      return false;
+    Then = Body[0];
+  }
+  Then = stripped(Then);
+  if (kindOf(Cond) != CXCursor_BinaryOperator || kindOf(Then) != CXCursor_BinaryOperator ||
+      clang_getCursorBinaryOperatorKind(Then) != CXBinaryOperator_Assign)
+    return false;
+  std::vector<CXCursor> Test = expressionChildren(Cond), Set = expressionChildren(Then);
+  if (Test.size() != 2 || Set.size() != 2 || kindOf(stripped(Set[0])) != CXCursor_DeclRefExpr)
+    return false;
+  VarRef X = variableOf(stripped(Set[0]));
+  if (!X || X->Type->Kind != KindScalar)
+    return false;
+  std::string Target = compact(textOf(Set[0])), Value = compact(textOf(Set[1]));
+  std::string Left = compact(textOf(Test[0])), Right = compact(textOf(Test[1]));
+  bool XLeft = Left == Target && Right == Value, XRight = Right == Target && Left == Value;
+  if (!XLeft && !XRight)
+    return false;
+  CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(Cond);
+  bool Greater = B == CXBinaryOperator_GT || B == CXBinaryOperator_GE;
+  bool Less = B == CXBinaryOperator_LT || B == CXBinaryOperator_LE;
+  if (!Greater && !Less)
+    return false;
+  // e > x (or x < e) keeps the larger value.
+  char Op = (Greater == XRight) ? 'M' : 'm';
+  // The value is read twice: it must be free of calls and side effects.
+  if (Value.find_first_of("(=") != std::string::npos || Value.find("++") != std::string::npos ||
+      Value.find("--") != std::string::npos)
+    return false;
+  expression(Set[1]);
+  Current->HasConditionals = true;
+  Current->Ops.OtherOps++;
+  lvalue(Set[0], UseKind::Update, Op);
+  return true;
 }
 
 void FunctionBuilder::compoundAssignment(CXCursor C, char Op) {
@@ -748,6 +880,30 @@ void FunctionBuilder::call(CXCursor C) {
     if (kindOf(Head) != CXCursor_DeclRefExpr)
       expression(Kids.front());
   }
+}
+
+// The text of a loop bound. A bound written through macros has no text of
+// its own in the file: it is spelt from its expansion when that is affine.
+std::string FunctionBuilder::boundText(const AffineForm &F) {
+  if (!F.Text.empty() || !F.Valid)
+    return F.Text;
+  std::vector<std::pair<std::string, long long>> Terms;
+  for (auto &[V, K] : F.Coefficients)
+    Terms.push_back({V->Name, K});
+  std::sort(Terms.begin(), Terms.end());
+  std::string Out;
+  for (auto &[Name, K] : Terms) {
+    if (K < 0)
+      Out += "-";
+    else if (!Out.empty())
+      Out += "+";
+    if (K != 1 && K != -1)
+      Out += std::to_string(K < 0 ? -K : K) + "*";
+    Out += Name;
+  }
+  if (F.Constant || Out.empty())
+    Out += (F.Constant < 0 || Out.empty() ? "" : "+") + std::to_string(F.Constant);
+  return Out;
 }
 
 AffineForm FunctionBuilder::affine(CXCursor C) {

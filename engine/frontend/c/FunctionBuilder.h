@@ -31,12 +31,15 @@ private:
   // Expressions.
   void expression(CXCursor C);
   void lvalue(CXCursor C, UseKind Kind, char Op);
-  bool element(CXCursor C, UseKind Kind, char Op);
+  bool element(CXCursor C, UseKind Kind, char Op, std::string Member);
+  void unknownWrite(CXCursor Target);
   void assignment(CXCursor C);
   void compoundAssignment(CXCursor C, char Op);
+  bool minMaxUpdate(CXCursor If);
   void call(CXCursor C);
   void countOperation(CXCursor C);
   AffineForm affine(CXCursor C);
+  static std::string boundText(const AffineForm &F);
 
   void addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
               std::vector<AffineForm> Subscripts = {}, bool IsElement = false,

@@ -1,0 +1,263 @@
+// Dependence test by difference constraints.
+#include "analysis/DependenceTest.h"
+
+#include "analysis/BoundForm.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+namespace {
+
+constexpr long long Infinity = std::numeric_limits<long long>::max() / 4;
+
+// Difference constraints over numbered unknowns; unknown 0 is the value 0.
+class Constraints {
+public:
+  Constraints() { Names.push_back("0"); }
+
+  unsigned node(const std::string &Name) {
+    for (unsigned I = 0; I < Names.size(); ++I)
+      if (Names[I] == Name)
+        return I;
+    Names.push_back(Name);
+    return static_cast<unsigned>(Names.size() - 1);
+  }
+
+  /// X - Y <= C.
+  void atMost(unsigned X, unsigned Y, long long C) { Edges.push_back({Y, X, C}); }
+
+  bool feasible() const {
+    size_t N = Names.size();
+    std::vector<std::vector<long long>> D(N, std::vector<long long>(N, Infinity));
+    for (size_t I = 0; I < N; ++I)
+      D[I][I] = 0;
+    for (const Edge &E : Edges)
+      D[E.From][E.To] = std::min(D[E.From][E.To], E.Weight);
+    for (size_t K = 0; K < N; ++K)
+      for (size_t I = 0; I < N; ++I)
+        for (size_t J = 0; J < N; ++J)
+          if (D[I][K] < Infinity && D[K][J] < Infinity && D[I][K] + D[K][J] < D[I][J])
+            D[I][J] = D[I][K] + D[K][J];
+    for (size_t I = 0; I < N; ++I)
+      if (D[I][I] < 0)
+        return false;
+    return true;
+  }
+
+private:
+  struct Edge {
+    unsigned From, To;
+    long long Weight;
+  };
+  std::vector<std::string> Names;
+  std::vector<Edge> Edges;
+};
+
+// One copy of the loop nest around an access: its loops from the access's
+// innermost loop out to the analysed loop.
+struct Copy {
+  std::string Tag; // "1" or "2"
+  std::vector<const ScopeNode *> Chain;
+};
+
+bool writtenIn(const ScopeNode &Loop, const VarInfo *V) {
+  for (const Use *U : Loop.allUses())
+    if (U->Kind != UseKind::Read && U->Var.get() == V)
+      return true;
+  return false;
+}
+
+bool writtenIn(const ScopeNode &Loop, const std::string &Name) {
+  for (const Use *U : Loop.allUses())
+    if (U->Kind != UseKind::Read && boundName(U->Var->Name, Loop.Lang) == Name)
+      return true;
+  return false;
+}
+
+class Test {
+public:
+  explicit Test(const ScopeNode &Loop) : Loop(Loop) {}
+
+  bool chain(const ScopeNode *Inner, Copy &C) {
+    for (const ScopeNode *N = Inner; N; N = N->Parent.lock().get()) {
+      C.Chain.push_back(N);
+      if (N == &Loop)
+        return true;
+    }
+    return false;
+  }
+
+  // The unknown of a name in a copy: an induction variable of its chain,
+  // or a variable the loop does not change; none for anything else.
+  std::optional<unsigned> unknown(Constraints &S, const Copy &C, const std::string &Name) {
+    for (const ScopeNode *N : C.Chain)
+      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name)
+        return S.node(Name + "#" + (N == &Loop ? C.Tag : C.Tag + std::to_string(N->Depth)));
+    if (writtenIn(Loop, Name))
+      return std::nullopt;
+    return S.node(Name);
+  }
+
+  // A form that is one unknown plus a constant, or a constant (unknown 0).
+  std::optional<std::pair<unsigned, long long>> term(Constraints &S, const Copy &C,
+                                                     const BoundForm &F) {
+    if (F.Names.empty())
+      return std::make_pair(0u, F.Constant);
+    if (F.Names.size() != 1 || F.Names.begin()->second != 1)
+      return std::nullopt;
+    auto U = unknown(S, C, F.Names.begin()->first);
+    if (!U)
+      return std::nullopt;
+    return std::make_pair(*U, F.Constant);
+  }
+
+  // Lower <= v < Upper for every loop of the copy; bounds that are not one
+  // unknown plus a constant say nothing.
+  bool bounds(Constraints &S, const Copy &C) {
+    for (const ScopeNode *N : C.Chain) {
+      if (!N->Induction || !N->Countable || (N->Step != 1 && N->Step != -1))
+        return false;
+      auto V = unknown(S, C, boundName(N->Induction->Name, N->Lang));
+      if (!V)
+        return false;
+      if (auto L = parseBound(N->LowerText, N->Lang))
+        if (auto T = term(S, C, *L))
+          S.atMost(T->first, *V, -T->second); // lower - v <= 0
+      if (auto U = parseBound(N->UpperText, N->Lang))
+        if (auto T = term(S, C, *U))
+          S.atMost(*V, T->first, T->second - 1); // v - upper <= -1
+    }
+    return true;
+  }
+
+  // Subscripts equal dimension by dimension, where both are one unknown
+  // plus a constant.
+  bool equal(Constraints &S, const Copy &CX, const Use &X, const Copy &CY, const Use &Y) {
+    if (X.Subscripts.size() != Y.Subscripts.size() || X.Member != Y.Member)
+      return false;
+    for (size_t D = 0; D < X.Subscripts.size(); ++D) {
+      const AffineForm &A = X.Subscripts[D], &B = Y.Subscripts[D];
+      if (!A.Valid || !B.Valid || A.Indirect || B.Indirect)
+        continue;
+      for (const AffineForm *F : {&A, &B})
+        for (auto &[V, K] : F->Coefficients)
+          if (writtenIn(Loop, V) && !isInduction(CX, V) && !isInduction(CY, V))
+            return false;
+      auto TA = term(S, CX, boundOf(A, Loop.Lang)), TB = term(S, CY, boundOf(B, Loop.Lang));
+      if (!TA || !TB)
+        continue;
+      // a + ca = b + cb: a - b <= cb - ca and b - a <= ca - cb.
+      S.atMost(TA->first, TB->first, TB->second - TA->second);
+      S.atMost(TB->first, TA->first, TA->second - TB->second);
+    }
+    return true;
+  }
+
+  static bool isInduction(const Copy &C, const VarInfo *V) {
+    for (const ScopeNode *N : C.Chain)
+      if (N->Induction.get() == V)
+        return true;
+    return false;
+  }
+
+  // The constant range of an inner loop's induction variable, from a
+  // constant lower bound and trip count.
+  static std::optional<std::pair<long long, long long>> constantRange(const Copy &C,
+                                                                      const VarInfo *V) {
+    for (const ScopeNode *N : C.Chain) {
+      if (N->Induction.get() != V)
+        continue;
+      auto Lower = parseBound(N->LowerText, N->Lang);
+      if (!N->Countable || !N->TripCount || *N->TripCount <= 0 || !Lower || !Lower->Names.empty() ||
+          N->Step != 1)
+        return std::nullopt;
+      return std::make_pair(Lower->Constant, Lower->Constant + *N->TripCount - 1);
+    }
+    return std::nullopt;
+  }
+
+  // One dimension a0 + K*i + sum(a*v), b0 + K*i' + sum(b*w), over inner
+  // loops of constant ranges: in two iterations i != i' the induction
+  // terms differ by at least |K|; when the rest can never make that up,
+  // the subscripts never meet (col[3*i + k] with k from 0 to 2).
+  bool apart(const Copy &CX, const AffineForm &A, const Copy &CY, const AffineForm &B) const {
+    const VarInfo *Ind = Loop.Induction.get();
+    long long K = A.coefficientOf(Ind);
+    if (!A.Valid || !B.Valid || !K || B.coefficientOf(Ind) != K || Loop.Step != 1)
+      return false;
+    long long Low = A.Constant - B.Constant, High = Low;
+    for (int Side = 0; Side < 2; ++Side) {
+      const AffineForm &F = Side ? B : A;
+      const Copy &C = Side ? CY : CX;
+      long long Sign = Side ? -1 : 1;
+      for (auto &[V, Coef] : F.Coefficients) {
+        if (V == Ind)
+          continue;
+        if (!writtenIn(Loop, V)) {
+          // An invariant: it must cancel with the other side.
+          if (A.coefficientOf(V) != B.coefficientOf(V))
+            return false;
+          continue;
+        }
+        auto Range = constantRange(C, V);
+        if (!Range)
+          return false;
+        long long T1 = Sign * Coef * Range->first, T2 = Sign * Coef * Range->second;
+        Low += std::min(T1, T2);
+        High += std::max(T1, T2);
+      }
+    }
+    long long Need = K < 0 ? -K : K;
+    return -Need < Low && High < Need;
+  }
+
+  bool mayConflict(const PlacedAccess &X, const PlacedAccess &Y) {
+    if (!Loop.Induction || !Loop.Countable)
+      return true;
+    {
+      Copy CX{"1", {}}, CY{"2", {}};
+      if (chain(X.Loop, CX) && chain(Y.Loop, CY) && X.U->Member == Y.U->Member &&
+          X.U->Subscripts.size() == Y.U->Subscripts.size())
+        for (size_t D = 0; D < X.U->Subscripts.size(); ++D)
+          if (apart(CX, X.U->Subscripts[D], CY, Y.U->Subscripts[D]))
+            return false;
+    }
+    std::string Ind = boundName(Loop.Induction->Name, Loop.Lang);
+    // Iteration 1 before iteration 2, then after it.
+    for (int Order = 0; Order < 2; ++Order) {
+      Constraints S;
+      Copy CX{"1", {}}, CY{"2", {}};
+      if (!chain(X.Loop, CX) || !chain(Y.Loop, CY) || !bounds(S, CX) || !bounds(S, CY) ||
+          !equal(S, CX, *X.U, CY, *Y.U))
+        return true;
+      unsigned I1 = S.node(Ind + "#1"), I2 = S.node(Ind + "#2");
+      if (Order == 0)
+        S.atMost(I1, I2, -1);
+      else
+        S.atMost(I2, I1, -1);
+      if (S.feasible())
+        return true;
+    }
+    return false;
+  }
+
+private:
+  const ScopeNode &Loop;
+};
+
+} // namespace
+
+bool mayConflictAcrossIterations(const ScopeNode &Loop, const PlacedAccess &X,
+                                 const PlacedAccess &Y) {
+  if (!X.U->IsElement || !Y.U->IsElement)
+    return true;
+  return Test(Loop).mayConflict(X, Y);
+}
+
+} // namespace zq

@@ -1,0 +1,27 @@
+// A dependence test between two element accesses of a loop nest: whether
+// they can touch one element in two different iterations of the loop. The
+// subscripts and the bounds of the loops around the accesses (triangular
+// ones included, j from i to n) become difference constraints
+// (x - y <= c); a negative cycle proves there is no such pair of
+// iterations.
+#ifndef ZQ_ANALYSIS_DEPENDENCETEST_H
+#define ZQ_ANALYSIS_DEPENDENCETEST_H
+
+#include "model/Scope.h"
+
+namespace zq {
+
+/// An element access and the innermost loop around it.
+struct PlacedAccess {
+  const Use *U;
+  const ScopeNode *Loop;
+};
+
+/// False only when no two different iterations of Loop can have X and Y
+/// touch the same element.
+bool mayConflictAcrossIterations(const ScopeNode &Loop, const PlacedAccess &X,
+                                 const PlacedAccess &Y);
+
+} // namespace zq
+
+#endif
