@@ -1,0 +1,63 @@
+// Plain listings of the checks and screening results, until the full report
+// tables are in.
+#include "reports/ProvisionalReports.h"
+
+#include "checks/CheckCatalogue.h"
+#include "driver/OutputStreams.h"
+#include "results/ChecksReport.h"
+#include "results/TalvoExecutionStats.h"
+
+#include "zq/Checks.h"
+
+#include "llvm/Support/FormatVariadic.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+StringRef textId(ZQCheckID Id) {
+  const char *Text = libzq_CheckID_getTextID(Id);
+  return Text ? StringRef(Text) : StringRef("<unknown>");
+}
+
+} // namespace
+
+void writeChecksText(OutputStreams &Streams,
+                     const ProjectStatisticsMap &Statistics,
+                     const ChecksReport &Checks,
+                     const TalvoExecutionStats &Stats,
+                     const TimeSpan &AnalysisTime, const Tool &TheTool) {
+  raw_ostream &OS = Streams.output;
+  OS << "\nCHECKS\n";
+  for (const CheckRecord &Record : Checks.checks) {
+    OS << "\n" << Record.positions.front() << " [" << textId(Record.checkId)
+       << "] (level: " << getCheckLevelName(getCheckLevel(Record.checkId))
+       << "): " << Record.title << "\n";
+    if (Record.suggestion)
+      OS << "  Suggestion: " << *Record.suggestion << "\n";
+    for (const std::string &Line : Record.autoFixLines)
+      OS << "  " << Line << "\n";
+  }
+  OS << formatv("\n{0} checks found in {1} files\n", Checks.checks.size(),
+                Statistics.size());
+}
+
+void writeScreeningText(OutputStreams &Streams,
+                        const ProjectStatisticsMap &Statistics,
+                        const ChecksReport &Checks,
+                        const TalvoExecutionStats &Stats,
+                        const Tool &TheTool) {
+  raw_ostream &OS = Streams.output;
+  OS << "\nSCREENING\n\n";
+  for (const auto &[Path, Record] : Statistics)
+    OS << formatv("{0}: {1} lines of code, {2} checks\n", Path,
+                  Record.linesOfCode, Record.numChecks);
+  OS << "\nChecks:\n";
+  for (ZQCheckID Id = 1; Id <= 87; ++Id)
+    if (int Count = Checks.countOccurrences(Id))
+      OS << formatv("  {0} {1}: {2}\n", textId(Id), getCheckTitle(Id), Count);
+}
+
+} // namespace talvo
