@@ -6,6 +6,8 @@
 #include "cli/MetricsFile.h"
 #include "cli/ParsedArguments.h"
 
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/Hashing.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/raw_ostream.h"
@@ -59,6 +61,9 @@ public:
   /// The run's local metrics file: opened here, closed with the Tool.
   MetricsFile metrics;
   ExecutionInfo executionInfo;
+  /// How often each invocation (by its hash) occurs after its first
+  /// occurrence; the prescan fills it, the progress lines read it.
+  llvm::DenseMap<llvm::hash_code, unsigned> invocationRepetitions;
 };
 
 } // namespace talvo

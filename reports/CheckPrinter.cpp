@@ -76,16 +76,16 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   Record.positions.front().print(PositionOS);
   printEngineText(OS, Position);
   OS << " [";
-  printColored(OS, raw_ostream::GREEN, getCheckTextId(Record.id));
+  printColored(OS, raw_ostream::GREEN, getCheckTextId(Record.checkId));
   OS << "] ";
   if (SastTags) {
-    for (CheckTag Tag : getCweTags(Record.id)) {
+    for (CheckTag Tag : getCweTags(Record.checkId)) {
       OS << '[';
       printColored(OS, raw_ostream::GREEN, getTagName(Tag));
       OS << "] ";
     }
   }
-  CheckLevel Level = getCheckLevel(Record.id);
+  CheckLevel Level = getCheckLevel(Record.checkId);
   OS << "(level: ";
   printColored(OS, getLevelColor(Level), getCheckLevelName(Level));
   OS << "): ";
@@ -94,7 +94,7 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   if (!Verbose)
     return;
   ++OS.level;
-  for (const RelatedCode &Code : Record.relatedCode) {
+  for (const RelatedCode &Code : Record.relatedCodes) {
     printEngineText(OS, Code.subtitle);
     if (Code.lines.empty()) {
       OS << '\n';
@@ -111,7 +111,7 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   OS << makeDocumentationText(Record, SastTags);
   --OS.level;
   OS << '\n';
-  if (!Record.autoFixText.empty())
+  if (!Record.autoFixLines.empty())
     printAutoFixVariants(OS, Record);
   --OS.level;
 }
@@ -120,7 +120,7 @@ void printCheckMessage(const CheckRecord &Record, raw_indented_ostream &OS) {
   OS << Record.title << '\n';
   ++OS.level;
   printSuggestion(OS, Record);
-  if (!Record.autoFixText.empty())
+  if (!Record.autoFixLines.empty())
     printAutoFixVariants(OS, Record);
   --OS.level;
 }
@@ -135,11 +135,11 @@ void printSuggestion(raw_indented_ostream &OS, const CheckRecord &Record) {
 
 void printAutoFixVariants(raw_indented_ostream &OS, const CheckRecord &Record) {
   OS << "AutoFix";
-  if (Record.autoFixText.size() > 1)
+  if (Record.autoFixLines.size() > 1)
     OS << " (choose one option)";
   OS << ":\n";
   ++OS.level;
-  for (const std::string &Line : Record.autoFixText) {
+  for (const std::string &Line : Record.autoFixLines) {
     printEngineText(OS, Line);
     OS << '\n';
   }
@@ -149,9 +149,9 @@ void printAutoFixVariants(raw_indented_ostream &OS, const CheckRecord &Record) {
 std::string makeDocumentationText(const CheckRecord &Record, bool WithCwe) {
   std::string Text = TALVO_CHECKS_CATALOGUE_URL;
   Text += "/Checks/";
-  Text += getCheckTextId(Record.id);
+  Text += getCheckTextId(Record.checkId);
   if (WithCwe) {
-    for (CheckTag Tag : getCweTags(Record.id)) {
+    for (CheckTag Tag : getCweTags(Record.checkId)) {
       Text += '\n';
       Text += TALVO_CWE_SITE_URL;
       Text += "/data/definitions/";

@@ -4,6 +4,7 @@
 #include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/Tool.h"
+#include "driver/OutputStreams.h"
 #include "reports/CheckPrinter.h"
 #include "reports/MissingModules.h"
 #include "reports/OptionalPosition.h"
@@ -49,7 +50,7 @@ void printCheckFocusSuggestion(raw_ostream &OS,
     return;
   SmallVector<ZQCheckID, 16> Ids;
   for (const CheckRecord &Record : Sorted)
-    Ids.push_back(Record.id);
+    Ids.push_back(Record.checkId);
   llvm::stable_sort(Ids, [](ZQCheckID A, ZQCheckID B) {
     bool QualityA = isQualityCheck(A), QualityB = isQualityCheck(B);
     if (QualityA != QualityB)
@@ -94,18 +95,18 @@ void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
                            const TalvoExecutionStats &Stats, Tool &TheTool) {
   uint32_t Flags = TheTool.arguments.getFlags();
   std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
-  if (Stats.invocationsWithMissingDependencies != 0) {
-    printMissingModules(OS, Stats.missingModules);
-    printCoverageSuggestions(OS, Stats.dependencyFailureExamples, TheTool);
+  if (Stats.invocationsWithMissingModules != 0) {
+    printMissingModules(OS, Stats.moduleProblems);
+    printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats), TheTool);
   }
   SmallVector<const CheckRecord *, 16> Quality, Optimization;
   for (const CheckRecord &Record : Sorted)
-    (isQualityCheck(Record.id) ? Quality : Optimization).push_back(&Record);
+    (isQualityCheck(Record.checkId) ? Quality : Optimization).push_back(&Record);
   printSection(OS, "QUALITY CHECKS REPORT", Quality, Flags);
   printSection(OS, "OPTIMIZATION CHECKS REPORT", Optimization, Flags);
 
   uint32_t FailedFiles = Stats.countFailedFiles();
-  if ((Sorted.empty() && Stats.invocationsWithMissingDependencies == 0 &&
+  if ((Sorted.empty() && Stats.invocationsWithMissingModules == 0 &&
        FailedFiles == 0) ||
       !(Flags & Legends)) {
     OS << '\n';
@@ -125,16 +126,16 @@ void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
 void writeCheckJson(const CheckRecord &Record, json::OStream &JSON,
                     SourceLineCache &Cache) {
   JSON.object([&] {
-    JSON.attribute("Check", getCheckTextId(Record.id));
-    JSON.attribute("Level", getCheckLevelName(getCheckLevel(Record.id)));
+    JSON.attribute("Check", getCheckTextId(Record.checkId));
+    JSON.attribute("Level", getCheckLevelName(getCheckLevel(Record.checkId)));
     JSON.attribute("Location",
                    toJsonText(formatOptionalPosition(Record.positions.front())));
     JSON.attribute("Title", toJsonText(Record.title));
-    if (Record.relatedCode.empty()) {
+    if (Record.relatedCodes.empty()) {
       JSON.attribute("RelatedCodeList", nullptr);
     } else {
       JSON.attributeArray("RelatedCodeList", [&] {
-        for (const RelatedCode &Code : Record.relatedCode)
+        for (const RelatedCode &Code : Record.relatedCodes)
           JSON.object([&] {
             JSON.attribute("Subtitle", toJsonText(Code.subtitle));
             JSON.attributeArray("Code", [&] {
@@ -149,7 +150,7 @@ void writeCheckJson(const CheckRecord &Record, json::OStream &JSON,
     else
       JSON.attribute("Suggestion", nullptr);
     JSON.attributeArray("Auto-fix", [&] {
-      for (const std::string &Line : Record.autoFixText)
+      for (const std::string &Line : Record.autoFixLines)
         JSON.value(toJsonText(Line));
     });
     JSON.attribute("Documentation", makeDocumentationText(Record, false));
@@ -188,10 +189,38 @@ void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
                       const SarifExecutionOutcome &Outcome) {
   SetVector<ZQCheckID, SmallVector<ZQCheckID, 16>> RuleIds;
   for (const CheckRecord &Record : Report.checks)
-    RuleIds.insert(Record.id);
+    RuleIds.insert(Record.checkId);
   std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
   writeSarifLog(OS, TheTool.buildCommandLineText(), Span,
                 RuleIds.getArrayRef(), Sorted, Outcome);
+}
+
+void writeChecksText(OutputStreams &Streams,
+                     const ProjectStatisticsMap &Statistics,
+                     const ChecksReport &Report,
+                     const TalvoExecutionStats &Stats,
+                     const TimeSpan &AnalysisTime, Tool &TheTool) {
+  switch (Streams.format) {
+  case OutputFormat::Text:
+    printChecksReportText(Streams.output, Report, Stats, TheTool);
+    break;
+  case OutputFormat::Json: {
+    JsonReportWriter Writer;
+    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
+    writeChecksJson(Report, Writer);
+    closeJsonReport(Writer);
+    break;
+  }
+  case OutputFormat::Sarif:
+    writeChecksSarif(Streams.output, Report, AnalysisTime, TheTool,
+                     makeSarifOutcome(Stats, Streams.errorReported));
+    break;
+  case OutputFormat::Csv:
+  case OutputFormat::Html:
+    // CSV has no checks report; the HTML report directory is not written
+    // yet.
+    break;
+  }
 }
 
 } // namespace talvo

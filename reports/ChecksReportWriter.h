@@ -4,7 +4,9 @@
 
 #include "reports/JsonReportWriter.h"
 #include "reports/SarifLog.h"
+#include "results/CheckRecordOrder.h"
 #include "results/ChecksReport.h"
+#include "results/ProjectStatistics.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/ColoredStream.h"
 #include "support/SourceLineCache.h"
@@ -14,6 +16,15 @@
 namespace talvo {
 
 class Tool;
+struct OutputStreams;
+
+/// The checks report in the format of Streams: text, JSON or SARIF on its
+/// output stream; nothing for CSV.
+void writeChecksText(OutputStreams &Streams,
+                     const ProjectStatisticsMap &Statistics,
+                     const ChecksReport &Report,
+                     const TalvoExecutionStats &Stats,
+                     const TimeSpan &AnalysisTime, Tool &TheTool);
 
 /// The text report: missing modules, the quality and optimization
 /// sections, then the suggestions.

@@ -1,6 +1,8 @@
 #include "reports/JsonReportWriter.h"
 
+#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
+#include "driver/OutputStreams.h"
 #include "reports/TableRenderer.h"
 
 #include "BuildSettings.h"
@@ -25,6 +27,12 @@ void openJsonReportOnStream(JsonReportWriter &Writer, const ExecutionInfo &Info,
   Writer.executionInfo = &Info;
   Writer.testable = Testable;
   Writer.json->objectBegin();
+}
+
+void openJsonReport(JsonReportWriter &Writer, const ExecutionInfo &Info,
+                    OutputStreams &Streams, unsigned Indent) {
+  openJsonReportOnStream(Writer, Info, Streams.output,
+                         Streams.flags & ArgumentFlag::Testable, Indent);
 }
 
 void closeJsonReport(JsonReportWriter &Writer) {

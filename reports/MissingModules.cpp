@@ -25,35 +25,35 @@ void printLabel(raw_ostream &OS, raw_ostream::Colors Color, StringRef Label) {
   OS.resetColor();
 }
 
-void printNameLines(raw_ostream &OS, const UniqueNameList &List) {
-  for (const std::string &Name : List.names)
+void printNameLines(raw_ostream &OS, const OrderedTextSet &List) {
+  for (const std::string &Name : List)
     OS << "  " << formatv("- {0}\n", Name);
   OS << '\n';
 }
 
 } // namespace
 
-void printMissingModules(raw_ostream &OS, const MissingModules &Modules) {
+void printMissingModules(raw_ostream &OS, const ModuleProblems &Modules) {
   OS << '\n';
   printHeading(OS, "LIST OF MISSING MODULES");
   OS << "\n\n";
-  if (!Modules.failingInternal.names.empty()) {
+  if (!Modules.failingInternalModules.empty()) {
     printLabel(OS, raw_ostream::MAGENTA, "Failing internal dependencies");
     OS << " (failed to compile which causes missing transitive "
           "dependencies):\n";
-    printNameLines(OS, Modules.failingInternal);
+    printNameLines(OS, Modules.failingInternalModules);
   }
-  if (!Modules.unreachableInternal.names.empty()) {
+  if (!Modules.unreachableInternalModules.empty()) {
     printLabel(OS, raw_ostream::MAGENTA, "Unreachable internal dependencies");
     OS << " (provided but could not be found where needed, possibly missing "
           "compiler flags):\n";
-    printNameLines(OS, Modules.unreachableInternal);
+    printNameLines(OS, Modules.unreachableInternalModules);
   }
-  if (!Modules.missingExternal.names.empty()) {
+  if (!Modules.missingExternalModules.empty()) {
     printLabel(OS, raw_ostream::YELLOW, "Missing external dependencies");
     OS << " (not provided anywhere in this project): ";
     ListSeparator Separator(", ");
-    for (const std::string &Name : Modules.missingExternal.names)
+    for (const std::string &Name : Modules.missingExternalModules)
       OS << Separator << formatv("`{0}`", Name);
     OS << "\n\n";
   }

@@ -14,7 +14,7 @@ namespace talvo {
 class Tool;
 
 /// "LIST OF MISSING MODULES" and the modules grouped by cause.
-void printMissingModules(llvm::raw_ostream &OS, const MissingModules &Modules);
+void printMissingModules(llvm::raw_ostream &OS, const ModuleProblems &Modules);
 
 /// Suggests --db and one target file when invocations were analyzed as
 /// dependencies, no database was given and a compilation database with

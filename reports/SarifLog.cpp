@@ -181,8 +181,8 @@ private:
       printCheckMessage(Record, Indented);
     }
     JSON.object([&] {
-      JSON.attribute("ruleId", getCheckTextId(Record.id));
-      JSON.attribute("rank", getSarifRank(Record.id));
+      JSON.attribute("ruleId", getCheckTextId(Record.checkId));
+      JSON.attribute("rank", getSarifRank(Record.checkId));
       JSON.attributeObject("message", [&] {
         JSON.attribute("text", toJsonText(Message));
       });
@@ -191,10 +191,10 @@ private:
           writeLocation(getAbsolutePath(Record, Position.getPath()), Position,
                         nullptr);
       });
-      if (Record.relatedCode.empty())
+      if (Record.relatedCodes.empty())
         return;
       JSON.attributeArray("relatedLocations", [&] {
-        for (const RelatedCode &Code : Record.relatedCode)
+        for (const RelatedCode &Code : Record.relatedCodes)
           for (const RelatedCodeLine &Line : Code.lines) {
             StringRef Path = Line.position.getPath();
             std::string Absolute = sys::path::is_absolute(Path)

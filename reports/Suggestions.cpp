@@ -28,6 +28,18 @@ void printShowFailuresCommand(raw_ostream &OS, const Tool &TheTool,
 
 } // namespace
 
+DependencyFailureExamples
+collectDependencyFailureExamples(const TalvoExecutionStats &Stats) {
+  DependencyFailureExamples Examples;
+  if (const auto &External = Stats.firstMissingExternal)
+    Examples.missingExternal =
+        MissingExternalExample{External->first, External->second};
+  if (const auto &Internal = Stats.firstMissingInternal)
+    Examples.failedToCompile =
+        FailedToCompileExample{Internal->first, Internal->second};
+  return Examples;
+}
+
 void printHeading(raw_ostream &OS, StringRef Text) {
   OS.changeColor(raw_ostream::BLUE, /*Bold=*/true);
   OS << Text;

@@ -7,9 +7,40 @@
 
 #include "llvm/Support/raw_ostream.h"
 
+#include <optional>
+#include <string>
+
 namespace talvo {
 
 class Tool;
+
+struct MissingExternalExample {
+  std::string invocationFile;
+  std::string moduleName;
+};
+
+struct FailedToCompileExample {
+  std::string providerFile;
+  std::string moduleName;
+};
+
+struct UnreachableInternalExample {
+  std::string invocationFile;
+  std::string moduleName;
+  std::string provider;
+  std::string compilerInvocation;
+};
+
+/// The first example of each kind of dependency failure of a run.
+struct DependencyFailureExamples {
+  std::optional<MissingExternalExample> missingExternal;
+  std::optional<FailedToCompileExample> failedToCompile;
+  std::optional<UnreachableInternalExample> unreachableInternal;
+};
+
+/// The examples that the run's statistics recorded.
+DependencyFailureExamples
+collectDependencyFailureExamples(const TalvoExecutionStats &Stats);
 
 /// "SUGGESTIONS" and an empty line, unless HeaderPrinted; sets it.
 void printSuggestionsHeader(llvm::raw_ostream &OS, bool &HeaderPrinted);

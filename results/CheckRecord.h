@@ -1,13 +1,14 @@
-// One occurrence of a check, as the tool keeps it after the analysis
-// library's handle is gone.
+// One check found by the analysis library, as the tool keeps it after the
+// visit has moved on: where it was found, which check it is, the related
+// code, the suggestion and the AutoFix lines.
 #ifndef TALVO_RESULTS_CHECKRECORD_H
 #define TALVO_RESULTS_CHECKRECORD_H
 
+#include "compilers/SourceLanguage.h"
 #include "support/FilePosition.h"
 
 #include "zq/Common.h"
 
-#include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringMap.h"
@@ -20,42 +21,53 @@ struct ZQOpaqueCheck;
 
 namespace talvo {
 
+class Tool;
+class TargetCompilerCache;
+struct TargetCompilerLookup;
+
+/// One line of a block of related code.
 struct RelatedCodeLine {
   std::optional<std::string> title;
+  /// Without a function name.
   FilePosition position;
 };
 
+/// One block of related code.
 struct RelatedCode {
+  /// Empty when the library gives no subtitle.
   std::string subtitle;
   std::vector<RelatedCodeLine> lines;
 };
 
 struct CheckRecord {
-  /// In the library's order, never empty; paths as the library gives them.
+  /// In the library's order; never empty, no position has a function name.
   llvm::SmallVector<FilePosition, 1> positions;
-  /// Each position's path made absolute and dot-free.
+  /// The path of each position as the library gave it, made absolute.
   llvm::StringMap<llvm::SmallString<128>> absolutePaths;
-  ZQCheckID id = 0;
+  ZQCheckID checkId = 0;
   std::string title;
-  llvm::SmallVector<RelatedCode, 1> relatedCode;
+  llvm::SmallVector<RelatedCode, 1> relatedCodes;
   std::optional<std::string> suggestion;
-  /// The AutoFix options in display order.
-  llvm::SmallVector<std::string, 1> autoFixText;
+  /// Variant headings and `rewrite` command lines, in the order added.
+  llvm::SmallVector<std::string, 1> autoFixLines;
+  /// True when one of the AutoFix lines is a rewrite command line.
   bool autoFixAvailable = false;
 };
 
-/// The record of a library check; none when a position is invalid.
-std::optional<CheckRecord>
-makeCheckRecord(ZQOpaqueCheck *Check, std::optional<std::string> Suggestion,
-                llvm::ArrayRef<RelatedCode> RelatedCodeBlocks,
-                llvm::ArrayRef<std::string> AutoFixText, bool AutoFixAvailable);
+/// Where a check was found: what the record builder reads besides the check.
+struct CheckRecordContext {
+  std::optional<SourceLanguage> language;
+  const std::optional<TargetCompilerLookup> *compiler = nullptr;
+  const Tool *tool = nullptr;
+  TargetCompilerCache *compilers = nullptr;
+  /// Absolute paths of the current invocation's input files, in event order.
+  std::vector<std::string> inputFiles;
+};
 
-/// Copies of Records in report order: higher priority first, then the
-/// check with more records, then the lower identifier; stable.
-std::vector<CheckRecord> sortCheckRecords(llvm::ArrayRef<CheckRecord> Records);
-
-/// The identifiers 1 to 87.
-std::vector<ZQCheckID> listAllCheckIds();
+/// The record of a borrowed check handle, or nothing when one of the check's
+/// positions is unusable (or it has none).
+std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
+                                            const CheckRecordContext &Context);
 
 } // namespace talvo
 

@@ -4,34 +4,34 @@
 
 namespace talvo {
 
-unsigned ChecksReport::countOccurrences(ZQCheckID Id) const {
-  unsigned Total = 0;
-  for (const auto &[Language, Counts] : checkCounts) {
+int ChecksReport::countOccurrences(ZQCheckID Id) const {
+  int Count = 0;
+  for (const auto &[Language, Counts] : occurrences) {
     auto It = Counts.find(Id);
     if (It != Counts.end())
-      Total += It->second;
+      Count += static_cast<int>(It->second);
   }
-  return Total;
+  return Count;
 }
 
-unsigned ChecksReport::countAutoFixable(ZQCheckID Id) const {
-  unsigned Count = 0;
+int ChecksReport::countAutoFixable(ZQCheckID Id) const {
+  int Count = 0;
   for (const CheckRecord &Record : checks)
-    if (Record.id == Id && Record.autoFixAvailable)
+    if (Record.checkId == Id && Record.autoFixAvailable)
       ++Count;
   return Count;
 }
 
 ZQCheckID ChecksReport::findTopRankedCheck() const {
   ZQCheckID Best = 0;
-  unsigned BestTotal = 0;
-  for (ZQCheckID Id : listAllCheckIds()) {
-    unsigned Total = countOccurrences(Id);
-    if (Total == 0)
+  int BestCount = 0;
+  for (ZQCheckID Id = 1; Id <= 87; ++Id) {
+    int Count = countOccurrences(Id);
+    if (Count == 0)
       continue;
-    if (Best == 0 || compareChecksByPriority(Id, Best, Total, BestTotal)) {
+    if (Best == 0 || compareChecksByPriority(Id, Best, Count, BestCount)) {
       Best = Id;
-      BestTotal = Total;
+      BestCount = Count;
     }
   }
   return Best;

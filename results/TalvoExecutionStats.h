@@ -1,16 +1,19 @@
-// The run-wide counters of an analysis action.
+// What a run analysed and what it could not, counted over the whole visit:
+// the run summary and the reports read it.
 #ifndef TALVO_RESULTS_TALVOEXECUTIONSTATS_H
 #define TALVO_RESULTS_TALVOEXECUTIONSTATS_H
 
 #include "compilers/SourceLanguage.h"
 
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
 #include "llvm/ADT/StringSet.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace talvo {
 
@@ -21,69 +24,58 @@ struct FileCounts {
   uint32_t analyzed = 0;
 };
 
-/// Names without repetition, in first-insertion order.
-struct UniqueNameList {
-  /// False when the name was already there.
-  bool insert(llvm::StringRef Name);
+/// Texts in first-seen order, each once.
+class OrderedTextSet {
+public:
+  /// False when the text was there already.
+  bool insert(llvm::StringRef Text) {
+    if (!seen.insert(Text).second)
+      return false;
+    texts.push_back(Text.str());
+    return true;
+  }
+  bool empty() const { return texts.empty(); }
+  size_t size() const { return texts.size(); }
+  const llvm::SmallVector<std::string, 1> &getTexts() const { return texts; }
+  auto begin() const { return texts.begin(); }
+  auto end() const { return texts.end(); }
 
-  llvm::StringSet<> set;
-  llvm::SmallVector<std::string, 1> names;
+private:
+  llvm::StringSet<> seen;
+  llvm::SmallVector<std::string, 1> texts;
 };
 
-struct MissingModules {
-  /// Not provided anywhere in the project.
-  UniqueNameList missingExternal;
-  /// Failed to compile, leaving transitive dependencies missing.
-  UniqueNameList failingInternal;
-  /// Provided, but not found where needed.
-  UniqueNameList unreachableInternal;
-};
-
-struct MissingExternalExample {
-  std::string invocationFile;
-  std::string moduleName;
-};
-
-struct FailedToCompileExample {
-  std::string providerFile;
-  std::string moduleName;
-};
-
-struct UnreachableInternalExample {
-  std::string invocationFile;
-  std::string moduleName;
-  std::string provider;
-  std::string compilerInvocation;
-};
-
-/// The first example of each kind of dependency failure.
-struct DependencyFailureExamples {
-  std::optional<MissingExternalExample> missingExternal;
-  std::optional<FailedToCompileExample> failedToCompile;
-  std::optional<UnreachableInternalExample> unreachableInternal;
+struct ModuleProblems {
+  OrderedTextSet missingExternalModules;
+  OrderedTextSet failingInternalModules;
+  OrderedTextSet unreachableInternalModules;
 };
 
 struct TalvoExecutionStats {
-  explicit TalvoExecutionStats(const ExecutionInfo &Info) : executionInfo(Info) {}
-
-  uint32_t countAllFiles() const;
-  uint32_t countAnalyzedFiles() const;
-  uint32_t countFailedFiles() const;
+  explicit TalvoExecutionStats(const ExecutionInfo &Info)
+      : executionInfo(Info) {}
 
   std::map<SourceLanguage, FileCounts> filesByLanguage;
-  uint32_t invocationsWithMissingDependencies = 0;
-  MissingModules missingModules;
-  uint32_t dependenciesVisited = 0;
+  uint32_t invocationsWithMissingModules = 0;
+  ModuleProblems moduleProblems;
+  uint32_t dependencyGenerations = 0;
   uint32_t dependencyInvocations = 0;
-  uint32_t modulesReusedFromCache = 0;
-  uint32_t functionsCompiled = 0;
-  uint32_t functionsNotCompiled = 0;
-  uint32_t loopsFullySupported = 0;
-  uint32_t loopsNotFullySupported = 0;
-  uint32_t checksReported = 0;
-  uint32_t sourceLines = 0;
+  uint32_t cachedModules = 0;
+  uint32_t compiledFunctions = 0;
+  uint32_t uncompiledFunctions = 0;
+  uint32_t fullySupportedLoops = 0;
+  uint32_t otherLoops = 0;
+  uint32_t checkCount = 0;
+  uint32_t linesOfCode = 0;
   const ExecutionInfo &executionInfo;
-  DependencyFailureExamples dependencyFailureExamples;
+  /// {the display text of the invocation's files, the module name}.
+  std::optional<std::pair<std::string, std::string>> firstMissingExternal;
+  /// {providing file, module name}.
+  std::optional<std::pair<std::string, std::string>> firstMissingInternal;
+
+  uint32_t countAnalyzedFiles() const;
+  uint32_t countFailedFiles() const;
+  uint32_t countAllFiles() const;
 };
 
 } // namespace talvo

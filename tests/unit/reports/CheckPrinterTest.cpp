@@ -55,16 +55,16 @@ TEST(CheckPrinter, VerboseEntryWithRelatedCodeSuggestionAndAutoFix) {
   std::string A = Dir.write("a.c", "int x;\n\nfor (;;)\n  x++;\n");
   std::string B = Dir.write("b.c", "one\ntwo\n");
   CheckRecord Record = makeRecord(1, {FilePosition(A, "", 3, 1)});
-  Record.relatedCode.push_back(
+  Record.relatedCodes.push_back(
       {"Uses", {{std::nullopt, FilePosition(A, "", 4, 3)},
                 {std::string("again"), FilePosition(A, "", 4, 5)},
                 {std::nullopt, FilePosition(A, "", 1, 1)}}});
-  Record.relatedCode.push_back(
+  Record.relatedCodes.push_back(
       {"Elsewhere", {{std::nullopt, FilePosition(B, "", 2, 1)},
                      {std::nullopt, FilePosition(A, "", 9, 1)}}});
-  Record.relatedCode.push_back({"Nothing to show", {}});
+  Record.relatedCodes.push_back({"Nothing to show", {}});
   Record.suggestion = "pass x as an argument";
-  Record.autoFixText = {"first option", "second option"};
+  Record.autoFixLines = {"first option", "second option"};
   std::string Level = getCheckLevelName(getCheckLevel(1)).str();
   std::string Expected =
       A + ":3:1 [ZQR001] (level: " + Level + "): " + getCheckTitle(1).str() +
@@ -86,9 +86,9 @@ TEST(CheckPrinter, VerboseEntryWithRelatedCodeSuggestionAndAutoFix) {
       "    second option\n";
   EXPECT_EQ(printEntry(Record, true, false), Expected);
 
-  Record.relatedCode.clear();
+  Record.relatedCodes.clear();
   Record.suggestion.reset();
-  Record.autoFixText = {"only option"};
+  Record.autoFixLines = {"only option"};
   EXPECT_EQ(printEntry(Record, true, false),
             A + ":3:1 [ZQR001] (level: " + Level + "): " +
                 getCheckTitle(1).str() + "\n  Documentation:\n    " +
@@ -187,9 +187,9 @@ TEST(ChecksJson, CheckObjectsHaveTheirKeysInOrder) {
   ChecksReport Report;
   Report.checks.push_back(makeRecord(1, {FilePosition("a.c", "", 4, 2)}));
   CheckRecord Full = makeRecord(1, {FilePosition("b\xff.c", "", 5, 0)});
-  Full.relatedCode.push_back({"Sub", {{std::nullopt, FilePosition("/nonexistent/x.c", "", 1, 1)}}});
+  Full.relatedCodes.push_back({"Sub", {{std::nullopt, FilePosition("/nonexistent/x.c", "", 1, 1)}}});
   Full.suggestion = "do it";
-  Full.autoFixText = {"fix"};
+  Full.autoFixLines = {"fix"};
   Report.checks.push_back(Full);
   ExecutionInfo Info;
   std::string Out;

@@ -150,20 +150,20 @@ TEST(ChecksReportText, FailedFilesReplaceTheFocusSuggestion) {
 }
 
 TEST(MissingModules, ListsModulesByCause) {
-  MissingModules Modules;
+  ModuleProblems Modules;
   std::string Out;
   raw_string_ostream OS(Out);
   printMissingModules(OS, Modules);
   EXPECT_EQ(Out, "\nLIST OF MISSING MODULES\n\n");
-  Modules.missingExternal.insert("netcdf");
-  Modules.missingExternal.insert("mpi");
-  Modules.missingExternal.insert("netcdf");
+  Modules.missingExternalModules.insert("netcdf");
+  Modules.missingExternalModules.insert("mpi");
+  Modules.missingExternalModules.insert("netcdf");
   Out.clear();
   printMissingModules(OS, Modules);
   EXPECT_EQ(Out, "\nLIST OF MISSING MODULES\n\nMissing external dependencies "
                  "(not provided anywhere in this project): `netcdf`, `mpi`\n\n");
-  Modules.failingInternal.insert("physics");
-  Modules.unreachableInternal.insert("grid");
+  Modules.failingInternalModules.insert("physics");
+  Modules.unreachableInternalModules.insert("grid");
   Out.clear();
   printMissingModules(OS, Modules);
   EXPECT_NE(Out.find("Failing internal dependencies (failed to compile which "

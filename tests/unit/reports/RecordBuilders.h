@@ -13,7 +13,7 @@ namespace talvo::testutil {
 inline CheckRecord makeRecord(ZQCheckID Id,
                               std::vector<FilePosition> Positions) {
   CheckRecord Record;
-  Record.id = Id;
+  Record.checkId = Id;
   Record.title = getCheckTitle(Id).str();
   for (const FilePosition &Position : Positions)
     Record.absolutePaths[Position.getPath()] =

@@ -117,7 +117,7 @@ TEST(SarifLog, LocationsAreRelativeToOneBase) {
   ASSERT_FALSE(makeRelativePath(Relative, ""));
 
   CheckRecord First = makeRecord(1, {FilePosition(A, "", 4, 2)});
-  First.relatedCode.push_back(
+  First.relatedCodes.push_back(
       {"Related", {{std::string("there"), FilePosition(Outside, "", 1, 1)},
                    {std::nullopt, FilePosition(Relative, "", 1, 0)}}});
   CheckRecord Legacy = makeRecord(53, {FilePosition(B, "", 0, 0)});
