@@ -50,6 +50,12 @@ public:
   /// own words, shell-quoted, and " -- " with the compiler invocation.
   std::string buildCommandLineText() const;
 
+  /// The render flags of report tables: none, or under --brief no legend
+  /// and no suggestions (NoLegend | NoSuggestions).
+  uint32_t getTableRenderFlags() const {
+    return (arguments.getFlags() & Legends) ? 0 : 12;
+  }
+
   /// argv[0] unchanged; message prefixes use it.
   const char *argv0;
   /// The shortened name used in command-line texts.

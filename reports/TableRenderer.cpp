@@ -1,5 +1,9 @@
 #include "reports/TableRenderer.h"
 
+#include "cli/ArgumentFlag.h"
+#include "cli/Tool.h"
+#include "driver/OutputStreams.h"
+#include "reports/JsonReportWriter.h"
 #include "support/CsvField.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -140,6 +144,35 @@ void printTextTable(raw_ostream &OS, TabularContentProvider &Provider,
   if (!(RenderFlags & NoLegend)) {
     OS << '\n';
     printTableLegend(OS, Provider, Columns);
+  }
+}
+
+void printTextTable(OutputStreams &Streams, TabularContentProvider &Provider,
+                    TabularFormat &Format, uint32_t RenderFlags) {
+  printTextTable(Streams.output, Provider, Format, RenderFlags);
+}
+
+void renderTable(OutputStreams &Streams, TabularContentProvider &Provider,
+                 const Tool &TheTool, TabularFormat *Format,
+                 uint32_t RenderFlags) {
+  switch (Streams.format) {
+  case OutputFormat::Text:
+    printTextTable(Streams.output, Provider, *Format, RenderFlags);
+    break;
+  case OutputFormat::Json: {
+    JsonReportWriter Writer;
+    openJsonReportOnStream(Writer, TheTool.executionInfo, Streams.output,
+                           Streams.flags & ArgumentFlag::Testable, 1);
+    writeJsonDataTable(*Writer.json, Provider);
+    closeJsonReport(Writer);
+    break;
+  }
+  case OutputFormat::Csv:
+    printCsvTable(Streams.output, Provider);
+    break;
+  case OutputFormat::Sarif:
+  case OutputFormat::Html:
+    break;
   }
 }
 

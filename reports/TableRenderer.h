@@ -34,6 +34,15 @@ ColumnWidths computeColumnWidths(TabularContentProvider &Provider,
 /// A fixed-width text table: group line, titles and rule, rows, legend.
 void printTextTable(llvm::raw_ostream &OS, TabularContentProvider &Provider,
                     TabularFormat &Format, uint32_t RenderFlags);
+/// The text table on the output stream of Streams, whatever their format.
+void printTextTable(OutputStreams &Streams, TabularContentProvider &Provider,
+                    TabularFormat &Format, uint32_t RenderFlags);
+/// The table in the format of Streams on their output stream: a text table
+/// through Format (which may be null for other formats), CSV, or a JSON
+/// document holding "DataTable"; nothing for SARIF and HTML.
+void renderTable(OutputStreams &Streams, TabularContentProvider &Provider,
+                 const Tool &TheTool, TabularFormat *Format,
+                 uint32_t RenderFlags);
 /// Titles, then one line per row, each field escaped.
 void printCsvTable(llvm::raw_ostream &OS, TabularContentProvider &Provider);
 /// The attribute "DataTable": one object per row, keyed by column titles.

@@ -1,5 +1,5 @@
-#include "RecordBuilders.h"
-#include "../runtime/TempFiles.h"
+#include "ReportFixtures.h"
+
 
 #include "checks/CheckCatalogue.h"
 #include "cli/Tool.h"

@@ -1,5 +1,5 @@
-#include "RecordBuilders.h"
-#include "../runtime/TempFiles.h"
+#include "ReportFixtures.h"
+
 
 #include "checks/CheckCatalogue.h"
 #include "cli/ParsedArguments.h"
@@ -18,40 +18,6 @@ using namespace talvo::testutil;
 using namespace llvm;
 
 namespace {
-
-/// A Tool for "talvo checks <Words>" whose metrics stay in a test folder.
-class ToolFixture {
-public:
-  ToolFixture(std::vector<const char *> Words, uint32_t Flags,
-              bool ChecksVerbose = false) {
-    setenv("XDG_DATA_HOME", Data.path().c_str(), 1);
-    ArgumentVector Vector;
-    Vector.ToolWords.assign(Words.begin(), Words.end());
-    unsigned MissingIndex = 0, MissingCount = 0;
-    opt::InputArgList Args = getOptionTable().ParseArgs(
-        Words, MissingIndex, MissingCount,
-        opt::Visibility(getVisibilityMask(Subcommand::Checks)));
-    ParsedArguments Parsed(std::make_unique<ParsedArgumentsData>(
-        Subcommand::Checks, "talvo", std::move(Vector), std::move(Args)));
-    EXPECT_TRUE(Parsed.data().parseCheckSelection(nulls()));
-    Parsed.data().Flags = Flags;
-    Parsed.data().ChecksVerbose = ChecksVerbose;
-    const char *Argv[] = {"talvo", "checks", nullptr};
-    TheTool = std::make_unique<Tool>(2, Argv, nulls(), nulls(), std::move(Parsed));
-  }
-
-  std::string print(const ChecksReport &Report,
-                    const TalvoExecutionStats &Stats) {
-    std::string Out;
-    raw_string_ostream OS(Out);
-    raw_colored_ostream Console(OS, ColorMode::Never, 2);
-    printChecksReportText(Console, Report, Stats, *TheTool);
-    return Out;
-  }
-
-  TempDir Data;
-  std::unique_ptr<Tool> TheTool;
-};
 
 constexpr uint32_t Normal = Warnings | Legends;
 

@@ -1,3 +1,6 @@
+#include "ReportFixtures.h"
+
+#include "driver/OutputStreams.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/TableRenderer.h"
 
@@ -15,6 +18,7 @@
 
 using namespace talvo;
 using namespace llvm;
+using namespace talvo::testutil;
 
 namespace {
 
@@ -240,4 +244,31 @@ TEST(JsonReport, DataTableAndExecutionInfo) {
       EXPECT_EQ(*Exec.getInteger("AnalysisDurationMs"), 2999);
     }
   }
+}
+
+TEST(RenderTable, FollowsTheOutputFormat) {
+  GridProvider Table({"File", "Lines"}, {{"a,b.c", "12"}});
+  ToolFixture Fixture({"src"}, Legends);
+  EXPECT_EQ(Fixture.TheTool->getTableRenderFlags(), 0u);
+  ToolFixture Brief({"src", "--brief"}, 0);
+  EXPECT_EQ(Brief.TheTool->getTableRenderFlags(),
+            uint32_t(NoLegend | NoSuggestions));
+  auto Render = [&](OutputFormat Format) {
+    std::string Out;
+    raw_string_ostream OS(Out);
+    OutputStreams Streams(nulls(), nulls(), "talvo", Format, Testable, OS,
+                          ColorMode::Never);
+    TabularFormat Cells;
+    renderTable(Streams, Table, *Fixture.TheTool, &Cells, NoLegend);
+    Streams.output.flush();
+    return Out;
+  };
+  EXPECT_EQ(Render(OutputFormat::Text), "File  Lines\n----- -----\na,b.c 12\n");
+  EXPECT_EQ(Render(OutputFormat::Csv), "File,Lines\n\"a,b.c\",12\n");
+  std::string Json = Render(OutputFormat::Json);
+  EXPECT_TRUE(StringRef(Json).starts_with("{\n \"DataTable\": ["));
+  EXPECT_NE(Json.find("\"TalvoExecutionInfo\": {\n  \"Version\": \"XXXX.Y.Z\""),
+            std::string::npos);
+  EXPECT_EQ(Render(OutputFormat::Sarif), "");
+  EXPECT_EQ(Render(OutputFormat::Html), "");
 }
