@@ -4,8 +4,8 @@
 In the same run, over the same compilation database entries, it measures:
   - the compilers' own front ends: clang-19 -fsyntax-only over the C files
     and gfortran -fsyntax-only over the Fortran files (in database order);
-  - the analysis library's own visit (zq-trace --quiet): the baseline of the
-    driver;
+  - the analysis library's own visit of every check, as talvo checks asks
+    for it (zq-trace --quiet --all-checks): the baseline of the driver;
   - talvo checks without a database, with a new database and again with
     that database (every file reused from the cache).
 Each command runs --repeat times; the best wall-clock time counts. The
@@ -74,8 +74,8 @@ def main():
         rows.append(("gfortran -fsyntax-only (Fortran files)",
                      best_time(["gfortran", "-fsyntax-only", "-J", moddir] + f_files,
                                args.repeat, fdir)))
-        rows.append(("zq-trace --quiet (library visit)",
-                     best_time([trace, "--quiet", database], args.repeat, root,
+        rows.append(("zq-trace --quiet --all-checks (library visit)",
+                     best_time([trace, "--quiet", "--all-checks", database], args.repeat, root,
                                env=env)))
         rows.append(("talvo checks",
                      best_time([talvo, "checks", "-p", database], args.repeat,

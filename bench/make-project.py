@@ -8,41 +8,25 @@ the last module. One C file does not compile.
 usage: make-project.py DIR [--c 150] [--fortran 60]
 """
 import argparse
+import importlib.util
 import json
 import os
 
-C_TEMPLATE = """\
-#include <stddef.h>
+def load_c_template():
+    """The C kernels of the library's own visit benchmark."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                        "engine", "bench", "visit-bench.py")
+    spec = importlib.util.spec_from_file_location("visit_bench", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.FILE_TEMPLATE
 
-double dot_{n}(size_t n, const double *a, const double *b) {{
-  double s = 0.0;
-  for (size_t i = 0; i < n; i++)
-    s += a[i] * b[i];
-  return s;
-}}
-
-void axpy_{n}(int n, double alpha, const double *x, double *y) {{
-  for (int i = 0; i < n; i++)
-    y[i] = alpha * x[i] + y[i];
-}}
-
-void transpose_{n}(double out[64][64], double in[64][64]) {{
-  for (int i = 0; i < 64; i++)
-    for (int j = 0; j < 64; j++)
-      out[j][i] = in[i][j];
-}}
-
-void scatter_{n}(int n, const int *idx, const double *v, double *acc) {{
-  for (int i = 0; i < n; i++)
-    acc[idx[i]] += v[i];
-}}
-"""
 
 BROKEN_C = """\
 /* Does not compile: the analysis reports it and goes on. */
-int broken(int n {{
+int broken(int n {
   return n;
-}}
+}
 """
 
 FORTRAN_MODULE = """\
@@ -100,10 +84,11 @@ def main():
         entries.append({"directory": directory, "arguments": words, "file": file})
 
     cdir = os.path.join(root, "c")
+    c_template = load_c_template()
     for n in range(args.c):
         name = f"kernel_{n:04d}.c"
         with open(os.path.join(cdir, name), "w") as f:
-            f.write(BROKEN_C if n == args.c // 2 else C_TEMPLATE.format(n=n))
+            f.write(BROKEN_C if n == args.c // 2 else c_template.format(n=n))
         add(cdir, ["gcc", "-O2", "-c", name, "-o", name + ".o"], name)
 
     fdir = os.path.join(root, "fortran")

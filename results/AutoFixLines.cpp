@@ -4,6 +4,7 @@
 #include "compilers/TargetCompilerCache.h"
 #include "results/CheckRecord.h"
 #include "support/DisplayNames.h"
+#include "support/EngineEnums.h"
 #include "support/EngineStrings.h"
 
 #include "zq/zq.h"
@@ -16,23 +17,6 @@ using namespace llvm;
 namespace talvo {
 
 namespace {
-
-enum AutoFixKindValue : int {
-  Unknown = 0,
-  OmpParallelLoop = 1,
-  OmpPrivatizedParallelLoop = 2,
-  OmpParallelTasking = 3,
-  OmpParallelTaskloop = 4,
-  OmpTargetParallelLoop = 5,
-  OmpSimd = 6,
-  AccParallelLoop = 7,
-  NativeParallel = 8,
-  ClangLoopVectorize = 9,
-  GnuIvdep = 10,
-  IntelIvdep = 11,
-  AddExplicitSave = 16,
-  SplitVariableInitialization = 17
-};
 
 enum class PragmaFamily { Other = 0, OpenMP = 1, LLVM = 3, GNU = 4, Intel = 5 };
 
@@ -58,23 +42,23 @@ PragmaFamily getPragmaFamily(SupportedCompilerKind Kind) {
   }
 }
 
-SmallVector<int, 2> parseAutoFixKinds(StringRef Text) {
-  static const std::pair<StringRef, int> Words[] = {
-      {"omp-for", OmpParallelLoop},
-      {"omp-for-priv", OmpPrivatizedParallelLoop},
-      {"omp-tasking", OmpParallelTasking},
-      {"omp-taskwait", OmpParallelTasking},
-      {"omp-taskloop", OmpParallelTaskloop},
-      {"omp-teams", OmpTargetParallelLoop},
-      {"omp", OmpSimd},
-      {"acc", AccParallelLoop},
-      {"native", NativeParallel},
-      {"llvm", ClangLoopVectorize},
-      {"gnu", GnuIvdep},
-      {"intel", IntelIvdep},
-      {"explicit-save", AddExplicitSave},
-      {"split", SplitVariableInitialization}};
-  SmallVector<int, 2> Kinds;
+SmallVector<AutoFixKind, 2> parseAutoFixKinds(StringRef Text) {
+  static const std::pair<StringRef, AutoFixKind> Words[] = {
+      {"omp-for", AutoFixKind::OmpParallelLoop},
+      {"omp-for-priv", AutoFixKind::OmpPrivatizedParallelLoop},
+      {"omp-tasking", AutoFixKind::OmpParallelTasking},
+      {"omp-taskwait", AutoFixKind::OmpParallelTasking},
+      {"omp-taskloop", AutoFixKind::OmpParallelTaskloop},
+      {"omp-teams", AutoFixKind::OmpTargetParallelLoop},
+      {"omp", AutoFixKind::OmpSimd},
+      {"acc", AutoFixKind::AccParallelLoop},
+      {"native", AutoFixKind::NativeParallel},
+      {"llvm", AutoFixKind::ClangLoopVectorize},
+      {"gnu", AutoFixKind::GnuIvdep},
+      {"intel", AutoFixKind::IntelIvdep},
+      {"explicit-save", AutoFixKind::AddExplicitSave},
+      {"split", AutoFixKind::SplitVariableInitialization}};
+  SmallVector<AutoFixKind, 2> Kinds;
   if (Text.empty())
     return Kinds;
   SmallVector<StringRef, 2> Parts;
@@ -89,9 +73,10 @@ SmallVector<int, 2> parseAutoFixKinds(StringRef Text) {
 }
 
 bool isFixableInSomeInput(ZQOpaqueCheck *Check,
-                          const CheckRecordContext &Context, int Kind) {
+                          const CheckRecordContext &Context, AutoFixKind Kind) {
   return any_of(Context.inputFiles, [&](const std::string &Path) {
-    return libzq_Check_isAutoFixable(Check, Path.c_str(), Kind) != 0;
+    return libzq_Check_isAutoFixable(Check, Path.c_str(),
+                                     static_cast<int>(Kind)) != 0;
   });
 }
 
@@ -100,7 +85,7 @@ bool isVariantAvailable(ZQOpaqueCheck *Check,
                         StringRef VariantWords) {
   if (Context.inputFiles.empty())
     return false;
-  return all_of(parseAutoFixKinds(VariantWords), [&](int Kind) {
+  return all_of(parseAutoFixKinds(VariantWords), [&](AutoFixKind Kind) {
     return isFixableInSomeInput(Check, Context, Kind);
   });
 }
@@ -263,7 +248,7 @@ bool addVariableInitializationVariants(ZQOpaqueCheck *Check,
   bool Available = false;
   for (const AutoFixVariant &Variant : List) {
     Lines.push_back(Variant.heading);
-    SmallVector<int, 2> Kinds = parseAutoFixKinds(Variant.variantWords);
+    SmallVector<AutoFixKind, 2> Kinds = parseAutoFixKinds(Variant.variantWords);
     if (Kinds.empty() || !isFixableInSomeInput(Check, Context, Kinds.front())) {
       appendAutoFixUnavailable(Lines);
       continue;
@@ -296,7 +281,7 @@ bool addProcedureAutoFixVariant(ZQOpaqueCheck *Check,
   } else {
     Position = firstPosition(Check);
   }
-  if (!isFixableInSomeInput(Check, Context, Unknown)) {
+  if (!isFixableInSomeInput(Check, Context, AutoFixKind::Unknown)) {
     Lines.push_back(Unavailable.str());
     return false;
   }
