@@ -89,12 +89,16 @@ ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
     return Probe;
   std::optional<ExtraFlagSource> Source = getExtraFlagSource(
       static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation)));
+  size_t Given = Words.size();
   if (Source) {
     if (std::optional<std::string> Value = getEnv(Source->environment))
       appendWords(Words, *Value);
     if (std::optional<std::string> Value = (Arguments.*(Source->option))())
       appendWords(Words, *Value);
   }
+  // Without extra words the probe is the configuration already.
+  if (Words.size() == Given && !DevMode)
+    return Probe;
   return createModuleConfig(Words, Directory, DevMode);
 }
 

@@ -10,6 +10,7 @@
 //     --root=DIR             print paths under DIR relative to it
 //     --db=FILE              use the incremental analysis database FILE
 //     --quiet                print only the number of events
+//     --all-checks           report every check, as a checks run does
 //     --autofix=KIND         generate the AutoFix of that kind for every
 //                            outermost loop
 //     --autofix-out=DIR      write the rewritten files into DIR
@@ -438,6 +439,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> DebugTypes;
   std::vector<unsigned> Select;
   bool HaveSelect = false;
+  bool AllChecks = false;
   for (int I = 1; I < argc; ++I) {
     StringRef A = argv[I];
     if (A == "--prescan-visit") {
@@ -464,6 +466,8 @@ int main(int argc, char **argv) {
       T.Temporary = A.str();
     } else if (A == "--quiet") {
       T.Quiet = true;
+    } else if (A == "--all-checks") {
+      AllChecks = true;
     } else if (A == "--uses") {
       T.Uses = true;
     } else if (A.consume_front("--select=")) {
@@ -546,10 +550,16 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(nullptr, 0);
+  std::vector<ZQCheckID> CheckIds;
+  if (AllChecks)
+    for (ZQCheckID Id = 1; Id <= 87; ++Id)
+      CheckIds.push_back(Id);
+  ZQOpaqueCheckIDList *Checks =
+      libzq_CheckIDList_create(CheckIds.data(), static_cast<unsigned>(CheckIds.size()));
   ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
   int Ok = libzq_Project_visit(P, All.data(), Full ? Selected.data() : Selected.data(),
-                               Full ? 1 : 0, Checks, CVC, 0, onEvent, onMessages, &T);
+                               Full ? 1 : 0, Checks, CVC, AllChecks ? 1 : 0, onEvent,
+                               onMessages, &T);
   if (T.Quiet)
     llvm::outs() << "events: " << T.Events << "\n";
   // The rewritten files, under their own names, in the output directory.
