@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Times `talvo checks` in text, JSON and SARIF on a generated project.
 
-Generates a C and Fortran project of N files (200 by default) with a
-compilation database, runs `talvo checks` in each output format several
+Generates the C and Fortran project of make-project.py (150 C and 50
+Fortran files by default), runs `talvo checks` in each output format several
 times, and prints the median wall time of each format and how much the JSON
 and SARIF writers add over the text report.
 
-usage: checks-formats-bench.py BUILD_DIR [--files 200] [--runs 5] [--keep DIR]
+usage: checks-formats-bench.py BUILD_DIR [--c 150] [--fortran 50] [--runs 5]
+                               [--keep DIR]
 """
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -17,45 +17,13 @@ import subprocess
 import tempfile
 import time
 
-C_TEMPLATE = """\
-double g_{n};
-
-double dot_{n}(int n, const double *a, const double *b) {{
-  double s = 0.0;
-  for (int i = 0; i < n; i++)
-    s += a[i] * b[i] + g_{n};
-  return s;
-}}
-
-void stencil_{n}(int n, double *out, const double *in) {{
-  for (int i = 1; i < n - 1; i++)
-    out[i] = 0.25 * in[i - 1] + 0.5 * in[i] + 0.25 * in[i + 1];
-}}
-"""
-
-F_TEMPLATE = """\
-subroutine scale_{n}(n, a, x)
-  integer :: n, i
-  real :: a, x(n)
-  do i = 1, n
-    x(i) = a * x(i)
-  end do
-end subroutine scale_{n}
-"""
-
-
-def generate(root, count):
-    entries = []
-    for n in range(count):
-        fortran = n % 4 == 3
-        name = f"unit_{n}.f90" if fortran else f"unit_{n}.c"
-        with open(os.path.join(root, name), "w") as f:
-            f.write((F_TEMPLATE if fortran else C_TEMPLATE).format(n=n))
-        compiler = "gfortran" if fortran else "gcc"
-        entries.append({"directory": root, "file": name,
-                        "arguments": [compiler, "-O2", "-c", name]})
-    with open(os.path.join(root, "compile_commands.json"), "w") as f:
-        json.dump(entries, f, indent=1)
+def generate(root, c_files, fortran_files):
+    """The project of make-project.py beside this script."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "make-project.py")
+    subprocess.run(["python3", script, root, "--c", str(c_files),
+                    "--fortran", str(fortran_files)], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def time_run(talvo, root, extra):
@@ -70,14 +38,15 @@ def time_run(talvo, root, extra):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir")
-    parser.add_argument("--files", type=int, default=200)
+    parser.add_argument("--c", type=int, default=150)
+    parser.add_argument("--fortran", type=int, default=50)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep")
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build_dir), "bin", "talvo")
     root = args.keep or tempfile.mkdtemp(prefix="talvo-checks-bench-")
     os.makedirs(root, exist_ok=True)
-    generate(root, args.files)
+    generate(root, args.c, args.fortran)
     formats = {"text": [], "json": ["--json"], "sarif": ["--sarif"]}
     medians = {}
     for name, extra in formats.items():
