@@ -1,6 +1,7 @@
 #include "reports/CheckPrinter.h"
 
 #include "checks/CheckCatalogue.h"
+#include "reports/Suggestions.h"
 #include "support/DisplayNames.h"
 #include "support/PathCompare.h"
 #include "support/TerminalText.h"
@@ -30,12 +31,6 @@ raw_ostream::Colors getLevelColor(CheckLevel Level) {
   default:
     return raw_ostream::GREEN;
   }
-}
-
-void printColored(raw_ostream &OS, raw_ostream::Colors Color, StringRef Text) {
-  OS.changeColor(Color, /*Bold=*/true);
-  OS << Text;
-  OS.resetColor();
 }
 
 /// The CWE tags of a check, in the library's order.
@@ -76,20 +71,20 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   Record.positions.front().print(PositionOS);
   printEngineText(OS, Position);
   OS << " [";
-  printColored(OS, raw_ostream::GREEN, getCheckTextId(Record.checkId));
+  printBold(OS, raw_ostream::GREEN, getCheckTextId(Record.checkId));
   OS << "] ";
   if (SastTags) {
     for (CheckTag Tag : getCweTags(Record.checkId)) {
       OS << '[';
-      printColored(OS, raw_ostream::GREEN, getTagName(Tag));
+      printBold(OS, raw_ostream::GREEN, getTagName(Tag));
       OS << "] ";
     }
   }
   CheckLevel Level = getCheckLevel(Record.checkId);
   OS << "(level: ";
-  printColored(OS, getLevelColor(Level), getCheckLevelName(Level));
+  printBold(OS, getLevelColor(Level), getCheckLevelName(Level));
   OS << "): ";
-  printColored(OS, raw_ostream::SAVEDCOLOR, Record.title);
+  printBold(OS, raw_ostream::SAVEDCOLOR, Record.title);
   OS << '\n';
   if (!Verbose)
     return;

@@ -19,12 +19,6 @@ namespace talvo {
 
 namespace {
 
-void printLabel(raw_ostream &OS, raw_ostream::Colors Color, StringRef Label) {
-  OS.changeColor(Color, /*Bold=*/true);
-  OS << Label;
-  OS.resetColor();
-}
-
 void printNameLines(raw_ostream &OS, const OrderedTextSet &List) {
   for (const std::string &Name : List)
     OS << "  " << formatv("- {0}\n", Name);
@@ -38,19 +32,19 @@ void printMissingModules(raw_ostream &OS, const ModuleProblems &Modules) {
   printHeading(OS, "LIST OF MISSING MODULES");
   OS << "\n\n";
   if (!Modules.failingInternalModules.empty()) {
-    printLabel(OS, raw_ostream::MAGENTA, "Failing internal dependencies");
+    printBold(OS, raw_ostream::MAGENTA, "Failing internal dependencies");
     OS << " (failed to compile which causes missing transitive "
           "dependencies):\n";
     printNameLines(OS, Modules.failingInternalModules);
   }
   if (!Modules.unreachableInternalModules.empty()) {
-    printLabel(OS, raw_ostream::MAGENTA, "Unreachable internal dependencies");
+    printBold(OS, raw_ostream::MAGENTA, "Unreachable internal dependencies");
     OS << " (provided but could not be found where needed, possibly missing "
           "compiler flags):\n";
     printNameLines(OS, Modules.unreachableInternalModules);
   }
   if (!Modules.missingExternalModules.empty()) {
-    printLabel(OS, raw_ostream::YELLOW, "Missing external dependencies");
+    printBold(OS, raw_ostream::YELLOW, "Missing external dependencies");
     OS << " (not provided anywhere in this project): ";
     ListSeparator Separator(", ");
     for (const std::string &Name : Modules.missingExternalModules)

@@ -40,10 +40,14 @@ collectDependencyFailureExamples(const TalvoExecutionStats &Stats) {
   return Examples;
 }
 
-void printHeading(raw_ostream &OS, StringRef Text) {
-  OS.changeColor(raw_ostream::BLUE, /*Bold=*/true);
+void printBold(raw_ostream &OS, raw_ostream::Colors Color, StringRef Text) {
+  OS.changeColor(Color, /*Bold=*/true);
   OS << Text;
   OS.resetColor();
+}
+
+void printHeading(raw_ostream &OS, StringRef Text) {
+  printBold(OS, raw_ostream::BLUE, Text);
 }
 
 void printSuggestionsHeader(raw_ostream &OS, bool &HeaderPrinted) {

@@ -56,6 +56,9 @@ void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
 void printCompilerFlagsHint(llvm::raw_ostream &OS, const Tool &TheTool,
                             bool ShowFailures);
 
+/// Writes Text in bold Color when OS writes colours.
+void printBold(llvm::raw_ostream &OS, llvm::raw_ostream::Colors Color,
+               llvm::StringRef Text);
 /// Writes Text in bold blue when OS writes colours.
 void printHeading(llvm::raw_ostream &OS, llvm::StringRef Text);
 
