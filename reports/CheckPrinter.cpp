@@ -45,21 +45,74 @@ SmallVector<CheckTag, 2> getCweTags(ZQCheckID Id) {
   return Tags;
 }
 
-/// Prints Text line by line so that an indented stream indents each one.
-void printEngineText(raw_ostream &OS, StringRef Text) {
-  printControlSafe(OS, Text, isTerminalOutput(OS));
+/// Text from sources and the analysis library; Escape when it goes to a
+/// terminal.
+void printEngineText(raw_ostream &OS, StringRef Text, bool Escape) {
+  printControlSafe(OS, Text, Escape);
 }
 
 void printSourceLine(raw_ostream &OS, SourceLineCache &Cache,
-                     const FilePosition &Position) {
+                     const FilePosition &Position, bool Escape) {
   std::optional<std::string> Line = getSourceLine(Cache, Position);
   if (!Line) {
     OS << UnrecoverableLine << '\n';
     return;
   }
   OS << Position.getLine() << ": ";
-  printEngineText(OS, *Line);
+  printEngineText(OS, *Line, Escape);
   OS << '\n';
+}
+
+void printSuggestionText(raw_indented_ostream &OS, const CheckRecord &Record,
+                         bool Escape) {
+  if (!Record.suggestion)
+    return;
+  OS << "Suggestion: ";
+  printEngineText(OS, *Record.suggestion, Escape);
+  OS << '\n';
+}
+
+void printAutoFixLines(raw_indented_ostream &OS, const CheckRecord &Record,
+                       bool Escape) {
+  OS << "AutoFix";
+  if (Record.autoFixLines.size() > 1)
+    OS << " (choose one option)";
+  OS << ":\n";
+  ++OS.level;
+  for (const std::string &Line : Record.autoFixLines) {
+    printEngineText(OS, Line, Escape);
+    OS << '\n';
+  }
+  --OS.level;
+}
+
+void printRelatedLines(const RelatedCode &Code, raw_indented_ostream &OS,
+                       SourceLineCache &Cache, bool Escape) {
+  SmallVector<FilePosition, 4> Positions = sortUniquePositions(Code.lines);
+  StringMap<size_t> GroupIndex;
+  SmallVector<std::pair<std::string, SmallVector<const FilePosition *, 4>>, 2>
+      Groups;
+  for (const FilePosition &Position : Positions) {
+    auto [It, Inserted] =
+        GroupIndex.try_emplace(Position.getPath(), Groups.size());
+    if (Inserted)
+      Groups.push_back({Position.getPath().str(), {}});
+    Groups[It->second].second.push_back(&Position);
+  }
+  if (Groups.size() == 1) {
+    for (const FilePosition *Position : Groups.front().second)
+      printSourceLine(OS, Cache, *Position, Escape);
+    return;
+  }
+  for (const auto &[Path, Members] : Groups) {
+    OS << "- ";
+    printEngineText(OS, Path, Escape);
+    OS << ":\n";
+    ++OS.level;
+    for (const FilePosition *Position : Members)
+      printSourceLine(OS, Cache, *Position, Escape);
+    --OS.level;
+  }
 }
 
 } // namespace
@@ -69,7 +122,8 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   std::string Position;
   raw_string_ostream PositionOS(Position);
   Record.positions.front().print(PositionOS);
-  printEngineText(OS, Position);
+  bool Escape = isTerminalOutput(OS);
+  printEngineText(OS, Position, Escape);
   OS << " [";
   printBold(OS, raw_ostream::GREEN, getCheckTextId(Record.checkId));
   OS << "] ";
@@ -90,55 +144,43 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
     return;
   ++OS.level;
   for (const RelatedCode &Code : Record.relatedCodes) {
-    printEngineText(OS, Code.subtitle);
+    printEngineText(OS, Code.subtitle, Escape);
     if (Code.lines.empty()) {
       OS << '\n';
       continue;
     }
     OS << ":\n";
     ++OS.level;
-    printRelatedCode(Code, OS, Cache);
+    printRelatedLines(Code, OS, Cache, Escape);
     --OS.level;
   }
-  printSuggestion(OS, Record);
+  printSuggestionText(OS, Record, Escape);
   OS << "Documentation:\n";
   ++OS.level;
   OS << makeDocumentationText(Record, SastTags);
   --OS.level;
   OS << '\n';
   if (!Record.autoFixLines.empty())
-    printAutoFixVariants(OS, Record);
+    printAutoFixLines(OS, Record, Escape);
   --OS.level;
 }
 
 void printCheckMessage(const CheckRecord &Record, raw_indented_ostream &OS) {
+  // The message goes into SARIF logs: the text stays as it is.
   OS << Record.title << '\n';
   ++OS.level;
-  printSuggestion(OS, Record);
+  printSuggestionText(OS, Record, /*Escape=*/false);
   if (!Record.autoFixLines.empty())
-    printAutoFixVariants(OS, Record);
+    printAutoFixLines(OS, Record, /*Escape=*/false);
   --OS.level;
 }
 
 void printSuggestion(raw_indented_ostream &OS, const CheckRecord &Record) {
-  if (!Record.suggestion)
-    return;
-  OS << "Suggestion: ";
-  printEngineText(OS, *Record.suggestion);
-  OS << '\n';
+  printSuggestionText(OS, Record, isTerminalOutput(OS));
 }
 
 void printAutoFixVariants(raw_indented_ostream &OS, const CheckRecord &Record) {
-  OS << "AutoFix";
-  if (Record.autoFixLines.size() > 1)
-    OS << " (choose one option)";
-  OS << ":\n";
-  ++OS.level;
-  for (const std::string &Line : Record.autoFixLines) {
-    printEngineText(OS, Line);
-    OS << '\n';
-  }
-  --OS.level;
+  printAutoFixLines(OS, Record, isTerminalOutput(OS));
 }
 
 std::string makeDocumentationText(const CheckRecord &Record, bool WithCwe) {
@@ -177,31 +219,7 @@ sortUniquePositions(ArrayRef<RelatedCodeLine> Lines) {
 
 void printRelatedCode(const RelatedCode &Code, raw_indented_ostream &OS,
                       SourceLineCache &Cache) {
-  SmallVector<FilePosition, 4> Positions = sortUniquePositions(Code.lines);
-  StringMap<size_t> GroupIndex;
-  SmallVector<std::pair<std::string, SmallVector<const FilePosition *, 4>>, 2>
-      Groups;
-  for (const FilePosition &Position : Positions) {
-    auto [It, Inserted] =
-        GroupIndex.try_emplace(Position.getPath(), Groups.size());
-    if (Inserted)
-      Groups.push_back({Position.getPath().str(), {}});
-    Groups[It->second].second.push_back(&Position);
-  }
-  if (Groups.size() == 1) {
-    for (const FilePosition *Position : Groups.front().second)
-      printSourceLine(OS, Cache, *Position);
-    return;
-  }
-  for (const auto &[Path, Members] : Groups) {
-    OS << "- ";
-    printEngineText(OS, Path);
-    OS << ":\n";
-    ++OS.level;
-    for (const FilePosition *Position : Members)
-      printSourceLine(OS, Cache, *Position);
-    --OS.level;
-  }
+  printRelatedLines(Code, OS, Cache, isTerminalOutput(OS));
 }
 
 std::vector<std::string> makeSourceSnippet(ArrayRef<RelatedCodeLine> Lines,
