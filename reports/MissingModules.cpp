@@ -25,6 +25,12 @@ void printNameLines(raw_ostream &OS, const OrderedTextSet &List) {
   OS << '\n';
 }
 
+/// The suggested run analyses the target file alone: the inputs of this run
+/// are left out.
+bool isNotInput(void *, OptionID ID) {
+  return !optionMatches(ID, OptionID::Input);
+}
+
 } // namespace
 
 void printMissingModules(raw_ostream &OS, const ModuleProblems &Modules) {
@@ -96,7 +102,7 @@ void printIncrementalAnalysisHint(raw_ostream &OS,
   OS.indent(8);
   ExtraOption Extra{OptionID::Db, std::string("talvo.db")};
   Arguments.printCommandLine(OS, Arguments.getSubcommand(), Extra,
-                             parseFilePosition(Target), nullptr, nullptr,
+                             parseFilePosition(Target), isNotInput, nullptr,
                              /*Style=*/1);
   OS << "\n\n";
 }
