@@ -7,7 +7,10 @@
 #include "reports/ChecksReportWriter.h"
 #include "reports/MissingModules.h"
 #include "reports/Suggestions.h"
+#include "reports/CheckPrinter.h"
 #include "support/DisplayNames.h"
+
+#include "llvm/Support/JSON.h"
 
 #include "gtest/gtest.h"
 
@@ -173,4 +176,54 @@ TEST(Suggestions, CoverageExamplesAndHeaderOnce) {
                      "--show-failures=all 'my phys.f90' src\n\n"),
             std::string::npos)
       << Out;
+}
+
+TEST(ChecksReportText, VerboseEntriesAreSeparatedByEmptyLines) {
+  CheckRecord A = makeRecord(1, {FilePosition("/nonexistent/a.c", "", 1, 1)});
+  CheckRecord B = makeRecord(1, {FilePosition("/nonexistent/b.c", "", 2, 1)});
+  std::vector<const CheckRecord *> Records{&A, &B};
+  std::string Out;
+  raw_string_ostream OS(Out);
+  raw_colored_ostream Console(OS, ColorMode::Never, 2);
+  printCheckEntries(Console, Records, ArgumentFlag::Verbose);
+  std::string Link = makeDocumentationText(A, false);
+  EXPECT_NE(Out.find("    " + Link + "\n\n/nonexistent/b.c:2:1 [ZQR001]"),
+            std::string::npos)
+      << Out;
+  EXPECT_TRUE(StringRef(Out).ends_with(Link + "\n")) << Out;
+  Out.clear();
+  printCheckEntries(Console, Records, 0);
+  EXPECT_EQ(StringRef(Out).count('\n'), 2u);
+}
+
+TEST(ChecksSarif, RulesInFirstOccurrenceOrderResultsInReportOrder) {
+  ZQCheckID Quality, Optimization;
+  ChecksReport Report = makeReport(Quality, Optimization);
+  Report.checks.push_back(
+      makeRecord(Optimization, {FilePosition("src/c.c", "", 1, 1)}));
+  ToolFixture Fixture({"--sarif", "src"}, Normal);
+  std::string Out;
+  raw_string_ostream OS(Out);
+  TimeSpan Span;
+  writeChecksSarif(OS, Report, Span, *Fixture.TheTool, {});
+  Expected<json::Value> Log = json::parse(Out);
+  ASSERT_TRUE(bool(Log)) << toString(Log.takeError());
+  const json::Object &Run =
+      *(*Log->getAsObject()->getArray("runs"))[0].getAsObject();
+  const json::Array &Rules =
+      *Run.getObject("tool")->getObject("driver")->getArray("rules");
+  ASSERT_EQ(Rules.size(), 2u);
+  EXPECT_EQ(*Rules[0].getAsObject()->getString("id"), getCheckTextId(Optimization));
+  EXPECT_EQ(*Rules[1].getAsObject()->getString("id"), getCheckTextId(Quality));
+  std::vector<ZQCheckID> Expected;
+  for (const CheckRecord &Record : sortCheckRecords(Report.checks))
+    Expected.push_back(Record.checkId);
+  const json::Array &Results = *Run.getArray("results");
+  ASSERT_EQ(Results.size(), Expected.size());
+  for (size_t I = 0; I < Expected.size(); ++I)
+    EXPECT_EQ(*Results[I].getAsObject()->getString("ruleId"),
+              getCheckTextId(Expected[I]));
+  // Without a measured analysis span the times are left out.
+  const json::Object &Invocation = *(*Run.getArray("invocations"))[0].getAsObject();
+  EXPECT_EQ(Invocation.get("startTimeUtc"), nullptr);
 }
