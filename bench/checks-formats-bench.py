@@ -3,14 +3,15 @@
 
 Generates the C and Fortran project of make-project.py (150 C and 50
 Fortran files by default), runs `talvo checks` in each output format several
-times, and prints the median wall time of each format and how much the JSON
-and SARIF writers add over the text report.
+times, and prints the median wall and CPU time of each format and how much
+the JSON and SARIF writers add over the text report.
 
 usage: checks-formats-bench.py BUILD_DIR [--c 150] [--fortran 50] [--runs 5]
                                [--keep DIR]
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -29,10 +30,14 @@ def generate(root, c_files, fortran_files):
 def time_run(talvo, root, extra):
     command = [talvo, "checks", "--compile-commands",
                os.path.join(root, "compile_commands.json"), root] + extra
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, cwd=root, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
 
 
 def main():
@@ -48,13 +53,21 @@ def main():
     os.makedirs(root, exist_ok=True)
     generate(root, args.c, args.fortran)
     formats = {"text": [], "json": ["--json"], "sarif": ["--sarif"]}
-    medians = {}
-    for name, extra in formats.items():
-        times = [time_run(talvo, root, extra) for _ in range(args.runs)]
-        medians[name] = statistics.median(times)
-    for name, seconds in medians.items():
-        overhead = 100.0 * (seconds - medians["text"]) / medians["text"]
-        print(f"{name:6} {seconds:8.3f} s  {overhead:+6.1f}% over text")
+    # Rounds alternate the formats, so that a slower spell of the machine
+    # weighs on each of them alike.
+    times = {name: [] for name in formats}
+    for _ in range(args.runs):
+        for name, extra in formats.items():
+            times[name].append(time_run(talvo, root, extra))
+    # CPU time (the tool and the compilers it runs) is steadier than wall
+    # time on a busy machine.
+    for index, label in ((0, "wall"), (1, "cpu")):
+        medians = {name: statistics.median(run[index] for run in runs)
+                   for name, runs in times.items()}
+        for name, seconds in medians.items():
+            overhead = 100.0 * (seconds - medians["text"]) / medians["text"]
+            print(f"{label:4} {name:6} {seconds:8.3f} s  "
+                  f"{overhead:+6.1f}% over text")
     if not args.keep:
         shutil.rmtree(root)
 
