@@ -6,6 +6,8 @@
 #include "cli/MetricsFile.h"
 #include "cli/ParsedArguments.h"
 
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/Hashing.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/raw_ostream.h"
@@ -48,6 +50,12 @@ public:
   /// own words, shell-quoted, and " -- " with the compiler invocation.
   std::string buildCommandLineText() const;
 
+  /// The render flags of report tables: none, or under --brief no legend
+  /// and no suggestions (NoLegend | NoSuggestions).
+  uint32_t getTableRenderFlags() const {
+    return (arguments.getFlags() & Legends) ? 0 : 12;
+  }
+
   /// argv[0] unchanged; message prefixes use it.
   const char *argv0;
   /// The shortened name used in command-line texts.
@@ -59,6 +67,9 @@ public:
   /// The run's local metrics file: opened here, closed with the Tool.
   MetricsFile metrics;
   ExecutionInfo executionInfo;
+  /// How often each invocation (by its hash) occurs after its first
+  /// occurrence; the prescan fills it, the progress lines read it.
+  llvm::DenseMap<llvm::hash_code, unsigned> invocationRepetitions;
 };
 
 } // namespace talvo

@@ -1,12 +1,88 @@
 #include "driver/OutputStreams.h"
 
+#include "cli/ArgumentFlag.h"
+#include "cli/ParsedArguments.h"
+#include "cli/Tool.h"
+
+#include <memory>
+
 using namespace llvm;
 
 namespace talvo {
 
-OutputStreams::OutputStreams(StringRef ProgramName, raw_ostream &Errors,
-                             ColorMode Colors, uint32_t Flags)
-    : ProgramName(ProgramName), WarningsAndErrors(Errors, Colors, 2),
-      NullSink(nulls(), ColorMode::Never, 2), Flags(Flags) {}
+namespace {
+
+constexpr uint32_t IndentWidth = 2;
+
+raw_ostream &logTarget(raw_ostream &Target, OutputFormat Format) {
+  return isHumanReadableFormat(Format) ? Target : nulls();
+}
+
+} // namespace
+
+OutputStreams::OutputStreams(raw_ostream &LogTarget, raw_ostream &ErrorTarget,
+                             StringRef ProgramName, OutputFormat Format,
+                             uint32_t Flags, raw_ostream &OutputTarget,
+                             ColorMode Colors)
+    : programName(ProgramName),
+      log(logTarget(LogTarget, Format), Colors, IndentWidth),
+      output(OutputTarget,
+             isHumanReadableFormat(Format) ? Colors : ColorMode::Never,
+             IndentWidth),
+      error(ErrorTarget, Colors, IndentWidth),
+      nullStream(nulls(), Colors, IndentWidth), format(Format), flags(Flags),
+      colorMode(Colors) {}
+
+OutputStreams::~OutputStreams() {
+  nullStream.flush();
+  error.flush();
+  output.flush();
+  log.flush();
+}
+
+bool OutputStreams::isWarningEnabled() const {
+  return flags & static_cast<uint32_t>(ArgumentFlag::Warnings);
+}
+
+raw_ostream &OutputStreams::beginWarning() {
+  if (!firstWarningDone) {
+    firstWarningDone = true;
+    error << '\n';
+  }
+  error << programName << ": ";
+  printDiagnosticLabel(error, "warning", raw_ostream::MAGENTA);
+  return error;
+}
+
+raw_ostream &beginErrorLine(raw_ostream &OS, StringRef ProgramName) {
+  OS << ProgramName << ": ";
+  printDiagnosticLabel(OS, "error", raw_ostream::RED);
+  return OS;
+}
+
+void printDiagnosticLabel(raw_ostream &OS, StringRef Label,
+                          raw_ostream::Colors Color) {
+  if (!OS.has_colors()) {
+    OS << Label << ": ";
+    return;
+  }
+  OS.changeColor(Color, /*Bold=*/true) << Label << ':';
+  OS.resetColor();
+  OS << ' ';
+}
+
+std::unique_ptr<OutputStreams> makeOutputStreams(Tool &TheTool) {
+  ParsedArguments &Arguments = TheTool.arguments;
+  return std::make_unique<OutputStreams>(
+      TheTool.out, TheTool.err, TheTool.argv0 ? TheTool.argv0 : "",
+      Arguments.getOutputFormat(), Arguments.getFlags(), TheTool.out,
+      Arguments.getColorMode());
+}
+
+OutputStreams &getSilentOutputStreams() {
+  static OutputStreams Silent(nulls(), nulls(), "", OutputFormat::Text, 0,
+                              nulls(), ColorMode::Never);
+  return Silent;
+}
 
 } // namespace talvo

@@ -1,10 +1,45 @@
 // talvo: entry point.
 #include "cli/StartUp.h"
+#include "compilers/TargetCompilerCache.h"
+#include "driver/ActionFactory.h"
+#include "driver/OutputStreams.h"
+#include "driver/VisitConfiguration.h"
 #include "format/FormatCommand.h"
 #include "support/NamedTimer.h"
 
 #include "llvm/Support/InitLLVM.h"
 #include "llvm/Support/Signals.h"
+
+namespace {
+
+/// Subcommands whose analysis is not built yet end after the run header.
+bool hasAnalysis(talvo::Subcommand Command) {
+  return Command == talvo::Subcommand::Checks ||
+         Command == talvo::Subcommand::Screening;
+}
+
+int runAnalysis(talvo::Tool &TheTool) {
+  std::unique_ptr<talvo::OutputStreams> Streams =
+      talvo::makeOutputStreams(TheTool);
+  talvo::VisitConfiguration Configuration =
+      talvo::makeChecksVisitConfig(TheTool);
+  talvo::TargetCompilerCache Compilers;
+  talvo::getGlobalTimer().addSample("CompilerDB created");
+  std::unique_ptr<talvo::VisitAction> Action =
+      talvo::createAction(TheTool, *Streams, Configuration, Compilers);
+  if (!Action)
+    return 1;
+  talvo::getGlobalTimer().addSample("Tool action created");
+  bool Succeeded = talvo::runAction(*Action) && !Streams->errorReported;
+  talvo::getGlobalTimer().addSample("Tool run finish");
+  if (std::optional<std::string> Report =
+          TheTool.arguments.getMemorySampleReportPath())
+    talvo::writeMemorySampleReport(*Report, TheTool.err);
+  Action.reset();
+  return Succeeded ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   // First of all, so that a write to a closed pipe ends the process with
@@ -23,24 +58,29 @@ int main(int argc, char **argv) {
       talvo::createTool(argc, argv);
   if (int *Status = std::get_if<int>(&Started))
     return *Status;
-  talvo::Tool &TheTool = *std::get<std::unique_ptr<talvo::Tool>>(Started);
+  std::unique_ptr<talvo::Tool> TheTool =
+      std::move(std::get<std::unique_ptr<talvo::Tool>>(Started));
   talvo::getGlobalTimer().addSample("Tool created");
+
+  talvo::Subcommand Command = TheTool->arguments.getSubcommand();
+  if (hasAnalysis(Command))
+    return runAnalysis(*TheTool);
+
   int Status = 0;
-  if (TheTool.arguments.getSubcommand() == talvo::Subcommand::Format) {
+  if (Command == talvo::Subcommand::Format) {
     llvm::SmallVector<std::string, 16> Words =
-        TheTool.arguments.getFormatArguments();
-    llvm::SmallVector<const char *, 16> Args{TheTool.argv0};
+        TheTool->arguments.getFormatArguments();
+    llvm::SmallVector<const char *, 16> Args{TheTool->argv0};
     for (const std::string &Word : Words)
       Args.push_back(Word.c_str());
     Status = talvo::format::formatCommandMain(
-        Args, TheTool.arguments.getColorMode());
+        Args, TheTool->arguments.getColorMode());
   }
-  // The analysis subcommands are not built yet: their run ends once the
-  // command line is parsed.
+  // The other analyses are not built yet: their run ends once the command
+  // line is parsed.
   talvo::getGlobalTimer().addSample("Tool run finish");
   if (std::optional<std::string> Report =
-          TheTool.arguments.getMemorySampleReportPath())
-    talvo::writeMemorySampleReport(*Report, TheTool.err);
-  std::get<std::unique_ptr<talvo::Tool>>(Started).reset();
+          TheTool->arguments.getMemorySampleReportPath())
+    talvo::writeMemorySampleReport(*Report, TheTool->err);
   return Status;
 }

@@ -37,26 +37,26 @@ void printSeverityLabel(raw_ostream &OS, StringRef Label,
 
 // Where a message goes, with its prefix written; null when it is dropped.
 raw_ostream &startMessage(OutputStreams &Streams, MessageSeverity Severity) {
-  raw_ostream &OS = Streams.WarningsAndErrors;
+  raw_ostream &OS = Streams.error;
   switch (Severity) {
   case MessageSeverity::Warning:
-    if (!(Streams.Flags & static_cast<uint32_t>(ArgumentFlag::Warnings)))
-      return Streams.NullSink;
-    if (!Streams.FirstWarningPrinted) {
-      Streams.FirstWarningPrinted = true;
+    if (!(Streams.flags & static_cast<uint32_t>(ArgumentFlag::Warnings)))
+      return Streams.nullStream;
+    if (!Streams.firstWarningDone) {
+      Streams.firstWarningDone = true;
       OS << '\n';
     }
-    OS << Streams.ProgramName << ": ";
+    OS << Streams.programName << ": ";
     printSeverityLabel(OS, "warning", raw_ostream::MAGENTA);
     return OS;
   case MessageSeverity::Error:
   case MessageSeverity::Fatal:
-    Streams.ErrorReported = true;
-    OS << Streams.ProgramName << ": ";
+    Streams.errorReported = true;
+    OS << Streams.programName << ": ";
     printSeverityLabel(OS, "error", raw_ostream::RED);
     return OS;
   default:
-    OS << Streams.ProgramName << ": ";
+    OS << Streams.programName << ": ";
     printSeverityLabel(OS, "info", raw_ostream::BLUE);
     return OS;
   }

@@ -10,6 +10,7 @@
 //     --root=DIR             print paths under DIR relative to it
 //     --db=FILE              use the incremental analysis database FILE
 //     --quiet                print only the number of events
+//     --all-checks           report every check, as a checks run does
 //     --autofix=KIND         generate the AutoFix of that kind for every
 //                            outermost loop
 //     --autofix-out=DIR      write the rewritten files into DIR
@@ -605,7 +606,8 @@ int main(int argc, char **argv) {
       libzq_CheckIDList_create(CheckIds.data(), static_cast<unsigned>(CheckIds.size()));
   ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
   int Ok = libzq_Project_visit(P, All.data(), Full ? Selected.data() : Selected.data(),
-                               Full ? 1 : 0, Checks, CVC, 0, onEvent, onMessages, &T);
+                               Full ? 1 : 0, Checks, CVC, AllChecks ? 1 : 0, onEvent,
+                               onMessages, &T);
   if (T.Quiet)
     llvm::outs() << "events: " << T.Events << "\n";
   // The rewritten files, under their own names, in the output directory.

@@ -23,14 +23,15 @@ struct Printed {
   llvm::raw_string_ostream Target{Text};
   OutputStreams Streams;
   explicit Printed(uint32_t Flags = ArgumentFlag::Warnings)
-      : Streams("talvo", Target, ColorMode::Never, Flags) {}
+      : Streams(Target, Target, "talvo", OutputFormat::Text, Flags, Target,
+                ColorMode::Never) {}
 
   unsigned print(std::vector<ZQOpaqueMessage> Messages,
                  MessageSeverity Highest, MessageSeverity Lowest) {
     ZQOpaqueMessageList *List = zq::newMessageList(std::move(Messages));
     unsigned Count = printEngineMessages(Streams, List, Highest, Lowest);
     libzq_MessageList_dispose(List);
-    Streams.WarningsAndErrors.flush();
+    Streams.error.flush();
     return Count;
   }
 };
@@ -59,8 +60,8 @@ TEST(EngineMessages, PrintedInDiagnosticForm) {
                     "message>\n"
                     "talvo: error: <invalid file>:3:4: no file\n"
                     "talvo: error: no place\n");
-  EXPECT_TRUE(P.Streams.ErrorReported);
-  EXPECT_TRUE(P.Streams.FirstWarningPrinted);
+  EXPECT_TRUE(P.Streams.errorReported);
+  EXPECT_TRUE(P.Streams.firstWarningDone);
 }
 
 TEST(EngineMessages, WarningsUnderNoWarningsCountButVanish) {
@@ -72,14 +73,14 @@ TEST(EngineMessages, WarningsUnderNoWarningsCountButVanish) {
                     MessageSeverity::Warning, MessageSeverity::Warning),
             3u);
   EXPECT_EQ(P.Text, "");
-  EXPECT_FALSE(P.Streams.FirstWarningPrinted);
-  EXPECT_FALSE(P.Streams.ErrorReported);
+  EXPECT_FALSE(P.Streams.firstWarningDone);
+  EXPECT_FALSE(P.Streams.errorReported);
   EXPECT_EQ(P.print({}, MessageSeverity::Fatal, MessageSeverity::Info), 0u);
 }
 
 TEST(EngineMessages, OnlyTheFirstWarningOfTheRunHasAnEmptyLine) {
   Printed P;
-  P.Streams.FirstWarningPrinted = true;
+  P.Streams.firstWarningDone = true;
   P.print({message(zq::SeverityWarning, "w")}, MessageSeverity::Warning,
           MessageSeverity::Warning);
   EXPECT_EQ(P.Text, "talvo: warning: /src/a.c:3:4: w\n");
@@ -88,14 +89,14 @@ TEST(EngineMessages, OnlyTheFirstWarningOfTheRunHasAnEmptyLine) {
 TEST(EngineMessages, ColouredLabels) {
   std::string Text;
   llvm::raw_string_ostream Target(Text);
-  OutputStreams Streams("talvo", Target, ColorMode::Always,
-                        ArgumentFlag::Warnings);
+  OutputStreams Streams(Target, Target, "talvo", OutputFormat::Text,
+                        ArgumentFlag::Warnings, Target, ColorMode::Always);
   ZQOpaqueMessageList *List =
       zq::newMessageList({message(zq::SeverityError, "e")});
   printEngineMessages(Streams, List, MessageSeverity::Fatal,
                       MessageSeverity::Info);
   libzq_MessageList_dispose(List);
-  Streams.WarningsAndErrors.flush();
+  Streams.error.flush();
   EXPECT_EQ(Text, "talvo: \x1b[0;1;31merror:\x1b[0m /src/a.c:3:4: e\n");
 }
 

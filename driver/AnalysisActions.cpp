@@ -1,0 +1,51 @@
+#include "driver/AnalysisActions.h"
+
+#include "driver/VisitorPipeline.h"
+#include "driver/visitors/MultipleVisitor.h"
+#include "reports/ChecksReportWriter.h"
+#include "reports/ProvisionalReports.h"
+#include "results/CheckCollectionVisitors.h"
+#include "results/ProjectStatsVisitor.h"
+
+namespace talvo {
+
+VisitorPtr ChecksOption::createVisitor() {
+  auto Stats = std::make_shared<ProjectStatsVisitor>(statistics);
+  checksVisitor = std::make_shared<ChecksVisitor>(tool, compilers,
+                                                  checksReport.checks);
+  checkTableVisitor =
+      std::make_shared<CheckTableVisitor>(checksReport.occurrences);
+  loopExampleVisitor =
+      std::make_shared<LoopExampleVisitor>(checksReport.loopExample);
+  return composeVisitorPipeline(
+      *this,
+      makeMultipleVisitor(
+          {Stats, checksVisitor, checkTableVisitor, loopExampleVisitor}),
+      streams, AllStages);
+}
+
+void ChecksOption::report() {
+  writeChecksText(streams, statistics, checksReport, stats, analysisTime,
+                  tool);
+  printFailuresTitle();
+}
+
+VisitorPtr ScreeningOption::createVisitor() {
+  projectStatsVisitor = std::make_shared<ProjectStatsVisitor>(statistics);
+  checkTableVisitor =
+      std::make_shared<CheckTableVisitor>(checksReport.occurrences);
+  checksVisitor = std::make_shared<ChecksVisitor>(tool, compilers,
+                                                  checksReport.checks);
+  return composeVisitorPipeline(
+      *this,
+      makeMultipleVisitor(
+          {projectStatsVisitor, checkTableVisitor, checksVisitor}),
+      streams, AllStages);
+}
+
+void ScreeningOption::report() {
+  writeScreeningText(streams, statistics, checksReport, stats, tool);
+  AnalysisAction::report();
+}
+
+} // namespace talvo

@@ -1,0 +1,52 @@
+// The actions of the checks and screening subcommands: their result
+// containers, the visitors that fill them, and their reports.
+#ifndef TALVO_DRIVER_ANALYSISACTIONS_H
+#define TALVO_DRIVER_ANALYSISACTIONS_H
+
+#include "driver/VisitAction.h"
+#include "results/ChecksReport.h"
+#include "results/ProjectStatistics.h"
+
+namespace talvo {
+
+class ChecksVisitor;
+class CheckTableVisitor;
+class LoopExampleVisitor;
+class ProjectStatsVisitor;
+
+class ChecksOption : public AnalysisAction {
+public:
+  using AnalysisAction::AnalysisAction;
+
+  VisitorPtr createVisitor() override;
+  void report() override;
+
+  const ChecksReport &getChecksReport() const { return checksReport; }
+  const ProjectStatisticsMap &getStatistics() const { return statistics; }
+
+private:
+  std::shared_ptr<ChecksVisitor> checksVisitor;
+  std::shared_ptr<CheckTableVisitor> checkTableVisitor;
+  std::shared_ptr<LoopExampleVisitor> loopExampleVisitor;
+  ChecksReport checksReport;
+  ProjectStatisticsMap statistics;
+};
+
+class ScreeningOption : public AnalysisAction {
+public:
+  using AnalysisAction::AnalysisAction;
+
+  VisitorPtr createVisitor() override;
+  void report() override;
+
+private:
+  std::shared_ptr<ProjectStatsVisitor> projectStatsVisitor;
+  std::shared_ptr<CheckTableVisitor> checkTableVisitor;
+  std::shared_ptr<ChecksVisitor> checksVisitor;
+  ChecksReport checksReport;
+  ProjectStatisticsMap statistics;
+};
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,176 @@
+#include "driver/ModuleConfigs.h"
+
+#include "cli/ArgumentFlag.h"
+#include "cli/ArgumentVector.h"
+#include "cli/Tool.h"
+#include "compilers/TargetCompilerCache.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/visitors/FilterChain.h"
+#include "support/EngineStrings.h"
+#include "support/Environment.h"
+#include "support/NamedTimer.h"
+
+#include "llvm/ADT/ScopeExit.h"
+
+#include <set>
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+struct DatabaseEntry {
+  std::vector<std::string> words;
+  std::optional<std::string> directory;
+};
+
+DatabaseEntry readEntry(ZQOpaqueCompilationDB *Database, unsigned Index) {
+  ZQOpaqueCompilationDBEntry *Entry = libzq_CompilationDB_get(Database, Index);
+  DatabaseEntry Result;
+  if (!Entry)
+    return Result;
+  Result.directory =
+      takeEngineString(libzq_CompilationDBEntry_getDirectory(Entry));
+  Result.words =
+      takeEngineStringList(libzq_CompilationDBEntry_getCommand(Entry))
+          .value_or(std::vector<std::string>());
+  return Result;
+}
+
+struct ExtraFlagSource {
+  const char *environment;
+  std::optional<std::string> (ParsedArguments::*option)();
+};
+
+std::optional<ExtraFlagSource> getExtraFlagSource(SourceLanguage Language) {
+  switch (Language) {
+  case SourceLanguage::C:
+    return ExtraFlagSource{"TALVO_C_FLAGS", &ParsedArguments::getCFlags};
+  case SourceLanguage::Cxx:
+    return ExtraFlagSource{"TALVO_CXX_FLAGS", &ParsedArguments::getCxxFlags};
+  case SourceLanguage::Fortran:
+    return ExtraFlagSource{"TALVO_FORTRAN_FLAGS",
+                           &ParsedArguments::getFortranFlags};
+  default:
+    return std::nullopt;
+  }
+}
+
+void appendWords(std::vector<std::string> &Words, StringRef Text) {
+  for (std::string &Word : tokenizeCommandLine(Text))
+    Words.push_back(std::move(Word));
+}
+
+} // namespace
+
+ModuleConfigHandle createModuleConfig(ArrayRef<std::string> Words,
+                                      const std::optional<std::string> &Directory,
+                                      bool DevMode) {
+  std::vector<const char *> Raw;
+  Raw.reserve(Words.size());
+  for (const std::string &Word : Words)
+    Raw.push_back(Word.c_str());
+  return ModuleConfigHandle(
+      libzq_ModuleConfig_create(Raw.data(), static_cast<unsigned>(Raw.size()),
+                                Directory ? Directory->c_str() : nullptr,
+                                DevMode ? 1 : 0, nullptr),
+      libzq_ModuleConfig_dispose);
+}
+
+ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
+                                    ParsedArguments &Arguments,
+                                    const std::optional<std::string> &Directory,
+                                    bool DevMode) {
+  ModuleConfigHandle Probe = createModuleConfig(Words, Directory, false);
+  ZQOpaqueInvocation *Invocation =
+      Probe ? libzq_ModuleConfig_getInvocation(Probe.get()) : nullptr;
+  if (!Invocation)
+    return Probe;
+  std::optional<ExtraFlagSource> Source = getExtraFlagSource(
+      static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation)));
+  size_t Given = Words.size();
+  if (Source) {
+    if (std::optional<std::string> Value = getEnv(Source->environment))
+      appendWords(Words, *Value);
+    if (std::optional<std::string> Value = (Arguments.*(Source->option))())
+      appendWords(Words, *Value);
+  }
+  // Without extra words the probe is the configuration already.
+  if (Words.size() == Given && !DevMode)
+    return Probe;
+  return createModuleConfig(Words, Directory, DevMode);
+}
+
+void buildModuleConfigs(VisitAction &Action) {
+  // Also when left by an exception.
+  auto RecordSample = make_scope_exit([] {
+    getGlobalTimer().addSample("Build ModuleConfig and Invocations");
+  });
+  ParsedArguments &Arguments = Action.tool.arguments;
+  bool Dev = (Arguments.getFlags() & ArgumentFlag::DevMode) != 0;
+  Action.selectedModuleConfigs.clear();
+  Action.allModuleConfigs.clear();
+  Action.moduleConfigsBuilt = true;
+
+  CompilationDatabaseHandle *Database = Arguments.getCompilationDatabase();
+  if (!Database || !*Database) {
+    std::vector<std::string> Words;
+    for (const char *Word : Arguments.getCompilerArguments())
+      Words.push_back(Word ? Word : "");
+    Action.allModuleConfigs.push_back(
+        makeModuleConfig(Words, Arguments, std::nullopt, Dev));
+    Action.selectedModuleConfigs.push_back(Action.allModuleConfigs.back());
+    return;
+  }
+
+  unsigned Count = libzq_CompilationDB_getNumEntries(Database->get());
+  Action.allModuleConfigs.reserve(Count);
+  for (unsigned I = 0; I < Count; ++I) {
+    DatabaseEntry Entry = readEntry(Database->get(), I);
+    Action.allModuleConfigs.push_back(
+        makeModuleConfig(Entry.words, Arguments, Entry.directory, Dev));
+  }
+  VisitorPtr Selection =
+      buildFilterChain(Action.tool, std::make_shared<DummyVisitor>(),
+                       &getSilentOutputStreams(), false);
+  for (ModuleConfigHandle &Config : Action.allModuleConfigs) {
+    ZQOpaqueInvocation *Invocation =
+        Config ? libzq_ModuleConfig_getInvocation(Config.get()) : nullptr;
+    if (!Invocation)
+      continue;
+    if (Selection->enterInvocation(Invocation) != VisitResult::SkipChildren)
+      Action.selectedModuleConfigs.push_back(Config);
+  }
+}
+
+std::vector<TargetCompilerInfo *>
+collectDatabaseCompilers(ZQOpaqueCompilationDB *Database,
+                         TargetCompilerCache &Compilers) {
+  // Keys compare as pairs: ("gcc", "/x/y") and ("gcc/x", "/y") differ.
+  std::set<std::pair<std::string, std::string>> Keys;
+  unsigned Count = libzq_CompilationDB_getNumEntries(Database);
+  for (unsigned I = 0; I < Count; ++I) {
+    DatabaseEntry Entry = readEntry(Database, I);
+    Keys.emplace(Entry.words.empty() ? "" : Entry.words.front(),
+                 Entry.directory.value_or(""));
+  }
+  std::vector<TargetCompilerInfo *> Found;
+  for (const auto &[Executable, Directory] : Keys) {
+    TargetCompilerLookup Lookup =
+        Compilers.getCompiler(Executable, Directory, SourceLanguage::Other);
+    if (!Lookup.hasProblem && Lookup.info && !is_contained(Found, Lookup.info))
+      Found.push_back(Lookup.info);
+  }
+  return Found;
+}
+
+unsigned countDatabaseCompilers(ZQOpaqueCompilationDB *Database,
+                                TargetCompilerCache &Compilers) {
+  if (!Database)
+    return 1;
+  return static_cast<unsigned>(
+      collectDatabaseCompilers(Database, Compilers).size());
+}
+
+} // namespace talvo

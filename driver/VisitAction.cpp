@@ -1,0 +1,194 @@
+#include "driver/VisitAction.h"
+
+#include "cli/ArgumentFlag.h"
+#include "cli/ArgumentOptions.h"
+#include "cli/CheckSelection.h"
+#include "cli/Tool.h"
+#include "driver/ModuleConfigs.h"
+#include "driver/ProjectVisit.h"
+#include "driver/RunSummary.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/visitors/DirectiveFilters.h"
+#include "driver/visitors/FilterChain.h"
+#include "driver/visitors/InvocationFilters.h"
+#include "driver/visitors/MessagePrinters.h"
+#include "driver/visitors/MultipleVisitor.h"
+#include "driver/visitors/ProgressPrinters.h"
+#include "results/AnalyzableCounterVisitor.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+std::vector<ModuleConfigHandle *> pointersTo(
+    std::vector<std::reference_wrapper<ModuleConfigHandle>> &Configs) {
+  std::vector<ModuleConfigHandle *> Pointers;
+  Pointers.reserve(Configs.size());
+  for (ModuleConfigHandle &Config : Configs)
+    Pointers.push_back(&Config);
+  return Pointers;
+}
+
+std::vector<ModuleConfigHandle *>
+pointersTo(std::vector<ModuleConfigHandle> &Configs) {
+  std::vector<ModuleConfigHandle *> Pointers;
+  Pointers.reserve(Configs.size());
+  for (ModuleConfigHandle &Config : Configs)
+    Pointers.push_back(&Config);
+  return Pointers;
+}
+
+} // namespace
+
+EngineHandle<ZQOpaqueCheckIDList> makeCheckIdList(ArrayRef<ZQCheckID> Ids) {
+  return EngineHandle<ZQOpaqueCheckIDList>(
+      libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size())),
+      libzq_CheckIDList_dispose);
+}
+
+VisitAction::VisitAction(Tool &TheTool, OutputStreams &Streams,
+                         VisitConfiguration &Configuration,
+                         TargetCompilerCache &Compilers)
+    : tool(TheTool), streams(Streams), visitConfiguration(Configuration),
+      stats(TheTool.executionInfo), compilers(Compilers) {}
+
+VisitAction::~VisitAction() = default;
+
+bool VisitAction::visit(VisitorPtr Visitor) {
+  Visitor = std::make_shared<MiscMessagePrinterVisitor>(
+      std::move(Visitor), streams, visitConfiguration, tool.arguments);
+  if (visitConfiguration.stopOnError)
+    Visitor = std::make_shared<AbortOnErrorVisitor>(std::move(Visitor));
+  EngineHandle<ZQOpaqueCheckIDList> CheckIds = makeCheckIdList(getCheckIds());
+  if (!moduleConfigsBuilt)
+    buildModuleConfigs(*this);
+  return visitProject(pointersTo(allModuleConfigs),
+                      pointersTo(selectedModuleConfigs), true, tool.arguments,
+                      streams, std::move(Visitor), visitConfiguration,
+                      project->get(), CheckIds.get(),
+                      tool.arguments.getFlags() & DumpVisitors);
+}
+
+bool runPrescan(VisitAction &Action) {
+  ParsedArguments &Arguments = Action.tool.arguments;
+  if (Action.visitConfiguration.echoInvocation &&
+      !Arguments.getCompilerInvocation().empty()) {
+    raw_ostream &Log = Action.streams.log;
+    Log << "\nCompiler invocation:";
+    for (const char *Word : Arguments.getCompilerInvocation())
+      Log << " " << (Word ? Word : "");
+    Log << "\n";
+  }
+  std::vector<VisitorPtr> Visitors;
+  Visitors.push_back(std::make_shared<RepeatedInvocationsCounter>(
+      Action.tool.invocationRepetitions));
+  OutputStreams &Silent = getSilentOutputStreams();
+  VisitorPtr Visitor = buildFilterChain(
+      Action.tool, makeMultipleVisitor(Visitors), &Silent, false);
+  Visitor = std::make_shared<MiscMessagePrinterVisitor>(
+      std::move(Visitor), Silent, Action.visitConfiguration, Arguments);
+  EngineHandle<ZQOpaqueCheckIDList> CheckIds =
+      makeCheckIdList(Action.getCheckIds());
+  if (!Action.moduleConfigsBuilt)
+    buildModuleConfigs(Action);
+  std::vector<ModuleConfigHandle *> Selected =
+      pointersTo(Action.selectedModuleConfigs);
+  visitProject(Selected, Selected, false, Arguments, Silent,
+               std::move(Visitor), Action.visitConfiguration,
+               Action.project->get(), CheckIds.get(),
+               Arguments.getFlags() & DumpVisitors);
+  return true;
+}
+
+bool runAction(VisitAction &Action) {
+  if (!openProjectDatabase(Action))
+    return false;
+  VisitorPtr Visitor = Action.createVisitor();
+  if (!Visitor)
+    return false;
+  VisitationOptions Options(Action.tool.arguments);
+  Visitor = std::make_shared<FloatingPointPrecisionLevelFilter>(
+      std::move(Visitor), static_cast<int>(Options.getFloatingPointPrecision()));
+  Visitor = std::make_shared<TalvoSuppressPragmaFilter>(
+      std::move(Visitor), Action.visitConfiguration.checksVisitConfig);
+  Action.analysisTime.start();
+  bool Result;
+  if (runPrescan(Action))
+    Result = Action.visit(std::move(Visitor)) ||
+             !Action.isVisitFailureFatal();
+  else
+    Result = !Action.isVisitFailureFatal();
+  Action.analysisTime.stop();
+  Action.tool.executionInfo.AnalysisTime +=
+      static_cast<uint64_t>(Action.analysisTime.getDuration().count());
+  if (Result) {
+    Action.report();
+    Action.tool.arguments.warnUnusedArguments(Action.streams.error);
+    Action.finish();
+    if (Action.visitConfiguration.databasePath)
+      libzq_Project_pruneDB(Action.project->get(), 10);
+  }
+  return Result;
+}
+
+// --- AnalysisAction
+
+AnalysisAction::AnalysisAction(Tool &TheTool, VisitConfiguration &Configuration,
+                               TargetCompilerCache &Compilers)
+    : VisitAction(TheTool, ownStreams, Configuration, Compilers),
+      outputBuffer(TheTool.out), errorBuffer(TheTool.err),
+      ownStreams(TheTool.out, errorBuffer,
+                 TheTool.argv0 ? TheTool.argv0 : "",
+                 TheTool.arguments.getOutputFormat(),
+                 TheTool.arguments.getFlags(), outputBuffer,
+                 TheTool.arguments.getColorMode()) {
+  outputBuffer.setBuffering(true);
+  errorBuffer.setBuffering(true);
+}
+
+AnalysisAction::~AnalysisAction() { flushBufferedOutput(); }
+
+void AnalysisAction::flushBufferedOutput() {
+  ownStreams.error.flush();
+  ownStreams.output.flush();
+  errorBuffer.flushBuffer();
+  tool.err.flush();
+  outputBuffer.flushBuffer();
+  tool.out.flush();
+}
+
+bool AnalysisAction::visit(VisitorPtr Visitor) {
+  flushBufferedOutput();
+  return VisitAction::visit(std::move(Visitor));
+}
+
+std::vector<ZQCheckID> AnalysisAction::getCheckIds() {
+  return getEnabledCheckIds(VisitationOptions(tool.arguments));
+}
+
+void AnalysisAction::report() {
+  if (ownStreams.errorReported && !ownStreams.firstWarningDone)
+    errs() << "\n";
+}
+
+void AnalysisAction::printFailuresTitle() {
+  if (!ownStreams.errorReported)
+    return;
+  raw_colored_ostream Err(errs(), tool.arguments.getColorMode());
+  Err << "\n";
+  Err.changeColor(raw_ostream::BLUE, /*Bold=*/true) << "FAILURES";
+  Err.resetColor();
+  Err << "\n\n";
+  Err.flush();
+}
+
+void AnalysisAction::finish() {
+  flushBufferedOutput();
+  printRunSummary(ownStreams.log, visitConfiguration, stats,
+                  (tool.arguments.getFlags() & Testable) != 0);
+  ownStreams.log.flush();
+}
+
+} // namespace talvo

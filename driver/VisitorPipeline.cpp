@@ -1,0 +1,38 @@
+#include "driver/VisitorPipeline.h"
+
+#include "driver/VisitAction.h"
+#include "driver/visitors/FilterChain.h"
+#include "driver/visitors/MultipleVisitor.h"
+#include "driver/visitors/ProgressPrinters.h"
+#include "results/AnalyzableCounterVisitor.h"
+
+namespace talvo {
+
+VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
+                                  OutputStreams &Streams, uint32_t Stages) {
+  if (Stages & ProgressPrinterStage) {
+    Visitor = addProgressPrinter(std::move(Visitor), Action.tool, Streams,
+                                 Action.visitConfiguration);
+    if (!Visitor)
+      return nullptr;
+  }
+  if (Stages & PrescanPrinterStage) {
+    Visitor = addPrescanPrinter(std::move(Visitor), Action.tool, Streams,
+                                Action.visitConfiguration);
+    if (!Visitor)
+      return nullptr;
+  }
+  if (Stages & CounterStage) {
+    Action.counter = std::make_shared<AnalyzableCounterVisitor>(Action.stats);
+    Visitor = makeMultipleVisitor({std::move(Visitor), Action.counter});
+  }
+  if (Stages & FilterChainStage) {
+    Visitor = buildFilterChain(Action.tool, std::move(Visitor), &Streams,
+                               /*DropRepeatedInvocations=*/true);
+    if (!Visitor)
+      return nullptr;
+  }
+  return Visitor;
+}
+
+} // namespace talvo

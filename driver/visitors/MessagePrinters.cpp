@@ -1,0 +1,203 @@
+#include "driver/visitors/MessagePrinters.h"
+
+#include "cli/ParsedArguments.h"
+#include "driver/OutputStreams.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/visitors/ProgressPrinters.h"
+#include "support/CrashContext.h"
+#include "support/EngineMessage.h"
+#include "support/EngineStrings.h"
+#include "support/ModuleErrorInfo.h"
+
+#include "llvm/ADT/StringExtras.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+bool hasSeverity(ZQOpaqueMessageList *List, int Lowest, int Highest) {
+  unsigned Size = List ? libzq_MessageList_size(List) : 0;
+  for (unsigned I = 0; I < Size; ++I) {
+    int Severity = libzq_Message_getSeverity(libzq_MessageList_get(List, I));
+    if (Severity >= Lowest && Severity <= Highest)
+      return true;
+  }
+  return false;
+}
+
+EngineHandle<ZQOpaqueMessageList> reportMessages(ZQOpaqueModuleReport *Report) {
+  return EngineHandle<ZQOpaqueMessageList>(
+      libzq_ModuleReport_getMessages(Report), libzq_MessageList_dispose);
+}
+
+std::string reportOutput(ZQOpaqueModuleReport *Report) {
+  return takeEngineString(libzq_ModuleReport_getOutput(Report)).value_or("");
+}
+
+unsigned printMessages(OutputStreams &Streams, ZQOpaqueMessageList *List,
+                       MessageSeverity Highest, MessageSeverity Lowest) {
+  return List ? printEngineMessages(Streams, List, Highest, Lowest) : 0;
+}
+
+} // namespace
+
+void printCompilerOutput(OutputStreams &Streams, StringRef Text) {
+  printColored(Streams.error, raw_ostream::BLUE,
+               "\nCOMPILER INVOCATION OUTPUT\n\n");
+  Streams.error << Text;
+}
+
+raw_ostream &MiscMessagePrinterVisitor::beginError() {
+  streams->errorReported = true;
+  return beginErrorLine(streams->error, streams->programName);
+}
+
+void MiscMessagePrinterVisitor::printCompilerOutput(
+    ZQOpaqueModuleReport *Report) {
+  talvo::printCompilerOutput(*streams, reportOutput(Report));
+}
+
+VisitResult MiscMessagePrinterVisitor::enterModuleConfig(
+    EngineHandle<ZQOpaqueModuleConfig> &C) {
+  std::optional<std::vector<std::string>> Words =
+      takeEngineStringList(libzq_ModuleConfig_getArguments(C.get()));
+  moduleCommand = Words ? join(*Words, " ") : std::string();
+  noInvocation = libzq_ModuleConfig_getInvocation(C.get()) == nullptr;
+  // A configuration that failed before its invocation leaves no stale
+  // failure behind for the next one.
+  failureReported = false;
+  return inner->enterModuleConfig(C);
+}
+
+VisitResult MiscMessagePrinterVisitor::exitModuleConfig() {
+  moduleCommand.reset();
+  noInvocation = false;
+  failureReported = false;
+  return inner->exitModuleConfig();
+}
+
+VisitResult
+MiscMessagePrinterVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  SmallVector<ExtraOption, 4> Extras;
+  unsigned Count = libzq_Invocation_getNumberOfInputs(Invocation);
+  for (unsigned I = 0; I < Count; ++I)
+    Extras.push_back(
+        {OptionID::Exclude,
+         takeEngineString(libzq_Invocation_getInput(Invocation, I))
+             .value_or("")});
+  // The words stay a vector from start to end: the crash message quotes
+  // them for the shell and never re-splits a rendered string.
+  SmallVector<std::string, 32> Words;
+  arguments->collectCommandLine(Words, arguments->getSubcommand(), Extras,
+                                std::nullopt, nullptr, nullptr, 0);
+  std::optional<std::vector<std::string>> Context(
+      std::vector<std::string>(Words.begin(), Words.end()));
+  CrashContext::get().exchangeAnalyzedFiles(Context);
+  return inner->enterInvocation(Invocation);
+}
+
+VisitResult MiscMessagePrinterVisitor::exitInvocation() {
+  std::optional<std::vector<std::string>> None;
+  CrashContext::get().exchangeAnalyzedFiles(None);
+  failureReported = false;
+  return inner->exitInvocation();
+}
+
+VisitResult
+MiscMessagePrinterVisitor::visitMessages(uint32_t Kind,
+                                         EngineHandle<ZQOpaqueMessageList> &L) {
+  if (Kind != ZQMessages_Compilation || !moduleCommand)
+    return inner->visitMessages(Kind, L);
+  bool Failed = noInvocation ||
+                hasSeverity(L.get(), ZQ_SEVERITY_ERROR, ZQ_SEVERITY_FATAL);
+  unsigned Written = 0;
+  failureReported = Failed;
+  if (Failed) {
+    beginError() << "failed to analyze '" << *moduleCommand << "'\n\n";
+    Written = printMessages(*streams, L.get(), MessageSeverity::Fatal,
+                            MessageSeverity::Error);
+  }
+  if (visitConfiguration->showFailureWarnings &&
+      hasSeverity(L.get(), ZQ_SEVERITY_WARNING, ZQ_SEVERITY_WARNING)) {
+    if (Written == 0)
+      streams->error << "\n";
+    printMessages(*streams, L.get(), MessageSeverity::Warning,
+                  MessageSeverity::Warning);
+  }
+  return inner->visitMessages(ZQMessages_Compilation, L);
+}
+
+VisitResult MiscMessagePrinterVisitor::visitModuleReport(ModuleResult &R) {
+  if (visitConfiguration->showFailureWarnings) {
+    EngineHandle<ZQOpaqueMessageList> Messages = reportMessages(R.report.get());
+    printMessages(*streams, Messages.get(), MessageSeverity::Warning,
+                  MessageSeverity::Warning);
+  }
+  if (visitConfiguration->showCompilerOutput)
+    printCompilerOutput(R.report.get());
+  return inner->visitModuleReport(R);
+}
+
+VisitResult MiscMessagePrinterVisitor::visitSkippedInvocation(
+    std::optional<ZQOpaqueInvocation *> I) {
+  if (!failureReported && I && *I &&
+      libzq_Invocation_getNumberOfInputs(*I) == 0)
+    beginError() << "failed to analyze '" << moduleCommand.value_or("<unknown>")
+                 << "': no inputs\n";
+  inner->visitSkippedInvocation(I);
+  return VisitResult::SkipChildren;
+}
+
+VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
+  if (visitConfiguration->showFailures) {
+    ModuleErrorInfo Info = readModuleErrorInfo(R);
+    if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED) {
+      beginError() << "failed to analyze '" << moduleCommand.value_or("")
+                   << "'\n\n";
+      streams->error << reportOutput(R.report.get());
+      EngineHandle<ZQOpaqueMessageList> Messages =
+          reportMessages(R.report.get());
+      printMessages(*streams, Messages.get(), MessageSeverity::Fatal,
+                    MessageSeverity::Info);
+    }
+  } else if (visitConfiguration->showCompilerOutput) {
+    printCompilerOutput(R.report.get());
+  }
+  return inner->visitModuleResult(R);
+}
+
+VisitResult MiscMessagePrinterVisitor::visitSaveFailure(StringRef Text) {
+  beginError() << "Failed to save results for invocation '"
+               << moduleCommand.value_or("None") << "': " << Text << "\n";
+  return VisitResult::Stop;
+}
+
+// --- AbortOnErrorVisitor
+
+VisitResult AbortOnErrorVisitor::visitModuleResult(ModuleResult &R) {
+  if (readModuleErrorInfo(R).errorKind == ZQ_MODULE_ERROR_COMPILATION)
+    compilationFailed = true;
+  return inner->visitModuleResult(R);
+}
+
+VisitResult AbortOnErrorVisitor::exitInvocation() {
+  VisitResult Result = inner->exitInvocation();
+  return compilationFailed ? VisitResult::Stop : Result;
+}
+
+VisitResult AbortOnErrorVisitor::visitSkippedInvocation(
+    std::optional<ZQOpaqueInvocation *> I) {
+  inner->visitSkippedInvocation(I);
+  return VisitResult::Stop;
+}
+
+VisitResult AbortOnErrorVisitor::visitDependencyResult(ModuleResult &R) {
+  VisitResult Result = inner->visitDependencyResult(R);
+  if (readModuleErrorInfo(R).errorKind == ZQ_MODULE_ERROR_COMPILATION)
+    return VisitResult::Stop;
+  return Result;
+}
+
+} // namespace talvo

@@ -1,0 +1,78 @@
+// The two outermost visitors of every visit: MiscMessagePrinterVisitor
+// turns the library's reports about compilations into diagnostics, and
+// AbortOnErrorVisitor (--stop-on-error) stops at the first failure.
+#ifndef TALVO_DRIVER_VISITORS_MESSAGEPRINTERS_H
+#define TALVO_DRIVER_VISITORS_MESSAGEPRINTERS_H
+
+#include "driver/visitors/ComposedVisitor.h"
+
+#include <optional>
+#include <string>
+
+namespace talvo {
+
+class ParsedArguments;
+struct OutputStreams;
+struct VisitConfiguration;
+
+class MiscMessagePrinterVisitor : public ComposedVisitor {
+public:
+  MiscMessagePrinterVisitor(VisitorPtr Inner, OutputStreams &Streams,
+                            const VisitConfiguration &Configuration,
+                            const ParsedArguments &Arguments)
+      : ComposedVisitor(VisitorKind::MiscMessagePrinter, std::move(Inner)),
+        streams(&Streams), visitConfiguration(&Configuration),
+        arguments(&Arguments) {}
+
+  VisitResult visitMessages(uint32_t Kind,
+                            EngineHandle<ZQOpaqueMessageList> &L) override;
+  VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
+  VisitResult enterModuleConfig(EngineHandle<ZQOpaqueModuleConfig> &C) override;
+  VisitResult exitModuleConfig() override;
+  VisitResult exitInvocation() override;
+  VisitResult visitModuleReport(ModuleResult &R) override;
+  VisitResult
+  visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
+  VisitResult visitModuleResult(ModuleResult &R) override;
+  VisitResult visitSaveFailure(llvm::StringRef Text) override;
+  llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
+    return OS << "MiscMessagePrinter";
+  }
+
+private:
+  llvm::raw_ostream &beginError();
+  void printCompilerOutput(ZQOpaqueModuleReport *Report);
+
+  OutputStreams *streams;
+  const VisitConfiguration *visitConfiguration;
+  const ParsedArguments *arguments;
+  std::optional<std::string> moduleCommand;
+  bool failureReported = false;
+  bool noInvocation = false;
+};
+
+class AbortOnErrorVisitor : public ComposedVisitor {
+public:
+  explicit AbortOnErrorVisitor(VisitorPtr Inner)
+      : ComposedVisitor(VisitorKind::AbortOnError, std::move(Inner)) {}
+
+  VisitResult exitInvocation() override;
+  VisitResult
+  visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
+  VisitResult visitModuleResult(ModuleResult &R) override;
+  VisitResult visitDependencyResult(ModuleResult &R) override;
+  llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
+    return OS << "AbortOnError";
+  }
+
+private:
+  bool compilationFailed = false;
+};
+
+/// Writes the compiler's output under a bold blue heading on the error
+/// stream.
+void printCompilerOutput(OutputStreams &Streams, llvm::StringRef Text);
+
+} // namespace talvo
+
+#endif

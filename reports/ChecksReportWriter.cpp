@@ -1,0 +1,226 @@
+#include "reports/ChecksReportWriter.h"
+
+#include "checks/CheckCatalogue.h"
+#include "cli/ArgumentFlag.h"
+#include "cli/ArgumentOptions.h"
+#include "cli/Tool.h"
+#include "driver/OutputStreams.h"
+#include "reports/CheckPrinter.h"
+#include "reports/MissingModules.h"
+#include "reports/OptionalPosition.h"
+#include "reports/Suggestions.h"
+#include "reports/TableRenderer.h"
+#include "support/DisplayNames.h"
+
+#include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SetVector.h"
+#include "llvm/Support/FormatVariadic.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+namespace {
+
+constexpr StringRef NoActionableItems = "No actionable items were found\n";
+
+void printSection(raw_colored_ostream &OS, StringRef Heading,
+                  ArrayRef<const CheckRecord *> Records, uint32_t Flags) {
+  OS << '\n';
+  printHeading(OS, Heading);
+  OS << "\n\n";
+  if (Records.empty())
+    OS << NoActionableItems;
+  else
+    printCheckEntries(OS, Records, Flags);
+}
+
+bool isNotCheckId(void *, OptionID ID) {
+  return !optionMatches(ID, OptionID::CheckId);
+}
+
+/// Suggests narrowing the report to the first check, quality checks and
+/// higher priorities first.
+void printCheckFocusSuggestion(raw_ostream &OS,
+                               ArrayRef<CheckRecord> Sorted, Tool &TheTool,
+                               bool &HeaderPrinted) {
+  ParsedArguments &Arguments = TheTool.arguments;
+  bool Verbose = Arguments.isChecksReportVerbose();
+  if (Verbose && VisitationOptions(Arguments).hasCheckIdSelection())
+    return;
+  SmallVector<ZQCheckID, 16> Ids;
+  for (const CheckRecord &Record : Sorted)
+    Ids.push_back(Record.checkId);
+  llvm::stable_sort(Ids, [](ZQCheckID A, ZQCheckID B) {
+    bool QualityA = isQualityCheck(A), QualityB = isQualityCheck(B);
+    if (QualityA != QualityB)
+      return QualityA;
+    return getCheckPriority(A) > getCheckPriority(B);
+  });
+  SmallVector<ExtraOption, 2> Extras;
+  Extras.push_back({OptionID::CheckId, getCheckTextId(Ids.front()).str()});
+  if (!Verbose)
+    Extras.push_back({OptionID::Verbose, std::nullopt});
+  printSuggestionsHeader(OS, HeaderPrinted);
+  OS.indent(2);
+  if (Verbose)
+    OS << formatv("Use {0} to focus on specific subsets of checkers, e.g.:\n",
+                  getOptionSpelling(OptionID::CheckId));
+  else
+    OS << formatv(
+        "Use {0} and {1} to focus on specific subsets of checkers, e.g.:\n",
+        getOptionSpelling(OptionID::Verbose),
+        getOptionSpelling(OptionID::CheckId));
+  OS.indent(8);
+  Arguments.printCommandLine(OS, Arguments.getSubcommand(), Extras,
+                             std::nullopt, isNotCheckId, nullptr,
+                             /*Style=*/1);
+  OS << "\n\n";
+}
+
+} // namespace
+
+void printCheckEntries(raw_colored_ostream &OS,
+                       ArrayRef<const CheckRecord *> Records, uint32_t Flags) {
+  bool Verbose = Flags & ArgumentFlag::Verbose;
+  SourceLineCache Cache;
+  for (size_t I = 0; I < Records.size(); ++I) {
+    if (Verbose && I != 0)
+      OS << '\n';
+    printCheckEntry(*Records[I], OS, Cache, Verbose, Flags & Sast);
+  }
+}
+
+void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
+                           const TalvoExecutionStats &Stats, Tool &TheTool) {
+  uint32_t Flags = TheTool.arguments.getFlags();
+  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  if (Stats.invocationsWithMissingModules != 0) {
+    printMissingModules(OS, Stats.moduleProblems);
+    printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats), TheTool);
+  }
+  SmallVector<const CheckRecord *, 16> Quality, Optimization;
+  for (const CheckRecord &Record : Sorted)
+    (isQualityCheck(Record.checkId) ? Quality : Optimization).push_back(&Record);
+  printSection(OS, "QUALITY CHECKS REPORT", Quality, Flags);
+  printSection(OS, "OPTIMIZATION CHECKS REPORT", Optimization, Flags);
+
+  uint32_t FailedFiles = Stats.countFailedFiles();
+  if ((Sorted.empty() && Stats.invocationsWithMissingModules == 0 &&
+       FailedFiles == 0) ||
+      !(Flags & Legends)) {
+    OS << '\n';
+    return;
+  }
+  OS << '\n';
+  bool HeaderPrinted = false;
+  printIncrementalAnalysisHint(OS, Stats, TheTool, HeaderPrinted);
+  if (FailedFiles != 0) {
+    printSuggestionsHeader(OS, HeaderPrinted);
+    printUnanalyzedFiles(OS, FailedFiles, TheTool);
+  } else if (!Sorted.empty()) {
+    printCheckFocusSuggestion(OS, Sorted, TheTool, HeaderPrinted);
+  }
+}
+
+void writeCheckJson(const CheckRecord &Record, json::OStream &JSON,
+                    SourceLineCache &Cache) {
+  JSON.object([&] {
+    JSON.attribute("Check", getCheckTextId(Record.checkId));
+    JSON.attribute("Level", getCheckLevelName(getCheckLevel(Record.checkId)));
+    JSON.attribute("Location",
+                   toJsonText(formatOptionalPosition(Record.positions.front())));
+    JSON.attribute("Title", toJsonText(Record.title));
+    if (Record.relatedCodes.empty()) {
+      JSON.attribute("RelatedCodeList", nullptr);
+    } else {
+      JSON.attributeArray("RelatedCodeList", [&] {
+        for (const RelatedCode &Code : Record.relatedCodes)
+          JSON.object([&] {
+            JSON.attribute("Subtitle", toJsonText(Code.subtitle));
+            JSON.attributeArray("Code", [&] {
+              for (const std::string &Line : makeSourceSnippet(Code.lines, Cache))
+                JSON.value(toJsonText(Line));
+            });
+          });
+      });
+    }
+    if (Record.suggestion)
+      JSON.attribute("Suggestion", toJsonText(*Record.suggestion));
+    else
+      JSON.attribute("Suggestion", nullptr);
+    JSON.attributeArray("Auto-fix", [&] {
+      for (const std::string &Line : Record.autoFixLines)
+        JSON.value(toJsonText(Line));
+    });
+    JSON.attribute("Documentation", makeDocumentationText(Record, false));
+  });
+}
+
+void writeCheckJsonArray(ArrayRef<CheckRecord> Records, json::OStream &JSON,
+                         SourceLineCache &Cache) {
+  for (const CheckRecord &Record : Records)
+    writeCheckJson(Record, JSON, Cache);
+}
+
+void writeChecksJson(const ChecksReport &Report, JsonReportWriter &Writer) {
+  SourceLineCache Cache;
+  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  Writer.json->attributeArray(
+      "Checks", [&] { writeCheckJsonArray(Sorted, *Writer.json, Cache); });
+}
+
+SarifExecutionOutcome makeSarifOutcome(const TalvoExecutionStats &Stats,
+                                       bool ErrorsReported) {
+  SarifExecutionOutcome Outcome;
+  for (const auto &[Language, Counts] : Stats.filesByLanguage)
+    if (Counts.failed != 0)
+      Outcome.errors.push_back(
+          formatv("{0} {1} {2} could not be analyzed", Counts.failed,
+                  getSourceLanguageName(Language),
+                  Counts.failed == 1 ? "file" : "files")
+              .str());
+  Outcome.successful = !ErrorsReported && Outcome.errors.empty();
+  return Outcome;
+}
+
+void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
+                      const TimeSpan &Span, const Tool &TheTool,
+                      const SarifExecutionOutcome &Outcome) {
+  SetVector<ZQCheckID, SmallVector<ZQCheckID, 16>> RuleIds;
+  for (const CheckRecord &Record : Report.checks)
+    RuleIds.insert(Record.checkId);
+  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  writeSarifLog(OS, TheTool.buildCommandLineText(), Span,
+                RuleIds.getArrayRef(), Sorted, Outcome);
+}
+
+void writeChecksText(OutputStreams &Streams,
+                     const ProjectStatisticsMap &Statistics,
+                     const ChecksReport &Report,
+                     const TalvoExecutionStats &Stats,
+                     const TimeSpan &AnalysisTime, Tool &TheTool) {
+  switch (Streams.format) {
+  case OutputFormat::Text:
+    printChecksReportText(Streams.output, Report, Stats, TheTool);
+    break;
+  case OutputFormat::Json: {
+    JsonReportWriter Writer;
+    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
+    writeChecksJson(Report, Writer);
+    closeJsonReport(Writer);
+    break;
+  }
+  case OutputFormat::Sarif:
+    writeChecksSarif(Streams.output, Report, AnalysisTime, TheTool,
+                     makeSarifOutcome(Stats, Streams.errorReported));
+    break;
+  case OutputFormat::Csv:
+  case OutputFormat::Html:
+    // CSV has no checks report; the HTML report directory is not written
+    // yet.
+    break;
+  }
+}
+
+} // namespace talvo

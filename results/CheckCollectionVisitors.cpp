@@ -1,0 +1,54 @@
+#include "results/CheckCollectionVisitors.h"
+
+#include "compilers/TargetCompilerCache.h"
+
+namespace talvo {
+
+VisitResult ChecksVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
+  LocationTrackVisitor::enterInvocation(I);
+  language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
+  if (!compilers->compilers.empty())
+    compiler = getInvocationCompiler(*compilers, I);
+  inputFiles.clear();
+  return VisitResult::Continue;
+}
+
+VisitResult ChecksVisitor::visitInputFile(llvm::StringRef Path) {
+  LocationTrackVisitor::visitInputFile(Path);
+  inputFiles.push_back(*currentFile);
+  return VisitResult::Continue;
+}
+
+VisitResult ChecksVisitor::visitCheck(ZQOpaqueCheck *&C) {
+  CheckRecordContext Context{language, &compiler, tool, compilers, inputFiles};
+  if (std::optional<CheckRecord> Record = buildCheckRecord(C, Context))
+    records->push_back(std::move(*Record));
+  return VisitResult::Continue;
+}
+
+VisitResult CheckTableVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
+  language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
+  return VisitResult::Continue;
+}
+
+VisitResult CheckTableVisitor::visitCheck(ZQOpaqueCheck *&C) {
+  ++(*table)[language][libzq_Check_getID(C)];
+  return VisitResult::Continue;
+}
+
+VisitResult LoopExampleVisitor::enterScope(EngineHandle<ZQOpaqueScope> &S) {
+  if (*loopExample || !libzq_Scope_isLoopScope(S.get()))
+    return VisitResult::Continue;
+  EngineHandle<ZQOpaqueScope> Clone(libzq_Scope_clone(S.get()),
+                                    libzq_Scope_dispose);
+  std::optional<EngineHandle<ZQOpaquePosition>> Begin;
+  Begin.emplace(libzq_Scope_getBeginPosition(Clone.get()),
+                libzq_Position_dispose);
+  if (!*Begin || !libzq_Position_isValid(Begin->get()))
+    return VisitResult::Continue;
+  if (std::optional<FilePosition> Position = makeFilePosition(Begin, ""))
+    *loopExample = std::move(*Position);
+  return VisitResult::Continue;
+}
+
+} // namespace talvo

@@ -1,0 +1,78 @@
+#include "results/ProjectStatsVisitor.h"
+
+#include "support/PathCompare.h"
+
+namespace talvo {
+
+std::optional<std::string> getFirstCheckFile(ZQOpaqueCheck *Check) {
+  EngineHandle<ZQOpaquePosition> First;
+  {
+    EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
+                                            libzq_PositionList_dispose);
+    if (!List || libzq_PositionList_size(List.get()) == 0)
+      return std::nullopt;
+    First = EngineHandle<ZQOpaquePosition>(libzq_PositionList_get(List.get(), 0),
+                                           libzq_Position_dispose);
+  }
+  const char *Path = First ? libzq_Position_getFilePath(First.get()) : nullptr;
+  if (!Path)
+    return std::nullopt;
+  return makeAbsolutePath(Path);
+}
+
+VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
+  LocationTrackVisitor::enterInvocation(I);
+  invocationFiles.clear();
+  invocationTime.start();
+  invocationLanguage =
+      static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
+  return VisitResult::Continue;
+}
+
+VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
+  LocationTrackVisitor::visitInputFile(Path);
+  addFileStatistics(*currentFile);
+  getFileStatistics(*currentFile).linesOfCode = countSourceLines(
+      *currentFile, invocationLanguage.value_or(SourceLanguage::Other));
+  invocationFiles.insert(*currentFile);
+  return VisitResult::Continue;
+}
+
+VisitResult BaseProjectStatsVisitor::exitInvocation() {
+  LocationTrackVisitor::exitInvocation();
+  invocationTime.stop();
+  if (invocationTime.Start)
+    for (const std::string &File : invocationFiles)
+      getFileStatistics(File).analysisTime = invocationTime.getDuration();
+  return VisitResult::Continue;
+}
+
+VisitResult BaseProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
+  if (std::optional<std::string> File = getFirstCheckFile(C))
+    ++getFileStatistics(*File).numChecks;
+  return VisitResult::Continue;
+}
+
+VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
+  if (std::optional<std::string> File = getFirstCheckFile(C))
+    ++getFileStatistics(*File).checksById[libzq_Check_getID(C)];
+  return BaseProjectStatsVisitor::visitCheck(C);
+}
+
+ProjectStatistics &ProjectStatsVisitor::getFileStatistics(llvm::StringRef Path) {
+  auto It = statistics->find(llvm::SmallString<128>(Path));
+  if (It != statistics->end())
+    return It->second;
+  ProjectStatistics Record;
+  Record.linesOfCode = countSourceLines(Path, invocationLanguage);
+  Record.analysisTime = std::chrono::nanoseconds(0);
+  invocationFiles.insert(Path.str());
+  return statistics->insert({llvm::SmallString<128>(Path), std::move(Record)})
+      .first->second;
+}
+
+void ProjectStatsVisitor::addFileStatistics(llvm::StringRef Path) {
+  (*statistics)[llvm::SmallString<128>(Path)] = ProjectStatistics();
+}
+
+} // namespace talvo

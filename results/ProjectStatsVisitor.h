@@ -1,0 +1,63 @@
+// Collects per-file statistics during a visit: lines of code, the time of
+// the invocation that analysed the file and the checks reported in it.
+#ifndef TALVO_RESULTS_PROJECTSTATSVISITOR_H
+#define TALVO_RESULTS_PROJECTSTATSVISITOR_H
+
+#include "driver/visitors/LocationTrackVisitor.h"
+#include "results/ProjectStatistics.h"
+#include "support/Duration.h"
+
+#include "llvm/ADT/SetVector.h"
+
+#include <set>
+
+namespace talvo {
+
+/// The per-invocation and per-file bookkeeping shared by the statistics
+/// collectors; subclasses own the records.
+class BaseProjectStatsVisitor : public LocationTrackVisitor {
+public:
+  using LocationTrackVisitor::LocationTrackVisitor;
+
+  VisitResult visitCheck(ZQOpaqueCheck *&C) override;
+  VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
+  VisitResult visitInputFile(llvm::StringRef Path) override;
+  VisitResult exitInvocation() override;
+
+  /// The record of the path, created when missing.
+  virtual ProjectStatistics &getFileStatistics(llvm::StringRef Path) = 0;
+  /// Resets the record of the path to an empty one.
+  virtual void addFileStatistics(llvm::StringRef Path) = 0;
+
+protected:
+  TimeSpan invocationTime;
+  llvm::SetVector<std::string, llvm::SmallVector<std::string, 1>,
+                  std::set<std::string>>
+      invocationFiles;
+  std::optional<SourceLanguage> invocationLanguage;
+};
+
+/// The absolute path of the first position of a check; none when the check
+/// has no position or its first position has no file.
+std::optional<std::string> getFirstCheckFile(ZQOpaqueCheck *Check);
+
+class ProjectStatsVisitor : public BaseProjectStatsVisitor {
+public:
+  explicit ProjectStatsVisitor(ProjectStatisticsMap &Statistics)
+      : BaseProjectStatsVisitor(VisitorKind::ProjectStats),
+        statistics(&Statistics) {}
+
+  VisitResult visitCheck(ZQOpaqueCheck *&C) override;
+  llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
+    return OS << "ProjectStats";
+  }
+  ProjectStatistics &getFileStatistics(llvm::StringRef Path) override;
+  void addFileStatistics(llvm::StringRef Path) override;
+
+private:
+  ProjectStatisticsMap *statistics;
+};
+
+} // namespace talvo
+
+#endif

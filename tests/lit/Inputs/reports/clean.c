@@ -1,0 +1,6 @@
+double sum(const double *values, int count) {
+  double total = 0.0;
+  for (int i = 0; i < count; ++i)
+    total += values[i];
+  return total;
+}

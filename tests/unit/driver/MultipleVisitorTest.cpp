@@ -1,0 +1,106 @@
+#include "RecordingVisitor.h"
+
+#include "driver/visitors/MultipleVisitor.h"
+
+#include "gtest/gtest.h"
+
+using namespace talvo;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+constexpr VisitResult C = VisitResult::Continue;
+constexpr VisitResult K = VisitResult::SkipChildren;
+constexpr VisitResult S = VisitResult::Stop;
+
+/// Sends one enter event, one check and the matching exit to a group of
+/// two scripted children.
+struct FanOutCase {
+  const char *name;
+  StopMode mode;
+  std::map<std::string, VisitResult> scriptA, scriptB;
+  VisitResult enterAnswer, checkAnswer;
+  Calls callsA, callsB;
+  size_t depthAfterEnter;
+};
+
+TEST(MultipleVisitor, FansOutAndFoldsAnswers) {
+  const FanOutCase Cases[] = {
+      {"A skips a function, B continues", StopMode::WhenAny,
+       {{"enterFunction", K}}, {}, C, C,
+       {"enterFunction"},
+       {"enterFunction", "visitCheck", "exitFunction"}, 1},
+      {"both skip an invocation", StopMode::WhenAny,
+       {{"enterFunction", K}}, {{"enterFunction", K}}, K, C,
+       {"enterFunction", "visitCheck"}, {"enterFunction", "visitCheck"}, 0},
+      {"A stops a check: the group stops", StopMode::WhenAny,
+       {{"visitCheck", S}}, {}, C, S,
+       {"enterFunction", "visitCheck"},
+       {"enterFunction", "visitCheck"}, 1},
+      {"A stops a check when all must stop", StopMode::WhenAll,
+       {{"visitCheck", S}}, {}, C, C,
+       {"enterFunction", "visitCheck"},
+       {"enterFunction", "visitCheck", "exitFunction"}, 1},
+      {"both stop when all must stop", StopMode::WhenAll,
+       {{"visitCheck", S}}, {{"visitCheck", S}}, C, S,
+       {"enterFunction", "visitCheck"}, {"enterFunction", "visitCheck"}, 1},
+  };
+  for (const FanOutCase &Case : Cases) {
+    SCOPED_TRACE(Case.name);
+    auto A = std::make_shared<RecordingVisitor>();
+    auto B = std::make_shared<RecordingVisitor>();
+    A->script = Case.scriptA;
+    B->script = Case.scriptB;
+    MultipleVisitor Group({A, B}, Case.mode);
+    EngineHandle<ZQOpaqueFunction> Function;
+    ZQOpaqueCheck *Check = nullptr;
+    EXPECT_EQ(Group.enterFunction(Function), Case.enterAnswer);
+    EXPECT_EQ(Group.getDepth(), Case.depthAfterEnter);
+    VisitResult CheckAnswer = Group.visitCheck(Check);
+    EXPECT_EQ(CheckAnswer, Case.checkAnswer);
+    if (Case.enterAnswer == C && CheckAnswer != S)
+      Group.exitFunction(Function);
+    EXPECT_EQ(Group.getDepth(), 0u);
+    EXPECT_EQ(A->calls, Case.callsA);
+    EXPECT_EQ(B->calls, Case.callsB);
+  }
+}
+
+TEST(MultipleVisitor, ReleasedChildrenStayReleased) {
+  auto A = std::make_shared<RecordingVisitor>();
+  auto B = std::make_shared<RecordingVisitor>();
+  A->script["visitCheck"] = S;
+  MultipleVisitor Group({A, B}, StopMode::WhenAll);
+  ZQOpaqueCheck *Check = nullptr;
+  EXPECT_EQ(Group.visitCheck(Check), C);
+  EXPECT_EQ(Group.getChildren()[0], nullptr);
+  EXPECT_EQ(Group.visitCheck(Check), C);
+  EXPECT_EQ(A->calls, Calls{"visitCheck"});
+  EXPECT_EQ(B->calls, (Calls{"visitCheck", "visitCheck"}));
+  // Once the only active child of a level is gone, the level calls no one.
+  auto D = std::make_shared<RecordingVisitor>();
+  auto E = std::make_shared<RecordingVisitor>();
+  E->script["enterScope"] = K;
+  D->script["visitCheck"] = S;
+  MultipleVisitor Nested({D, E}, StopMode::WhenAll);
+  EngineHandle<ZQOpaqueScope> Scope;
+  EXPECT_EQ(Nested.enterScope(Scope), C);
+  EXPECT_EQ(Nested.visitCheck(Check), K);
+  EXPECT_EQ(Nested.visitCheck(Check), K);
+  EXPECT_EQ(E->calls, Calls{"enterScope"});
+}
+
+TEST(MultipleVisitor, MakeMultipleVisitorWrapsOnlyGroups) {
+  auto A = std::make_shared<RecordingVisitor>();
+  EXPECT_EQ(makeMultipleVisitor({}), nullptr);
+  EXPECT_EQ(makeMultipleVisitor({A}), A);
+  VisitorPtr Group = makeMultipleVisitor({A, A});
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->getKind(), VisitorKind::Multiple);
+  std::string Name;
+  llvm::raw_string_ostream OS(Name);
+  Group->printName(OS);
+  EXPECT_EQ(Name, "Multiple");
+}
+
+} // namespace
