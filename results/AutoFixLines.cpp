@@ -74,6 +74,9 @@ SmallVector<AutoFixKind, 2> parseAutoFixKinds(StringRef Text) {
 
 bool isFixableInSomeInput(ZQOpaqueCheck *Check,
                           const CheckRecordContext &Context, AutoFixKind Kind) {
+  // Without the run's command line there is no command to offer.
+  if (!Context.tool)
+    return false;
   return any_of(Context.inputFiles, [&](const std::string &Path) {
     return libzq_Check_isAutoFixable(Check, Path.c_str(),
                                      static_cast<int>(Kind)) != 0;
@@ -297,8 +300,6 @@ bool addProcedureAutoFixVariant(ZQOpaqueCheck *Check,
 bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                      std::optional<std::string> &Suggestion,
                      SmallVectorImpl<std::string> &Lines) {
-  if (!Context.tool)
-    return false;
   switch (libzq_Check_getID(Check)) {
   case 7:
   case 8:
