@@ -32,7 +32,8 @@ void writeChecksText(OutputStreams &Streams,
   raw_ostream &OS = Streams.output;
   OS << "\nCHECKS\n";
   for (const CheckRecord &Record : Checks.checks) {
-    OS << "\n" << Record.positions.front() << " [" << textId(Record.checkId)
+    OS << "\n"
+       << Record.positions.front() << " [" << textId(Record.checkId)
        << "] (level: " << getCheckLevelName(getCheckLevel(Record.checkId))
        << "): " << Record.title << "\n";
     if (Record.suggestion)
@@ -47,8 +48,7 @@ void writeChecksText(OutputStreams &Streams,
 void writeScreeningText(OutputStreams &Streams,
                         const ProjectStatisticsMap &Statistics,
                         const ChecksReport &Checks,
-                        const TalvoExecutionStats &Stats,
-                        const Tool &TheTool) {
+                        const TalvoExecutionStats &Stats, const Tool &TheTool) {
   raw_ostream &OS = Streams.output;
   OS << "\nSCREENING\n\n";
   for (const auto &[Path, Record] : Statistics)

@@ -31,11 +31,22 @@ constexpr StringLiteral Unavailable = "<< AutoFix unavailable >>";
 
 PragmaFamily getPragmaFamily(SupportedCompilerKind Kind) {
   switch (static_cast<int>(Kind)) {
-  case 1: case 2: case 3: case 4: case 5:
+  case 1:
+  case 2:
+  case 3:
+  case 4:
+  case 5:
     return PragmaFamily::LLVM;
-  case 7: case 8: case 9:
+  case 7:
+  case 8:
+  case 9:
     return PragmaFamily::GNU;
-  case 10: case 11: case 12: case 13: case 14: case 15:
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15:
     return PragmaFamily::Intel;
   default:
     return PragmaFamily::Other;
@@ -83,8 +94,7 @@ bool isFixableInSomeInput(ZQOpaqueCheck *Check,
   });
 }
 
-bool isVariantAvailable(ZQOpaqueCheck *Check,
-                        const CheckRecordContext &Context,
+bool isVariantAvailable(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                         StringRef VariantWords) {
   if (Context.inputFiles.empty())
     return false;
@@ -124,9 +134,8 @@ void appendAutoFixVariant(const Tool &TheTool, ArrayRef<ExtraOption> Extras,
                           unsigned Indentation, int PositionForm) {
   std::string Line(Indentation, ' ');
   raw_string_ostream OS(Line);
-  TheTool.arguments.printCommandLine(OS, Subcommand::Rewrite, Extras,
-                                     Position, keepsUserOption, nullptr,
-                                     PositionForm);
+  TheTool.arguments.printCommandLine(OS, Subcommand::Rewrite, Extras, Position,
+                                     keepsUserOption, nullptr, PositionForm);
   Lines.push_back(std::move(Line));
 }
 
@@ -171,8 +180,8 @@ bool addVariantLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
       {OptionID::Variant, Privatized ? "omp-for" : Variant.variantWords},
       {OptionID::InPlace, std::nullopt}};
   if (Privatized)
-    Extras.push_back(
-        {OptionID::ExplicitPrivatization, explicitPrivatizationNames(FixContext)});
+    Extras.push_back({OptionID::ExplicitPrivatization,
+                      explicitPrivatizationNames(FixContext)});
   appendAutoFixVariant(*Context.tool, Extras, Position, Lines, 4, 1);
   return true;
 }
@@ -189,12 +198,13 @@ bool addParallelizationVariants(ZQOpaqueCheck *Check,
                                 std::optional<std::string> &Suggestion,
                                 SmallVectorImpl<std::string> &Lines,
                                 bool Multithreading) {
-  ZQOpaqueCheckAutoFixContext *FixContext = libzq_Check_getAutoFixContext(Check);
+  ZQOpaqueCheckAutoFixContext *FixContext =
+      libzq_Check_getAutoFixContext(Check);
   std::optional<FilePosition> Position = firstPosition(Check);
   bool Available = false;
   for (const AutoFixVariant &Variant : List)
-    Available |= addVariantLines(Check, Context, Variant, Position, Lines,
-                                 FixContext);
+    Available |=
+        addVariantLines(Check, Context, Variant, Position, Lines, FixContext);
   if (FixContext &&
       libzq_CheckAutoFixContext_onlyPureDirectivesAllowed(FixContext)) {
     std::string &Text = Suggestion ? *Suggestion : Suggestion.emplace();
@@ -231,19 +241,20 @@ bool addVectorizationVariants(ZQOpaqueCheck *Check,
   bool Available = false;
   for (const auto &[Variant, Family] : List)
     if (IsOffered(Family))
-      Available |= addVariantLines(Check, Context, Variant, Position, Lines,
-                                   nullptr);
+      Available |=
+          addVariantLines(Check, Context, Variant, Position, Lines, nullptr);
   return Available;
 }
 
 bool addVariableInitializationVariants(ZQOpaqueCheck *Check,
                                        const CheckRecordContext &Context,
                                        SmallVectorImpl<std::string> &Lines) {
-  ZQOpaqueCheckAutoFixContext *FixContext = libzq_Check_getAutoFixContext(Check);
+  ZQOpaqueCheckAutoFixContext *FixContext =
+      libzq_Check_getAutoFixContext(Check);
   std::optional<FilePosition> Position =
       FixContext
-          ? positionOf(libzq_CheckAutoFixContext_getVariablePosition(FixContext),
-                       "")
+          ? positionOf(
+                libzq_CheckAutoFixContext_getVariablePosition(FixContext), "")
           : std::nullopt;
   const AutoFixVariant List[] = {
       {"* Split initialization from the declaration:", "split"},

@@ -42,8 +42,8 @@ std::unique_ptr<Tool> makeTool() {
   llvm::opt::InputArgList Args = getOptionTable().ParseArgs(
       Words, MissingIndex, MissingCount,
       llvm::opt::Visibility(getVisibilityMask(Subcommand::Checks)));
-  static const char *Argv[] = {"talvo", "checks", "/w/a.f90", "--", "gfortran",
-                               "-c", "a.f90"};
+  static const char *Argv[] = {"talvo",    "checks", "/w/a.f90", "--",
+                               "gfortran", "-c",     "a.f90"};
   return std::make_unique<Tool>(
       7, Argv, llvm::nulls(), llvm::nulls(),
       ParsedArguments(std::make_unique<ParsedArgumentsData>(
@@ -66,9 +66,9 @@ TEST(CheckRecord, UnusablePositionsGiveNoRecord) {
   ZQOpaqueCheck None = makeCheck(12, {});
   ZQOpaquePosition NoFile = zq::makePosition("/w/b.c", 2, 1, 0);
   NoFile.FilePath.reset();
-  ZQOpaqueCheck Second = makeCheck(
-      12, {zq::makePosition("/w/b.c", 1, 1, 0), NoFile,
-           zq::makePosition("/w/b.c", 3, 1, 0)});
+  ZQOpaqueCheck Second =
+      makeCheck(12, {zq::makePosition("/w/b.c", 1, 1, 0), NoFile,
+                     zq::makePosition("/w/b.c", 3, 1, 0)});
   EXPECT_FALSE(build(None));
   EXPECT_FALSE(build(Second));
 }
@@ -81,10 +81,9 @@ TEST(CheckRecord, SuggestionsAndAbsolutePaths) {
   EXPECT_EQ(R->suggestion.value_or(""),
             "Use 'rewrite' to automatically optimize the code");
 
-  ZQOpaqueCheck Plain = makeCheck(
-      12, {zq::makePosition("src/../b.c", 1, 1, 0),
-           zq::makePosition("/x/y.c", 2, 1, 0),
-           zq::makePosition("/x/y.c", 3, 1, 0)});
+  ZQOpaqueCheck Plain = makeCheck(12, {zq::makePosition("src/../b.c", 1, 1, 0),
+                                       zq::makePosition("/x/y.c", 2, 1, 0),
+                                       zq::makePosition("/x/y.c", 3, 1, 0)});
   std::optional<CheckRecord> P = build(Plain);
   ASSERT_TRUE(P);
   EXPECT_FALSE(P->suggestion);
@@ -129,35 +128,50 @@ TEST(CheckRecord, AutoFixLines) {
   TargetCompilerCache Compilers;
   const std::string Unavailable = "    << AutoFix unavailable >>";
   const AutoFixCase Cases[] = {
-      {"a procedure fix without input files", 8, SourceLanguage::Fortran,
-       false, {"<< AutoFix unavailable >>"}, false},
-      {"a procedure fix names the file and the procedure", 8,
-       SourceLanguage::Fortran, true,
+      {"a procedure fix without input files",
+       8,
+       SourceLanguage::Fortran,
+       false,
+       {"<< AutoFix unavailable >>"},
+       false},
+      {"a procedure fix names the file and the procedure",
+       8,
+       SourceLanguage::Fortran,
+       true,
        {"talvo rewrite --check-id zqr008 --in-place /w/a.f90:solve -- "
         "gfortran -c a.f90"},
        true},
-      {"forall loop in Fortran: native variant second", 44,
-       SourceLanguage::Fortran, false,
+      {"forall loop in Fortran: native variant second",
+       44,
+       SourceLanguage::Fortran,
+       false,
        {"* Using OpenMP 'for' (recommended):", Unavailable,
         "* Using Fortran native 'do concurrent':", Unavailable,
         "* Using OpenMP 'tasking':", Unavailable,
         "* Using OpenMP 'taskloop':", Unavailable},
        false},
-      {"forall loop in C", 44, SourceLanguage::C, false,
+      {"forall loop in C",
+       44,
+       SourceLanguage::C,
+       false,
        {"* Using OpenMP 'for' (recommended):", Unavailable,
         "* Using OpenMP 'tasking':", Unavailable,
         "* Using OpenMP 'taskloop':", Unavailable},
        false},
-      {"vectorization without a known compiler: every variant", 47,
-       SourceLanguage::C, false,
+      {"vectorization without a known compiler: every variant",
+       47,
+       SourceLanguage::C,
+       false,
        {"* Using OpenMP pragmas (recommended):", Unavailable,
         "* Using GNU pragmas:", Unavailable, "* Using Intel pragmas:",
         Unavailable, "* Using LLVM compiler pragmas:", Unavailable,
         "* Using combined pragmas, for example (for GNU and Intel pragmas):",
         Unavailable},
        false},
-      {"an available variant gives its rewrite command", 47,
-       SourceLanguage::C, true,
+      {"an available variant gives its rewrite command",
+       47,
+       SourceLanguage::C,
+       true,
        {"* Using OpenMP pragmas (recommended):",
         "    talvo rewrite --check-id zqr053 --variant omp --in-place "
         "/w/a.f90:10:3 -- gfortran -c a.f90",
@@ -179,11 +193,10 @@ TEST(CheckRecord, AutoFixLines) {
       Check.AutoFixKinds = {0, 6, 10};
       Check.FixableFiles = {"/w/a.f90"};
     }
-    CheckRecordContext Context{Case.language, nullptr, TheTool.get(),
-                               &Compilers,
-                               Case.fixable || Case.id == 44
-                                   ? std::vector<std::string>{"/w/a.f90"}
-                                   : std::vector<std::string>{}};
+    CheckRecordContext Context{
+        Case.language, nullptr, TheTool.get(), &Compilers,
+        Case.fixable || Case.id == 44 ? std::vector<std::string>{"/w/a.f90"}
+                                      : std::vector<std::string>{}};
     std::optional<CheckRecord> R = build(Check, Context);
     ASSERT_TRUE(R);
     EXPECT_EQ(std::vector<std::string>(R->autoFixLines.begin(),
@@ -199,8 +212,8 @@ TEST(CheckRecord, PureDirectivesNoteFollowsTheParadigm) {
   for (ZQOpaqueCheck *Check : {&Offload, &Multi, &Vector})
     Check->Context.OnlyPureDirectives = true;
   std::unique_ptr<Tool> TheTool = makeTool();
-  CheckRecordContext Context{SourceLanguage::C, nullptr, TheTool.get(),
-                             nullptr, {}};
+  CheckRecordContext Context{
+      SourceLanguage::C, nullptr, TheTool.get(), nullptr, {}};
   auto Suggestion = [&](ZQOpaqueCheck &Check) {
     return build(Check, Context)->suggestion.value_or("");
   };
