@@ -308,6 +308,18 @@ bool addProcedureAutoFixVariant(ZQOpaqueCheck *Check,
 
 } // namespace
 
+namespace {
+
+/// The variants of the reduction checks, after their recommended one.
+Variants reductionVariants(std::string RecommendedHeading) {
+  return {{std::move(RecommendedHeading), "omp-for"},
+          {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
+          {"* Using OpenMP 'tasking':", "omp-tasking"},
+          {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
+}
+
+} // namespace
+
 bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                      std::optional<std::string> &Suggestion,
                      SmallVectorImpl<std::string> &Lines) {
@@ -326,34 +338,26 @@ bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
     return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
                                       true);
   }
-  case 45: {
-    Variants List = {
-        {"* Using OpenMP 'for' with built-in reduction (recommended):",
-         "omp-for"},
-        {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
-        {"* Using OpenMP 'tasking':", "omp-tasking"},
-        {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
-    return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
-                                      true);
-  }
+  case 45:
+    return addParallelizationVariants(
+        Check, Context,
+        reductionVariants(
+            "* Using OpenMP 'for' with built-in reduction (recommended):"),
+        Suggestion, Lines, true);
   case 46: {
     ZQOpaqueCheckAutoFixContext *FixContext =
         libzq_Check_getAutoFixContext(Check);
     bool ScalarReduction =
         FixContext &&
         libzq_CheckAutoFixContext_containsScalarReduction(FixContext);
-    Variants List = {
-        {std::string("* Using OpenMP 'for' with atomic protection") +
-             (ScalarReduction ? ". Scalar reduction variables are "
-                                "implemented with built-in reduction"
-                              : "") +
-             " (recommended):",
-         "omp-for"},
-        {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
-        {"* Using OpenMP 'tasking':", "omp-tasking"},
-        {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
-    return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
-                                      true);
+    std::string Heading =
+        std::string("* Using OpenMP 'for' with atomic protection") +
+        (ScalarReduction ? ". Scalar reduction variables are implemented "
+                           "with built-in reduction"
+                         : "") +
+        " (recommended):";
+    return addParallelizationVariants(
+        Check, Context, reductionVariants(Heading), Suggestion, Lines, true);
   }
   case 47:
   case 48:
