@@ -5,7 +5,7 @@ In the same run, over the same compilation database entries, it measures:
   - the compilers' own front ends: clang-19 -fsyntax-only over the C files
     and gfortran -fsyntax-only over the Fortran files (in database order);
   - the analysis library's own visit of every check, as talvo checks asks
-    for it (zq-trace --quiet --all-checks): the baseline of the driver;
+    for it (zq-trace --quiet --checks): the baseline of the driver;
   - talvo checks without a database, with a new database and again with
     that database (every file reused from the cache).
 Each command runs --repeat times; the best wall-clock time counts. The
@@ -17,6 +17,7 @@ usage: driver-bench.py BUILD_DIR [--c 150] [--fortran 60] [--repeat 3]
 import argparse
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -27,15 +28,20 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def best_time(command, repeat, cwd, setup=None, env=None):
-    times = []
+    """The best wall-clock and the best CPU (user + system) seconds."""
+    walls, cpus = [], []
     for _ in range(repeat):
         if setup:
             setup()
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
-        times.append(time.perf_counter() - start)
-    return min(times)
+        walls.append(time.perf_counter() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus.append(after.ru_utime - before.ru_utime +
+                    after.ru_stime - before.ru_stime)
+    return min(walls), min(cpus)
 
 
 def main():
@@ -74,8 +80,8 @@ def main():
         rows.append(("gfortran -fsyntax-only (Fortran files)",
                      best_time(["gfortran", "-fsyntax-only", "-J", moddir] + f_files,
                                args.repeat, fdir)))
-        rows.append(("zq-trace --quiet --all-checks (library visit)",
-                     best_time([trace, "--quiet", "--all-checks", database], args.repeat, root,
+        rows.append(("zq-trace --quiet --checks (library visit)",
+                     best_time([trace, "--quiet", "--checks", database], args.repeat, root,
                                env=env)))
         rows.append(("talvo checks",
                      best_time([talvo, "checks", "-p", database], args.repeat,
@@ -94,14 +100,15 @@ def main():
 
         print(f"project: {len(entries)} entries ({args.c} C files, one of "
               f"which does not compile; {args.fortran + 1} Fortran files)")
-        for name, seconds in rows:
-            print(f"  {name:42s} {seconds:8.3f} s")
-        visit = rows[2][1]
-        checks = rows[3][1]
-        print(f"  driver overhead over the library visit:   "
-              f"{(checks / visit - 1) * 100:+.1f}%")
-        print(f"  cached --db run speed-up:                 "
-              f"{rows[4][1] / rows[5][1]:.1f}x")
+        print(f"  {'':48s} {'wall':>8s} {'cpu':>8s}")
+        for name, (wall, cpu) in rows:
+            print(f"  {name:48s} {wall:8.3f} {cpu:8.3f} s")
+        (visit_wall, visit_cpu), (checks_wall, checks_cpu) = rows[2][1], rows[3][1]
+        print(f"  driver overhead over the library visit: wall "
+              f"{(checks_wall / visit_wall - 1) * 100:+.1f}%, cpu "
+              f"{(checks_cpu / visit_cpu - 1) * 100:+.1f}%")
+        print(f"  cached --db run speed-up: "
+              f"{rows[4][1][0] / rows[5][1][0]:.1f}x (wall)")
     finally:
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)

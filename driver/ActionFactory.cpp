@@ -12,8 +12,7 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
   case Subcommand::Checks:
     return std::make_unique<ChecksOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
-    return std::make_unique<ScreeningOption>(TheTool, Configuration,
-                                             Compilers);
+    return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
   default:
     return nullptr;
   }

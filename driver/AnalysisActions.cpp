@@ -11,8 +11,8 @@ namespace talvo {
 
 VisitorPtr ChecksOption::createVisitor() {
   auto Stats = std::make_shared<ProjectStatsVisitor>(statistics);
-  checksVisitor = std::make_shared<ChecksVisitor>(tool, compilers,
-                                                  checksReport.checks);
+  checksVisitor =
+      std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
   checkTableVisitor =
       std::make_shared<CheckTableVisitor>(checksReport.occurrences);
   loopExampleVisitor =
@@ -25,8 +25,7 @@ VisitorPtr ChecksOption::createVisitor() {
 }
 
 void ChecksOption::report() {
-  writeChecksText(streams, statistics, checksReport, stats, analysisTime,
-                  tool);
+  writeChecksText(streams, statistics, checksReport, stats, analysisTime, tool);
   printFailuresTitle();
 }
 
@@ -34,8 +33,8 @@ VisitorPtr ScreeningOption::createVisitor() {
   projectStatsVisitor = std::make_shared<ProjectStatsVisitor>(statistics);
   checkTableVisitor =
       std::make_shared<CheckTableVisitor>(checksReport.occurrences);
-  checksVisitor = std::make_shared<ChecksVisitor>(tool, compilers,
-                                                  checksReport.checks);
+  checksVisitor =
+      std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
   return composeVisitorPipeline(
       *this,
       makeMultipleVisitor(

@@ -64,9 +64,9 @@ void appendWords(std::vector<std::string> &Words, StringRef Text) {
 
 } // namespace
 
-ModuleConfigHandle createModuleConfig(ArrayRef<std::string> Words,
-                                      const std::optional<std::string> &Directory,
-                                      bool DevMode) {
+ModuleConfigHandle
+createModuleConfig(ArrayRef<std::string> Words,
+                   const std::optional<std::string> &Directory, bool DevMode) {
   std::vector<const char *> Raw;
   Raw.reserve(Words.size());
   for (const std::string &Word : Words)
@@ -104,9 +104,8 @@ ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
 
 void buildModuleConfigs(VisitAction &Action) {
   // Also when left by an exception.
-  auto RecordSample = make_scope_exit([] {
-    getGlobalTimer().addSample("Build ModuleConfig and Invocations");
-  });
+  auto RecordSample = make_scope_exit(
+      [] { getGlobalTimer().addSample("Build ModuleConfig and Invocations"); });
   ParsedArguments &Arguments = Action.tool.arguments;
   bool Dev = (Arguments.getFlags() & ArgumentFlag::DevMode) != 0;
   Action.selectedModuleConfigs.clear();

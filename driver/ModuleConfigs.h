@@ -18,9 +18,9 @@ struct TargetCompilerInfo;
 /// Fills the action's lists of all and of selected configurations.
 void buildModuleConfigs(VisitAction &Action);
 
-ModuleConfigHandle createModuleConfig(llvm::ArrayRef<std::string> Words,
-                                      const std::optional<std::string> &Directory,
-                                      bool DevMode);
+ModuleConfigHandle
+createModuleConfig(llvm::ArrayRef<std::string> Words,
+                   const std::optional<std::string> &Directory, bool DevMode);
 
 /// The configuration of Words, extended by the extra flags of its language
 /// (environment first, then option). Words receives the extra flags.

@@ -73,9 +73,9 @@ bool openProjectDatabase(VisitAction &Action) {
       takeEngineString(Message);
       Message = nullptr;
       OutputStreams &Streams = Action.streams;
-      (Streams.isWarningEnabled() ? Streams.beginWarning()
-                                  : static_cast<raw_ostream &>(
-                                        Streams.nullStream))
+      (Streams.isWarningEnabled()
+           ? Streams.beginWarning()
+           : static_cast<raw_ostream &>(Streams.nullStream))
           << "The given database was created with a different Talvo version "
              "and its content can't be reused safely. It will be discarded "
              "and a new one will be created instead.\n";

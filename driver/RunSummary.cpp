@@ -69,8 +69,7 @@ void printRunSummary(raw_ostream &OS, const VisitConfiguration &Configuration,
                 Stats.checkCount,
                 zq::PluralizeAdapter("checker", Stats.checkCount), Failed,
                 zq::PluralizeAdapter("file", Failed));
-  std::chrono::nanoseconds AnalysisTime(
-      Stats.executionInfo.AnalysisTime);
+  std::chrono::nanoseconds AnalysisTime(Stats.executionInfo.AnalysisTime);
   OS << " in ";
   printDuration(AnalysisTime, OS, Testable);
   if (isTimingEnabled()) {

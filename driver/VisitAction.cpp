@@ -22,8 +22,8 @@ namespace talvo {
 
 namespace {
 
-std::vector<ModuleConfigHandle *> pointersTo(
-    std::vector<std::reference_wrapper<ModuleConfigHandle>> &Configs) {
+std::vector<ModuleConfigHandle *>
+pointersTo(std::vector<std::reference_wrapper<ModuleConfigHandle>> &Configs) {
   std::vector<ModuleConfigHandle *> Pointers;
   Pointers.reserve(Configs.size());
   for (ModuleConfigHandle &Config : Configs)
@@ -64,11 +64,10 @@ bool VisitAction::visit(VisitorPtr Visitor) {
   EngineHandle<ZQOpaqueCheckIDList> CheckIds = makeCheckIdList(getCheckIds());
   if (!moduleConfigsBuilt)
     buildModuleConfigs(*this);
-  return visitProject(pointersTo(allModuleConfigs),
-                      pointersTo(selectedModuleConfigs), true, tool.arguments,
-                      streams, std::move(Visitor), visitConfiguration,
-                      project->get(), CheckIds.get(),
-                      tool.arguments.getFlags() & DumpVisitors);
+  return visitProject(
+      pointersTo(allModuleConfigs), pointersTo(selectedModuleConfigs), true,
+      tool.arguments, streams, std::move(Visitor), visitConfiguration,
+      project->get(), CheckIds.get(), tool.arguments.getFlags() & DumpVisitors);
 }
 
 bool runPrescan(VisitAction &Action) {
@@ -95,9 +94,8 @@ bool runPrescan(VisitAction &Action) {
     buildModuleConfigs(Action);
   std::vector<ModuleConfigHandle *> Selected =
       pointersTo(Action.selectedModuleConfigs);
-  visitProject(Selected, Selected, false, Arguments, Silent,
-               std::move(Visitor), Action.visitConfiguration,
-               Action.project->get(), CheckIds.get(),
+  visitProject(Selected, Selected, false, Arguments, Silent, std::move(Visitor),
+               Action.visitConfiguration, Action.project->get(), CheckIds.get(),
                Arguments.getFlags() & DumpVisitors);
   return true;
 }
@@ -110,14 +108,14 @@ bool runAction(VisitAction &Action) {
     return false;
   VisitationOptions Options(Action.tool.arguments);
   Visitor = std::make_shared<FloatingPointPrecisionLevelFilter>(
-      std::move(Visitor), static_cast<int>(Options.getFloatingPointPrecision()));
+      std::move(Visitor),
+      static_cast<int>(Options.getFloatingPointPrecision()));
   Visitor = std::make_shared<TalvoSuppressPragmaFilter>(
       std::move(Visitor), Action.visitConfiguration.checksVisitConfig);
   Action.analysisTime.start();
   bool Result;
   if (runPrescan(Action))
-    Result = Action.visit(std::move(Visitor)) ||
-             !Action.isVisitFailureFatal();
+    Result = Action.visit(std::move(Visitor)) || !Action.isVisitFailureFatal();
   else
     Result = !Action.isVisitFailureFatal();
   Action.analysisTime.stop();
@@ -139,8 +137,7 @@ AnalysisAction::AnalysisAction(Tool &TheTool, VisitConfiguration &Configuration,
                                TargetCompilerCache &Compilers)
     : VisitAction(TheTool, ownStreams, Configuration, Compilers),
       outputBuffer(TheTool.out), errorBuffer(TheTool.err),
-      ownStreams(TheTool.out, errorBuffer,
-                 TheTool.argv0 ? TheTool.argv0 : "",
+      ownStreams(TheTool.out, errorBuffer, TheTool.argv0 ? TheTool.argv0 : "",
                  TheTool.arguments.getOutputFormat(),
                  TheTool.arguments.getFlags(), outputBuffer,
                  TheTool.arguments.getColorMode()) {

@@ -94,8 +94,8 @@ private:
 };
 
 /// The check-identifier list of the library for Ids.
-EngineHandle<ZQOpaqueCheckIDList> makeCheckIdList(
-    llvm::ArrayRef<ZQCheckID> Ids);
+EngineHandle<ZQOpaqueCheckIDList>
+makeCheckIdList(llvm::ArrayRef<ZQCheckID> Ids);
 
 /// The visit with the visit flag off, before the full visit.
 bool runPrescan(VisitAction &Action);

@@ -27,8 +27,7 @@ StringRef textId(ZQCheckID Id) {
 void writeScreeningText(OutputStreams &Streams,
                         const ProjectStatisticsMap &Statistics,
                         const ChecksReport &Checks,
-                        const TalvoExecutionStats &Stats,
-                        const Tool &TheTool) {
+                        const TalvoExecutionStats &Stats, const Tool &TheTool) {
   raw_ostream &OS = Streams.output;
   OS << "\nSCREENING\n\n";
   for (const auto &[Path, Record] : Statistics)

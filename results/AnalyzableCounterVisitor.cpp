@@ -47,7 +47,8 @@ VisitResult AnalyzableCounterVisitor::visitInputFile(llvm::StringRef Path) {
   return VisitResult::Continue;
 }
 
-VisitResult AnalyzableCounterVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
+VisitResult
+AnalyzableCounterVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
   ProgressTrackerVisitor::enterModule(M);
   if (!filesCounted)
     stats->linesOfCode += invocationLines;
@@ -55,7 +56,8 @@ VisitResult AnalyzableCounterVisitor::enterModule(EngineHandle<ZQOpaqueModule> &
   return VisitResult::Continue;
 }
 
-VisitResult AnalyzableCounterVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
+VisitResult
+AnalyzableCounterVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
   ProgressTrackerVisitor::exitModule(M);
   if (libzq_Module_getCacheStatus(M.get()) == ZQ_CACHE_CACHED)
     ++stats->cachedModules;
@@ -79,7 +81,8 @@ AnalyzableCounterVisitor::exitFunction(EngineHandle<ZQOpaqueFunction> &F) {
   return VisitResult::Continue;
 }
 
-VisitResult AnalyzableCounterVisitor::enterScope(EngineHandle<ZQOpaqueScope> &S) {
+VisitResult
+AnalyzableCounterVisitor::enterScope(EngineHandle<ZQOpaqueScope> &S) {
   ProgressTrackerVisitor::enterScope(S);
   if (libzq_Scope_isLoopScope(S.get())) {
     if (libzq_Scope_getSupportLevel(S.get(), nullptr) == 3)
@@ -157,7 +160,8 @@ VisitResult AnalyzableCounterVisitor::visitDependencyResult(ModuleResult &R) {
   return VisitResult::Continue;
 }
 
-void AnalyzableCounterVisitor::recordModuleProblems(const ModuleErrorInfo &Info) {
+void AnalyzableCounterVisitor::recordModuleProblems(
+    const ModuleErrorInfo &Info) {
   if (!Info.problematicModules || Info.problematicModules->empty())
     return;
   const std::vector<std::string> &Names = *Info.problematicModules;

@@ -31,11 +31,22 @@ constexpr StringLiteral Unavailable = "<< AutoFix unavailable >>";
 
 PragmaFamily getPragmaFamily(SupportedCompilerKind Kind) {
   switch (static_cast<int>(Kind)) {
-  case 1: case 2: case 3: case 4: case 5:
+  case 1:
+  case 2:
+  case 3:
+  case 4:
+  case 5:
     return PragmaFamily::LLVM;
-  case 7: case 8: case 9:
+  case 7:
+  case 8:
+  case 9:
     return PragmaFamily::GNU;
-  case 10: case 11: case 12: case 13: case 14: case 15:
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15:
     return PragmaFamily::Intel;
   default:
     return PragmaFamily::Other;
@@ -74,14 +85,16 @@ SmallVector<AutoFixKind, 2> parseAutoFixKinds(StringRef Text) {
 
 bool isFixableInSomeInput(ZQOpaqueCheck *Check,
                           const CheckRecordContext &Context, AutoFixKind Kind) {
+  // Without the run's command line there is no command to offer.
+  if (!Context.tool)
+    return false;
   return any_of(Context.inputFiles, [&](const std::string &Path) {
     return libzq_Check_isAutoFixable(Check, Path.c_str(),
                                      static_cast<int>(Kind)) != 0;
   });
 }
 
-bool isVariantAvailable(ZQOpaqueCheck *Check,
-                        const CheckRecordContext &Context,
+bool isVariantAvailable(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                         StringRef VariantWords) {
   if (Context.inputFiles.empty())
     return false;
@@ -121,9 +134,8 @@ void appendAutoFixVariant(const Tool &TheTool, ArrayRef<ExtraOption> Extras,
                           unsigned Indentation, int PositionForm) {
   std::string Line(Indentation, ' ');
   raw_string_ostream OS(Line);
-  TheTool.arguments.printCommandLine(OS, Subcommand::Rewrite, Extras,
-                                     Position, keepsUserOption, nullptr,
-                                     PositionForm);
+  TheTool.arguments.printCommandLine(OS, Subcommand::Rewrite, Extras, Position,
+                                     keepsUserOption, nullptr, PositionForm);
   Lines.push_back(std::move(Line));
 }
 
@@ -168,8 +180,8 @@ bool addVariantLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
       {OptionID::Variant, Privatized ? "omp-for" : Variant.variantWords},
       {OptionID::InPlace, std::nullopt}};
   if (Privatized)
-    Extras.push_back(
-        {OptionID::ExplicitPrivatization, explicitPrivatizationNames(FixContext)});
+    Extras.push_back({OptionID::ExplicitPrivatization,
+                      explicitPrivatizationNames(FixContext)});
   appendAutoFixVariant(*Context.tool, Extras, Position, Lines, 4, 1);
   return true;
 }
@@ -186,12 +198,13 @@ bool addParallelizationVariants(ZQOpaqueCheck *Check,
                                 std::optional<std::string> &Suggestion,
                                 SmallVectorImpl<std::string> &Lines,
                                 bool Multithreading) {
-  ZQOpaqueCheckAutoFixContext *FixContext = libzq_Check_getAutoFixContext(Check);
+  ZQOpaqueCheckAutoFixContext *FixContext =
+      libzq_Check_getAutoFixContext(Check);
   std::optional<FilePosition> Position = firstPosition(Check);
   bool Available = false;
   for (const AutoFixVariant &Variant : List)
-    Available |= addVariantLines(Check, Context, Variant, Position, Lines,
-                                 FixContext);
+    Available |=
+        addVariantLines(Check, Context, Variant, Position, Lines, FixContext);
   if (FixContext &&
       libzq_CheckAutoFixContext_onlyPureDirectivesAllowed(FixContext)) {
     std::string &Text = Suggestion ? *Suggestion : Suggestion.emplace();
@@ -228,19 +241,20 @@ bool addVectorizationVariants(ZQOpaqueCheck *Check,
   bool Available = false;
   for (const auto &[Variant, Family] : List)
     if (IsOffered(Family))
-      Available |= addVariantLines(Check, Context, Variant, Position, Lines,
-                                   nullptr);
+      Available |=
+          addVariantLines(Check, Context, Variant, Position, Lines, nullptr);
   return Available;
 }
 
 bool addVariableInitializationVariants(ZQOpaqueCheck *Check,
                                        const CheckRecordContext &Context,
                                        SmallVectorImpl<std::string> &Lines) {
-  ZQOpaqueCheckAutoFixContext *FixContext = libzq_Check_getAutoFixContext(Check);
+  ZQOpaqueCheckAutoFixContext *FixContext =
+      libzq_Check_getAutoFixContext(Check);
   std::optional<FilePosition> Position =
       FixContext
-          ? positionOf(libzq_CheckAutoFixContext_getVariablePosition(FixContext),
-                       "")
+          ? positionOf(
+                libzq_CheckAutoFixContext_getVariablePosition(FixContext), "")
           : std::nullopt;
   const AutoFixVariant List[] = {
       {"* Split initialization from the declaration:", "split"},
@@ -294,11 +308,21 @@ bool addProcedureAutoFixVariant(ZQOpaqueCheck *Check,
 
 } // namespace
 
+namespace {
+
+/// The variants of the reduction checks, after their recommended one.
+Variants reductionVariants(std::string RecommendedHeading) {
+  return {{std::move(RecommendedHeading), "omp-for"},
+          {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
+          {"* Using OpenMP 'tasking':", "omp-tasking"},
+          {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
+}
+
+} // namespace
+
 bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                      std::optional<std::string> &Suggestion,
                      SmallVectorImpl<std::string> &Lines) {
-  if (!Context.tool)
-    return false;
   switch (libzq_Check_getID(Check)) {
   case 7:
   case 8:
@@ -314,34 +338,26 @@ bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
     return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
                                       true);
   }
-  case 45: {
-    Variants List = {
-        {"* Using OpenMP 'for' with built-in reduction (recommended):",
-         "omp-for"},
-        {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
-        {"* Using OpenMP 'tasking':", "omp-tasking"},
-        {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
-    return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
-                                      true);
-  }
+  case 45:
+    return addParallelizationVariants(
+        Check, Context,
+        reductionVariants(
+            "* Using OpenMP 'for' with built-in reduction (recommended):"),
+        Suggestion, Lines, true);
   case 46: {
     ZQOpaqueCheckAutoFixContext *FixContext =
         libzq_Check_getAutoFixContext(Check);
     bool ScalarReduction =
         FixContext &&
         libzq_CheckAutoFixContext_containsScalarReduction(FixContext);
-    Variants List = {
-        {std::string("* Using OpenMP 'for' with atomic protection") +
-             (ScalarReduction ? ". Scalar reduction variables are "
-                                "implemented with built-in reduction"
-                              : "") +
-             " (recommended):",
-         "omp-for"},
-        {"* Using OpenMP 'for' with explicit privatization:", "omp-for-priv"},
-        {"* Using OpenMP 'tasking':", "omp-tasking"},
-        {"* Using OpenMP 'taskloop':", "omp-taskloop"}};
-    return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
-                                      true);
+    std::string Heading =
+        std::string("* Using OpenMP 'for' with atomic protection") +
+        (ScalarReduction ? ". Scalar reduction variables are implemented "
+                           "with built-in reduction"
+                         : "") +
+        " (recommended):";
+    return addParallelizationVariants(
+        Check, Context, reductionVariants(Heading), Suggestion, Lines, true);
   }
   case 47:
   case 48:

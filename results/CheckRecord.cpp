@@ -31,7 +31,8 @@ llvm::SmallVector<RelatedCode, 1> readRelatedCodes(ZQOpaqueCheck *Check) {
   for (unsigned I = 0; I < NumBlocks; ++I) {
     ZQOpaqueCheckRelatedCode *Block = libzq_Check_getIthRelatedCode(Check, I);
     RelatedCode Code;
-    unsigned NumItems = Block ? libzq_CheckRelatedCode_getNumCodeLines(Block) : 0;
+    unsigned NumItems =
+        Block ? libzq_CheckRelatedCode_getNumCodeLines(Block) : 0;
     for (unsigned J = 0; J < NumItems; ++J) {
       ZQOpaqueCheckRelatedCodeItem *Item =
           libzq_CheckRelatedCode_getIthCodeLine(Block, J);

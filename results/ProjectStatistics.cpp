@@ -12,7 +12,8 @@ uint32_t countSourceLines(llvm::StringRef Path,
                           std::optional<SourceLanguage> Language) {
   if (!Language) {
     llvm::SmallString<128> Text(Path);
-    Language = static_cast<SourceLanguage>(libzq_File_getLanguage(Text.c_str()));
+    Language =
+        static_cast<SourceLanguage>(libzq_File_getLanguage(Text.c_str()));
   }
   return countFileLinesOfCode(Path, *Language);
 }

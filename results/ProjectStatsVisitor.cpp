@@ -11,8 +11,8 @@ std::optional<std::string> getFirstCheckFile(ZQOpaqueCheck *Check) {
                                             libzq_PositionList_dispose);
     if (!List || libzq_PositionList_size(List.get()) == 0)
       return std::nullopt;
-    First = EngineHandle<ZQOpaquePosition>(libzq_PositionList_get(List.get(), 0),
-                                           libzq_Position_dispose);
+    First = EngineHandle<ZQOpaquePosition>(
+        libzq_PositionList_get(List.get(), 0), libzq_Position_dispose);
   }
   const char *Path = First ? libzq_Position_getFilePath(First.get()) : nullptr;
   if (!Path)
@@ -59,7 +59,8 @@ VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
   return BaseProjectStatsVisitor::visitCheck(C);
 }
 
-ProjectStatistics &ProjectStatsVisitor::getFileStatistics(llvm::StringRef Path) {
+ProjectStatistics &
+ProjectStatsVisitor::getFileStatistics(llvm::StringRef Path) {
   auto It = statistics->find(llvm::SmallString<128>(Path));
   if (It != statistics->end())
     return It->second;

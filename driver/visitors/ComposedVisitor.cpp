@@ -18,11 +18,13 @@ VisitResult ComposedVisitor::exitScope(EngineHandle<ZQOpaqueScope> &S) {
   return inner->exitScope(S);
 }
 
-VisitResult ComposedVisitor::enterAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) {
+VisitResult
+ComposedVisitor::enterAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) {
   return inner->enterAnalysisConfig(C);
 }
 
-VisitResult ComposedVisitor::exitAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) {
+VisitResult
+ComposedVisitor::exitAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) {
   return inner->exitAnalysisConfig(C);
 }
 
@@ -54,7 +56,9 @@ VisitResult ComposedVisitor::visitDirective(ZQOpaqueDirective *&D) {
   return inner->visitDirective(D);
 }
 
-VisitResult ComposedVisitor::visitMessages(uint32_t Kind, EngineHandle<ZQOpaqueMessageList> &L) {
+VisitResult
+ComposedVisitor::visitMessages(uint32_t Kind,
+                               EngineHandle<ZQOpaqueMessageList> &L) {
   return inner->visitMessages(Kind, L);
 }
 
@@ -70,7 +74,8 @@ VisitResult ComposedVisitor::beginFileAnalysis() {
   return inner->beginFileAnalysis();
 }
 
-VisitResult ComposedVisitor::enterModuleConfig(EngineHandle<ZQOpaqueModuleConfig> &C) {
+VisitResult
+ComposedVisitor::enterModuleConfig(EngineHandle<ZQOpaqueModuleConfig> &C) {
   return inner->enterModuleConfig(C);
 }
 
@@ -94,7 +99,8 @@ VisitResult ComposedVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
   return inner->exitModule(M);
 }
 
-VisitResult ComposedVisitor::visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) {
+VisitResult
+ComposedVisitor::visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) {
   return inner->visitSkippedInvocation(I);
 }
 
@@ -122,7 +128,8 @@ VisitResult ComposedVisitor::enterPrescan(int Count) {
   return inner->enterPrescan(Count);
 }
 
-VisitResult ComposedVisitor::exitPrescan(int Count, EngineHandle<ZQOpaqueMessageList> &L) {
+VisitResult ComposedVisitor::exitPrescan(int Count,
+                                         EngineHandle<ZQOpaqueMessageList> &L) {
   return inner->exitPrescan(Count, L);
 }
 
@@ -146,8 +153,6 @@ VisitResult ComposedVisitor::beginVisitation() {
   return inner->beginVisitation();
 }
 
-VisitResult ComposedVisitor::endVisitation() {
-  return inner->endVisitation();
-}
+VisitResult ComposedVisitor::endVisitation() { return inner->endVisitation(); }
 
 } // namespace talvo

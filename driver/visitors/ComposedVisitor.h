@@ -16,8 +16,10 @@ public:
   VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
   VisitResult exitScope(EngineHandle<ZQOpaqueScope> &S) override;
-  VisitResult enterAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
-  VisitResult exitAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
+  VisitResult
+  enterAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
+  VisitResult
+  exitAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
   VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &A) override;
   VisitResult exitAnalysis(EngineHandle<ZQOpaqueAnalysis> &A) override;
   VisitResult enterAnalyzedSection(ZQOpaqueAnalyzedSection *&S) override;
@@ -25,7 +27,8 @@ public:
   VisitResult visitUsedVariable(ZQOpaqueUsedVariable *&V) override;
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult visitDirective(ZQOpaqueDirective *&D) override;
-  VisitResult visitMessages(uint32_t Kind, EngineHandle<ZQOpaqueMessageList> &L) override;
+  VisitResult visitMessages(uint32_t Kind,
+                            EngineHandle<ZQOpaqueMessageList> &L) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult beginFileAnalysis() override;
@@ -35,14 +38,16 @@ public:
   VisitResult visitModuleReport(ModuleResult &R) override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
   VisitResult exitModule(EngineHandle<ZQOpaqueModule> &M) override;
-  VisitResult visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
+  VisitResult
+  visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
   VisitResult visitModuleResult(ModuleResult &R) override;
   VisitResult visitSaveFailure(llvm::StringRef Text) override;
   VisitResult enterDependency(ZQOpaqueInvocation *&I) override;
   VisitResult exitDependency(EngineHandle<ZQOpaqueModule> &M) override;
   VisitResult visitDependencyResult(ModuleResult &R) override;
   VisitResult enterPrescan(int Count) override;
-  VisitResult exitPrescan(int Count, EngineHandle<ZQOpaqueMessageList> &L) override;
+  VisitResult exitPrescan(int Count,
+                          EngineHandle<ZQOpaqueMessageList> &L) override;
   VisitResult endPrescanTarget() override;
   VisitResult beginPrescanTarget() override;
   VisitResult enterFileParse(const char *Path) override;

@@ -40,9 +40,9 @@ VisitResult rawPointerEvent(ModuleVisitor &V, void *Data,
   return (V.*Handler)(Pointer);
 }
 
-VisitResult moduleResultEvent(ModuleVisitor &V, void *Data,
-                              VisitResult (ModuleVisitor::*Handler)(
-                                  ModuleResult &)) {
+VisitResult
+moduleResultEvent(ModuleVisitor &V, void *Data,
+                  VisitResult (ModuleVisitor::*Handler)(ModuleResult &)) {
   ModuleResult Result;
   Result.report = borrow<ZQOpaqueModuleReport>(Data);
   return (V.*Handler)(Result);
@@ -66,9 +66,9 @@ VisitResult dispatch(ModuleVisitor &V, EngineEventKind Kind, void *Data,
                                       &ModuleVisitor::enterFunction,
                                       &ModuleVisitor::exitFunction);
   case EngineEventKind::AnalysisConfig:
-    return twoPhase<ZQOpaqueAnalysisConfig>(
-        V, Data, Phase, &ModuleVisitor::enterAnalysisConfig,
-        &ModuleVisitor::exitAnalysisConfig);
+    return twoPhase<ZQOpaqueAnalysisConfig>(V, Data, Phase,
+                                            &ModuleVisitor::enterAnalysisConfig,
+                                            &ModuleVisitor::exitAnalysisConfig);
   case EngineEventKind::Analysis:
     return twoPhase<ZQOpaqueAnalysis>(V, Data, Phase,
                                       &ModuleVisitor::enterAnalysis,
@@ -133,8 +133,7 @@ VisitResult dispatch(ModuleVisitor &V, EngineEventKind Kind, void *Data,
     if (Exit) {
       EngineHandle<ZQOpaqueMessageList> Messages(
           libzq_PrescanInfo_getMessages(Info), libzq_MessageList_dispose);
-      return V.exitPrescan(libzq_PrescanInfo_numTargetsAndDeps(Info),
-                           Messages);
+      return V.exitPrescan(libzq_PrescanInfo_numTargetsAndDeps(Info), Messages);
     }
     return VisitResult::Stop;
   }

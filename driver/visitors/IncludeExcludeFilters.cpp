@@ -27,15 +27,14 @@ SmallVector<std::string, 4> readInputs(ZQOpaqueInvocation *Invocation) {
   SmallVector<std::string, 4> Inputs;
   unsigned Count = libzq_Invocation_getNumberOfInputs(Invocation);
   for (unsigned I = 0; I < Count; ++I)
-    Inputs.push_back(
-        takeEngineString(libzq_Invocation_getInput(Invocation, I)).value_or(""));
+    Inputs.push_back(takeEngineString(libzq_Invocation_getInput(Invocation, I))
+                         .value_or(""));
   return Inputs;
 }
 
 /// Forwards the invocation at the first input that Passes lets through.
 template <typename Fn>
-VisitResult filterInvocation(ComposedVisitor &Filter,
-                             const VisitorPtr &Inner,
+VisitResult filterInvocation(ComposedVisitor &Filter, const VisitorPtr &Inner,
                              ZQOpaqueInvocation *&Invocation, Fn &&Passes) {
   for (const std::string &Input : readInputs(Invocation))
     if (Passes(Input))
@@ -70,8 +69,8 @@ void appendFilterCopies(ArrayRef<TalvoFilter> Filters, TrackedFilters &Copies) {
     Copies.push_back({Filter, false});
 }
 
-void warnUnmatchedFilters(const TrackedFilters &Filters,
-                          OutputStreams &Streams, bool AnalyzeIncludedFiles) {
+void warnUnmatchedFilters(const TrackedFilters &Filters, OutputStreams &Streams,
+                          bool AnalyzeIncludedFiles) {
   auto Warning = [&Streams]() -> raw_ostream & {
     return Streams.isWarningEnabled() ? Streams.beginWarning()
                                       : Streams.nullStream;

@@ -29,8 +29,8 @@ void appendFilterCopies(llvm::ArrayRef<TalvoFilter> Filters,
                         TrackedFilters &Copies);
 
 /// Warns about every filter that never matched.
-void warnUnmatchedFilters(const TrackedFilters &Filters,
-                          OutputStreams &Streams, bool AnalyzeIncludedFiles);
+void warnUnmatchedFilters(const TrackedFilters &Filters, OutputStreams &Streams,
+                          bool AnalyzeIncludedFiles);
 
 class IncludeFilter : public ComposedVisitor {
 public:

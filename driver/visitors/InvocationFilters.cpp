@@ -3,8 +3,8 @@
 #include "support/InvocationIdentity.h"
 #include "support/PathCompare.h"
 
-#include "llvm/ADT/StringExtras.h"
 #include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/StringExtras.h"
 
 using namespace llvm;
 

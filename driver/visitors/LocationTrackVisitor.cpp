@@ -4,7 +4,8 @@
 
 namespace talvo {
 
-VisitResult LocationTrackVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
+VisitResult
+LocationTrackVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
   inLoop = libzq_Scope_isLoopScope(Scope.get()) != 0;
   EngineHandle<ZQOpaqueIdentifer> Name(libzq_Scope_getFunctionName(Scope.get()),
                                        libzq_Identifier_dispose);

@@ -83,10 +83,9 @@ MiscMessagePrinterVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
   SmallVector<ExtraOption, 4> Extras;
   unsigned Count = libzq_Invocation_getNumberOfInputs(Invocation);
   for (unsigned I = 0; I < Count; ++I)
-    Extras.push_back(
-        {OptionID::Exclude,
-         takeEngineString(libzq_Invocation_getInput(Invocation, I))
-             .value_or("")});
+    Extras.push_back({OptionID::Exclude,
+                      takeEngineString(libzq_Invocation_getInput(Invocation, I))
+                          .value_or("")});
   // The words stay a vector from start to end: the crash message quotes
   // them for the shell and never re-splits a rendered string.
   SmallVector<std::string, 32> Words;

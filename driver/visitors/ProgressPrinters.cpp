@@ -51,7 +51,8 @@ std::string joinMentions(ArrayRef<std::pair<std::string, std::string>> Pairs) {
   std::string Text;
   ListSeparator Separator(", ");
   for (const auto &[Name, Provider] : Pairs)
-    Text += (StringRef(Separator) + formatVariableMention(Name, Provider)).str();
+    Text +=
+        (StringRef(Separator) + formatVariableMention(Name, Provider)).str();
   return Text;
 }
 
@@ -147,11 +148,11 @@ void ProgressPrinter::printInternalModules(ArrayRef<std::string> Names,
                 .str() +
             joinMentions(Missing);
   if (!Unreachable.empty())
-    Text += formatv("{0}unreachable internal {1}",
-                    Missing.empty() ? "" : ", and ",
-                    zq::PluralizeAdapter("module", Names.size()))
-                .str() +
-            joinMentions(Unreachable);
+    Text +=
+        formatv("{0}unreachable internal {1}", Missing.empty() ? "" : ", and ",
+                zq::PluralizeAdapter("module", Names.size()))
+            .str() +
+        joinMentions(Unreachable);
   Text += "\n";
   printColored(*stream, raw_ostream::MAGENTA, Text);
 }
@@ -275,16 +276,16 @@ VisitResult ProgressPrinter::visitDependencyResult(ModuleResult &R) {
   if (!has(ProgressFiles | ProgressDependencies))
     return VisitResult::Continue;
   ModuleErrorInfo Info = readModuleErrorInfo(R);
-  std::vector<std::string> Names = Info.problematicModules.value_or(
-      std::vector<std::string>());
+  std::vector<std::string> Names =
+      Info.problematicModules.value_or(std::vector<std::string>());
   switch (Info.errorKind) {
   case ZQ_MODULE_ERROR_MISSING_EXTERNAL_MODULES:
     printMissingExternal(Names);
     break;
   case ZQ_MODULE_ERROR_MISSING_INTERNAL_MODULES:
   case ZQ_MODULE_ERROR_UNREACHABLE_INTERNAL_MODULES:
-    printInternalModules(Names, Info.moduleProviders.value_or(
-                                    std::vector<std::string>()));
+    printInternalModules(
+        Names, Info.moduleProviders.value_or(std::vector<std::string>()));
     break;
   case ZQ_MODULE_ERROR_CHECK_ERRORS:
   case ZQ_MODULE_ERROR_HANDLED:
@@ -387,8 +388,8 @@ VisitResult PrescanPrinter::enterFileParse(const char *Path) {
   ++parsedFiles;
   log() << "[";
   writePadded(log(), parsedFiles, targetsAndDependencies);
-  log() << "/" << targetsAndDependencies << "] Parsing "
-        << (Path ? Path : "") << " ...";
+  log() << "/" << targetsAndDependencies << "] Parsing " << (Path ? Path : "")
+        << " ...";
   log().flush();
   return VisitResult::Continue;
 }

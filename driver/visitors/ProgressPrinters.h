@@ -67,7 +67,11 @@ private:
 
 class PrescanPrinter : public ProgressTrackerVisitor {
 public:
-  enum DisplayBits : uint8_t { ShowParsing = 0x1, ShowFiles = 0x2, ShowAll = 0x4 };
+  enum DisplayBits : uint8_t {
+    ShowParsing = 0x1,
+    ShowFiles = 0x2,
+    ShowAll = 0x4
+  };
 
   PrescanPrinter(OutputStreams &Streams, uint8_t DisplayBits,
                  bool NoInputFilters, bool Testable,

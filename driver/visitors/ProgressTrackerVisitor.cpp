@@ -25,8 +25,8 @@ std::vector<std::string> readInputPaths(ZQOpaqueInvocation *Invocation) {
   std::vector<std::string> Paths;
   unsigned Count = libzq_Invocation_getNumberOfInputs(Invocation);
   for (unsigned I = 0; I < Count; ++I)
-    Paths.push_back(
-        takeEngineString(libzq_Invocation_getInput(Invocation, I)).value_or(""));
+    Paths.push_back(takeEngineString(libzq_Invocation_getInput(Invocation, I))
+                        .value_or(""));
   return Paths;
 }
 
@@ -88,7 +88,8 @@ VisitResult ProgressTrackerVisitor::visitInputFile(StringRef Path) {
 }
 
 VisitResult ProgressTrackerVisitor::beginFileAnalysis() {
-  fileListText += joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""));
+  fileListText +=
+      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""));
   return VisitResult::Continue;
 }
 
@@ -101,10 +102,12 @@ VisitResult ProgressTrackerVisitor::exitInvocation() {
   return VisitResult::Continue;
 }
 
-VisitResult ProgressTrackerVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
+VisitResult
+ProgressTrackerVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
   LocationTrackVisitor::exitModule(M);
   moduleState = ModuleState::Finished;
-  cacheStatus = static_cast<ModuleCacheStatus>(libzq_Module_getCacheStatus(M.get()));
+  cacheStatus =
+      static_cast<ModuleCacheStatus>(libzq_Module_getCacheStatus(M.get()));
   return VisitResult::Continue;
 }
 
@@ -114,8 +117,8 @@ VisitResult ProgressTrackerVisitor::visitModuleResult(ModuleResult &R) {
     if (!Info.problematicModules || Info.problematicModules->empty())
       return;
     problemModules = *Info.problematicModules;
-    problemModuleProviders = Info.moduleProviders.value_or(
-        std::vector<std::string>());
+    problemModuleProviders =
+        Info.moduleProviders.value_or(std::vector<std::string>());
   };
   switch (Info.errorKind) {
   case ZQ_MODULE_ERROR_MISSING_EXTERNAL_MODULES:

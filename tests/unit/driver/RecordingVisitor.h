@@ -68,8 +68,8 @@ public:
 
   VisitResult exitPrescan(int,
                           EngineHandle<ZQOpaqueMessageList> &List) override {
-    prescanMessages = List ? static_cast<int>(libzq_MessageList_size(List.get()))
-                           : -1;
+    prescanMessages =
+        List ? static_cast<int>(libzq_MessageList_size(List.get())) : -1;
     return record("exitPrescan");
   }
 

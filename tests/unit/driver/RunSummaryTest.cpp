@@ -60,13 +60,16 @@ TEST(RunSummary, CacheLineWithADatabase) {
     uint32_t analyzed, generations, cached;
     const char *line;
   } Cases[] = {
-      {3, 0, 3, "3 file analyses reused from cache, 0 file analyses analyzed "
-                "from scratch\n"},
-      {2, 1, 1, "1 file analysis reused from cache, 2 file analyses analyzed "
-                "from scratch\n"},
+      {3, 0, 3,
+       "3 file analyses reused from cache, 0 file analyses analyzed "
+       "from scratch\n"},
+      {2, 1, 1,
+       "1 file analysis reused from cache, 2 file analyses analyzed "
+       "from scratch\n"},
       // More reused than processed: clamped, never wrapped around.
-      {0, 0, 2, "2 file analyses reused from cache, 0 file analyses analyzed "
-                "from scratch\n"},
+      {0, 0, 2,
+       "2 file analyses reused from cache, 0 file analyses analyzed "
+       "from scratch\n"},
   };
   for (const auto &Case : Cases) {
     TalvoExecutionStats Stats(Info);
