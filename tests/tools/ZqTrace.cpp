@@ -10,7 +10,6 @@
 //     --root=DIR             print paths under DIR relative to it
 //     --db=FILE              use the incremental analysis database FILE
 //     --quiet                print only the number of events
-//     --checks               report every check, as a checks run does
 //     --autofix=KIND         generate the AutoFix of that kind for every
 //                            outermost loop
 //     --autofix-out=DIR      write the rewritten files into DIR
