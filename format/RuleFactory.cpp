@@ -5,6 +5,8 @@
 #include "format/StyleConfig.h"
 #include "format/rules/Rules.h"
 
+#include "llvm/ADT/STLExtras.h"
+
 namespace talvo::format {
 
 RuleVisitor::~RuleVisitor() = default;
@@ -14,7 +16,12 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   // The order is the order in which the rules act on one node. Rules that
   // are not built yet are listed where they belong.
   //  1 alignment, 2 indentation, 3 statement label alignment,
-  //  4 end statement format, 5 end statement separator, 6 operator spacing
+  //  4 end statement format
+  if (llvm::any_of(Style.EndStatementSeparation, [](EndSeparationStyle S) {
+        return S != EndSeparationStyle::Preserve;
+      }))
+    Rules.push_back(createEndStatementSeparatorVisitor());
+  //  6 operator spacing
   if (Style.DoubleColonSeparator != DoubleColonStyle::Preserve)
     Rules.push_back(createDoubleColonVariableSeparatorVisitor());
   if (Style.RelationalOperators != RelationalOperatorStyle::Preserve)

@@ -7,6 +7,7 @@
 namespace talvo::format {
 
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
 
 } // namespace talvo::format
