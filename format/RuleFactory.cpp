@@ -26,8 +26,17 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
     Rules.push_back(createDoubleColonVariableSeparatorVisitor());
   if (Style.RelationalOperators != RelationalOperatorStyle::Preserve)
     Rules.push_back(createTextualToSymbolicOperatorsVisitor());
-  //  9 keyword casing, 10 identifier casing, 11 extra whitespace,
-  // 12 kind keyword, 13 semicolons, 14 ampersand alignment, 15 column limit
+  const CasingSettings &Casing = Style.Casing;
+  const CasingStyle KeywordCasings[] = {
+      Casing.Keywords, Casing.LogicalOperators, Casing.LogicalConstants,
+      Casing.RelationalOperators, Casing.UserDefinedOperators};
+  if (llvm::any_of(KeywordCasings,
+                   [](CasingStyle C) { return C != CasingStyle::Preserve; }))
+    Rules.push_back(createCasingKeywordVisitor());
+  if (Casing.Identifiers != CasingStyle::Preserve)
+    Rules.push_back(createCasingIdentifiersVisitor());
+  // 11 extra whitespace, 12 kind keyword, 13 semicolons, 14 ampersand
+  // alignment, 15 column limit
   return Rules;
 }
 

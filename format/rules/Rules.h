@@ -6,6 +6,8 @@
 
 namespace talvo::format {
 
+std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
+std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
