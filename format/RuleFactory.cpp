@@ -35,8 +35,10 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
     Rules.push_back(createCasingKeywordVisitor());
   if (Casing.Identifiers != CasingStyle::Preserve)
     Rules.push_back(createCasingIdentifiersVisitor());
-  // 11 extra whitespace, 12 kind keyword, 13 semicolons, 14 ampersand
-  // alignment, 15 column limit
+  // 11 extra whitespace
+  if (Style.KindKeywordPrefix != KindPrefixStyle::Preserve)
+    Rules.push_back(createKindKeywordVisitor());
+  // 13 semicolons, 14 ampersand alignment, 15 column limit
   return Rules;
 }
 

@@ -10,6 +10,7 @@ std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
 std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createKindKeywordVisitor();
 std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
 
 } // namespace talvo::format
