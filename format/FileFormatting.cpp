@@ -48,8 +48,8 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   Expected<SourceFile> Read = readSourceFile(Path, OutputPath);
   if (!Read) {
     LockedMessageStream(Streams).error()
-        << "Cannot open file '" << Path << "': " << takeFileError(Read.takeError()).second
-        << '\n';
+        << "Cannot open file '" << Path
+        << "': " << takeFileError(Read.takeError()).second << '\n';
     return ErrorType::Failed;
   }
   std::optional<StyleConfig> Style = getStyleForFile(Streams, &*Read, Options);

@@ -240,8 +240,8 @@ int dumpEffectiveConfiguration(const FormatCommandOptions &Options,
         readSourceFile(Input, Options.outputFile.value_or(Input.str()));
     if (!Read) {
       LockedMessageStream(Streams).error()
-          << "Cannot open file '" << Input << "': " << takeFileError(Read.takeError()).second
-          << '\n';
+          << "Cannot open file '" << Input
+          << "': " << takeFileError(Read.takeError()).second << '\n';
       return 1;
     }
     Source = std::move(*Read);

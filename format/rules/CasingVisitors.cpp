@@ -62,20 +62,20 @@ bool isOperatorName(StringRef Type) {
 std::optional<CasingStyle CasingSettings::*> getOperatorKey(StringRef Word) {
   using Key = std::optional<CasingStyle CasingSettings::*>;
   std::string Lower = Word.lower();
-  Key Found = StringSwitch<Key>(Lower)
-                  .Cases("\\.and\\.", ".and.", &CasingSettings::LogicalOperators)
-                  .Cases("\\.eqv\\.", ".eqv.", &CasingSettings::LogicalOperators)
-                  .Cases("\\.neqv\\.", ".neqv.",
-                         &CasingSettings::LogicalOperators)
-                  .Cases("\\.not\\.", ".not.", &CasingSettings::LogicalOperators)
-                  .Cases("\\.or\\.", ".or.", &CasingSettings::LogicalOperators)
-                  .Cases("\\.eq\\.", ".eq.", &CasingSettings::RelationalOperators)
-                  .Cases("\\.ge\\.", ".ge.", &CasingSettings::RelationalOperators)
-                  .Cases("\\.gt\\.", ".gt.", &CasingSettings::RelationalOperators)
-                  .Cases("\\.le\\.", ".le.", &CasingSettings::RelationalOperators)
-                  .Cases("\\.lt\\.", ".lt.", &CasingSettings::RelationalOperators)
-                  .Cases("\\.ne\\.", ".ne.", &CasingSettings::RelationalOperators)
-                  .Default(std::nullopt);
+  Key Found =
+      StringSwitch<Key>(Lower)
+          .Cases("\\.and\\.", ".and.", &CasingSettings::LogicalOperators)
+          .Cases("\\.eqv\\.", ".eqv.", &CasingSettings::LogicalOperators)
+          .Cases("\\.neqv\\.", ".neqv.", &CasingSettings::LogicalOperators)
+          .Cases("\\.not\\.", ".not.", &CasingSettings::LogicalOperators)
+          .Cases("\\.or\\.", ".or.", &CasingSettings::LogicalOperators)
+          .Cases("\\.eq\\.", ".eq.", &CasingSettings::RelationalOperators)
+          .Cases("\\.ge\\.", ".ge.", &CasingSettings::RelationalOperators)
+          .Cases("\\.gt\\.", ".gt.", &CasingSettings::RelationalOperators)
+          .Cases("\\.le\\.", ".le.", &CasingSettings::RelationalOperators)
+          .Cases("\\.lt\\.", ".lt.", &CasingSettings::RelationalOperators)
+          .Cases("\\.ne\\.", ".ne.", &CasingSettings::RelationalOperators)
+          .Default(std::nullopt);
   if (Found)
     return Found;
   // The constants are matched by token type only.
