@@ -15,8 +15,9 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   RuleList Rules;
   // The order is the order in which the rules act on one node. Rules that
   // are not built yet are listed where they belong.
-  //  1 alignment, 2 indentation, 3 statement label alignment,
-  //  4 end statement format
+  //  1 alignment, 2 indentation, 3 statement label alignment
+  if (Style.EndStatementFormat != EndFormatStyle::Preserve)
+    Rules.push_back(createEndStatementFormatVisitor());
   if (llvm::any_of(Style.EndStatementSeparation, [](EndSeparationStyle S) {
         return S != EndSeparationStyle::Preserve;
       }))
