@@ -85,14 +85,23 @@ std::optional<CasingStyle CasingSettings::*> getOperatorKey(StringRef Word) {
       .Default(std::nullopt);
 }
 
-class CasingKeywordVisitor final : public RuleVisitor {
+/// A casing rule: it learns the file's macros before the walk.
+class CasingVisitor : public RuleVisitor {
 public:
-  CasingKeywordVisitor() : RuleVisitor(RuleKind::CasingKeyword) {}
+  using RuleVisitor::RuleVisitor;
 
   void begin(RuleContext &Context) override {
     Macros.emplace(Context.editor.getText(),
                    Context.editor.getStyle().MacroIdentifiers);
   }
+
+protected:
+  std::optional<MacroNames> Macros;
+};
+
+class CasingKeywordVisitor final : public CasingVisitor {
+public:
+  CasingKeywordVisitor() : CasingVisitor(RuleKind::CasingKeyword) {}
 
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
     return NodeTypeList(std::begin(KeywordTypes), std::end(KeywordTypes));
@@ -119,21 +128,13 @@ public:
       Key = &CasingSettings::UserDefinedOperators;
     recaseNode(Node, Casing.*Key, EditKind::KeywordCasing, Context, *Macros);
   }
-
-private:
-  std::optional<MacroNames> Macros;
 };
 
 /// Re-cases the names of variables, procedures, types, components and
 /// construct labels as `Casing` `Identifiers` asks.
-class CasingIdentifiersVisitor final : public RuleVisitor {
+class CasingIdentifiersVisitor final : public CasingVisitor {
 public:
-  CasingIdentifiersVisitor() : RuleVisitor(RuleKind::CasingIdentifiers) {}
-
-  void begin(RuleContext &Context) override {
-    Macros.emplace(Context.editor.getText(),
-                   Context.editor.getStyle().MacroIdentifiers);
-  }
+  CasingIdentifiersVisitor() : CasingVisitor(RuleKind::CasingIdentifiers) {}
 
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
     return {"name",         "identifier",          "local_name",
@@ -152,9 +153,6 @@ public:
     recaseNode(Node, Context.editor.getStyle().Casing.Identifiers,
                EditKind::IdentifierCasing, Context, *Macros);
   }
-
-private:
-  std::optional<MacroNames> Macros;
 };
 
 } // namespace
