@@ -117,9 +117,10 @@ public:
             "end_enumeration_type_statement", "end_block_data_statement"};
   }
 
-  void enter(const TSNode &, RuleContext &) override {}
-
-  void leave(const TSNode &Node, RuleContext &Context) override {
+  // The rule acts on entering the statement, before the casing rules
+  // re-case its words: words it removes are then removed whatever their
+  // case, and a second run finds nothing more to do.
+  void enter(const TSNode &Node, RuleContext &Context) override {
     EndStatementParts Parts = getParts(Node);
     if (!Parts.EndKeyword)
       return;
