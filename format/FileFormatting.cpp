@@ -9,6 +9,8 @@
 #include "format/SourceFileReading.h"
 #include "format/StyleLookup.h"
 
+#include "support/RegularFile.h"
+
 #include "llvm/Support/Path.h"
 
 using namespace llvm;
@@ -43,11 +45,11 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     return ErrorType::Skipped;
 
   std::string OutputPath = Options.outputFile.value_or(Path.str());
-  ErrorOr<SourceFile> Read = readSourceFile(Path, OutputPath);
+  Expected<SourceFile> Read = readSourceFile(Path, OutputPath);
   if (!Read) {
     LockedMessageStream(Streams).error()
-        << "Cannot open file '" << Path << "': " << Read.getError().message()
-        << '\n';
+        << "Cannot open file '" << Path
+        << "': " << takeFileError(Read.takeError()).second << '\n';
     return ErrorType::Failed;
   }
   std::optional<StyleConfig> Style = getStyleForFile(Streams, &*Read, Options);

@@ -2,6 +2,8 @@
 
 #include "format/FormatMessageStreams.h"
 
+#include "support/RegularFile.h"
+
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/Hashing.h"
 
@@ -66,8 +68,13 @@ public:
     case fs::file_type::directory_file:
       return walkDirectory(Path);
     default:
-      // Devices, pipes and sockets are not formatted.
-      return true;
+      // Devices, pipes and sockets are refused unread: reading one could
+      // block or never end.
+      LockedMessageStream(Streams).error()
+          << "Can't format file '" << Path << "': "
+          << takeFileError(checkRegularFile(Path, DataFileSizeLimit)).second
+          << '\n';
+      return false;
     }
   }
 

@@ -5,6 +5,8 @@
 #include "format/StyleConfig.h"
 #include "format/rules/Rules.h"
 
+#include "llvm/ADT/STLExtras.h"
+
 namespace talvo::format {
 
 RuleVisitor::~RuleVisitor() = default;
@@ -13,14 +15,31 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   RuleList Rules;
   // The order is the order in which the rules act on one node. Rules that
   // are not built yet are listed where they belong.
-  //  1 alignment, 2 indentation, 3 statement label alignment,
-  //  4 end statement format, 5 end statement separator, 6 operator spacing
+  //  1 alignment, 2 indentation, 3 statement label alignment
+  if (Style.EndStatementFormat != EndFormatStyle::Preserve)
+    Rules.push_back(createEndStatementFormatVisitor());
+  if (llvm::any_of(Style.EndStatementSeparation, [](EndSeparationStyle S) {
+        return S != EndSeparationStyle::Preserve;
+      }))
+    Rules.push_back(createEndStatementSeparatorVisitor());
+  //  6 operator spacing
   if (Style.DoubleColonSeparator != DoubleColonStyle::Preserve)
     Rules.push_back(createDoubleColonVariableSeparatorVisitor());
   if (Style.RelationalOperators != RelationalOperatorStyle::Preserve)
     Rules.push_back(createTextualToSymbolicOperatorsVisitor());
-  //  9 keyword casing, 10 identifier casing, 11 extra whitespace,
-  // 12 kind keyword, 13 semicolons, 14 ampersand alignment, 15 column limit
+  const CasingSettings &Casing = Style.Casing;
+  const CasingStyle KeywordCasings[] = {
+      Casing.Keywords, Casing.LogicalOperators, Casing.LogicalConstants,
+      Casing.RelationalOperators, Casing.UserDefinedOperators};
+  if (llvm::any_of(KeywordCasings,
+                   [](CasingStyle C) { return C != CasingStyle::Preserve; }))
+    Rules.push_back(createCasingKeywordVisitor());
+  if (Casing.Identifiers != CasingStyle::Preserve)
+    Rules.push_back(createCasingIdentifiersVisitor());
+  // 11 extra whitespace
+  if (Style.KindKeywordPrefix != KindPrefixStyle::Preserve)
+    Rules.push_back(createKindKeywordVisitor());
+  // 13 semicolons, 14 ampersand alignment, 15 column limit
   return Rules;
 }
 

@@ -3,7 +3,7 @@
 #define TALVO_FORMAT_SOURCEFILEREADING_H
 
 #include "llvm/ADT/StringRef.h"
-#include "llvm/Support/ErrorOr.h"
+#include "llvm/Support/Error.h"
 #include "llvm/Support/MemoryBuffer.h"
 
 #include <memory>
@@ -18,9 +18,11 @@ struct SourceFile {
   std::unique_ptr<llvm::MemoryBuffer> buffer;
 };
 
-/// Reads \p Path ("-": standard input). A file that is also the output is
-/// read with plain reads, never mapped, because it will be replaced.
-llvm::ErrorOr<SourceFile> readSourceFile(llvm::StringRef Path,
+/// Reads \p Path ("-": standard input), which must be a regular file of at
+/// most DataFileSizeLimit bytes: a pipe, a device or a socket is refused
+/// unread. A file that is also the output is read with plain reads, never
+/// mapped, because it will be replaced.
+llvm::Expected<SourceFile> readSourceFile(llvm::StringRef Path,
                                          llvm::StringRef OutputPath);
 
 } // namespace talvo::format

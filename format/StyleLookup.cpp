@@ -6,6 +6,8 @@
 #include "format/SourceFileReading.h"
 #include "format/StyleConfigText.h"
 
+#include "support/RegularFile.h"
+
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"
 
@@ -20,26 +22,23 @@ constexpr StringLiteral ConfigFileName = ".talvo-format";
 
 enum class ReadStatus { Found, Absent, Failed };
 
+/// Reads a style file, which must be a regular file of bounded size. Any
+/// other kind of file is refused unread, with an error: reading a pipe or a
+/// device would hang every run below its folder.
 ReadStatus readConfigFile(FormatMessageStreams &Streams, StringRef Path,
                           std::unique_ptr<MemoryBuffer> &Result) {
-  sys::fs::file_status Status;
-  std::error_code EC = sys::fs::status(Path, Status);
+  Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+      readRegularFile(Path, SettingsFileSizeLimit);
+  if (Buffer) {
+    Result = std::move(*Buffer);
+    return ReadStatus::Found;
+  }
+  auto [EC, Message] = takeFileError(Buffer.takeError());
   if (EC == std::errc::no_such_file_or_directory)
     return ReadStatus::Absent;
-  if (!EC) {
-    if (!sys::fs::exists(Status))
-      return ReadStatus::Absent;
-    ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
-        MemoryBuffer::getFile(Path, /*IsText=*/true);
-    if (Buffer) {
-      Result = std::move(*Buffer);
-      return ReadStatus::Found;
-    }
-    EC = Buffer.getError();
-  }
-  LockedMessageStream(Streams).verboseWarning()
+  LockedMessageStream(Streams).error()
       << "Could not read '" << Path << "' in the current working directory: "
-      << EC.message() << '\n';
+      << Message << '\n';
   return ReadStatus::Failed;
 }
 
@@ -237,12 +236,12 @@ int dumpEffectiveConfiguration(const FormatCommandOptions &Options,
   std::optional<SourceFile> Source;
   if (!Options.inputs.empty()) {
     StringRef Input = Options.inputs.front();
-    ErrorOr<SourceFile> Read =
+    Expected<SourceFile> Read =
         readSourceFile(Input, Options.outputFile.value_or(Input.str()));
     if (!Read) {
       LockedMessageStream(Streams).error()
-          << "Cannot open file '" << Input << "': " << Read.getError().message()
-          << '\n';
+          << "Cannot open file '" << Input
+          << "': " << takeFileError(Read.takeError()).second << '\n';
       return 1;
     }
     Source = std::move(*Read);

@@ -72,7 +72,7 @@ Error checkRegularFile(StringRef Path, uint64_t SizeLimit) {
 
 Expected<std::unique_ptr<MemoryBuffer>>
 readRegularFile(StringRef Path, uint64_t SizeLimit,
-                bool RequiresNullTerminator) {
+                bool RequiresNullTerminator, bool IsVolatile) {
   if (Error E = checkRegularFile(Path, SizeLimit))
     return std::move(E);
   // Without O_NONBLOCK, opening a pipe that replaced the file since the check
@@ -89,7 +89,7 @@ readRegularFile(StringRef Path, uint64_t SizeLimit,
     return std::move(E);
   ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer = MemoryBuffer::getOpenFile(
       sys::fs::convertFDToNativeFile(File.get()), Path, Status.getSize(),
-      RequiresNullTerminator);
+      RequiresNullTerminator, IsVolatile);
   if (!Buffer)
     return errorCodeToError(Buffer.getError());
   return std::move(*Buffer);

@@ -49,9 +49,11 @@ llvm::Error checkRegularFile(llvm::StringRef Path, uint64_t SizeLimit);
 /// and checked again once open, so a file replaced by a pipe in between is
 /// refused too. With \p RequiresNullTerminator the text is followed by a zero
 /// byte (as MemoryBuffer::getFile gives it); the buffer is named \p Path.
+/// A \p IsVolatile file, one that may change while it is in use, is read
+/// with plain reads, never mapped.
 llvm::Expected<std::unique_ptr<llvm::MemoryBuffer>>
 readRegularFile(llvm::StringRef Path, uint64_t SizeLimit,
-                bool RequiresNullTerminator = true);
+                bool RequiresNullTerminator = true, bool IsVolatile = false);
 
 /// The error code and the message of an error of the functions above, which
 /// is consumed.

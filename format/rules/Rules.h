@@ -6,7 +6,12 @@
 
 namespace talvo::format {
 
+std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
+std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createEndStatementFormatVisitor();
+std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createKindKeywordVisitor();
 std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
 
 } // namespace talvo::format

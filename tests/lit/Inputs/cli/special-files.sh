@@ -42,3 +42,18 @@ for kind in $kinds; do
   (cd config && run .talvo-analyzer "$kind" talvo checks)
   rm -r config
 done
+# The formatter's inputs and its style file, named or found by the upward
+# search from the formatted file.
+printf 'program p\nend program\n' > a.f90
+for kind in $kinds; do
+  path=$kind
+  [ "$kind" = zero ] && path=/dev/zero
+  run format "$kind" talvo format "$path"
+  run --config "$kind" talvo format --config "$path" a.f90
+done
+for kind in $kinds; do
+  mkdir style && touch style/.git && cp a.f90 style/a.f90
+  make "$kind" style/.talvo-format
+  run .talvo-format "$kind" talvo format style/a.f90
+  rm -r style
+done

@@ -1,0 +1,70 @@
+// Writes the END of an end statement joined to the word after it ("enddo")
+// or apart from it ("end do"), per construct.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+#include "format/StyleConfig.h"
+#include "format/rules/EndConstruct.h"
+
+#include "llvm/ADT/StringExtras.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+class EndStatementSeparatorVisitor final : public RuleVisitor {
+public:
+  EndStatementSeparatorVisitor()
+      : RuleVisitor(RuleKind::EndStatementSeparator) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &) const override {
+    ArrayRef<StringLiteral> Types = getEndStatementTypes();
+    return NodeTypeList(Types.begin(), Types.end());
+  }
+
+  void enter(const TSNode &Node, RuleContext &Context) override {
+    std::optional<unsigned> Construct = getEndConstruct(getNodeType(Node));
+    if (!Construct)
+      return;
+    EndSeparationStyle Wanted =
+        Context.editor.getStyle().EndStatementSeparation[*Construct];
+    if (Wanted == EndSeparationStyle::Preserve)
+      return;
+    auto [Start, End] = getNodeByteRange(Node);
+    StringRef Text = Context.editor.getText();
+    Text = Text.slice(Start, End);
+    size_t E = Text.find_insensitive("end");
+    if (E == StringRef::npos)
+      return;
+    size_t After = E + 3;
+    // A bare END (or "END;") has no word to join or separate.
+    if (Text.drop_front(After).trim(" \t\n\v\f\r;").empty())
+      return;
+    size_t Word = Text.find_first_not_of(' ', After);
+    // Only a word on the same line is joined or separated: a continuation,
+    // a comment or a semicolon after END is left alone.
+    if (Word == StringRef::npos || !isAlpha(Text[Word]) && Text[Word] != '\t')
+      return;
+    bool Separated = Text[After] == ' ';
+    if (Wanted == EndSeparationStyle::Separated && !Separated) {
+      EditTransaction(Context.editor, EditKind::EndStatementSeparation,
+                      Context.editor.getPosition(Start))
+          .insertSpaces(Start + Word, 1);
+    } else if (Wanted == EndSeparationStyle::Joined && Separated) {
+      EditTransaction(Context.editor, EditKind::EndStatementSeparation,
+                      Context.editor.getPosition(Start))
+          .remove(Start + After, Start + Word);
+    }
+  }
+};
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor() {
+  return std::make_unique<EndStatementSeparatorVisitor>();
+}
+
+} // namespace talvo::format

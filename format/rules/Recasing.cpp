@@ -1,0 +1,107 @@
+#include "format/rules/Recasing.h"
+
+#include "format/CasingTransforms.h"
+#include "format/EditTransaction.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+
+#include "llvm/ADT/StringExtras.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+
+MacroNames::MacroNames(StringRef Text, ArrayRef<std::string> Configured) {
+  for (const std::string &Name : Configured)
+    Names.insert(Name);
+  while (!Text.empty()) {
+    auto [Line, Rest] = Text.split('\n');
+    Text = Rest;
+    Line = Line.ltrim(" \t");
+    if (!Line.consume_front("#"))
+      continue;
+    Line = Line.ltrim(" \t");
+    if (!Line.consume_front("define") || Line.empty() || !isSpace(Line[0]))
+      continue;
+    Line = Line.ltrim(" \t");
+    size_t Length = 0;
+    while (Length < Line.size() &&
+           (isAlnum(Line[Length]) || Line[Length] == '_'))
+      ++Length;
+    if (Length == 0)
+      continue;
+    StringRef Name = Line.take_front(Length);
+    Names.insert(Name);
+    if (Line.drop_front(Length).starts_with("("))
+      FunctionLike.insert(Name);
+  }
+}
+
+bool MacroNames::isProtected(StringRef Word, StringRef Recased) const {
+  return Word.starts_with("_") || Names.contains(Word) ||
+         Names.contains(Recased);
+}
+
+bool isInPreprocessorText(const RuleContext &Context,
+                          const MacroNames &Macros) {
+  StringRef Text = Context.editor.getText();
+  for (const TSNode &Ancestor : Context.ancestors) {
+    StringRef Type = getNodeType(Ancestor);
+    if (Type.starts_with("preproc_"))
+      return true;
+    if (Type == "call_expression" && ts_node_child_count(Ancestor) > 0) {
+      auto [Begin, End] = getNodeByteRange(ts_node_child(Ancestor, 0));
+      if (Macros.isFunctionLike(Text.slice(Begin, End)))
+        return true;
+    }
+  }
+  return false;
+}
+
+void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
+                RuleContext &Context, const MacroNames &Macros) {
+  if (Casing == CasingStyle::Preserve)
+    return;
+  auto [Start, End] = getNodeByteRange(Node);
+  StringRef Source = Context.editor.getText();
+  End = std::min<uint64_t>(End, Source.size());
+  StringRef Text = Source.slice(Start, End);
+  EditTransaction Transaction(Context.editor, Kind,
+                              Context.editor.getPosition(Start));
+  bool Edited = false;
+  if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end")) {
+    // ENDDO becomes EndDo and END DO End Do: END and the word after it are
+    // cased apart. Such words never take part in the first spelling.
+    std::string Recased = applySimpleCasing(Text, Casing);
+    if (!Macros.isProtected(Text, Recased)) {
+      StringRef Head = Text.take_front(3);
+      std::string NewHead = applySimpleCasing(Head, Casing);
+      if (NewHead != Head) {
+        Transaction.replace(Start, Start + 3, NewHead);
+        Edited = true;
+      }
+      StringRef Tail = Text.drop_front(3);
+      size_t Skipped = Tail.size();
+      Tail = Tail.ltrim(" \t\n\v\f\r");
+      Skipped -= Tail.size();
+      std::string NewTail = applySimpleCasing(Tail, Casing);
+      if (NewTail != Tail) {
+        Transaction.replace(Start + 3 + Skipped, End, NewTail);
+        Edited = true;
+      }
+    }
+  } else {
+    std::string Recased =
+        Kind == EditKind::IdentifierCasing
+            ? applyCasing(Text, Casing, Context.firstSpellings)
+            : applySimpleCasing(Text, Casing);
+    if (Recased != Text && !Macros.isProtected(Text, Recased)) {
+      Transaction.replace(Start, End, Recased);
+      Edited = true;
+    }
+  }
+  if (!Edited)
+    Transaction.cancel();
+}
+
+} // namespace talvo::format
