@@ -97,13 +97,8 @@ BoundForm substitute(const BoundForm &F, const std::string &Name, const BoundFor
   return Out;
 }
 
-std::string boundText(const BoundForm &F) {
-  // Positive terms first: "n-k" rather than "-k+n".
-  std::vector<std::pair<std::string, long long>> Terms;
-  for (bool Positive : {true, false})
-    for (auto &[Name, K] : F.Names)
-      if ((K > 0) == Positive)
-        Terms.push_back({Name, K});
+std::string linearText(const std::vector<std::pair<std::string, long long>> &Terms,
+                       long long Constant) {
   std::string Out;
   for (auto &[Name, K] : Terms) {
     if (K < 0)
@@ -114,9 +109,19 @@ std::string boundText(const BoundForm &F) {
       Out += std::to_string(K < 0 ? -K : K) + "*";
     Out += Name;
   }
-  if (F.Constant || Out.empty())
-    Out += (F.Constant < 0 || Out.empty() ? "" : "+") + std::to_string(F.Constant);
+  if (Constant || Out.empty())
+    Out += (Constant < 0 || Out.empty() ? "" : "+") + std::to_string(Constant);
   return Out;
+}
+
+std::string boundText(const BoundForm &F) {
+  // Positive terms first: "n-k" rather than "-k+n".
+  std::vector<std::pair<std::string, long long>> Terms;
+  for (bool Positive : {true, false})
+    for (auto &[Name, K] : F.Names)
+      if ((K > 0) == Positive)
+        Terms.push_back({Name, K});
+  return linearText(Terms, F.Constant);
 }
 
 // The loop between Loop and Over (inclusive) whose induction variable has

@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zq {
 
@@ -30,6 +32,10 @@ BoundForm difference(const BoundForm &A, const BoundForm &B);
 BoundForm substitute(const BoundForm &F, const std::string &Name, const BoundForm &Value);
 /// The text of a form: names in order, the constant last ("m-1", "2*n+k").
 std::string boundText(const BoundForm &F);
+/// The text of coefficient-name terms in the order given, then the
+/// constant: {n: 1, k: -2}, 3 gives "n-2*k+3".
+std::string linearText(const std::vector<std::pair<std::string, long long>> &Terms,
+                       long long Constant);
 
 /// The values Over's induction variable takes over every iteration of
 /// Loop (Over is Loop or a loop inside it), [lower, upper) as text: the

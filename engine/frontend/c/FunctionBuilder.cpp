@@ -1,6 +1,7 @@
 // The scope tree of a C or C++ function body.
 #include "frontend/c/FunctionBuilder.h"
 
+#include "analysis/BoundForm.h"
 #include "model/MessageId.h"
 
 #include <algorithm>
@@ -891,19 +892,7 @@ std::string FunctionBuilder::boundText(const AffineForm &F) {
   for (auto &[V, K] : F.Coefficients)
     Terms.push_back({V->Name, K});
   std::sort(Terms.begin(), Terms.end());
-  std::string Out;
-  for (auto &[Name, K] : Terms) {
-    if (K < 0)
-      Out += "-";
-    else if (!Out.empty())
-      Out += "+";
-    if (K != 1 && K != -1)
-      Out += std::to_string(K < 0 ? -K : K) + "*";
-    Out += Name;
-  }
-  if (F.Constant || Out.empty())
-    Out += (F.Constant < 0 || Out.empty() ? "" : "+") + std::to_string(F.Constant);
-  return Out;
+  return linearText(Terms, F.Constant);
 }
 
 AffineForm FunctionBuilder::affine(CXCursor C) {
