@@ -11,6 +11,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeFortranDataFlowChecks());
   All.push_back(makeFortranDerivedTypeChecks());
   All.push_back(makeUnusedVariableChecks());
+  All.push_back(makeGlobalVariableChecks());
   return All;
 }
 

@@ -11,6 +11,7 @@ namespace zq {
 
 /// The catalogue numbers of the checks the detectors report.
 enum CheckNumber : ZQCheckID {
+  CheckGlobalVariables = 1,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -51,6 +52,8 @@ std::unique_ptr<CheckDetector> makeFortranInterfaceChecks();
 std::unique_ptr<CheckDetector> makeFortranUseChecks();
 /// Unused variables of C and C++ functions (65), on the model.
 std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
+/// Functions that use global variables instead of arguments (1).
+std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
 
 } // namespace zq
 

@@ -461,6 +461,38 @@ TEST(CheckDetectors, UnusedVariables) {
       {65});
 }
 
+TEST(CheckDetectors, GlobalVariables) {
+  runCases(
+      {
+          {"fires: C globals read and updated; silent: main, statics, constants, stderr", "a.c",
+           "#include <stdio.h>\nint n;\ndouble total;\nconst double scale = 2.0;\n"
+           "void add(const double *x) {\n  static int calls;\n  calls++;\n"
+           "  for (int i = 0; i < n; i++)\n    total += scale * x[i];\n"
+           "  fprintf(stderr, \"%d\\n\", calls);\n}\n"
+           "double mean(const double *x, int m) {\n  double s = 0;\n"
+           "  for (int i = 0; i < m; i++)\n    s += x[i];\n  return s / m;\n}\n"
+           "int main(void) {\n  n = 0;\n  return (int)total;\n}\n",
+           {"ZQR001 8 {n (read)@8, total (read and written)@9}"}},
+          {"fires: module variables in module procedures; silent: constants, program, saved "
+           "locals, dummies",
+           "a.f90",
+           "module state\n  implicit none\n  integer :: nsteps\n  real :: dt\n"
+           "  real, parameter :: pi = 3.14159\ncontains\n  subroutine step(x)\n"
+           "    real, intent(inout) :: x\n    integer, save :: calls = 0\n"
+           "    calls = calls + 1\n    x = x + dt * pi\n    nsteps = nsteps + 1\n"
+           "  end subroutine\n  real function scaled(y)\n    real, intent(in) :: y\n"
+           "    scaled = y * pi\n  end function\nend module\nprogram p\n  use state\n"
+           "  implicit none\n  real :: v\n  dt = 0.1\n  v = 1\n  call step(v)\nend program\n",
+           {"ZQR001 11 {dt (read)@11, nsteps (read and written)@12}"}},
+          {"silent: host association with a procedure's locals, COMMON", "a.f90",
+           "subroutine outer(x)\n  implicit none\n  real, intent(inout) :: x\n  real :: h\n"
+           "  integer :: m\n  common /c/ m\n  h = 2\n  m = 1\n  call inner()\ncontains\n"
+           "  subroutine inner()\n    x = x * h + m\n  end subroutine\nend subroutine\n",
+           {}},
+      },
+      {1});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
