@@ -12,6 +12,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeFortranDerivedTypeChecks());
   All.push_back(makeUnusedVariableChecks());
   All.push_back(makeGlobalVariableChecks());
+  All.push_back(makeFortranRecursionChecks());
   return All;
 }
 

@@ -12,6 +12,7 @@ namespace zq {
 /// The catalogue numbers of the checks the detectors report.
 enum CheckNumber : ZQCheckID {
   CheckGlobalVariables = 1,
+  CheckRecursiveCallInLoop = 16,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -27,6 +28,7 @@ enum CheckNumber : ZQCheckID {
   CheckUninitializedOutput = 64,
   CheckUnusedVariable = 65,
   CheckArgumentTypes = 66,
+  CheckRecursion = 67,
   CheckExplicitShape = 69,
   CheckMissingArguments = 70,
   CheckUnexpectedArguments = 71,
@@ -54,6 +56,8 @@ std::unique_ptr<CheckDetector> makeFortranUseChecks();
 std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
 /// Functions that use global variables instead of arguments (1).
 std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
+/// Recursive Fortran procedures (67) and calls to them in loops (16).
+std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
 
 } // namespace zq
 

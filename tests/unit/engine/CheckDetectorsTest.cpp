@@ -493,6 +493,34 @@ TEST(CheckDetectors, GlobalVariables) {
       {1});
 }
 
+TEST(CheckDetectors, Recursion) {
+  runCases(
+      {
+          {"fires: a subroutine and a function with a result calling themselves, and calls of "
+           "them in loops",
+           "a.f90",
+           "module tree\n  implicit none\ncontains\n  recursive subroutine walk(n)\n"
+           "    integer, intent(in) :: n\n    integer :: k\n    do k = 1, n - 1\n"
+           "      call walk(k)\n    end do\n  end subroutine\n"
+           "  recursive function fact(n) result(f)\n    integer, intent(in) :: n\n"
+           "    integer :: f\n    f = 1\n    if (n > 1) f = n * fact(n - 1)\n  end function\n"
+           "  subroutine table(v)\n    integer, intent(out) :: v(10)\n    integer :: i\n"
+           "    do i = 1, 10\n      v(i) = fact(i)\n    end do\n    call walk(3)\n"
+           "  end subroutine\nend module\n",
+           {"ZQR018 8 {'walk' calls itself@8}", "ZQR085 8 {'walk' calls itself@8}",
+            "ZQR085 15 {'fact' calls itself@15}", "ZQR018 21 {'fact' calls itself@15}"}},
+          {"silent: 'recursive' without a self-call, a function's own result, an array of the "
+           "same name, calls outside loops",
+           "a.f90",
+           "recursive integer function g(n)\n  integer, intent(in) :: n\n  g = n\n"
+           "  g = g + 1\nend function\nsubroutine s(n)\n  integer, intent(in) :: n\n"
+           "  integer :: g(5), i\n  do i = 1, 5\n    g(i) = i + n\n  end do\n"
+           "  print *, g\nend subroutine\n",
+           {}},
+      },
+      {16, 67});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
