@@ -13,6 +13,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeUnusedVariableChecks());
   All.push_back(makeGlobalVariableChecks());
   All.push_back(makeFortranRecursionChecks());
+  All.push_back(makeFortranInvariantConditionChecks());
   return All;
 }
 

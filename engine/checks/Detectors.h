@@ -13,6 +13,7 @@ namespace zq {
 enum CheckNumber : ZQCheckID {
   CheckGlobalVariables = 1,
   CheckRecursiveCallInLoop = 16,
+  CheckInvariantCondition = 20,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -58,6 +59,8 @@ std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
 std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
 /// Recursive Fortran procedures (67) and calls to them in loops (16).
 std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
+/// Conditions in Fortran loops that the loops do not change (20).
+std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks();
 
 } // namespace zq
 

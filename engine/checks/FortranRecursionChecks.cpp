@@ -41,25 +41,6 @@ std::vector<TSNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
   return Out;
 }
 
-void loopRanges(const ScopeNode &S, std::vector<const ScopeNode *> &Out) {
-  for (const auto &C : S.Children) {
-    if (C->IsLoop)
-      Out.push_back(C.get());
-    loopRanges(*C, Out);
-  }
-}
-
-// The innermost loop of the unit's function around a position, or null.
-const ScopeNode *loopAround(const std::vector<const ScopeNode *> &Loops, const ZQOpaquePosition &P) {
-  const ScopeNode *Best = nullptr;
-  for (const ScopeNode *L : Loops)
-    if (L->Begin.FilePath == P.FilePath && L->Begin.FileOffset <= P.FileOffset &&
-        P.FileOffset <= L->End.FileOffset &&
-        (!Best || L->End.FileOffset - L->Begin.FileOffset < Best->End.FileOffset - Best->Begin.FileOffset))
-      Best = L;
-  return Best;
-}
-
 ZQOpaqueCheckRelatedCode recursiveCalls(const FortranReader &R, const std::string &Name,
                                         const std::vector<TSNode> &Calls) {
   ZQOpaqueCheckRelatedCode Related;
@@ -99,8 +80,6 @@ public:
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)
         continue;
-      std::vector<const ScopeNode *> Loops;
-      loopRanges(*F->Body, Loops);
       std::set<std::string> Declared;
       for (const FortranDeclarator &D : R.declarators(*U))
         Declared.insert(D.LowerName);
@@ -113,7 +92,7 @@ public:
         if (It->second.Function && (Declared.count(It->first) || U->Result == It->first))
           continue;
         ZQOpaquePosition At = R.at(N);
-        const ScopeNode *Loop = loopAround(Loops, At);
+        const ScopeNode *Loop = loopAround(*F, At);
         if (!Loop)
           continue;
         ZQOpaqueCheck &C = Out.functionCheck(CheckRecursiveCallInLoop, At);

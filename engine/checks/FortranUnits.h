@@ -83,6 +83,9 @@ private:
 
 bool isFortranName(TSNode N);
 
+/// The innermost loop of a function's model around a position, or null.
+const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
+
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).
 bool isSpecificInterface(TSNode Interface);

@@ -521,6 +521,39 @@ TEST(CheckDetectors, Recursion) {
       {16, 67});
 }
 
+TEST(CheckDetectors, InvariantConditions) {
+  runCases(
+      {
+          {"fires: conditions on unchanged arguments and locals; silent: on the loop variable, "
+           "an updated local, an array element, constants alone",
+           "a.f90",
+           "subroutine smooth(n, x, y, mode, w)\n  implicit none\n"
+           "  integer, intent(in) :: n, mode\n  real, intent(in) :: x(n), w\n"
+           "  real, intent(out) :: y(n)\n  integer, parameter :: linear = 1\n  integer :: i, k\n"
+           "  logical :: clip\n  clip = w > 1.0\n  k = 0\n  do i = 2, n - 1\n"
+           "    if (mode == linear .and. w > 0.0) then\n      y(i) = w * x(i)\n    else\n"
+           "      y(i) = x(i)\n    end if\n    if (clip) y(i) = min(y(i), 1.0)\n"
+           "    if (i > n / 2) y(i) = 0\n    if (k > 3) y(i) = 1\n    k = k + 1\n"
+           "    if (x(1) > 0) y(i) = 2\n    if (linear > 0) y(i) = 3\n  end do\n"
+           "end subroutine smooth\n",
+           {"ZQR022 12 {mode@12, w@12}", "ZQR022 17 {clip@17}"}},
+          {"silent: a module variable with calls in the loop, a local passed to a procedure",
+           "a.f90",
+           "module m\n  implicit none\n  logical :: verbose\ncontains\n  subroutine tick(c)\n"
+           "    integer, intent(inout) :: c\n    c = c + 1\n    verbose = c > 10\n"
+           "  end subroutine\n  subroutine run(n)\n    integer, intent(in) :: n\n"
+           "    integer :: i, count\n    count = 0\n    do i = 1, n\n"
+           "      if (verbose) print *, i\n      if (count > 5) print *, count\n"
+           "      call tick(count)\n    end do\n  end subroutine\n  subroutine run2(n, x)\n"
+           "    integer, intent(in) :: n\n    real, intent(inout) :: x(n)\n    integer :: i\n"
+           "    do i = 1, n\n      if (verbose) x(i) = 0\n      x(i) = x(i) + f(x(i))\n"
+           "    end do\n  end subroutine\n  real function f(y)\n    real, intent(in) :: y\n"
+           "    verbose = .false.\n    f = y\n  end function\nend module\n",
+           {}},
+      },
+      {20});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
