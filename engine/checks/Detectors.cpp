@@ -14,6 +14,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeGlobalVariableChecks());
   All.push_back(makeFortranRecursionChecks());
   All.push_back(makeFortranInvariantConditionChecks());
+  All.push_back(makeFortranIncrementChecks());
   return All;
 }
 

@@ -14,6 +14,7 @@ enum CheckNumber : ZQCheckID {
   CheckGlobalVariables = 1,
   CheckRecursiveCallInLoop = 16,
   CheckInvariantCondition = 20,
+  CheckIntegerIncrement = 27,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -61,6 +62,8 @@ std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
 std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
 /// Conditions in Fortran loops that the loops do not change (20).
 std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks();
+/// Integer counters stepped in Fortran loops and used as subscripts (27).
+std::unique_ptr<CheckDetector> makeFortranIncrementChecks();
 
 } // namespace zq
 

@@ -554,6 +554,33 @@ TEST(CheckDetectors, InvariantConditions) {
       {20});
 }
 
+TEST(CheckDetectors, IntegerIncrements) {
+  runCases(
+      {
+          {"fires: a counter stepped on every iteration and used as a subscript; silent: "
+           "stepped under a condition, not a subscript",
+           "a.f90",
+           "subroutine pack(n, a, b, c, m)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: a(n)\n  real, intent(out) :: b(2 * n), c(n)\n"
+           "  integer, intent(out) :: m\n  integer :: i, k, j, p\n  k = 0\n  j = 0\n  p = 1\n"
+           "  do i = 1, n\n    k = k + 2\n    b(k) = a(i)\n    if (a(i) > 0) then\n"
+           "      j = j + 1\n      c(j) = a(i)\n    end if\n    p = 1 + p\n  end do\n"
+           "  m = j + p\nend subroutine pack\n",
+           {"ZQR029 12 {b(k)@13}"}},
+          {"silent: a step that is not a literal, a loop with cycle, a counter passed to a "
+           "procedure",
+           "a.f90",
+           "subroutine s(n, a, b)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: a(n)\n  real, intent(inout) :: b(n * n)\n"
+           "  integer :: i, k, q\n  k = 0\n  q = 0\n  do i = 1, n\n    k = k + n\n"
+           "    b(k) = a(i)\n  end do\n  do i = 1, n\n    if (a(i) < 0) cycle\n    q = q + 1\n"
+           "    b(q) = a(i)\n  end do\n  do i = 1, n\n    q = q + 1\n    b(q) = a(i)\n"
+           "    call put(b, q)\n  end do\nend subroutine\n",
+           {}},
+      },
+      {27});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
