@@ -67,11 +67,7 @@ public:
         if (!Loop || !Loop->Countable || !Loop->Induction || Loop->HasEarlyExit ||
             cycles(R, *U, *Loop))
           continue;
-        const Use *Step = nullptr;
-        for (const Use *Each : Uses)
-          if (Each->Var && Each->Kind != UseKind::Read && Each->Where.FilePath == At.FilePath &&
-              Each->Where.FileOffset == At.FileOffset)
-            Step = Each;
+        const Use *Step = useAt(Uses, At, /*Changing=*/true);
         // Stepped on every iteration: directly in the loop, not under a
         // condition or in a nested loop.
         if (!Step || Step->GuardBegin != Loop->Begin.FileOffset)

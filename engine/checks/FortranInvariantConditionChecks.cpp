@@ -37,10 +37,6 @@ bool namedConstant(const FortranReader &R, const FortranUnit &U, const std::stri
   return false;
 }
 
-bool samePlace(const ZQOpaquePosition &A, const ZQOpaquePosition &B) {
-  return A.FilePath == B.FilePath && A.FileOffset == B.FileOffset;
-}
-
 void inductions(const ScopeNode &Loop, std::set<const VarInfo *> &Out, bool &Calls) {
   if (Loop.Induction)
     Out.insert(Loop.Induction.get());
@@ -112,11 +108,7 @@ private:
                         std::vector<std::string> &Read) {
     std::vector<TSNode> First;
     for (TSNode N : Names) {
-      ZQOpaquePosition P = R.at(N);
-      const Use *Found = nullptr;
-      for (const Use *Each : Uses)
-        if (Each->Var && samePlace(Each->Where, P))
-          Found = Each;
+      const Use *Found = useAt(Uses, R.at(N));
       std::string Name = R.lower(N);
       if (!Found) {
         if (!namedConstant(R, U, Name))

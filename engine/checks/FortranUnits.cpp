@@ -141,6 +141,15 @@ const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P
   return Best;
 }
 
+const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P, bool Changing) {
+  const Use *Found = nullptr;
+  for (const Use *U : Uses)
+    if (U->Var && U->Where.FilePath == P.FilePath && U->Where.FileOffset == P.FileOffset &&
+        (!Changing || U->Kind != UseKind::Read))
+      Found = U;
+  return Found;
+}
+
 ZQOpaquePosition FortranReader::fileStart() const {
   return makePosition(Source.Unit.Path, 1, 1, 0);
 }
