@@ -11,6 +11,10 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeFortranDataFlowChecks());
   All.push_back(makeFortranDerivedTypeChecks());
   All.push_back(makeUnusedVariableChecks());
+  All.push_back(makeGlobalVariableChecks());
+  All.push_back(makeFortranRecursionChecks());
+  All.push_back(makeFortranInvariantConditionChecks());
+  All.push_back(makeFortranIncrementChecks());
   return All;
 }
 

@@ -11,6 +11,10 @@ namespace zq {
 
 /// The catalogue numbers of the checks the detectors report.
 enum CheckNumber : ZQCheckID {
+  CheckGlobalVariables = 1,
+  CheckRecursiveCallInLoop = 16,
+  CheckInvariantCondition = 20,
+  CheckIntegerIncrement = 27,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -26,6 +30,7 @@ enum CheckNumber : ZQCheckID {
   CheckUninitializedOutput = 64,
   CheckUnusedVariable = 65,
   CheckArgumentTypes = 66,
+  CheckRecursion = 67,
   CheckExplicitShape = 69,
   CheckMissingArguments = 70,
   CheckUnexpectedArguments = 71,
@@ -51,6 +56,14 @@ std::unique_ptr<CheckDetector> makeFortranInterfaceChecks();
 std::unique_ptr<CheckDetector> makeFortranUseChecks();
 /// Unused variables of C and C++ functions (65), on the model.
 std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
+/// Functions that use global variables instead of arguments (1).
+std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
+/// Recursive Fortran procedures (67) and calls to them in loops (16).
+std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
+/// Conditions in Fortran loops that the loops do not change (20).
+std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks();
+/// Integer counters stepped in Fortran loops and used as subscripts (27).
+std::unique_ptr<CheckDetector> makeFortranIncrementChecks();
 
 } // namespace zq
 

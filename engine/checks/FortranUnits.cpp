@@ -3,6 +3,8 @@
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/SourceMap.h"
 
+#include <functional>
+
 namespace zq {
 
 namespace {
@@ -123,6 +125,29 @@ void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
 
 ZQOpaquePosition FortranReader::at(TSNode N) const {
   return Source.Map.position(ts_node_start_byte(N));
+}
+
+const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P) {
+  const ScopeNode *Best = nullptr;
+  std::function<void(const ScopeNode &)> Walk = [&](const ScopeNode &S) {
+    for (const auto &C : S.Children) {
+      if (C->IsLoop && C->Begin.FilePath == P.FilePath && C->Begin.FileOffset <= P.FileOffset &&
+          P.FileOffset <= C->End.FileOffset)
+        Best = C.get(); // children lie inside their parent: the last one is innermost
+      Walk(*C);
+    }
+  };
+  Walk(*F.Body);
+  return Best;
+}
+
+const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P, bool Changing) {
+  const Use *Found = nullptr;
+  for (const Use *U : Uses)
+    if (U->Var && U->Where.FilePath == P.FilePath && U->Where.FileOffset == P.FileOffset &&
+        (!Changing || U->Kind != UseKind::Read))
+      Found = U;
+  return Found;
 }
 
 ZQOpaquePosition FortranReader::fileStart() const {

@@ -83,6 +83,13 @@ private:
 
 bool isFortranName(TSNode N);
 
+/// The innermost loop of a function's model around a position, or null.
+const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
+/// The last of the uses of a variable at a position that changes it (any
+/// use when Changing is false), or null.
+const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P,
+                 bool Changing = false);
+
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).
 bool isSpecificInterface(TSNode Interface);

@@ -461,6 +461,126 @@ TEST(CheckDetectors, UnusedVariables) {
       {65});
 }
 
+TEST(CheckDetectors, GlobalVariables) {
+  runCases(
+      {
+          {"fires: C globals read and updated; silent: main, statics, constants, stderr", "a.c",
+           "#include <stdio.h>\nint n;\ndouble total;\nconst double scale = 2.0;\n"
+           "void add(const double *x) {\n  static int calls;\n  calls++;\n"
+           "  for (int i = 0; i < n; i++)\n    total += scale * x[i];\n"
+           "  fprintf(stderr, \"%d\\n\", calls);\n}\n"
+           "double mean(const double *x, int m) {\n  double s = 0;\n"
+           "  for (int i = 0; i < m; i++)\n    s += x[i];\n  return s / m;\n}\n"
+           "int main(void) {\n  n = 0;\n  return (int)total;\n}\n",
+           {"ZQR001 8 {n (read)@8, total (read and written)@9}"}},
+          {"fires: module variables in module procedures; silent: constants, program, saved "
+           "locals, dummies",
+           "a.f90",
+           "module state\n  implicit none\n  integer :: nsteps\n  real :: dt\n"
+           "  real, parameter :: pi = 3.14159\ncontains\n  subroutine step(x)\n"
+           "    real, intent(inout) :: x\n    integer, save :: calls = 0\n"
+           "    calls = calls + 1\n    x = x + dt * pi\n    nsteps = nsteps + 1\n"
+           "  end subroutine\n  real function scaled(y)\n    real, intent(in) :: y\n"
+           "    scaled = y * pi\n  end function\nend module\nprogram p\n  use state\n"
+           "  implicit none\n  real :: v\n  dt = 0.1\n  v = 1\n  call step(v)\nend program\n",
+           {"ZQR001 11 {dt (read)@11, nsteps (read and written)@12}"}},
+          {"silent: host association with a procedure's locals, COMMON", "a.f90",
+           "subroutine outer(x)\n  implicit none\n  real, intent(inout) :: x\n  real :: h\n"
+           "  integer :: m\n  common /c/ m\n  h = 2\n  m = 1\n  call inner()\ncontains\n"
+           "  subroutine inner()\n    x = x * h + m\n  end subroutine\nend subroutine\n",
+           {}},
+      },
+      {1});
+}
+
+TEST(CheckDetectors, Recursion) {
+  runCases(
+      {
+          {"fires: a subroutine and a function with a result calling themselves, and calls of "
+           "them in loops",
+           "a.f90",
+           "module tree\n  implicit none\ncontains\n  recursive subroutine walk(n)\n"
+           "    integer, intent(in) :: n\n    integer :: k\n    do k = 1, n - 1\n"
+           "      call walk(k)\n    end do\n  end subroutine\n"
+           "  recursive function fact(n) result(f)\n    integer, intent(in) :: n\n"
+           "    integer :: f\n    f = 1\n    if (n > 1) f = n * fact(n - 1)\n  end function\n"
+           "  subroutine table(v)\n    integer, intent(out) :: v(10)\n    integer :: i\n"
+           "    do i = 1, 10\n      v(i) = fact(i)\n    end do\n    call walk(3)\n"
+           "  end subroutine\nend module\n",
+           {"ZQR018 8 {'walk' calls itself@8}", "ZQR085 8 {'walk' calls itself@8}",
+            "ZQR085 15 {'fact' calls itself@15}", "ZQR018 21 {'fact' calls itself@15}"}},
+          {"silent: 'recursive' without a self-call, a function's own result, an array of the "
+           "same name, calls outside loops",
+           "a.f90",
+           "recursive integer function g(n)\n  integer, intent(in) :: n\n  g = n\n"
+           "  g = g + 1\nend function\nsubroutine s(n)\n  integer, intent(in) :: n\n"
+           "  integer :: g(5), i\n  do i = 1, 5\n    g(i) = i + n\n  end do\n"
+           "  print *, g\nend subroutine\n",
+           {}},
+      },
+      {16, 67});
+}
+
+TEST(CheckDetectors, InvariantConditions) {
+  runCases(
+      {
+          {"fires: conditions on unchanged arguments and locals; silent: on the loop variable, "
+           "an updated local, an array element, constants alone",
+           "a.f90",
+           "subroutine smooth(n, x, y, mode, w)\n  implicit none\n"
+           "  integer, intent(in) :: n, mode\n  real, intent(in) :: x(n), w\n"
+           "  real, intent(out) :: y(n)\n  integer, parameter :: linear = 1\n  integer :: i, k\n"
+           "  logical :: clip\n  clip = w > 1.0\n  k = 0\n  do i = 2, n - 1\n"
+           "    if (mode == linear .and. w > 0.0) then\n      y(i) = w * x(i)\n    else\n"
+           "      y(i) = x(i)\n    end if\n    if (clip) y(i) = min(y(i), 1.0)\n"
+           "    if (i > n / 2) y(i) = 0\n    if (k > 3) y(i) = 1\n    k = k + 1\n"
+           "    if (x(1) > 0) y(i) = 2\n    if (linear > 0) y(i) = 3\n  end do\n"
+           "end subroutine smooth\n",
+           {"ZQR022 12 {mode@12, w@12}", "ZQR022 17 {clip@17}"}},
+          {"silent: a module variable with calls in the loop, a local passed to a procedure",
+           "a.f90",
+           "module m\n  implicit none\n  logical :: verbose\ncontains\n  subroutine tick(c)\n"
+           "    integer, intent(inout) :: c\n    c = c + 1\n    verbose = c > 10\n"
+           "  end subroutine\n  subroutine run(n)\n    integer, intent(in) :: n\n"
+           "    integer :: i, count\n    count = 0\n    do i = 1, n\n"
+           "      if (verbose) print *, i\n      if (count > 5) print *, count\n"
+           "      call tick(count)\n    end do\n  end subroutine\n  subroutine run2(n, x)\n"
+           "    integer, intent(in) :: n\n    real, intent(inout) :: x(n)\n    integer :: i\n"
+           "    do i = 1, n\n      if (verbose) x(i) = 0\n      x(i) = x(i) + f(x(i))\n"
+           "    end do\n  end subroutine\n  real function f(y)\n    real, intent(in) :: y\n"
+           "    verbose = .false.\n    f = y\n  end function\nend module\n",
+           {}},
+      },
+      {20});
+}
+
+TEST(CheckDetectors, IntegerIncrements) {
+  runCases(
+      {
+          {"fires: a counter stepped on every iteration and used as a subscript; silent: "
+           "stepped under a condition, not a subscript",
+           "a.f90",
+           "subroutine pack(n, a, b, c, m)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: a(n)\n  real, intent(out) :: b(2 * n), c(n)\n"
+           "  integer, intent(out) :: m\n  integer :: i, k, j, p\n  k = 0\n  j = 0\n  p = 1\n"
+           "  do i = 1, n\n    k = k + 2\n    b(k) = a(i)\n    if (a(i) > 0) then\n"
+           "      j = j + 1\n      c(j) = a(i)\n    end if\n    p = 1 + p\n  end do\n"
+           "  m = j + p\nend subroutine pack\n",
+           {"ZQR029 12 {b(k)@13}"}},
+          {"silent: a step that is not a literal, a loop with cycle, a counter passed to a "
+           "procedure",
+           "a.f90",
+           "subroutine s(n, a, b)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: a(n)\n  real, intent(inout) :: b(n * n)\n"
+           "  integer :: i, k, q\n  k = 0\n  q = 0\n  do i = 1, n\n    k = k + n\n"
+           "    b(k) = a(i)\n  end do\n  do i = 1, n\n    if (a(i) < 0) cycle\n    q = q + 1\n"
+           "    b(q) = a(i)\n  end do\n  do i = 1, n\n    q = q + 1\n    b(q) = a(i)\n"
+           "    call put(b, q)\n  end do\nend subroutine\n",
+           {}},
+      },
+      {27});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});

@@ -1,0 +1,122 @@
+// Recursive Fortran procedures (67) and calls to them inside loops (16): a
+// subroutine that calls itself, or a function with a result variable that
+// references itself.
+#include "checks/Detectors.h"
+#include "checks/FortranUnits.h"
+
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+// The name a call or function reference names, lower case; empty when the
+// callee is not a plain name.
+std::string calleeOf(const FortranReader &R, TSNode N) {
+  TSNode Callee{};
+  if (is(N, "subroutine_call"))
+    Callee = fieldOf(N, "subroutine");
+  else if (is(N, "call_expression"))
+    Callee = ts_node_named_child(N, 0);
+  return !ts_node_is_null(Callee) && isFortranName(Callee) ? R.lower(Callee) : std::string();
+}
+
+// The calls of a unit that name its own procedure. A function without a
+// result variable names its result with its own name, so only functions
+// with `result(...)` can reference themselves.
+std::vector<TSNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
+  std::vector<TSNode> Out;
+  if (!U.isProcedure())
+    return Out;
+  bool Function = !U.Result.empty();
+  for (TSNode N : U.Nodes) {
+    if (is(N, "call_expression") && (!Function || U.Result == U.Name))
+      continue;
+    if (is(N, "subroutine_call") && Function)
+      continue;
+    if (calleeOf(R, N) == U.Name)
+      Out.push_back(N);
+  }
+  return Out;
+}
+
+ZQOpaqueCheckRelatedCode recursiveCalls(const FortranReader &R, const std::string &Name,
+                                        const std::vector<TSNode> &Calls) {
+  ZQOpaqueCheckRelatedCode Related;
+  Related.Subtitle = "Calls of '" + Name + "' to itself";
+  for (TSNode N : Calls)
+    Related.Items.push_back({R.at(N), "'" + Name + "' calls itself"});
+  return Related;
+}
+
+class FortranRecursionChecks final : public CheckDetector {
+public:
+  void source(const FortranSource &Source, CheckCollector &Out) const override {
+    FortranReader R(Source);
+    // The recursive procedures of the file, by a name no other procedure of
+    // the file shares.
+    std::map<std::string, int> Named;
+    for (const auto &U : R.units())
+      if (U->isProcedure())
+        ++Named[U->Name];
+    std::map<std::string, Procedure> Recursive;
+    for (const auto &U : R.units()) {
+      std::vector<TSNode> Calls = selfCalls(R, *U);
+      if (Calls.empty())
+        continue;
+      ZQOpaqueCheck &C = Out.functionCheck(CheckRecursion, R.at(Calls.front()));
+      C.Suggestion = "Rewrite '" + U->Name +
+                     "' as a loop (with an explicit stack where it needs one): each recursive "
+                     "call takes stack space, and deep recursion overflows the stack";
+      C.Related.push_back(recursiveCalls(R, U->Name, Calls));
+      R.setProcedure(C.Context, *U);
+      if (Named[U->Name] == 1)
+        Recursive[U->Name] = {std::move(Calls), !U->Result.empty()};
+    }
+    if (Recursive.empty())
+      return;
+    for (const auto &U : R.units()) {
+      const ZQOpaqueFunction *F = R.functionOf(*U);
+      if (!F)
+        continue;
+      std::set<std::string> Declared;
+      for (const FortranDeclarator &D : R.declarators(*U))
+        Declared.insert(D.LowerName);
+      for (TSNode N : U->Nodes) {
+        auto It = Recursive.find(calleeOf(R, N));
+        if (It == Recursive.end() || It->second.Function != is(N, "call_expression"))
+          continue;
+        // name(...) is an array element where the unit declares the name
+        // (the function's own result variable included).
+        if (It->second.Function && (Declared.count(It->first) || U->Result == It->first))
+          continue;
+        ZQOpaquePosition At = R.at(N);
+        const ScopeNode *Loop = loopAround(*F, At);
+        if (!Loop)
+          continue;
+        ZQOpaqueCheck &C = Out.functionCheck(CheckRecursiveCallInLoop, At);
+        C.Suggestion = "Call an iterative version of '" + It->first + "' in the loop at line " +
+                       std::to_string(Loop->Begin.Line) +
+                       ": a call to a recursive procedure keeps the loop from being vectorized";
+        C.Related.push_back(recursiveCalls(R, It->first, It->second.SelfCalls));
+        R.setProcedure(C.Context, *U);
+        C.Context.InnerLoop = Loop->Begin;
+      }
+    }
+  }
+
+private:
+  struct Procedure {
+    std::vector<TSNode> SelfCalls;
+    bool Function = false;
+  };
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeFortranRecursionChecks() {
+  return std::make_unique<FortranRecursionChecks>();
+}
+
+} // namespace zq

@@ -1,0 +1,163 @@
+// Functions that use global variables instead of taking them as arguments
+// (1), on the model: C functions at the unit stage, Fortran procedures at
+// the source stage (where main programs are told apart).
+#include "checks/Detectors.h"
+#include "checks/FortranUnits.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+bool insideAFunction(const TranslationUnit &Unit, const ZQOpaquePosition &Where) {
+  return std::any_of(Unit.Functions.begin(), Unit.Functions.end(), [&](const auto &F) {
+    const ScopeNode &B = *F->Body;
+    return B.Begin.FilePath == Where.FilePath && B.Begin.FileOffset <= Where.FileOffset &&
+           Where.FileOffset <= B.End.FileOffset;
+  });
+}
+
+bool hasWord(const std::string &Text, std::string_view Word) {
+  for (size_t At = Text.find(Word); At != std::string::npos; At = Text.find(Word, At + 1)) {
+    auto Ident = [](char Ch) { return std::isalnum(static_cast<unsigned char>(Ch)) || Ch == '_'; };
+    bool Start = At == 0 || !Ident(Text[At - 1]);
+    bool End = At + Word.size() == Text.size() || !Ident(Text[At + Word.size()]);
+    if (Start && End)
+      return true;
+  }
+  return false;
+}
+
+// A C global of the project: declared outside every function, in the file
+// or one of the project's own headers (not a system header's `stderr`), and
+// not const-qualified.
+bool projectGlobalC(const TranslationUnit &Unit, const VarInfo &V) {
+  if (!V.IsGlobal || !V.Declaration.Valid || !V.Declaration.FilePath || insideAFunction(Unit, V.Declaration))
+    return false;
+  const std::string &File = *V.Declaration.FilePath;
+  if (File != Unit.Path && std::find(Unit.Includes.begin(), Unit.Includes.end(), File) == Unit.Includes.end())
+    return false;
+  return V.Type && V.Type->Valid && !hasWord(V.Type->Spelling, "const");
+}
+
+// How a function uses one global: its first use and whether it reads or
+// changes it.
+struct GlobalUse {
+  const Use *First = nullptr;
+  bool Reads = false, Writes = false;
+};
+
+// The global variables of a function in order of first use.
+std::vector<std::pair<const VarInfo *, GlobalUse>>
+globalsOf(const ZQOpaqueFunction &F, const std::function<bool(const VarInfo &)> &Global) {
+  std::vector<std::pair<const VarInfo *, GlobalUse>> Out;
+  std::map<const VarInfo *, size_t> Index;
+  for (const Use *U : F.Body->allUses()) {
+    if (!U->Var || !Global(*U->Var))
+      continue;
+    auto [It, New] = Index.try_emplace(U->Var.get(), Out.size());
+    if (New)
+      Out.push_back({U->Var.get(), GlobalUse{U}});
+    GlobalUse &G = Out[It->second].second;
+    G.Reads |= U->Kind != UseKind::Write;
+    G.Writes |= U->Kind != UseKind::Read || U->Escapes;
+  }
+  return Out;
+}
+
+std::string quotedList(const std::vector<std::string> &Names) {
+  std::string Out;
+  for (size_t I = 0; I < Names.size(); ++I)
+    Out += (I == 0 ? "" : I + 1 == Names.size() ? " and " : ", ") + ("'" + Names[I] + "'");
+  return Out;
+}
+
+void report(const ZQOpaqueFunction &F, const std::string &Name,
+            const std::vector<std::pair<const VarInfo *, GlobalUse>> &Globals, CheckCollector &Out,
+            ZQOpaqueCheckAutoFixContext X) {
+  if (Globals.empty())
+    return;
+  std::vector<std::string> Names;
+  ZQOpaqueCheckRelatedCode Related;
+  Related.Subtitle = "Global variables used in '" + Name + "', at their first use";
+  for (const auto &[V, G] : Globals) {
+    Names.push_back(V->Name);
+    const char *How = G.Reads && G.Writes ? "read and written" : G.Writes ? "written" : "read";
+    Related.Items.push_back({G.First->Where, V->Name + " (" + How + ")"});
+  }
+  ZQOpaqueCheck &C = Out.functionCheck(CheckGlobalVariables, Globals.front().second.First->Where);
+  C.Suggestion = "Pass " + quotedList(Names) + " to '" + Name +
+                 "' as arguments instead of using " + (Names.size() == 1 ? "it" : "them") +
+                 " as global variables";
+  C.Related.push_back(std::move(Related));
+  C.Context = std::move(X);
+}
+
+class GlobalVariableChecks final : public CheckDetector {
+public:
+  void unit(const TranslationUnit &Unit, CheckCollector &Out) const override {
+    for (const auto &F : Unit.Functions) {
+      // C only (C++ members and namespaces need another rule); `main` owns
+      // the program's state.
+      if (F->Lang != LangC || F->Name == "main")
+        continue;
+      ZQOpaqueCheckAutoFixContext X;
+      X.ProcedureName = F->Name;
+      X.Procedure = F->Position;
+      report(*F, F->Name, globalsOf(*F, [&](const VarInfo &V) { return projectGlobalC(Unit, V); }),
+             Out, std::move(X));
+    }
+  }
+
+  void source(const FortranSource &Source, CheckCollector &Out) const override {
+    FortranReader R(Source);
+    for (const auto &U : R.units()) {
+      if (!U->isProcedure())
+        continue;
+      const ZQOpaqueFunction *F = R.functionOf(*U);
+      if (!F)
+        continue;
+      ZQOpaqueCheckAutoFixContext X;
+      R.setProcedure(X, *U);
+      report(*F, U->Name, fortranGlobals(Source.Unit, *F), Out, std::move(X));
+    }
+  }
+
+private:
+  // Module variables: those of a module of the file (declared outside every
+  // procedure), and names that implicit none leaves to a module of another
+  // file, when some use reads or writes them directly (a name only passed
+  // as an argument may be a module procedure).
+  static std::vector<std::pair<const VarInfo *, GlobalUse>>
+  fortranGlobals(const TranslationUnit &Unit, const ZQOpaqueFunction &F) {
+    std::set<const VarInfo *> Direct, Elements;
+    for (const Use *U : F.Body->allUses())
+      if (U->Var) {
+        if (!U->Escapes)
+          Direct.insert(U->Var.get());
+        if (U->IsElement)
+          Elements.insert(U->Var.get());
+      }
+    return globalsOf(F, [&](const VarInfo &V) {
+      if (!V.IsGlobal || !V.Declaration.Valid || !V.Type)
+        return false;
+      if (!V.Type->Valid)
+        // From a module of another file: a function reference looks like an
+        // element, a procedure name like an argument.
+        return Direct.count(&V) && !Elements.count(&V);
+      return !insideAFunction(Unit, V.Declaration);
+    });
+  }
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeGlobalVariableChecks() {
+  return std::make_unique<GlobalVariableChecks>();
+}
+
+} // namespace zq
