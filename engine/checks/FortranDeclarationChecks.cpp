@@ -131,10 +131,18 @@ private:
       return;
     R.setProcedure(X, U);
     ZQOpaqueCheck &C = Out.functionCheck(CheckArgumentIntent, X.Procedure);
-    std::string Names;
-    for (const ZQOpaqueCheckFixName &N : X.Names)
-      Names += (Names.empty() ? "'" : ", '") + N.Name + "'";
-    C.Suggestion = "Declare the intent of " + Names + " in '" + U.Name + "'";
+    // "Declare intent(in) for 'n', 'u' and intent(inout) for 'v' in 'f'".
+    std::string Groups;
+    for (const char *Intent : {"in", "out", "inout"}) {
+      std::string Names;
+      for (const ZQOpaqueCheckFixName &N : X.Names)
+        if (N.Insert == Intent)
+          Names += (Names.empty() ? "'" : ", '") + N.Name + "'";
+      if (!Names.empty())
+        Groups += (Groups.empty() ? "" : " and ") + std::string("intent(") + Intent +
+                  ") for " + Names;
+    }
+    C.Suggestion = "Declare " + Groups + " in '" + U.Name + "'";
     C.Related.push_back(std::move(Related));
     C.Context = std::move(X);
   }
