@@ -27,6 +27,7 @@ enum CheckNumber : ZQCheckID {
   CheckDerivedTypeFields = 60,
   CheckCompilerExtensions = 61,
   CheckUninitialized = 62,
+  CheckConditionallyInitialized = 63,
   CheckUninitializedOutput = 64,
   CheckUnusedVariable = 65,
   CheckArgumentTypes = 66,
@@ -45,7 +46,8 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors();
 std::unique_ptr<CheckDetector> makeFortranDeclarationChecks();
 /// Legacy Fortran constructs (53) and COMMON blocks (59).
 std::unique_ptr<CheckDetector> makeFortranLegacyChecks();
-/// Variables no path assigns: locals (62), intent(out) arguments (64).
+/// Variables no path assigns: locals (62), intent(out) arguments (64);
+/// locals read where only some paths have assigned them (63).
 std::unique_ptr<CheckDetector> makeFortranDataFlowChecks();
 /// Derived-type arguments used only through some of their fields (60).
 std::unique_ptr<CheckDetector> makeFortranDerivedTypeChecks();

@@ -437,6 +437,58 @@ TEST(CheckDetectors, UnassignedVariables) {
       {62, 64});
 }
 
+TEST(CheckDetectors, ConditionallyInitializedVariables) {
+  runCases(
+      {
+          {"fires: if without else, else if without else, select without default", "a.f90",
+           "subroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real :: a, b, c\n  if (n > 0) a = 1\n  print *, a\n"
+           "  if (n > 1) then\n    b = 1\n  else if (n > 2) then\n    b = 2\n  end if\n"
+           "  select case (n)\n  case (1)\n    c = 1\n  case (2)\n    c = 2\n"
+           "  end select\n  print *, b + c\nend subroutine\n",
+           {"ZQR080 6", "ZQR080 18", "ZQR080 18"}},
+          {"fires: loops that may not run, early return and exit", "a.f90",
+           "subroutine s(n, x)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: x(n)\n  real :: a, b, c\n  integer :: i\n"
+           "  do i = 1, n\n    a = x(i)\n  end do\n  do while (n > 3)\n    b = 1\n"
+           "  end do\n  do i = 1, 10\n    if (x(1) > 0) exit\n    c = 1\n  end do\n"
+           "  print *, a, b, c\nend subroutine\n",
+           {"ZQR080 17", "ZQR080 17", "ZQR080 17"}},
+          {"silent: every branch assigns, or the other paths leave", "a.f90",
+           "subroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real :: a, b, c, d, e\n  integer :: i\n"
+           "  if (n > 0) then\n    a = 1\n  else if (n < 0) then\n    a = 2\n  else\n"
+           "    a = 3\n  end if\n  select case (n)\n  case (1)\n    b = 1\n"
+           "  case default\n    b = 2\n  end select\n  if (n > 5) then\n    c = 1\n"
+           "  else\n    return\n  end if\n  if (n > 6) then\n    d = 1\n  else\n"
+           "    stop 1\n  end if\n  do i = 1, 4\n    e = i\n  end do\n"
+           "  print *, a, b, c, d, e\nend subroutine\n",
+           {}},
+          {"silent: passed to a call first, saved, initialised, read only where assigned or "
+           "under the test that guarded the assignment",
+           "a.f90",
+           "subroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real :: a, b, c, f\n  real, save :: d\n  real :: e = 0\n"
+           "  if (n > 0) a = 1\n  call get(a)\n  print *, a\n"
+           "  if (n > 1) then\n    b = 2\n    print *, b\n  end if\n"
+           "  if (n > 2) d = 1\n  if (n > 3) e = 1\n  print *, d + e + c\n"
+           "  if (n > 7) f = 1\n  if (n > 7) then\n    print *, f\n  end if\nend subroutine\n",
+           {"ZQR079 4"}},
+          {"silent: dummies, module variables, go to", "a.f90",
+           "module m\n  implicit none\n  real :: g\ncontains\n  subroutine s(n, x)\n"
+           "    integer, intent(in) :: n\n    real, intent(inout) :: x\n    real :: t\n"
+           "    if (n > 0) x = 1\n    if (n > 0) g = 1\n    print *, x, g\n"
+           "    if (n > 1) go to 10\n    t = 1\n10  print *, t\n  end subroutine\nend module\n",
+           {}},
+          {"fixed form: fires after an if without else, not after if/else", "a.f",
+           "      subroutine s(n)\n      implicit none\n      integer n\n      real a, b\n"
+           "      if (n .gt. 0) then\n        a = 1\n        b = 1\n      else\n"
+           "        b = 2\n      end if\n      print *, a, b\n      end\n",
+           {"ZQR080 11"}},
+      },
+      {62, 63});
+}
+
 TEST(CheckDetectors, UnusedVariables) {
   runCases(
       {
