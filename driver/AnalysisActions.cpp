@@ -3,7 +3,7 @@
 #include "driver/VisitorPipeline.h"
 #include "driver/visitors/MultipleVisitor.h"
 #include "reports/ChecksReportWriter.h"
-#include "reports/ProvisionalReports.h"
+#include "reports/ScreeningReport.h"
 #include "results/CheckCollectionVisitors.h"
 #include "results/ProjectStatsVisitor.h"
 
