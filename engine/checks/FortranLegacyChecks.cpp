@@ -27,7 +27,7 @@ enum LegacyConstruct : int {
   LegacyImplicitTyping = 11,
 };
 
-// Specification statements: a statement function can only stand among them.
+// Statements of a unit's declaration part: a statement function can only stand among them.
 bool isSpecification(std::string_view T) {
   return T == "use_statement" || T == "implicit_statement" || T == "variable_declaration" ||
          T == "variable_modification" || T == "parameter_statement" || T == "common_statement" ||
@@ -117,7 +117,7 @@ private:
       Out.push_back({R.at(S), LegacyAssignedGoto});
   }
 
-  // f(x, y) = expression among the specification statements, where f is
+  // f(x, y) = expression among the declarations at the head of a unit, where f is
   // no array and its arguments are names.
   static void statementFunctions(const FortranReader &R, const FortranUnit &U,
                                  std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
