@@ -2,6 +2,7 @@
 
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
+#include "driver/ReportOption.h"
 
 namespace talvo {
 
@@ -11,6 +12,8 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
   switch (TheTool.arguments.getSubcommand()) {
   case Subcommand::Checks:
     return std::make_unique<ChecksOption>(TheTool, Configuration, Compilers);
+  case Subcommand::Report:
+    return std::make_unique<ReportOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
     return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
   default:

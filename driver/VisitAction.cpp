@@ -128,7 +128,7 @@ bool runAction(VisitAction &Action) {
     if (Action.visitConfiguration.databasePath)
       libzq_Project_pruneDB(Action.project->get(), 10);
   }
-  return Result;
+  return Result && !Action.reportFailed;
 }
 
 // --- AnalysisAction
@@ -153,6 +153,15 @@ void AnalysisAction::flushBufferedOutput() {
   errorBuffer.flushBuffer();
   tool.err.flush();
   outputBuffer.flushBuffer();
+  tool.out.flush();
+}
+
+void AnalysisAction::endBuffering() {
+  ownStreams.error.flush();
+  errorBuffer.stopBuffering();
+  tool.err.flush();
+  ownStreams.output.flush();
+  outputBuffer.stopBuffering();
   tool.out.flush();
 }
 

@@ -66,6 +66,8 @@ public:
   std::vector<ModuleConfigHandle> allModuleConfigs;
   std::vector<std::reference_wrapper<ModuleConfigHandle>> selectedModuleConfigs;
   bool moduleConfigsBuilt = false;
+  /// Set by a report that could not be written: the run fails.
+  bool reportFailed = false;
 };
 
 class AnalysisAction : public VisitAction {
@@ -82,6 +84,9 @@ public:
   /// Writes the buffered errors, then the buffered output, to the Tool's
   /// streams.
   void flushBufferedOutput();
+  /// Writes what the buffers hold; from then on output goes straight
+  /// through.
+  void endBuffering();
 
 protected:
   /// The FAILURES title, straight to standard error.

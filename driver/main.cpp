@@ -15,6 +15,7 @@ namespace {
 /// Subcommands whose analysis is not built yet end after the run header.
 bool hasAnalysis(talvo::Subcommand Command) {
   return Command == talvo::Subcommand::Checks ||
+         Command == talvo::Subcommand::Report ||
          Command == talvo::Subcommand::Screening;
 }
 

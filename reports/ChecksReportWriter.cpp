@@ -10,6 +10,7 @@
 #include "reports/OptionalPosition.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
+#include "reports/html/HtmlReportWriter.h"
 #include "support/DisplayNames.h"
 
 #include "llvm/ADT/STLExtras.h"
@@ -215,10 +216,10 @@ void writeChecksText(OutputStreams &Streams,
     writeChecksSarif(Streams.output, Report, AnalysisTime, TheTool,
                      makeSarifOutcome(Stats, Streams.errorReported));
     break;
-  case OutputFormat::Csv:
   case OutputFormat::Html:
-    // CSV has no checks report; the HTML report directory is not written
-    // yet.
+    writeHtmlReportIfRequested(Streams, Statistics, Report, Stats, TheTool);
+    break;
+  case OutputFormat::Csv:
     break;
   }
 }

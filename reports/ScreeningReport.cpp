@@ -12,6 +12,7 @@
 #include "reports/MissingModules.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
+#include "reports/html/HtmlReportWriter.h"
 #include "results/ChecksReport.h"
 #include "support/CheckTagNames.h"
 #include "support/DisplayNames.h"
@@ -444,7 +445,8 @@ void writeScreeningText(OutputStreams &Streams,
     break;
   }
   case OutputFormat::Html:
-    // The HTML report directory is not written yet.
+    writeHtmlReportIfRequested(Streams, Statistics, Checks, Stats, TheTool);
+    break;
   case OutputFormat::Csv:
   case OutputFormat::Sarif:
     break;
