@@ -1,7 +1,7 @@
-# The HTML report: its page files embedded into talvocore, and the HTTP
-# server library. The web libraries come
-# from vendor/web (pinned and verified by scripts/setup-deps);
-# reports/html/assets.sha256 records the bytes that must be embedded.
+# The HTML report: its page files, embedded into talvocore, and the HTTP
+# server library. The web libraries come from vendor/web (pinned and
+# verified by scripts/setup-deps); reports/html/assets.sha256 records the
+# bytes that must be embedded, and a unit test checks them.
 set(html_assets_dir ${CMAKE_SOURCE_DIR}/reports/html/assets)
 set(html_web_dir ${CMAKE_SOURCE_DIR}/vendor/web)
 set(html_asset_specs
