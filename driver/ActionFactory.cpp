@@ -2,6 +2,7 @@
 
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
+#include "driver/ProjectReportActions.h"
 
 namespace talvo {
 
@@ -13,6 +14,11 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
     return std::make_unique<ChecksOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
     return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
+  case Subcommand::TechnicalDebt:
+    return std::make_unique<TechnicalDebtOption>(TheTool, Configuration,
+                                                 Compilers);
+  case Subcommand::Roi:
+    return std::make_unique<RoiOption>(TheTool, Configuration, Compilers);
   default:
     return nullptr;
   }

@@ -50,6 +50,12 @@ void printHeading(raw_ostream &OS, StringRef Text) {
   printBold(OS, raw_ostream::BLUE, Text);
 }
 
+bool isGeneralOrFilteringOption(void *, OptionID ID) {
+  return optionMatches(ID, OptionID::GeneralGroup) ||
+         optionMatches(ID, OptionID::FilteringGroup) ||
+         optionMatches(ID, OptionID::Input);
+}
+
 void printSuggestionsHeader(raw_ostream &OS, bool &HeaderPrinted) {
   if (HeaderPrinted)
     return;

@@ -3,6 +3,7 @@
 #ifndef TALVO_REPORTS_SUGGESTIONS_H
 #define TALVO_REPORTS_SUGGESTIONS_H
 
+#include "cli/OptionTable.h"
 #include "results/TalvoExecutionStats.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -55,6 +56,10 @@ void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
 /// or run again with error reporting on.
 void printCompilerFlagsHint(llvm::raw_ostream &OS, const Tool &TheTool,
                             bool ShowFailures);
+
+/// The options a "Use '<subcommand>'" hint repeats: the general and the
+/// filtering groups and the inputs (an option predicate of printCommandLine).
+bool isGeneralOrFilteringOption(void *Context, OptionID ID);
 
 /// Writes Text in bold Color when OS writes colours.
 void printBold(llvm::raw_ostream &OS, llvm::raw_ostream::Colors Color,
