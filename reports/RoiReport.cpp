@@ -8,9 +8,9 @@
 #include "driver/OutputStreams.h"
 #include "reports/ImpossibleCell.h"
 #include "reports/JsonReportWriter.h"
-#include "reports/MissingModules.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
+#include "reports/TextOrJsonReport.h"
 #include "results/ChecksReport.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -40,8 +40,6 @@ StringRef pickTitle(ArrayRef<StringRef> Titles, uint64_t Column) {
     failOnImpossibleCell(RoiCellError, Column, 0);
   return Titles[Column];
 }
-
-StringRef pipeSeparator(uint64_t Column) { return Column == 0 ? "" : " | "; }
 
 ShortFloatPluralizeAdapter hours(double Value) {
   return ShortFloatPluralizeAdapter(Value, "hour");
@@ -93,11 +91,6 @@ void RoiImpactOnDevEffortContentProvider::printCell(raw_ostream &OS,
 }
 
 StringRef
-RoiImpactOnDevEffortContentProvider::getColumnSeparator(uint64_t Column) {
-  return pipeSeparator(Column);
-}
-
-StringRef
 RoiImpactOnCostSavingsContentProvider::getColumnTitle(uint64_t Column) {
   return pickTitle({"Developer hours/year", "Number of devs. saved/year",
                     "Developer salary/year", "Total costs saved/year"},
@@ -126,9 +119,8 @@ void RoiImpactOnCostSavingsContentProvider::printCell(raw_ostream &OS,
   }
 }
 
-StringRef
-RoiImpactOnCostSavingsContentProvider::getColumnSeparator(uint64_t Column) {
-  return pipeSeparator(Column);
+StringRef RoiSummaryContentProvider::getColumnSeparator(uint64_t Column) {
+  return Column == 0 ? "" : " | ";
 }
 
 std::optional<ColumnGroupList> RoiCheckersContentProvider::getColumnGroups() {
@@ -290,11 +282,7 @@ void printRoiReport(OutputStreams &Streams, const ChecksReport &Report,
   TabularFormat Format;
   Format.allowEllipsis = !(Streams.flags & NoEllipsis);
 
-  if (Stats.invocationsWithMissingModules != 0) {
-    printMissingModules(OS, Stats.moduleProblems);
-    printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats),
-                             TheTool);
-  }
+  printMissingDependencies(OS, Stats, TheTool);
   OS << '\n';
   printHeading(OS, "ROI ANALYSIS SUMMARY");
   OS << "\n\n";
@@ -368,22 +356,12 @@ void writeRoiJson(const ChecksReport &Report, ArrayRef<ZQCheckID> Ids,
 void writeRoiText(OutputStreams &Streams, const ChecksReport &Report,
                   ArrayRef<ZQCheckID> Ids, const TalvoExecutionStats &Stats,
                   Tool &TheTool) {
-  switch (Streams.format) {
-  case OutputFormat::Text:
-    printRoiReport(Streams, Report, Ids, Stats, TheTool);
-    break;
-  case OutputFormat::Json: {
-    JsonReportWriter Writer;
-    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
-    writeRoiJson(Report, Ids, Stats, TheTool, Writer);
-    closeJsonReport(Writer);
-    break;
-  }
-  case OutputFormat::Html:
-  case OutputFormat::Csv:
-  case OutputFormat::Sarif:
-    break;
-  }
+  writeTextOrJsonReport(
+      Streams, TheTool.executionInfo,
+      [&] { printRoiReport(Streams, Report, Ids, Stats, TheTool); },
+      [&](JsonReportWriter &Writer) {
+        writeRoiJson(Report, Ids, Stats, TheTool, Writer);
+      });
 }
 
 } // namespace talvo

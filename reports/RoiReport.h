@@ -37,36 +37,36 @@ private:
   double value;
 };
 
-/// "Without Talvo", "With Talvo", "Hours saved".
-class RoiImpactOnDevEffortContentProvider : public TabularContentProvider {
+/// A one-row table of the model with " | " between its columns.
+class RoiSummaryContentProvider : public TabularContentProvider {
 public:
-  explicit RoiImpactOnDevEffortContentProvider(const RoiModel &Model)
-      : model(&Model) {}
-  uint64_t getColumnCount() override { return 3; }
-  llvm::StringRef getColumnTitle(uint64_t Column) override;
+  explicit RoiSummaryContentProvider(const RoiModel &Model) : model(&Model) {}
   uint64_t getRowCount() override { return 1; }
-  void printCell(llvm::raw_ostream &OS, uint64_t Column,
-                 uint64_t Row) override;
   llvm::StringRef getColumnSeparator(uint64_t Column) override;
 
-private:
+protected:
   const RoiModel *model;
 };
 
-/// Developer hours, developers saved, salary and costs saved per year.
-class RoiImpactOnCostSavingsContentProvider : public TabularContentProvider {
+/// "Without Talvo", "With Talvo", "Hours saved".
+class RoiImpactOnDevEffortContentProvider : public RoiSummaryContentProvider {
 public:
-  explicit RoiImpactOnCostSavingsContentProvider(const RoiModel &Model)
-      : model(&Model) {}
-  uint64_t getColumnCount() override { return 4; }
+  using RoiSummaryContentProvider::RoiSummaryContentProvider;
+  uint64_t getColumnCount() override { return 3; }
   llvm::StringRef getColumnTitle(uint64_t Column) override;
-  uint64_t getRowCount() override { return 1; }
   void printCell(llvm::raw_ostream &OS, uint64_t Column,
                  uint64_t Row) override;
-  llvm::StringRef getColumnSeparator(uint64_t Column) override;
+};
 
-private:
-  const RoiModel *model;
+/// Developer hours, developers saved, salary and costs saved per year.
+class RoiImpactOnCostSavingsContentProvider
+    : public RoiSummaryContentProvider {
+public:
+  using RoiSummaryContentProvider::RoiSummaryContentProvider;
+  uint64_t getColumnCount() override { return 4; }
+  llvm::StringRef getColumnTitle(uint64_t Column) override;
+  void printCell(llvm::raw_ostream &OS, uint64_t Column,
+                 uint64_t Row) override;
 };
 
 /// Enabled and reported checks and the items found per scope, and a total.

@@ -49,6 +49,11 @@ void printSuggestionsHeader(llvm::raw_ostream &OS, bool &HeaderPrinted);
 void printCoverageSuggestions(llvm::raw_ostream &OS,
                               const DependencyFailureExamples &Examples,
                               const Tool &TheTool);
+/// When invocations missed modules, the missing modules and the coverage
+/// suggestions; nothing otherwise.
+void printMissingDependencies(llvm::raw_ostream &OS,
+                              const TalvoExecutionStats &Stats,
+                              const Tool &TheTool);
 /// "  <n> files could not be analyzed, " and the compiler-flags hint.
 void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
                           const Tool &TheTool);

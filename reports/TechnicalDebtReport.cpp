@@ -7,9 +7,9 @@
 #include "driver/OutputStreams.h"
 #include "reports/ImpossibleCell.h"
 #include "reports/JsonReportWriter.h"
-#include "reports/MissingModules.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
+#include "reports/TextOrJsonReport.h"
 #include "support/Duration.h"
 
 #include "zq/CheckEvents.h"
@@ -173,11 +173,7 @@ void printTechnicalDebtReport(OutputStreams &Streams,
   TabularFormat Format;
   Format.allowEllipsis = !(Streams.flags & NoEllipsis);
 
-  if (Stats.invocationsWithMissingModules != 0) {
-    printMissingModules(OS, Stats.moduleProblems);
-    printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats),
-                             TheTool);
-  }
+  printMissingDependencies(OS, Stats, TheTool);
   OS << '\n';
   printHeading(OS, "TECHNICAL DEBT REPORT");
   OS << "\n\nThis report quantifies the technical debt associated with the "
@@ -239,22 +235,12 @@ void writeTechnicalDebtJson(OutputStreams &Streams,
 void writeTechnicalDebtText(OutputStreams &Streams,
                             const TechnicalDebtData &Data,
                             const TalvoExecutionStats &Stats, Tool &TheTool) {
-  switch (Streams.format) {
-  case OutputFormat::Text:
-    printTechnicalDebtReport(Streams, Data, Stats, TheTool);
-    break;
-  case OutputFormat::Json: {
-    JsonReportWriter Writer;
-    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
-    writeTechnicalDebtJson(Streams, Data, TheTool, Writer);
-    closeJsonReport(Writer);
-    break;
-  }
-  case OutputFormat::Html:
-  case OutputFormat::Csv:
-  case OutputFormat::Sarif:
-    break;
-  }
+  writeTextOrJsonReport(
+      Streams, TheTool.executionInfo,
+      [&] { printTechnicalDebtReport(Streams, Data, Stats, TheTool); },
+      [&](JsonReportWriter &Writer) {
+        writeTechnicalDebtJson(Streams, Data, TheTool, Writer);
+      });
 }
 
 } // namespace talvo
