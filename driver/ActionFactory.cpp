@@ -3,6 +3,7 @@
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
 #include "driver/ReportOption.h"
+#include "driver/ProjectReportActions.h"
 
 namespace talvo {
 
@@ -16,6 +17,11 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
     return std::make_unique<ReportOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
     return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
+  case Subcommand::TechnicalDebt:
+    return std::make_unique<TechnicalDebtOption>(TheTool, Configuration,
+                                                 Compilers);
+  case Subcommand::Roi:
+    return std::make_unique<RoiOption>(TheTool, Configuration, Compilers);
   default:
     return nullptr;
   }

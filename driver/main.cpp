@@ -16,7 +16,9 @@ namespace {
 bool hasAnalysis(talvo::Subcommand Command) {
   return Command == talvo::Subcommand::Checks ||
          Command == talvo::Subcommand::Report ||
-         Command == talvo::Subcommand::Screening;
+         Command == talvo::Subcommand::Screening ||
+         Command == talvo::Subcommand::TechnicalDebt ||
+         Command == talvo::Subcommand::Roi;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {

@@ -270,12 +270,6 @@ StringRef chooseExampleFile(const ProjectStatisticsMap &Statistics) {
 
 namespace {
 
-bool isScreeningHintOption(void *, OptionID ID) {
-  return optionMatches(ID, OptionID::GeneralGroup) ||
-         optionMatches(ID, OptionID::FilteringGroup) ||
-         optionMatches(ID, OptionID::Input);
-}
-
 void printNextCommandSuggestion(raw_ostream &OS,
                                 const ProjectStatisticsMap &Statistics,
                                 const ChecksReport &Report, Tool &TheTool) {
@@ -288,7 +282,7 @@ void printNextCommandSuggestion(raw_ostream &OS,
                   ChecksWord);
     OS.indent(8);
     Arguments.printCommandLine(OS, Subcommand::Checks, {}, std::nullopt,
-                               isScreeningHintOption, nullptr, /*Style=*/1);
+                               isGeneralOrFilteringOption, nullptr, /*Style=*/1);
   } else if (!Options.isVerbose()) {
     OS << "  Get a breakdown per file of the Screening Report ("
        << getOptionSpelling(OptionID::Verbose)

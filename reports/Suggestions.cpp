@@ -2,6 +2,7 @@
 
 #include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
+#include "reports/MissingModules.h"
 #include "support/PluralizeAdapter.h"
 
 #include "llvm/Support/FormatVariadic.h"
@@ -48,6 +49,22 @@ void printBold(raw_ostream &OS, raw_ostream::Colors Color, StringRef Text) {
 
 void printHeading(raw_ostream &OS, StringRef Text) {
   printBold(OS, raw_ostream::BLUE, Text);
+}
+
+bool isGeneralOrFilteringOption(void *, OptionID ID) {
+  return optionMatches(ID, OptionID::GeneralGroup) ||
+         optionMatches(ID, OptionID::FilteringGroup) ||
+         optionMatches(ID, OptionID::Input);
+}
+
+void printMissingDependencies(raw_ostream &OS,
+                              const TalvoExecutionStats &Stats,
+                              const Tool &TheTool) {
+  if (Stats.invocationsWithMissingModules == 0)
+    return;
+  printMissingModules(OS, Stats.moduleProblems);
+  printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats),
+                           TheTool);
 }
 
 void printSuggestionsHeader(raw_ostream &OS, bool &HeaderPrinted) {

@@ -3,6 +3,7 @@
 #ifndef TALVO_REPORTS_SUGGESTIONS_H
 #define TALVO_REPORTS_SUGGESTIONS_H
 
+#include "cli/OptionTable.h"
 #include "results/TalvoExecutionStats.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -48,6 +49,11 @@ void printSuggestionsHeader(llvm::raw_ostream &OS, bool &HeaderPrinted);
 void printCoverageSuggestions(llvm::raw_ostream &OS,
                               const DependencyFailureExamples &Examples,
                               const Tool &TheTool);
+/// When invocations missed modules, the missing modules and the coverage
+/// suggestions; nothing otherwise.
+void printMissingDependencies(llvm::raw_ostream &OS,
+                              const TalvoExecutionStats &Stats,
+                              const Tool &TheTool);
 /// "  <n> files could not be analyzed, " and the compiler-flags hint.
 void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
                           const Tool &TheTool);
@@ -55,6 +61,10 @@ void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
 /// or run again with error reporting on.
 void printCompilerFlagsHint(llvm::raw_ostream &OS, const Tool &TheTool,
                             bool ShowFailures);
+
+/// The options a "Use '<subcommand>'" hint repeats: the general and the
+/// filtering groups and the inputs (an option predicate of printCommandLine).
+bool isGeneralOrFilteringOption(void *Context, OptionID ID);
 
 /// Writes Text in bold Color when OS writes colours.
 void printBold(llvm::raw_ostream &OS, llvm::raw_ostream::Colors Color,

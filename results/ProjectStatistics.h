@@ -19,11 +19,15 @@
 
 namespace talvo {
 
-struct ProjectStatistics {
+/// What every per-file record of a run keeps.
+struct FileStatistics {
   uint64_t linesOfCode = 0;
   /// The duration of the invocation that analysed the file.
   std::optional<std::chrono::nanoseconds> analysisTime;
   uint64_t numChecks = 0;
+};
+
+struct ProjectStatistics : FileStatistics {
   std::map<ZQCheckID, uint32_t> checksById;
 };
 

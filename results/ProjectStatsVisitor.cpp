@@ -61,15 +61,7 @@ VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
 
 ProjectStatistics &
 ProjectStatsVisitor::getFileStatistics(llvm::StringRef Path) {
-  auto It = statistics->find(llvm::SmallString<128>(Path));
-  if (It != statistics->end())
-    return It->second;
-  ProjectStatistics Record;
-  Record.linesOfCode = countSourceLines(Path, invocationLanguage);
-  Record.analysisTime = std::chrono::nanoseconds(0);
-  invocationFiles.insert(Path.str());
-  return statistics->insert({llvm::SmallString<128>(Path), std::move(Record)})
-      .first->second;
+  return findOrInsertRecord(*statistics, Path);
 }
 
 void ProjectStatsVisitor::addFileStatistics(llvm::StringRef Path) {

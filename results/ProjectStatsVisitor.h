@@ -25,11 +25,27 @@ public:
   VisitResult exitInvocation() override;
 
   /// The record of the path, created when missing.
-  virtual ProjectStatistics &getFileStatistics(llvm::StringRef Path) = 0;
+  virtual FileStatistics &getFileStatistics(llvm::StringRef Path) = 0;
   /// Resets the record of the path to an empty one.
   virtual void addFileStatistics(llvm::StringRef Path) = 0;
 
 protected:
+  /// The record of Path in Records; when missing, one with the file's lines
+  /// and a zero time is inserted and the file joins the invocation's files.
+  template <typename RecordMap>
+  typename RecordMap::value_type::second_type &
+  findOrInsertRecord(RecordMap &Records, llvm::StringRef Path) {
+    llvm::SmallString<128> Key(Path);
+    auto It = Records.find(Key);
+    if (It != Records.end())
+      return It->second;
+    typename RecordMap::value_type::second_type Record;
+    Record.linesOfCode = countSourceLines(Path, invocationLanguage);
+    Record.analysisTime = std::chrono::nanoseconds(0);
+    invocationFiles.insert(Path.str());
+    return Records.insert({std::move(Key), std::move(Record)}).first->second;
+  }
+
   TimeSpan invocationTime;
   llvm::SetVector<std::string, llvm::SmallVector<std::string, 1>,
                   std::set<std::string>>
