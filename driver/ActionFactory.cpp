@@ -1,11 +1,12 @@
 #include "driver/ActionFactory.h"
 
+#include "autofix/RewriteActions.h"
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
 
 namespace talvo {
 
-std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
+std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &MainStreams,
                                           VisitConfiguration &Configuration,
                                           TargetCompilerCache &Compilers) {
   switch (TheTool.arguments.getSubcommand()) {
@@ -13,6 +14,8 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
     return std::make_unique<ChecksOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
     return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
+  case Subcommand::Rewrite:
+    return createRewriteAction(TheTool, MainStreams, Configuration, Compilers);
   default:
     return nullptr;
   }

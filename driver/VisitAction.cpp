@@ -156,6 +156,13 @@ void AnalysisAction::flushBufferedOutput() {
   tool.out.flush();
 }
 
+void AnalysisAction::stopBuffering() {
+  ownStreams.error.flush();
+  errorBuffer.stopBuffering();
+  ownStreams.output.flush();
+  outputBuffer.stopBuffering();
+}
+
 bool AnalysisAction::visit(VisitorPtr Visitor) {
   flushBufferedOutput();
   return VisitAction::visit(std::move(Visitor));

@@ -84,6 +84,8 @@ public:
   void flushBufferedOutput();
 
 protected:
+  /// Writes what the two buffers hold and lets later text straight through.
+  void stopBuffering();
   /// The FAILURES title, straight to standard error.
   void printFailuresTitle();
 

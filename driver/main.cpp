@@ -15,7 +15,8 @@ namespace {
 /// Subcommands whose analysis is not built yet end after the run header.
 bool hasAnalysis(talvo::Subcommand Command) {
   return Command == talvo::Subcommand::Checks ||
-         Command == talvo::Subcommand::Screening;
+         Command == talvo::Subcommand::Screening ||
+         Command == talvo::Subcommand::Rewrite;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {
