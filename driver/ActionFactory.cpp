@@ -1,5 +1,6 @@
 #include "driver/ActionFactory.h"
 
+#include "autofix/RewriteActions.h"
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
 #include "driver/ReportOption.h"
@@ -7,7 +8,7 @@
 
 namespace talvo {
 
-std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
+std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &MainStreams,
                                           VisitConfiguration &Configuration,
                                           TargetCompilerCache &Compilers) {
   switch (TheTool.arguments.getSubcommand()) {
@@ -22,6 +23,8 @@ std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
                                                  Compilers);
   case Subcommand::Roi:
     return std::make_unique<RoiOption>(TheTool, Configuration, Compilers);
+  case Subcommand::Rewrite:
+    return createRewriteAction(TheTool, MainStreams, Configuration, Compilers);
   default:
     return nullptr;
   }

@@ -18,7 +18,8 @@ bool hasAnalysis(talvo::Subcommand Command) {
          Command == talvo::Subcommand::Report ||
          Command == talvo::Subcommand::Screening ||
          Command == talvo::Subcommand::TechnicalDebt ||
-         Command == talvo::Subcommand::Roi;
+         Command == talvo::Subcommand::Roi ||
+         Command == talvo::Subcommand::Rewrite;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {

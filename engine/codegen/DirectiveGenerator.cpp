@@ -179,10 +179,105 @@ private:
     return std::nullopt;
   }
 
+  // The loop header "do [,] v = lo, hi[, step]" rewritten as
+  // "do concurrent (v = lo:hi[:step])": the standard's own statement that
+  // the iterations are independent, which compilers run in parallel.
+  void doConcurrent() {
+    const ScopeNode &L = *C.Loop;
+    if (!C.Insight.AutoParallelizable) {
+      fail("the loop cannot take this directive");
+      return;
+    }
+    for (const ZQOpaqueUsedVariable *U : outsideVariables())
+      if (U->Compute == ZQComputePattern_Reduction || U->Compute == ZQComputePattern_Sparse) {
+        fail("the loop reduces into '" + U->Var->Name +
+             "', which do concurrent cannot express without a reduce locality");
+        return;
+      }
+    std::optional<std::string> Text = readFileText(Out->Path);
+    if (!Text || L.Begin.FileOffset >= Text->size()) {
+      fail("cannot read '" + Out->Path + "'");
+      return;
+    }
+    uint64_t End = Text->find('\n', L.Begin.FileOffset);
+    if (End == std::string::npos)
+      End = Text->size();
+    std::string Header = Text->substr(L.Begin.FileOffset, End - L.Begin.FileOffset);
+    auto Concurrent = concurrentHeader(Header);
+    if (!Concurrent) {
+      fail("the loop header is not of the form 'do variable = first, last[, step]'");
+      return;
+    }
+    Out->Edits.push_back({L.Begin.FileOffset, Concurrent->second, Concurrent->first});
+  }
+
+  // The new header and the length of the old one it replaces (up to a
+  // trailing comment); empty for labelled, continued or unusual headers.
+  static std::optional<std::pair<std::string, uint64_t>> concurrentHeader(const std::string &Line) {
+    size_t Stop = Line.find('!');
+    std::string Code = Line.substr(0, Stop);
+    if (Code.find('&') != std::string::npos || Code.find(';') != std::string::npos)
+      return std::nullopt;
+    size_t Last = Code.find_last_not_of(" \t\r");
+    if (Last == std::string::npos)
+      return std::nullopt;
+    Code.resize(Last + 1);
+    auto Lower = [](std::string T) {
+      for (char &Ch : T)
+        Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+      return T;
+    };
+    if (Lower(Code.substr(0, 2)) != "do")
+      return std::nullopt;
+    size_t Pos = Code.find_first_not_of(" \t", 2);
+    if (Pos != std::string::npos && Code[Pos] == ',')
+      Pos = Code.find_first_not_of(" \t", Pos + 1);
+    size_t Eq = Code.find('=', Pos);
+    if (Pos == std::string::npos || Eq == std::string::npos)
+      return std::nullopt;
+    std::string Var = Code.substr(Pos, Eq - Pos);
+    Var.erase(Var.find_last_not_of(" \t") + 1);
+    if (Var.empty() || !std::isalpha(static_cast<unsigned char>(Var[0])) ||
+        !std::all_of(Var.begin(), Var.end(), [](char Ch) {
+          return std::isalnum(static_cast<unsigned char>(Ch)) || Ch == '_';
+        }))
+      return std::nullopt;
+    // The bounds: split at the commas outside parentheses.
+    std::vector<std::string> Parts(1);
+    int Depth = 0;
+    for (char Ch : Code.substr(Eq + 1)) {
+      if (Ch == '(' || Ch == '[')
+        ++Depth;
+      else if (Ch == ')' || Ch == ']')
+        --Depth;
+      if (Ch == ',' && Depth == 0) {
+        Parts.emplace_back();
+        continue;
+      }
+      Parts.back() += Ch;
+    }
+    if (Parts.size() < 2 || Parts.size() > 3 || Depth != 0)
+      return std::nullopt;
+    std::string Triplet;
+    for (std::string &P : Parts) {
+      P.erase(0, P.find_first_not_of(" \t"));
+      P.erase(P.find_last_not_of(" \t") + 1);
+      if (P.empty() || P.find(':') != std::string::npos)
+        return std::nullopt;
+      Triplet += (Triplet.empty() ? "" : ":") + P;
+    }
+    return std::make_pair(Code.substr(0, 2) + " concurrent (" + Var + " = " + Triplet + ")",
+                          static_cast<uint64_t>(Code.size()));
+  }
+
   // Directives on the lines before the loop, end directives on the lines
   // after it.
   void fortran() {
     const ScopeNode &L = *C.Loop;
+    if (C.Kind == ZQAutoFix_NativeParallel) {
+      doConcurrent();
+      return;
+    }
     std::optional<FortranDirective> D = fortranDirective();
     if (!D || declined())
       return;
@@ -297,6 +392,8 @@ private:
         if (ArrayParameter && Unmappable.empty())
           Unmappable = U->Var->Name;
       }
+      if (Clause.rfind("reduction(", 0) == 0 && Clause.find('[') != std::string::npos)
+        ElementReduction = U->Var->Name;
       All.push_back(Clause);
     }
     for (const std::string &Name : C.ExplicitPrivate)
@@ -327,11 +424,22 @@ private:
       return std::string(C.Teams ? "#pragma omp target teams distribute parallel for"
                                  : "#pragma omp target parallel for") +
              clauses(ZQClause_OmpOffload, false);
-    case ZQAutoFix_OmpSimd:
+    case ZQAutoFix_OmpSimd: {
       if (!(C.Insight.Candidates & ZQCandidate_Simd))
         break;
       Out->MinimumVersion = 6;
-      return "#pragma omp simd" + clauses(ZQClause_OmpMultithreading, false);
+      std::string Simd = "#pragma omp simd" + clauses(ZQClause_OmpMultithreading, false);
+      // Compilers get reductions over array sections under simd wrong
+      // (gcc 12 loses the updates): accumulate into a scalar instead.
+      if (!ElementReduction.empty()) {
+        Out->MinimumVersion = 0;
+        fail("the loop reduces into an element of '" + ElementReduction +
+             "', which a simd reduction does not take; accumulate into a scalar variable "
+             "first");
+        return std::nullopt;
+      }
+      return Simd;
+    }
     case ZQAutoFix_AccParallelLoop:
       if (!Candidate)
         break;
@@ -388,6 +496,7 @@ private:
   ZQOpaqueCodeGenerator *Out = nullptr;
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
+  std::string ElementReduction; // a reduction into an array element
 };
 
 } // namespace
