@@ -51,6 +51,18 @@ std::optional<TSNode> findLeaf(TSNode Node, bool Backward, bool SkipBlanks) {
   }
 }
 
+std::optional<TSNode> findSolidSibling(TSNode Node, bool Backward) {
+  auto Step = [&](TSNode N) {
+    return Backward ? ts_node_prev_sibling(N) : ts_node_next_sibling(N);
+  };
+  TSNode Sibling = Step(Node);
+  while (!ts_node_is_null(Sibling) && isWhitespace(Sibling))
+    Sibling = Step(Sibling);
+  if (ts_node_is_null(Sibling))
+    return std::nullopt;
+  return Sibling;
+}
+
 } // namespace
 
 std::optional<TSNode> findPrevLeaf(TSNode Node) {
@@ -64,6 +76,13 @@ std::optional<TSNode> findPrevNonWhitespaceLeaf(TSNode Node) {
 }
 std::optional<TSNode> findNextNonWhitespaceLeaf(TSNode Node) {
   return findLeaf(Node, false, true);
+}
+
+std::optional<TSNode> findPrevNonWhitespaceSibling(TSNode Node) {
+  return findSolidSibling(Node, true);
+}
+std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node) {
+  return findSolidSibling(Node, false);
 }
 
 bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {

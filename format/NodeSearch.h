@@ -30,6 +30,10 @@ std::optional<TSNode> findNextLeaf(TSNode Node);
 std::optional<TSNode> findPrevNonWhitespaceLeaf(TSNode Node);
 std::optional<TSNode> findNextNonWhitespaceLeaf(TSNode Node);
 
+/// The nearest sibling before or after \p Node that is not whitespace.
+std::optional<TSNode> findPrevNonWhitespaceSibling(TSNode Node);
+std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node);
+
 /// One pre-order step of a cursor: first child, else next sibling, else up
 /// until a parent has a next sibling. False at the end of the tree. \p Depth
 /// follows the cursor.

@@ -86,18 +86,6 @@ std::optional<TSNode> findChild(TSNode Node,
   return std::nullopt;
 }
 
-/// The nearest sibling that is not whitespace, before or after the node.
-std::optional<TSNode> findSolidSibling(TSNode Node, bool Backward) {
-  TSNode Sibling =
-      Backward ? ts_node_prev_sibling(Node) : ts_node_next_sibling(Node);
-  while (!ts_node_is_null(Sibling) && getNodeType(Sibling) == "whitespace")
-    Sibling = Backward ? ts_node_prev_sibling(Sibling)
-                       : ts_node_next_sibling(Sibling);
-  if (ts_node_is_null(Sibling))
-    return std::nullopt;
-  return Sibling;
-}
-
 enum class IndentAction {
   None,
   OutdentLine,
@@ -143,7 +131,7 @@ IndentAction classifyIndentation(TSNode Node, StringRef Type,
   if (Type == "end_do_label_statement")
     return A::CloseDoLabels;
   if (Type == "statement_label") {
-    std::optional<TSNode> Next = findSolidSibling(Node, false);
+    std::optional<TSNode> Next = findNextNonWhitespaceSibling(Node);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
                          "end_select_statement"}))
@@ -155,7 +143,7 @@ IndentAction classifyIndentation(TSNode Node, StringRef Type,
     return A::OutdentLine;
   if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
                      "end_select_statement"})) {
-    std::optional<TSNode> Prev = findSolidSibling(Node, true);
+    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
   }

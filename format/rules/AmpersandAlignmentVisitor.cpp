@@ -60,12 +60,10 @@ public:
       return;
     }
     uint64_t Excess = *Column - Target;
-    TSNode Sibling = ts_node_prev_sibling(Node);
-    while (!ts_node_is_null(Sibling) && getNodeType(Sibling) == "whitespace")
-      Sibling = ts_node_prev_sibling(Sibling);
-    if (ts_node_is_null(Sibling))
+    std::optional<TSNode> Sibling = findPrevNonWhitespaceSibling(Node);
+    if (!Sibling)
       return;
-    uint64_t SiblingEnd = ts_node_end_byte(Sibling);
+    uint64_t SiblingEnd = ts_node_end_byte(*Sibling);
     std::optional<uint32_t> SiblingLine = getEditedLine(TheEditor, SiblingEnd);
     std::optional<uint32_t> SiblingColumn =
         getEditedColumn(TheEditor, SiblingEnd);

@@ -95,13 +95,10 @@ private:
       TSNode Target = Next;
       while (getNodeType(Target) == "&" &&
              isOffsetDeleted(TheEditor, ts_node_start_byte(Target))) {
-        TSNode Sibling = ts_node_next_sibling(Target);
-        while (!ts_node_is_null(Sibling) &&
-               getNodeType(Sibling) == "whitespace")
-          Sibling = ts_node_next_sibling(Sibling);
-        if (ts_node_is_null(Sibling))
+        std::optional<TSNode> Sibling = findNextNonWhitespaceSibling(Target);
+        if (!Sibling)
           break;
-        Target = Sibling;
+        Target = *Sibling;
       }
       if (!ts_node_eq(Target, Next))
         removeBlanksBefore(ts_node_start_byte(Target), Transaction);
@@ -127,15 +124,18 @@ private:
   /// A continuation "&" stays next to the node.
   static bool isContinued(TSNode Node, RuleContext &Context) {
     while (getNodeType(Node) == "comment") {
-      TSNode Sibling = ts_node_prev_sibling(Node);
-      while (!ts_node_is_null(Sibling) && getNodeType(Sibling) == "whitespace")
-        Sibling = ts_node_prev_sibling(Sibling);
-      if (ts_node_is_null(Sibling))
+      std::optional<TSNode> Sibling = findPrevNonWhitespaceSibling(Node);
+      if (!Sibling)
         break;
-      Node = Sibling;
+      Node = *Sibling;
     }
-    if (getNodeType(Node) == "&")
+    StringRef Type = getNodeType(Node);
+    if (Type == "&")
       return !isOffsetDeleted(Context.editor, ts_node_start_byte(Node));
+    // The ampersands of a continued literal belong to its text.
+    if (Type == "string_literal" || Type == "prefixed_string_literal" ||
+        Type == "hollerith_constant")
+      return false;
     StringRef Text = Context.editor.getText();
     auto [Begin, End] = getNodeByteRange(Node);
     return Text.slice(std::min<uint64_t>(Begin, Text.size()),
