@@ -57,10 +57,31 @@ unsigned countLineBreaks(StringRef Text) {
   return Count;
 }
 
+/// Stored edits never overlap, so their ends ascend with their begins: a
+/// backward walk can stop at the first edit that ends before \p Offset.
+static bool endsBefore(const TextEdit &Edit, uint64_t Offset) {
+  return Edit.end < Offset;
+}
+
+/// Some pending edit overlaps [Begin, End).
+static bool overlapsEdit(const BaseEditor &Editor, uint64_t Begin,
+                         uint64_t End) {
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, End + 1))) {
+    if (rangesOverlap(Edit.begin, Edit.end, Begin, End))
+      return true;
+    if (endsBefore(Edit, Begin))
+      break;
+  }
+  return false;
+}
+
 bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset) {
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1)))
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
     if (Edit.text.empty() && Edit.begin <= Offset && Offset <= Edit.end)
       return true;
+    if (endsBefore(Edit, Offset))
+      break;
+  }
   return false;
 }
 
@@ -76,7 +97,7 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
   // replaces it.
   if (Lines > 0) {
     uint64_t BreakEnd = Editor.getLineStart(Editor.getPosition(To).line);
-    if (BreakEnd > From && !Editor.isRangeEdited(BreakEnd - 1, BreakEnd))
+    if (BreakEnd > From && !overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
       return true;
   }
   for (const TextEdit &Edit : reverse(editsBefore(Editor, To))) {
@@ -146,9 +167,12 @@ bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node) {
   if (getNodeType(Node) != "comment")
     return false;
   uint64_t Start = ts_node_start_byte(Node);
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Start + 1)))
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Start + 1))) {
     if (Edit.kind == EditKind::UndoCommentModernization)
       return Start <= Edit.end;
+    if (endsBefore(Edit, Start))
+      break;
+  }
   return false;
 }
 
