@@ -11,6 +11,80 @@ std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
   return {Begin, End};
 }
 
+namespace {
+
+bool isWhitespace(TSNode Node) { return getNodeType(Node) == "whitespace"; }
+
+std::optional<TSNode> findLeaf(TSNode Node, bool Backward, bool SkipBlanks) {
+  auto Sibling = [&](TSNode N) {
+    return Backward ? ts_node_prev_sibling(N) : ts_node_next_sibling(N);
+  };
+  auto Usable = [&](TSNode N) {
+    return !ts_node_is_null(N) && !(SkipBlanks && isWhitespace(N));
+  };
+  // Climb until some node has a usable sibling on the wanted side.
+  TSNode Current = Node;
+  TSNode Start = Sibling(Current);
+  while (true) {
+    while (!ts_node_is_null(Start) && !Usable(Start))
+      Start = Sibling(Start);
+    if (!ts_node_is_null(Start))
+      break;
+    Current = ts_node_parent(Current);
+    if (ts_node_is_null(Current))
+      return std::nullopt;
+    Start = Sibling(Current);
+  }
+  // Descend through the children nearest to the node.
+  TSNode Result = Start;
+  while (true) {
+    uint32_t Count = ts_node_child_count(Result);
+    std::optional<TSNode> Next;
+    for (uint32_t I = 0; I < Count && !Next; ++I) {
+      TSNode Child = ts_node_child(Result, Backward ? Count - 1 - I : I);
+      if (Usable(Child))
+        Next = Child;
+    }
+    if (!Next)
+      return Result;
+    Result = *Next;
+  }
+}
+
+std::optional<TSNode> findSolidSibling(TSNode Node, bool Backward) {
+  auto Step = [&](TSNode N) {
+    return Backward ? ts_node_prev_sibling(N) : ts_node_next_sibling(N);
+  };
+  TSNode Sibling = Step(Node);
+  while (!ts_node_is_null(Sibling) && isWhitespace(Sibling))
+    Sibling = Step(Sibling);
+  if (ts_node_is_null(Sibling))
+    return std::nullopt;
+  return Sibling;
+}
+
+} // namespace
+
+std::optional<TSNode> findPrevLeaf(TSNode Node) {
+  return findLeaf(Node, true, false);
+}
+std::optional<TSNode> findNextLeaf(TSNode Node) {
+  return findLeaf(Node, false, false);
+}
+std::optional<TSNode> findPrevNonWhitespaceLeaf(TSNode Node) {
+  return findLeaf(Node, true, true);
+}
+std::optional<TSNode> findNextNonWhitespaceLeaf(TSNode Node) {
+  return findLeaf(Node, false, true);
+}
+
+std::optional<TSNode> findPrevNonWhitespaceSibling(TSNode Node) {
+  return findSolidSibling(Node, true);
+}
+std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node) {
+  return findSolidSibling(Node, false);
+}
+
 bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {
   if (ts_tree_cursor_goto_first_child(&Cursor)) {
     ++Depth;

@@ -8,6 +8,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace talvo::format {
@@ -20,6 +21,18 @@ inline llvm::StringRef getNodeType(TSNode Node) {
 
 /// {start byte, end byte}; an end before the start is a broken tree.
 std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node);
+
+/// The leaf that ends the text before \p Node, and the one that begins the
+/// text after it. The non-whitespace searches pass over "whitespace" nodes
+/// and treat a node whose children are all whitespace as a leaf.
+std::optional<TSNode> findPrevLeaf(TSNode Node);
+std::optional<TSNode> findNextLeaf(TSNode Node);
+std::optional<TSNode> findPrevNonWhitespaceLeaf(TSNode Node);
+std::optional<TSNode> findNextNonWhitespaceLeaf(TSNode Node);
+
+/// The nearest sibling before or after \p Node that is not whitespace.
+std::optional<TSNode> findPrevNonWhitespaceSibling(TSNode Node);
+std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node);
 
 /// One pre-order step of a cursor: first child, else next sibling, else up
 /// until a parent has a next sibling. False at the end of the tree. \p Depth

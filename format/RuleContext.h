@@ -18,6 +18,15 @@ public:
   /// The newline that `EndOfLineNormalization` asks for; none: keep.
   std::optional<llvm::StringRef> getNormalizedNewline() const;
 
+  /// The indentation of the line holding \p Offset: the width in blanks and
+  /// the offset it is measured from (the line start, or in fixed form the
+  /// end of the label field of a labelled line).
+  std::pair<uint64_t, uint64_t> computeIndentation(uint64_t Offset,
+                                                   bool Continuation) const;
+  /// A fixed-form statement label that ends within the label field with
+  /// only blanks after it up to column 6.
+  bool isLabelInLabelField(TSNode Node) const;
+
   Editor &editor;
   /// The file's newline sequence: the first carriage return decides.
   llvm::StringRef newline;

@@ -16,6 +16,10 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   // The order is the order in which the rules act on one node. Rules that
   // are not built yet are listed where they belong.
   //  1 alignment, 2 indentation, 3 statement label alignment
+  if (Style.IndentSize)
+    Rules.push_back(createIndentationVisitor());
+  if (Style.FixedFormLabelAlignment != LabelAlignmentStyle::Preserve)
+    Rules.push_back(createStatementLabelAlignmentVisitor());
   if (Style.EndStatementFormat != EndFormatStyle::Preserve)
     Rules.push_back(createEndStatementFormatVisitor());
   if (llvm::any_of(Style.EndStatementSeparation, [](EndSeparationStyle S) {
@@ -23,6 +27,10 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
       }))
     Rules.push_back(createEndStatementSeparatorVisitor());
   //  6 operator spacing
+  if (llvm::any_of(Style.SpacesAroundOperators, [](SpacingStyle S) {
+        return S != SpacingStyle::Preserve;
+      }))
+    Rules.push_back(createOperatorSpacingVisitor());
   if (Style.DoubleColonSeparator != DoubleColonStyle::Preserve)
     Rules.push_back(createDoubleColonVariableSeparatorVisitor());
   if (Style.RelationalOperators != RelationalOperatorStyle::Preserve)
@@ -37,9 +45,21 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   if (Casing.Identifiers != CasingStyle::Preserve)
     Rules.push_back(createCasingIdentifiersVisitor());
   // 11 extra whitespace
+  const ConsecutiveEmptyLinesSettings &EmptyLines = Style.ConsecutiveEmptyLines;
+  if (Style.RemoveConsecutiveWhitespace || Style.EnsureNewlineAtEOF ||
+      Style.RemoveTrailingWhitespace || EmptyLines.RemoveAtStartOfFile ||
+      EmptyLines.RemoveAtEndOfFile || EmptyLines.MaxToKeep ||
+      EmptyLines.BetweenProcedures)
+    Rules.push_back(createRemoveExtraWhitespaceVisitor());
   if (Style.KindKeywordPrefix != KindPrefixStyle::Preserve)
     Rules.push_back(createKindKeywordVisitor());
   // 13 semicolons, 14 ampersand alignment, 15 column limit
+  if (Style.RemoveSemicolons || Style.SeparateMultipleInlineStatements)
+    Rules.push_back(createSemicolonVisitor());
+  if (Style.ColumnLimit != 0 &&
+      (Style.Language == StyleLanguage::FortranFixedForm ||
+       Style.AlignAmpersandToColumnLimit))
+    Rules.push_back(createAmpersandAlignmentVisitor());
   return Rules;
 }
 

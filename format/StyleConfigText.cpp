@@ -416,6 +416,11 @@ bool parseStyleConfiguration(StyleConfig &Style, StyleLanguage Language,
   if (Chosen)
     Style = *Chosen;
   Style.Language = Language;
+  if (Style.IndentSize == 0u) {
+    LockedMessageStream(Streams).error()
+        << "Invalid `IndentSize` 0: use a positive number or Preserve\n";
+    return false;
+  }
   if (!Style.checkColumnLimit()) {
     LockedMessageStream(Streams).error()
         << "Current ColumnLimit configuration is not supported. Try "

@@ -1,8 +1,11 @@
 #include "format/SyntaxTreeAnalysis.h"
 
 #include "format/NodeSearch.h"
+#include "format/OperatorClassification.h"
+#include "format/StyleConfig.h"
 
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringSet.h"
 #include "llvm/Support/ErrorHandling.h"
 
 using namespace llvm;
@@ -15,22 +18,208 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
          llvm::none_of(excludedRanges, Contains);
 }
 
+bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
+  for (size_t I = 1; I < programUnitRanges.size(); ++I) {
+    uint64_t Begin = programUnitRanges[I - 1].end;
+    uint64_t End = programUnitRanges[I].begin;
+    if (Offset < Begin || Offset > End || End < Begin)
+      continue;
+    SmallVector<StringRef, 8> Lines;
+    text.slice(Begin, End).split(Lines, '\n');
+    bool OnlyBlankOrComment = llvm::all_of(Lines, [](StringRef Line) {
+      // A lone carriage return also ends a line.
+      SmallVector<StringRef, 2> Parts;
+      Line.split(Parts, '\r');
+      return llvm::all_of(Parts, [](StringRef Part) {
+        Part = Part.trim(" \t\n\v\f\r");
+        return Part.empty() || Part.starts_with("!");
+      });
+    });
+    if (OnlyBlankOrComment)
+      return true;
+  }
+  return false;
+}
+
+std::optional<uint64_t>
+SyntaxTreeAnalysis::findOffsetInRange(ByteRange Range) const {
+  auto It = llvm::lower_bound(operatorSpaceOffsets, Range.begin);
+  if (It == operatorSpaceOffsets.end() || *It > Range.end)
+    return std::nullopt;
+  return *It;
+}
+
+uint64_t SyntaxTreeAnalysis::getDepthAt(uint64_t Offset) const {
+  auto It = llvm::lower_bound(depthChanges, Offset,
+                              [](const DepthChange &C, uint64_t O) {
+                                return C.offset < O;
+                              });
+  if (It != depthChanges.end() && It->offset == Offset)
+    return It->depth;
+  if (It == depthChanges.begin())
+    return 0;
+  return std::prev(It)->depth;
+}
+
+std::optional<WhitespaceKind>
+SyntaxTreeAnalysis::getWhitespaceKind(uint64_t Offset) const {
+  auto It = whitespaceKinds.find(Offset);
+  if (It == whitespaceKinds.end())
+    return std::nullopt;
+  return It->second;
+}
+
 namespace {
+
+bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
+  return llvm::is_contained(Types, Type);
+}
+
+/// The first child of one of the given types.
+std::optional<TSNode> findChild(TSNode Node,
+                                std::initializer_list<StringLiteral> Types) {
+  for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
+    TSNode Child = ts_node_child(Node, I);
+    if (isOneOf(getNodeType(Child), Types))
+      return Child;
+  }
+  return std::nullopt;
+}
+
+enum class IndentAction {
+  None,
+  OutdentLine,
+  IndentAfter,
+  Outdent,
+  CloseDoLabels,
+  KeepUnindented
+};
+
+IndentAction classifyIndentation(TSNode Node, StringRef Type,
+                                 const StyleConfig &Style,
+                                 uint32_t StartColumn) {
+  using A = IndentAction;
+  ContainsIndentation Contains = Style.IndentExceptions.Contains;
+  if (isOneOf(Type, {"program_statement", "module_statement",
+                     "submodule_statement", "subroutine_statement",
+                     "module_procedure_statement", "function_statement",
+                     "derived_type_statement"}))
+    return Contains == ContainsIndentation::DoNotIndent ? A::None
+                                                        : A::IndentAfter;
+  if (isOneOf(Type, {"internal_procedures", "derived_type_procedures"}))
+    return Contains == ContainsIndentation::IndentBeforeAndAfter
+               ? A::OutdentLine
+               : A::Outdent;
+  if (isOneOf(Type, {"end_program_statement", "end_module_statement",
+                     "end_submodule_statement", "end_subroutine_statement",
+                     "end_module_procedure_statement", "end_function_statement",
+                     "end_type_statement"})) {
+    switch (Contains) {
+    case ContainsIndentation::IndentBeforeAndAfter:
+      return A::Outdent;
+    case ContainsIndentation::IndentBefore: {
+      TSNode Parent = ts_node_parent(Node);
+      bool HasContains =
+          !ts_node_is_null(Parent) &&
+          findChild(Parent, {"internal_procedures", "derived_type_procedures"});
+      return HasContains ? A::None : A::Outdent;
+    }
+    case ContainsIndentation::DoNotIndent:
+      return A::None;
+    }
+  }
+  if (Type == "end_do_label_statement")
+    return A::CloseDoLabels;
+  if (Type == "statement_label") {
+    std::optional<TSNode> Next = findNextNonWhitespaceSibling(Node);
+    if (Next && isOneOf(getNodeType(*Next),
+                        {"end_do_loop_statement", "end_if_statement",
+                         "end_select_statement"}))
+      return A::Outdent;
+    return A::CloseDoLabels;
+  }
+  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
+                     "type_statement", "rank_statement"}))
+    return A::OutdentLine;
+  if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
+                     "end_select_statement"})) {
+    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
+    return Prev && getNodeType(*Prev) == "statement_label" ? A::None
+                                                           : A::Outdent;
+  }
+  if (isOneOf(Type, {"end_associate_statement", "end_block_construct_statement",
+                     "end_block_data_statement",
+                     "end_coarray_critical_statement",
+                     "end_coarray_team_statement", "end_enum_statement",
+                     "end_enumeration_type_statement", "end_forall_statement",
+                     "end_interface_statement", "end_where_statement"}))
+    return A::Outdent;
+  if (Type == "comment") {
+    switch (Style.IndentExceptions.Comments) {
+    case CommentIndentation::Indent:
+      return A::None;
+    case CommentIndentation::DoNotIndent:
+      return A::KeepUnindented;
+    case CommentIndentation::IndentIfAlreadyIndented:
+      return StartColumn == 0 ? A::KeepUnindented : A::None;
+    }
+  }
+  if (isOneOf(Type, {"associate_statement", "block_construct",
+                     "block_data_statement", "block_forall_statement",
+                     "block_if_statement", "block_where_statement",
+                     "coarray_critical_statement", "coarray_team_statement",
+                     "do_label_statement", "do_loop", "enum_statement",
+                     "enumeration_type_statement", "interface_statement",
+                     "select_case_statement", "select_rank_statement",
+                     "select_type_statement"}))
+    return A::IndentAfter;
+  return A::None;
+}
+
+/// The node types whose text is one user-chosen name.
+bool isNameType(StringRef Type) {
+  return isOneOf(Type, {"name", "identifier", "local_name", "type_name",
+                        "procedure_interface", "type_member", "label",
+                        "block_label", "implicit_range_letter"});
+}
 
 class Analyzer {
 public:
-  Analyzer(StringRef Text, ArrayRef<uint64_t> ConvertedComments,
-           SyntaxTreeAnalysis &Result)
-      : Text(Text), ConvertedComments(ConvertedComments), Result(Result) {}
+  Analyzer(StringRef Text, const StyleConfig &Style,
+           ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
+      : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
+        Result(Result) {}
 
   void enter(TSNode Node) {
+    StringRef Type = getNodeType(Node);
     if (ts_node_child_count(Node) == 0)
       checkError(Node);
-    if (StringRef(ts_node_type(Node)) == "comment")
+    if (Type == "whitespace")
+      classifyWhitespace(Node);
+    else if (Type == "preproc_function_def")
+      recordMacroDefinition(Node);
+    else if (Type == "call_expression")
+      visitCall(Node);
+    else if (Type.starts_with("preproc_"))
+      visitPreprocessorConstruct(Node);
+    else if (isNameType(Type))
+      visitName(Node);
+    if (Type == "comment") {
       visitComment(Node);
+    } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
+                              "program", "interface"})) {
+      if (ts_node_child_count(Node) > 0)
+        Result.programUnitRanges.push_back(range(Node));
+    } else if (Type == "hollerith_constant") {
+      Result.hollerithRanges.push_back(range(Node));
+    }
+    recordOperatorSpaces(Node, Type);
+    recordDepth(Node, Type);
+    Ancestors.push_back(Node);
   }
 
   void leave(TSNode Node) {
+    Ancestors.pop_back();
     if (ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -41,6 +230,170 @@ public:
   }
 
 private:
+  static ByteRange range(TSNode Node) {
+    auto [Begin, End] = getNodeByteRange(Node);
+    return {Begin, End};
+  }
+
+  StringRef textOf(TSNode Node) const {
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Text.slice(std::min<uint64_t>(Begin, Text.size()),
+                      std::min<uint64_t>(End, Text.size()));
+  }
+
+  void classifyWhitespace(TSNode Node) {
+    bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+    WhitespaceKind Kind = WhitespaceKind::Trailing;
+    std::optional<TSNode> Prev = findPrevLeaf(Node);
+    if (!Prev || ts_node_start_point(Node).row > ts_node_start_point(*Prev).row ||
+        (Fixed && (getNodeType(*Prev) == "&" ||
+                   getNodeType(*Prev) == "statement_label"))) {
+      Kind = WhitespaceKind::Leading;
+    } else if (std::optional<TSNode> Next = findNextLeaf(Node);
+               Next && ts_node_end_point(*Next).row <=
+                           ts_node_end_point(Node).row) {
+      Kind = Fixed && getNodeType(*Next) == "&"
+                 ? WhitespaceKind::BeforeContinuation
+                 : WhitespaceKind::Inner;
+    }
+    Result.whitespaceKinds[ts_node_start_byte(Node)] = Kind;
+  }
+
+  void recordMacroDefinition(TSNode Node) {
+    TSNode Name = ts_node_child_by_field_name(Node, "name", 4);
+    if (!ts_node_is_null(Name))
+      FunctionMacros.insert(textOf(Name));
+    visitPreprocessorConstruct(Node);
+  }
+
+  void visitCall(TSNode Node) {
+    if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
+        Callee && FunctionMacros.contains(textOf(*Callee)))
+      Result.preprocessorRanges.push_back(range(Node));
+    collectLineStarts(Node, {});
+  }
+
+  void visitName(TSNode Node) {
+    if (llvm::is_contained(Style.MacroIdentifiers, textOf(Node)))
+      Result.preprocessorRanges.push_back(range(Node));
+  }
+
+  void visitPreprocessorConstruct(TSNode Node) {
+    TSNode Content = ts_node_child_by_field_name(Node, "content", 7);
+    TSNode Alternative = ts_node_child_by_field_name(Node, "alternative", 11);
+    SmallVector<TSNode, 4> Skipped;
+    bool InBranch = false;
+    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
+      TSNode Child = ts_node_child(Node, I);
+      if (getNodeType(Child) == "#endif") {
+        Result.preprocessorRanges.push_back(range(Child));
+        InBranch = false;
+      } else if (ts_node_is_extra(Child)) {
+        Skipped.push_back(Child);
+      } else if (!InBranch && !ts_node_eq(Child, Content) &&
+                 !ts_node_eq(Child, Alternative)) {
+        Result.preprocessorRanges.push_back(range(Child));
+      } else {
+        Skipped.push_back(Child);
+        InBranch = true;
+      }
+    }
+    collectLineStarts(Node, Skipped);
+  }
+
+  void collectLineStarts(TSNode Node, ArrayRef<TSNode> Skipped) {
+    uint32_t Count = ts_node_child_count(Node);
+    if (Count == 0)
+      return;
+    uint32_t Line = ts_node_end_point(ts_node_child(Node, 0)).row;
+    for (uint32_t I = 1; I < Count; ++I) {
+      TSNode Child = ts_node_child(Node, I);
+      bool Skip = llvm::any_of(
+          Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
+      if (ts_node_start_point(Child).row != Line && !Skip &&
+          getNodeType(Child) != "#endif")
+        Result.lineStartRanges.push_back(range(Child));
+      Line = ts_node_end_point(Child).row;
+    }
+  }
+
+  void recordOperatorSpaces(TSNode Node, StringRef Type) {
+    std::optional<StringRef> Enclosing =
+        findEnclosingNonParenthesizedType(Ancestors);
+    if (!Enclosing)
+      return;
+    OperatorSpacing Spacing =
+        classifyOperator(Type, *Enclosing, Style, Ancestors);
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (Spacing.before == StringRef(" ") && Begin > 0 &&
+        Begin <= Text.size() && Text[Begin - 1] == ' ')
+      Result.operatorSpaceOffsets.push_back(Begin - 1);
+    if (Spacing.after == StringRef(" ") && End + 1 < Text.size() &&
+        Text[End] == ' ')
+      Result.operatorSpaceOffsets.push_back(End);
+  }
+
+  void recordDepth(TSNode Node, StringRef Type) {
+    IndentAction Action = classifyIndentation(
+        Node, Type, Style, ts_node_start_point(Node).column);
+    if (Action == IndentAction::None)
+      return;
+    if (Type == "do_label_statement")
+      if (std::optional<TSNode> Label = findChild(
+              Node, {"statement_label", "statement_label_reference"}))
+        DoLabels.push_back(textOf(*Label));
+    auto [Begin, End] = getNodeByteRange(Node);
+    auto &Changes = Result.depthChanges;
+    switch (Action) {
+    case IndentAction::None:
+      break;
+    case IndentAction::OutdentLine:
+      Changes.push_back({Begin, Depth == 0 ? 0 : Depth - 1});
+      Changes.push_back({Begin + 1, Depth == 0 ? 1 : Depth});
+      break;
+    case IndentAction::IndentAfter: {
+      ++Depth;
+      uint64_t At = Begin + 1;
+      if (std::optional<TSNode> Eos = findChild(Node, {"end_of_statement"}))
+        At = ts_node_start_byte(*Eos);
+      else if (uint32_t N = ts_node_child_count(Node))
+        At = ts_node_end_byte(ts_node_child(Node, N - 1));
+      Changes.push_back({At, Depth});
+      break;
+    }
+    case IndentAction::Outdent:
+      Depth = Depth == 0 ? 0 : Depth - 1;
+      Changes.push_back({Begin, Depth});
+      break;
+    case IndentAction::CloseDoLabels:
+      closeDoLabels(Node, Type, Begin);
+      break;
+    case IndentAction::KeepUnindented:
+      Changes.push_back({Begin, 0});
+      Changes.push_back({End, Depth});
+      break;
+    }
+  }
+
+  void closeDoLabels(TSNode Node, StringRef Type, uint64_t Begin) {
+    if (DoLabels.empty() ||
+        (!Ancestors.empty() &&
+         getNodeType(Ancestors.back()) == "statement_label_reference"))
+      return;
+    std::optional<TSNode> Label = Node;
+    if (Type == "end_do_label_statement")
+      Label = findChild(Node, {"statement_label", "statement_label_reference"});
+    if (!Label || getNodeType(*Label) != "statement_label")
+      return;
+    auto It = llvm::find(DoLabels, textOf(*Label));
+    if (It == DoLabels.end())
+      return;
+    uint64_t Closed = DoLabels.end() - It;
+    DoLabels.erase(It, DoLabels.end());
+    Depth = Depth < Closed ? 0 : Depth - Closed;
+    Result.depthChanges.push_back({Begin, Depth});
+  }
+
   void checkError(TSNode Node) {
     if (!ts_node_is_error(Node) && !ts_node_is_missing(Node))
       return;
@@ -68,9 +421,14 @@ private:
   }
 
   StringRef Text;
+  const StyleConfig &Style;
   ArrayRef<uint64_t> ConvertedComments;
   SyntaxTreeAnalysis &Result;
   std::optional<uint64_t> OffStart;
+  SmallVector<TSNode, 20> Ancestors;
+  llvm::StringSet<> FunctionMacros;
+  SmallVector<StringRef, 4> DoLabels;
+  uint64_t Depth = 0;
 };
 
 } // namespace
@@ -80,8 +438,9 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      ArrayRef<uint64_t> ConvertedComments,
                                      ArrayRef<SyntaxError> SeedErrors) {
   SyntaxTreeAnalysis Result;
+  Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
-  Analyzer Walk(Text, ConvertedComments, Result);
+  Analyzer Walk(Text, Style, ConvertedComments, Result);
   walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
            [&](TSNode Node) { Walk.leave(Node); });
   Walk.finish();

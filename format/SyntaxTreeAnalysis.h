@@ -5,12 +5,15 @@
 #define TALVO_FORMAT_SYNTAXTREEANALYSIS_H
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace talvo::format {
 
@@ -38,6 +41,25 @@ struct SyntaxError {
   SyntaxErrorKind kind = SyntaxErrorKind::UnexpectedConstruct;
 };
 
+/// From `offset` on, lines are nested `depth` levels deep.
+struct DepthChange {
+  uint64_t offset = 0;
+  uint64_t depth = 0;
+};
+
+/// Where a run of blanks and tabs sits on its line.
+enum class WhitespaceKind : uint32_t {
+  /// Indentation, or in fixed form the gap after a label or a continuation
+  /// mark.
+  Leading = 0,
+  /// Between two tokens of one line.
+  Inner = 1,
+  /// Only the line end follows.
+  Trailing = 2,
+  /// Fixed form: a continuation "&" follows on the line.
+  BeforeContinuation = 3
+};
+
 struct SyntaxTreeAnalysis {
   /// Seed errors first, then every error or missing node in post-order.
   llvm::SmallVector<SyntaxError, 2> syntaxErrors;
@@ -47,7 +69,35 @@ struct SyntaxTreeAnalysis {
   /// lines that the fixed-form conversion made out of source lines.
   llvm::SmallVector<ByteRange, 3> excludedRanges;
 
+  /// Program units and interface blocks.
+  llvm::SmallVector<ByteRange, 3> programUnitRanges;
+  llvm::SmallVector<ByteRange, 3> hollerithRanges;
+  /// Text that belongs to the preprocessor: directive pieces, configured
+  /// macro names and calls of function-like macros defined in the file.
+  llvm::SmallVector<ByteRange, 3> preprocessorRanges;
+  /// Children of call expressions and preprocessor constructs that begin on
+  /// a later line than the previous child ended.
+  llvm::SmallVector<ByteRange, 3> lineStartRanges;
+  /// Blanks next to an operator that the operator's spacing asks for.
+  llvm::SmallVector<uint64_t, 6> operatorSpaceOffsets;
+  /// The indentation structure, ascending by offset.
+  std::vector<DepthChange> depthChanges;
+  /// The kind of each "whitespace" token, by its start offset.
+  llvm::DenseMap<uint64_t, WhitespaceKind> whitespaceKinds;
+  /// The analysed text.
+  llvm::StringRef text;
+
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
+
+  /// The offset lies in a gap between two program units that holds only
+  /// blank and comment lines.
+  bool isInBlankOrCommentRegion(uint64_t Offset) const;
+  /// The first operator space in [Range.begin, Range.end].
+  std::optional<uint64_t> findOffsetInRange(ByteRange Range) const;
+  /// The nesting depth of the line that starts at \p Offset.
+  uint64_t getDepthAt(uint64_t Offset) const;
+  /// The whitespace token starting at \p Offset, when there is one.
+  std::optional<WhitespaceKind> getWhitespaceKind(uint64_t Offset) const;
 
   /// Inside one of the included ranges (or all of them is included) and in
   /// none of the excluded ones.

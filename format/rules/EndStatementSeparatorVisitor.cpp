@@ -25,13 +25,26 @@ public:
     return NodeTypeList(Types.begin(), Types.end());
   }
 
+  /// End statements that `EndOnly` cuts down to END: a blank put between
+  /// END and the word that goes would be left behind.
+  static bool losesStructureKeyword(TSNode Node, const StyleConfig &Style) {
+    static constexpr StringLiteral Types[] = {
+        "end_module_statement",     "end_program_statement",
+        "end_function_statement",   "end_submodule_statement",
+        "end_subroutine_statement", "end_block_data_statement",
+        "end_module_procedure_statement"};
+    return Style.EndStatementFormat == EndFormatStyle::EndOnly &&
+           llvm::is_contained(Types, getNodeType(Node));
+  }
+
   void enter(const TSNode &Node, RuleContext &Context) override {
     std::optional<unsigned> Construct = getEndConstruct(getNodeType(Node));
     if (!Construct)
       return;
     EndSeparationStyle Wanted =
         Context.editor.getStyle().EndStatementSeparation[*Construct];
-    if (Wanted == EndSeparationStyle::Preserve)
+    if (Wanted == EndSeparationStyle::Preserve ||
+        losesStructureKeyword(Node, Context.editor.getStyle()))
       return;
     auto [Start, End] = getNodeByteRange(Node);
     StringRef Text = Context.editor.getText();

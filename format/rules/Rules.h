@@ -6,12 +6,18 @@
 
 namespace talvo::format {
 
+std::unique_ptr<RuleVisitor> createAmpersandAlignmentVisitor();
 std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
 std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementFormatVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();
+std::unique_ptr<RuleVisitor> createIndentationVisitor();
 std::unique_ptr<RuleVisitor> createKindKeywordVisitor();
+std::unique_ptr<RuleVisitor> createOperatorSpacingVisitor();
+std::unique_ptr<RuleVisitor> createRemoveExtraWhitespaceVisitor();
+std::unique_ptr<RuleVisitor> createSemicolonVisitor();
+std::unique_ptr<RuleVisitor> createStatementLabelAlignmentVisitor();
 std::unique_ptr<RuleVisitor> createTextualToSymbolicOperatorsVisitor();
 
 } // namespace talvo::format

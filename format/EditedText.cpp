@@ -1,0 +1,179 @@
+#include "format/EditedText.h"
+
+#include "format/NodeSearch.h"
+
+#include <algorithm>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isBreak(char C) { return C == '\n' || C == '\r'; }
+
+/// Casing edits keep every byte where it was.
+bool isPositionNeutral(const TextEdit &Edit) {
+  return (Edit.kind == EditKind::IdentifierCasing ||
+          Edit.kind == EditKind::KeywordCasing) &&
+         Edit.text.size() == Edit.end - Edit.begin;
+}
+
+bool isStrictlyInside(const TextEdit &Edit, uint64_t Offset) {
+  return Offset > Edit.begin && Offset < Edit.end;
+}
+
+StringRef sourceOf(const BaseEditor &Editor, const TextEdit &Edit) {
+  StringRef Text = Editor.getText();
+  return Text.slice(std::min<uint64_t>(Edit.begin, Text.size()),
+                    std::min<uint64_t>(Edit.end, Text.size()));
+}
+
+/// The edits that begin before \p Offset.
+ArrayRef<TextEdit> editsBefore(const BaseEditor &Editor, uint64_t Offset) {
+  ArrayRef<TextEdit> All = Editor.edits();
+  auto It = std::partition_point(All.begin(), All.end(), [&](const TextEdit &E) {
+    return E.begin < Offset;
+  });
+  return All.take_front(It - All.begin());
+}
+
+/// Bytes after the last line break of \p Text.
+uint64_t tailLength(StringRef Text) {
+  size_t Last = Text.find_last_of("\r\n");
+  return Last == StringRef::npos ? Text.size() : Text.size() - Last - 1;
+}
+
+} // namespace
+
+unsigned countLineBreaks(StringRef Text) {
+  unsigned Count = 0;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    if (!isBreak(Text[I]))
+      continue;
+    if (I + 1 < N && isBreak(Text[I + 1]) && Text[I + 1] != Text[I])
+      ++I;
+    ++Count;
+  }
+  return Count;
+}
+
+/// Stored edits never overlap, so their ends ascend with their begins: a
+/// backward walk can stop at the first edit that ends before \p Offset.
+static bool endsBefore(const TextEdit &Edit, uint64_t Offset) {
+  return Edit.end < Offset;
+}
+
+/// Some pending edit overlaps [Begin, End).
+static bool overlapsEdit(const BaseEditor &Editor, uint64_t Begin,
+                         uint64_t End) {
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, End + 1))) {
+    if (rangesOverlap(Edit.begin, Edit.end, Begin, End))
+      return true;
+    if (endsBefore(Edit, Begin))
+      break;
+  }
+  return false;
+}
+
+bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset) {
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
+    if (Edit.text.empty() && Edit.begin <= Offset && Offset <= Edit.end)
+      return true;
+    if (endsBefore(Edit, Offset))
+      break;
+  }
+  return false;
+}
+
+std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
+                                      uint64_t To) {
+  if (From == To)
+    return false;
+  if (From > To)
+    return std::nullopt;
+  int64_t Lines = int64_t(Editor.getPosition(To).line) -
+                  int64_t(Editor.getPosition(From).line);
+  // Fast answer: the last source break before To stays when no edit
+  // replaces it.
+  if (Lines > 0) {
+    uint64_t BreakEnd = Editor.getLineStart(Editor.getPosition(To).line);
+    if (BreakEnd > From && !overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
+      return true;
+  }
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, To))) {
+    if (Edit.end <= From)
+      break;
+    Lines += countLineBreaks(Edit.text);
+    Lines -= countLineBreaks(sourceOf(Editor, Edit));
+  }
+  return Lines > 0;
+}
+
+std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
+                                      uint64_t Offset) {
+  int64_t Line = Editor.getPosition(Offset).line;
+  for (const TextEdit &Edit : editsBefore(Editor, Offset)) {
+    if (!isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset))
+      return std::nullopt;
+    if (Edit.end > Offset)
+      continue; // a casing edit: no line breaks on either side
+    Line += countLineBreaks(Edit.text);
+    Line -= countLineBreaks(sourceOf(Editor, Edit));
+  }
+  return static_cast<uint32_t>(std::max<int64_t>(Line, 1));
+}
+
+std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
+                                        uint64_t Offset) {
+  StringRef Text = Editor.getText();
+  uint64_t LineStart = Editor.getLineStart(Editor.getPosition(Offset).line);
+  int64_t Column = int64_t(Offset - LineStart) + 1;
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
+    if (!isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset))
+      return std::nullopt;
+    if (Edit.begin == Offset)
+      continue;
+    if (Edit.begin < LineStart) {
+      if (Edit.end < LineStart)
+        break;
+      uint64_t EditLineStart =
+          Editor.getLineStart(Editor.getPosition(Edit.begin).line);
+      if (countLineBreaks(Edit.text) > 0) {
+        Column += int64_t(tailLength(Edit.text)) -
+                  int64_t(std::min<uint64_t>(Edit.end, Text.size()) - LineStart);
+        break;
+      }
+      if (countLineBreaks(sourceOf(Editor, Edit)) > 0) {
+        // The edit joins this line to an earlier one.
+        Column += int64_t(Edit.text.size()) +
+                  int64_t(Edit.begin - EditLineStart) -
+                  int64_t(Edit.end - LineStart);
+        LineStart = EditLineStart;
+        continue;
+      }
+      break;
+    }
+    // The edit lies on the offset's line before it.
+    if (countLineBreaks(Edit.text) > 0) {
+      Column += int64_t(tailLength(Edit.text)) - int64_t(Edit.end - LineStart);
+      break;
+    }
+    Column += int64_t(Edit.text.size()) - int64_t(Edit.end - Edit.begin);
+  }
+  return static_cast<uint32_t>(std::max<int64_t>(Column, 1));
+}
+
+bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node) {
+  if (getNodeType(Node) != "comment")
+    return false;
+  uint64_t Start = ts_node_start_byte(Node);
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Start + 1))) {
+    if (Edit.kind == EditKind::UndoCommentModernization)
+      return Start <= Edit.end;
+    if (endsBefore(Edit, Start))
+      break;
+  }
+  return false;
+}
+
+} // namespace talvo::format

@@ -1,0 +1,41 @@
+// Questions about the text as it will read once the pending edits apply,
+// answered from the edits without building that text. Offsets are those of
+// the unedited text.
+#ifndef TALVO_FORMAT_EDITEDTEXT_H
+#define TALVO_FORMAT_EDITEDTEXT_H
+
+#include "format/Editor.h"
+
+#include <tree_sitter/api.h>
+
+#include <optional>
+
+namespace talvo::format {
+
+/// The number of line breaks in \p Text; "\r\n" and "\n\r" count as one.
+unsigned countLineBreaks(llvm::StringRef Text);
+
+/// Some pending removal (an edit with an empty text) covers \p Offset, both
+/// ends included.
+bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset);
+
+/// Whether the edited text between two offsets will hold a line break; none
+/// when \p From comes after \p To.
+std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
+                                      uint64_t To);
+
+/// The 1-based line \p Offset will be on; none when an edit that moves text
+/// replaces it.
+std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
+                                      uint64_t Offset);
+
+/// The 1-based column \p Offset will have; none when an edit replaces it.
+std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
+                                        uint64_t Offset);
+
+/// A comment whose start a pending undo of comment modernization covers.
+bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node);
+
+} // namespace talvo::format
+
+#endif

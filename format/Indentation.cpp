@@ -1,0 +1,89 @@
+// The indentation a line asks for: nesting depth, indentation and
+// continuation sizes, fixed-form columns and the indentation limit.
+#include "format/RuleContext.h"
+
+#include "format/NodeSearch.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+constexpr StringLiteral Blanks = " \t\n\v\f\r";
+
+} // namespace
+
+bool RuleContext::isLabelInLabelField(TSNode Node) const {
+  if (editor.getStyle().Language != StyleLanguage::FortranFixedForm ||
+      getNodeType(Node) != "statement_label")
+    return false;
+  uint64_t EndColumn = ts_node_end_point(Node).column + 1;
+  if (EndColumn > 6)
+    return false;
+  StringRef Text = editor.getText();
+  uint64_t End = std::min<uint64_t>(ts_node_end_byte(Node), Text.size());
+  return Text.substr(End, 7 - EndColumn).trim(Blanks).empty();
+}
+
+std::pair<uint64_t, uint64_t>
+RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
+  const StyleConfig &Style = editor.getStyle();
+  const SyntaxTreeAnalysis &Analysis = editor.getAnalysis();
+  StringRef Text = editor.getText();
+  uint64_t LineStart = editor.getLineStart(editor.getPosition(Offset).line);
+  if (!Continuation &&
+      llvm::any_of(Analysis.preprocessorRanges, [&](const ByteRange &R) {
+        return R.begin <= Offset && Offset <= R.end;
+      }))
+    return {0, LineStart};
+
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+  TSNode Node = ts_node_descendant_for_byte_range(
+      ts_tree_root_node(editor.getTree()), Offset, Offset);
+  if (Fixed && getNodeType(Node) == "comment" &&
+      ts_node_start_point(Node).column == 0 &&
+      Style.IndentExceptions.Comments != CommentIndentation::Indent)
+    return {0, LineStart};
+
+  bool LabelLine = false;
+  if (Fixed) {
+    auto [Begin, End] = getNodeByteRange(Node);
+    LabelLine = isLabelInLabelField(Node) ||
+                (getNodeType(Node) == "&" && End > Begin &&
+                 ts_node_end_point(Node).column == 6 &&
+                 Text.slice(std::min<uint64_t>(LineStart, Text.size()),
+                            std::min<uint64_t>(Begin, Text.size()))
+                     .trim(Blanks)
+                     .empty());
+  }
+
+  uint64_t Depth = Analysis.getDepthAt(Offset);
+  uint64_t ContinuationIndent = 0;
+  if (Style.ContinuationIndentSize)
+    ContinuationIndent = *Style.ContinuationIndentSize;
+  else if (Style.IndentSize)
+    ContinuationIndent = 2 * uint64_t(*Style.IndentSize);
+  uint64_t Base = Style.StatementColumnOffset;
+  uint64_t Width = (Continuation ? ContinuationIndent : 0) +
+                   (Style.IndentSize ? Depth * *Style.IndentSize : 0);
+  uint64_t From = LineStart;
+  if (LabelLine)
+    From += Base;
+  else
+    Width += Base;
+
+  if (Style.IndentationLimit && Width > *Style.IndentationLimit) {
+    uint64_t Limit = *Style.IndentationLimit;
+    uint64_t Step = Style.IndentSize.value_or(0);
+    // Without a step the width stops at the limit.
+    if (Step == 0) {
+      Width = Limit;
+    } else {
+      uint64_t Room = Fixed && Limit >= Base ? Limit - Base : Limit;
+      Width = Limit - Room % Step;
+    }
+  }
+  return {Width, From};
+}
+
+} // namespace talvo::format

@@ -1,0 +1,139 @@
+// Gives every line the leading blanks its nesting asks for. The first token
+// that starts on a line decides for the whole line; a line that starts with
+// a continuation "&" (or a call argument or preprocessor piece on a line of
+// its own) gets the continuation indentation on top.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/EditedText.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+
+class IndentationVisitor final : public RuleVisitor {
+public:
+  IndentationVisitor() : RuleVisitor(RuleKind::Indentation) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &) const override {
+    return {LeafNodesNodeType};
+  }
+
+  void enter(const TSNode &Leaf, RuleContext &Context) override {
+    if (isCommentModernizationUndone(Context.editor, Leaf))
+      return;
+    StringRef Type = getNodeType(Leaf);
+    if (Type == "whitespace")
+      return;
+    if (Type == "string_literal")
+      return indentStringLines(Leaf, Context);
+
+    const Editor &TheEditor = Context.editor;
+    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
+    uint32_t Line = TheEditor.getPosition(LeafBegin).line;
+    uint64_t LineStart = TheEditor.getLineStart(Line);
+    if (!isLineInScope(TheEditor, LineStart) || LineStart < NextLineStart)
+      return;
+
+    // The first token of the line: the first leaf of the outermost
+    // ancestor that will start on the leaf's line.
+    TSNode Candidate = Leaf;
+    for (TSNode Ancestor : reverse(Context.ancestors)) {
+      std::optional<bool> Break = breaksLineBetween(
+          TheEditor, ts_node_start_byte(Ancestor), LeafBegin);
+      if (!Break)
+        return;
+      if (*Break)
+        break;
+      Candidate = Ancestor;
+    }
+    TSNode First = Candidate;
+    while (ts_node_child_count(First) > 0)
+      First = ts_node_child(First, 0);
+    auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
+    // The scanner marks a continuation line without a leading "&" with an
+    // empty "&"; such a line is indented like a statement.
+    bool Continuation =
+        (getNodeType(First) == "&" && FirstEnd > FirstBegin) ||
+        llvm::any_of(TheEditor.getAnalysis().lineStartRanges,
+                     [&, FirstBegin = FirstBegin, FirstEnd = FirstEnd](
+                         const ByteRange &R) {
+                       return R.contains(FirstBegin, FirstEnd);
+                     });
+    indentLine(FirstBegin, Continuation, Context);
+    NextLineStart = TheEditor.getLineStart(Line + 1);
+  }
+
+private:
+  static bool isLineInScope(const Editor &TheEditor, uint64_t LineStart) {
+    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
+    auto Holds = [&](const ByteRange &R) {
+      return R.begin <= LineStart && LineStart <= R.end;
+    };
+    return (Analysis.includedRanges.empty() ||
+            llvm::any_of(Analysis.includedRanges, Holds)) &&
+           llvm::none_of(Analysis.excludedRanges, Holds);
+  }
+
+  /// The lines a literal continues on are indented as continuation lines.
+  /// Only a line that resumes the literal after a leading "&" is touched:
+  /// without it the blanks belong to the literal's value.
+  void indentStringLines(TSNode Literal, RuleContext &Context) {
+    const Editor &TheEditor = Context.editor;
+    StringRef Text = TheEditor.getText();
+    auto [Begin, End] = getNodeByteRange(Literal);
+    uint32_t FirstLine = TheEditor.getPosition(Begin).line;
+    uint32_t LastLine = TheEditor.getPosition(End).line;
+    std::optional<uint32_t> EditedFirst = getEditedLine(TheEditor, Begin);
+    std::optional<uint32_t> EditedLast = getEditedLine(TheEditor, End);
+    if (!EditedFirst || !EditedLast || *EditedLast < *EditedFirst)
+      return;
+    uint32_t Count = *EditedLast - *EditedFirst + 1;
+    if (LastLine - FirstLine < *EditedLast - *EditedFirst)
+      Count = 1;
+    for (uint32_t I = 0; I < Count; ++I) {
+      uint64_t LineStart = TheEditor.getLineStart(FirstLine + I);
+      if (!isLineInScope(TheEditor, LineStart))
+        return;
+      if (LineStart < NextLineStart)
+        continue;
+      size_t FirstSolid = Text.find_first_not_of(" \t\r\n", LineStart);
+      if (FirstSolid == StringRef::npos)
+        continue;
+      if (I == 0)
+        indentLine(FirstSolid, false, Context);
+      else if (Text[FirstSolid] == '&' && FirstSolid < End)
+        indentLine(FirstSolid, true, Context);
+    }
+    NextLineStart = TheEditor.getLineStart(LastLine + 1);
+  }
+
+  void indentLine(uint64_t Offset, bool Continuation, RuleContext &Context) {
+    auto [Width, From] = Context.computeIndentation(Offset, Continuation);
+    StringRef Text = Context.editor.getText();
+    uint64_t Solid = From;
+    while (Solid < Text.size() && isLineBlank(Text[Solid]))
+      ++Solid;
+    if (Solid >= Text.size() || Solid - From == Width)
+      return;
+    EditTransaction(Context.editor, EditKind::IndentationMismatch,
+                    Context.editor.getPosition(From))
+        .replace(From, Solid, std::string(Width, ' '));
+  }
+
+  /// The start of the first line not handled yet.
+  uint64_t NextLineStart = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createIndentationVisitor() {
+  return std::make_unique<IndentationVisitor>();
+}
+
+} // namespace talvo::format

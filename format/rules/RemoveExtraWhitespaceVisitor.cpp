@@ -1,0 +1,213 @@
+// Cleans up the whitespace of lines: runs of blanks between tokens, blanks
+// at line ends, line ends other than the normalized one, runs of empty
+// lines (between program units, at the start and the end of the file) and
+// a missing line end at the end of the file.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
+bool isLineBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
+}
+
+/// The length of the line end at \p Offset: "\r\n" and "\n\r" are one.
+uint64_t lineEndLength(StringRef Text, uint64_t Offset) {
+  if (Offset + 1 < Text.size() && isLineEnd(Text[Offset + 1]) &&
+      Text[Offset + 1] != Text[Offset])
+    return 2;
+  return 1;
+}
+
+/// One pass over the lines of a file, before the tree walk.
+class LinePass {
+public:
+  explicit LinePass(RuleContext &Context)
+      : Context(Context), TheEditor(Context.editor),
+        Style(TheEditor.getStyle()), Text(TheEditor.getText()) {}
+
+  void run() {
+    uint64_t N = Text.size();
+    uint64_t LineStart = 0;
+    size_t End = Text.find_first_of("\r\n");
+    while (End != StringRef::npos) {
+      uint64_t Next = End + lineEndLength(Text, End);
+      std::optional<uint64_t> Last = lastSolidBefore(End);
+      if (Last && !isLineEnd(Text[*Last])) {
+        adjustEmptyLineRun(RunStart.value_or(LineStart));
+        Run.clear();
+        RunStart.reset();
+      } else {
+        Run.push_back({End, Next});
+        if (!RunStart)
+          RunStart = LineStart;
+      }
+      removeTrailingWhitespace(Last, End);
+      normalizeLineEnd(End, Next);
+      LineStart = Next;
+      End = Text.find_first_of("\r\n", Next);
+    }
+    adjustEmptyLineRun(N);
+    removeTrailingWhitespace(lastSolidBefore(N), N);
+  }
+
+private:
+  std::optional<uint64_t> lastSolidBefore(uint64_t Offset) const {
+    for (uint64_t I = Offset; I-- > 0;)
+      if (!isLineBlank(Text[I]))
+        return I;
+    return std::nullopt;
+  }
+
+  bool mayEdit(uint64_t Begin, uint64_t End) const {
+    return TheEditor.getAnalysis().isInScope(Begin, End);
+  }
+
+  void removeTrailingWhitespace(std::optional<uint64_t> Last, uint64_t End) {
+    if (!Style.RemoveTrailingWhitespace)
+      return;
+    uint64_t Begin = Last ? *Last + 1 : 0;
+    if (Begin < End && mayEdit(Begin, End))
+      EditTransaction(TheEditor, EditKind::TrailingWhitespace,
+                      TheEditor.getPosition(Begin))
+          .remove(Begin, End);
+  }
+
+  void normalizeLineEnd(uint64_t Begin, uint64_t End) {
+    std::optional<StringRef> Wanted = Context.getNormalizedNewline();
+    if (!Wanted || Text.slice(Begin, End) == *Wanted || !mayEdit(Begin, End))
+      return;
+    EditTransaction(TheEditor, EditKind::InconsistentEndOfLine,
+                    TheEditor.getPosition(Begin))
+        .replace(Begin, End, *Wanted);
+  }
+
+  StringRef lineEnd() const {
+    return Context.getNormalizedNewline().value_or(Context.newline);
+  }
+
+  void insertEmptyLines(uint64_t Offset, uint64_t Count) {
+    if (!mayEdit(Offset, Offset))
+      return;
+    std::string Lines;
+    for (uint64_t I = 0; I < Count; ++I)
+      Lines += lineEnd();
+    // Before the line end that ends the previous line, so that the blanks
+    // another rule puts at the start of the next line stay on it.
+    uint64_t At = Offset;
+    if (At > 0 && At < Text.size() && isLineEnd(Text[At - 1])) {
+      --At;
+      if (At > 0 && isLineEnd(Text[At - 1]) && Text[At - 1] != Text[At])
+        --At;
+    }
+    EditTransaction(TheEditor, EditKind::MissingEmptyLines,
+                    TheEditor.getPosition(Offset))
+        .insert(At, Lines);
+  }
+
+  /// Applies the empty-line settings to the run that ends at a line with
+  /// content (starting at \p Offset) or at the end of the text.
+  void adjustEmptyLineRun(uint64_t Offset) {
+    uint64_t N = Text.size();
+    if (Style.EnsureNewlineAtEOF && N > 0 && Offset == N &&
+        !isLineEnd(Text.back()))
+      return insertEmptyLines(N, 1);
+    bool InGap = TheEditor.getAnalysis().isInBlankOrCommentRegion(Offset);
+    bool OnlyFirstRun = GapFlag && InGap;
+    GapFlag = InGap;
+    if (OnlyFirstRun)
+      return;
+
+    const ConsecutiveEmptyLinesSettings &Lines = Style.ConsecutiveEmptyLines;
+    std::optional<uint64_t> Keep;
+    if (Text.take_front(Offset).trim(" \t\n\v\f\r").empty()) {
+      if (Lines.RemoveAtStartOfFile)
+        Keep = 0;
+    } else if (Offset == N) {
+      if (Lines.RemoveAtEndOfFile)
+        Keep = 0;
+    } else if (InGap) {
+      Keep = Lines.BetweenProcedures;
+    } else {
+      Keep = Lines.MaxToKeep;
+    }
+    if (!Keep)
+      return;
+    if (Run.size() > *Keep) {
+      auto [FirstBegin, FirstEnd] = Run[*Keep];
+      if (!mayEdit(FirstBegin, FirstEnd))
+        return;
+      EditTransaction Transaction(TheEditor, EditKind::ConsecutiveEmptyLines,
+                                  TheEditor.getPosition(FirstBegin));
+      for (size_t I = *Keep; I < Run.size(); ++I)
+        if (mayEdit(Run[I].first, Run[I].second))
+          Transaction.remove(Run[I].first, Run[I].second);
+    } else if (Run.size() < *Keep && InGap) {
+      insertEmptyLines(Offset, *Keep - Run.size());
+    }
+  }
+
+  RuleContext &Context;
+  Editor &TheEditor;
+  const StyleConfig &Style;
+  StringRef Text;
+  /// The line ends of the current run of empty lines, and where it starts.
+  SmallVector<std::pair<uint64_t, uint64_t>, 3> Run;
+  std::optional<uint64_t> RunStart;
+  bool GapFlag = false;
+};
+
+class RemoveExtraWhitespaceVisitor final : public RuleVisitor {
+public:
+  RemoveExtraWhitespaceVisitor()
+      : RuleVisitor(RuleKind::RemoveExtraWhitespace) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &) const override {
+    return {"whitespace"};
+  }
+
+  void begin(RuleContext &Context) override { LinePass(Context).run(); }
+
+  void enter(const TSNode &Node, RuleContext &Context) override {
+    Editor &TheEditor = Context.editor;
+    const StyleConfig &Style = TheEditor.getStyle();
+    if (!Style.RemoveConsecutiveWhitespace)
+      return;
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (TheEditor.getAnalysis().getWhitespaceKind(Begin) !=
+            WhitespaceKind::Inner ||
+        End - Begin <= 1)
+      return;
+    if (Style.Language == StyleLanguage::FortranFixedForm) {
+      // Keep the label and continuation columns.
+      uint32_t EndColumn = TheEditor.getPosition(End).column;
+      uint32_t BeginColumn = TheEditor.getPosition(Begin).column;
+      if (EndColumn < 7)
+        return;
+      if (BeginColumn < 7)
+        Begin += 6 - BeginColumn;
+      if (End - Begin <= 1)
+        return;
+    }
+    if (!TheEditor.getAnalysis().isInScope(Begin, End))
+      return;
+    EditTransaction(TheEditor, EditKind::ConsecutiveWhitespace,
+                    TheEditor.getPosition(Begin))
+        .replace(Begin, End, " ");
+  }
+};
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createRemoveExtraWhitespaceVisitor() {
+  return std::make_unique<RemoveExtraWhitespaceVisitor>();
+}
+
+} // namespace talvo::format

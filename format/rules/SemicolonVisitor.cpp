@@ -1,0 +1,162 @@
+// The statement separator ";": a semicolon between two statements on one
+// line becomes a line break, and a semicolon that separates nothing (or the
+// one such a split leaves behind) goes.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/EditedText.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+
+bool isStatementEnd(TSNode Node) {
+  StringRef Type = getNodeType(Node);
+  return Type == "end_of_statement" || Type == ";";
+}
+
+class SemicolonVisitor final : public RuleVisitor {
+public:
+  SemicolonVisitor() : RuleVisitor(RuleKind::Semicolon) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &) const override {
+    return {";"};
+  }
+
+  void enter(const TSNode &Semicolon, RuleContext &Context) override {
+    Editor &TheEditor = Context.editor;
+    std::optional<TSNode> Prev = findPrevNonWhitespaceLeaf(Semicolon);
+    std::optional<TSNode> Next = findNextNonWhitespaceLeaf(Semicolon);
+    if (separatesStatements(Semicolon, Prev, Next))
+      return split(Semicolon, *Prev, *Next, Context);
+    if (!TheEditor.getStyle().RemoveSemicolons)
+      return;
+    auto [Begin, End] = getNodeByteRange(Semicolon);
+    EditTransaction Transaction(TheEditor, EditKind::RemovingSemicolon,
+                                TheEditor.getPosition(Begin));
+    removeBlanksBefore(Begin, Transaction);
+    Transaction.remove(Begin, End);
+  }
+
+private:
+  static bool separatesStatements(TSNode Semicolon, std::optional<TSNode> Prev,
+                                  std::optional<TSNode> Next) {
+    if (!Prev || !Next)
+      return false;
+    uint32_t Row = ts_node_start_point(Semicolon).row;
+    bool PrevOnLine = ts_node_end_point(*Prev).row == Row;
+    bool NextOnLine = ts_node_start_point(*Next).row == Row;
+    if (!PrevOnLine || !NextOnLine || isStatementEnd(*Next))
+      return false;
+    std::optional<TSNode> Before = Prev;
+    while (Before && isStatementEnd(*Before))
+      Before = findPrevNonWhitespaceLeaf(*Before);
+    if (!Before)
+      return false;
+    return getNodeType(*Prev) == "&" || getNodeType(*Next) == "&" ||
+           (PrevOnLine && NextOnLine);
+  }
+
+  void split(TSNode Semicolon, TSNode Prev, TSNode Next,
+             RuleContext &Context) {
+    Editor &TheEditor = Context.editor;
+    const StyleConfig &Style = TheEditor.getStyle();
+    if (!Style.SeparateMultipleInlineStatements)
+      return;
+    StringRef Text = TheEditor.getText();
+    auto [Begin, End] = getNodeByteRange(Semicolon);
+    if (getNodeType(Next) == "&" &&
+        !isOffsetDeleted(TheEditor, ts_node_start_byte(Next)))
+      return;
+    size_t LineEnd = Text.find_first_of("\r\n", End);
+    if (Text.slice(End, LineEnd).trim(" \t\v\f").empty())
+      return;
+
+    {
+      EditTransaction Transaction(TheEditor,
+                                  EditKind::MultipleStatementsPerLine,
+                                  TheEditor.getPosition(Begin));
+      removeBlanksBefore(Begin, Transaction);
+      uint64_t After = End;
+      while (After < Text.size() && isLineBlank(Text[After]))
+        ++After;
+      Transaction.remove(End, After);
+
+      uint64_t Breaks = 1;
+      if (TheEditor.getAnalysis().isInBlankOrCommentRegion(Begin + 1) &&
+          Style.ConsecutiveEmptyLines.BetweenProcedures)
+        Breaks += *Style.ConsecutiveEmptyLines.BetweenProcedures;
+
+      TSNode Target = Next;
+      while (getNodeType(Target) == "&" &&
+             isOffsetDeleted(TheEditor, ts_node_start_byte(Target))) {
+        std::optional<TSNode> Sibling = findNextNonWhitespaceSibling(Target);
+        if (!Sibling)
+          break;
+        Target = *Sibling;
+      }
+      if (!ts_node_eq(Target, Next))
+        removeBlanksBefore(ts_node_start_byte(Target), Transaction);
+
+      uint64_t Width =
+          Context.computeIndentation(ts_node_start_byte(Target), false).first;
+      StringRef LineEndText =
+          Context.getNormalizedNewline().value_or(Context.newline);
+      std::string Inserted;
+      for (uint64_t I = 0; I < Breaks; ++I)
+        Inserted += LineEndText;
+      Transaction.insert(End, Inserted);
+      Transaction.insertSpaces(End, Width);
+    }
+
+    if (Style.RemoveSemicolons && !isContinued(Prev, Context) &&
+        !isContinued(Next, Context))
+      EditTransaction(TheEditor, EditKind::RemovingSemicolon,
+                      TheEditor.getPosition(Begin))
+          .remove(Begin, End);
+  }
+
+  /// A continuation "&" stays next to the node.
+  static bool isContinued(TSNode Node, RuleContext &Context) {
+    while (getNodeType(Node) == "comment") {
+      std::optional<TSNode> Sibling = findPrevNonWhitespaceSibling(Node);
+      if (!Sibling)
+        break;
+      Node = *Sibling;
+    }
+    StringRef Type = getNodeType(Node);
+    if (Type == "&")
+      return !isOffsetDeleted(Context.editor, ts_node_start_byte(Node));
+    // The ampersands of a continued literal belong to its text.
+    if (Type == "string_literal" || Type == "prefixed_string_literal" ||
+        Type == "hollerith_constant")
+      return false;
+    StringRef Text = Context.editor.getText();
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Text.slice(std::min<uint64_t>(Begin, Text.size()),
+                      std::min<uint64_t>(End, Text.size()))
+        .contains('&');
+  }
+
+  static void removeBlanksBefore(uint64_t Offset,
+                                 EditTransaction &Transaction) {
+    StringRef Text = Transaction.getEditor().getText();
+    uint64_t Begin = Offset;
+    while (Begin > 0 && Begin <= Text.size() && isLineBlank(Text[Begin - 1]))
+      --Begin;
+    Transaction.remove(Begin, Offset);
+  }
+};
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createSemicolonVisitor() {
+  return std::make_unique<SemicolonVisitor>();
+}
+
+} // namespace talvo::format

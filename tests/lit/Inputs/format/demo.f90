@@ -1,0 +1,10 @@
+PROGRAM demo
+IMPLICIT NONE
+INTEGER(4) i
+REAL x
+DO i=1,3
+IF (x .LT. 1.0) THEN
+x = x+1.0; x = x*2.0
+ENDIF
+ENDDO
+END

@@ -1,0 +1,89 @@
+// Questions about the edited text: lines, columns, line breaks between two
+// places and deleted offsets, answered from the pending edits.
+#include "format/EditTransaction.h"
+#include "format/EditedText.h"
+#include "format/FormatMessageStreams.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo::format {
+namespace {
+
+class EditedText : public testing::Test {
+protected:
+  EditedText()
+      : Streams("talvo", ColorMode::Never, llvm::nulls(), llvm::nulls()),
+        TheEditor(nullptr, Text, "t.f90", nullptr, SyntaxTreeAnalysis(),
+                  StyleConfig(StylePreset::Preserve,
+                              StyleLanguage::FortranFreeForm),
+                  Streams) {}
+
+  void record(uint64_t Begin, uint64_t End, llvm::StringRef New,
+              EditKind Kind = EditKind::OperatorSpacing) {
+    EditTransaction(TheEditor, Kind, TheEditor.getPosition(Begin))
+        .replace(Begin, End, New);
+  }
+
+  // Lines start at 0, 10 and 20.
+  std::string Text = "abc = 1.0\nx = y + z\nend\n";
+  FormatMessageStreams Streams;
+  Editor TheEditor;
+};
+
+TEST_F(EditedText, WithoutEditsThePlacesStay) {
+  EXPECT_EQ(getEditedLine(TheEditor, 14), 2u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 14), 5u);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 1, 14), true);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 11, 14), false);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 14, 14), false);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 14, 1), std::nullopt);
+}
+
+TEST_F(EditedText, InsertedLineBreakMovesTheRestOfTheLine) {
+  record(20, 20, "\n  ");
+  EXPECT_EQ(getEditedLine(TheEditor, 22), 4u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 22), 5u);
+  EXPECT_EQ(getEditedLine(TheEditor, 10), 2u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 10), 1u);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 18, 19), false);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 20, 21), false);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 20, 22), false);
+}
+
+TEST_F(EditedText, RemovalHidesItsInsideAndShiftsWhatFollows) {
+  record(1, 3, "");
+  EXPECT_EQ(getEditedColumn(TheEditor, 2), std::nullopt);
+  EXPECT_EQ(getEditedLine(TheEditor, 2), std::nullopt);
+  EXPECT_EQ(getEditedColumn(TheEditor, 1), 2u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 3), 2u);
+  EXPECT_TRUE(isOffsetDeleted(TheEditor, 1));
+  EXPECT_TRUE(isOffsetDeleted(TheEditor, 3));
+  EXPECT_FALSE(isOffsetDeleted(TheEditor, 4));
+}
+
+TEST_F(EditedText, CasingKeepsPlaces) {
+  record(0, 3, "ABC", EditKind::IdentifierCasing);
+  record(14, 15, "Y");
+  EXPECT_EQ(getEditedLine(TheEditor, 1), 1u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 4), 5u);
+  EXPECT_FALSE(isOffsetDeleted(TheEditor, 14));
+}
+
+TEST_F(EditedText, JoinedLinesContinueTheEarlierLine) {
+  record(9, 10, " ");
+  EXPECT_EQ(getEditedLine(TheEditor, 10), 1u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 10), 11u);
+  EXPECT_EQ(getEditedColumn(TheEditor, 14), 15u);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 1, 14), false);
+  EXPECT_EQ(breaksLineBetween(TheEditor, 1, 21), true);
+}
+
+TEST(LineBreaks, PairsCountOnce) {
+  EXPECT_EQ(countLineBreaks("a\r\nb\n\rc\rd\n\ne"), 5u);
+  EXPECT_EQ(countLineBreaks("no break"), 0u);
+}
+
+} // namespace
+} // namespace talvo::format
