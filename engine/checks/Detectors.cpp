@@ -18,6 +18,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeParallelOpportunityChecks());
   All.push_back(makeVectorizationOpportunityChecks());
   All.push_back(makeRestrictChecks());
+  All.push_back(makeAccessPatternChecks());
   All.push_back(makeDataRaceChecks());
   All.push_back(makePrivatizationChecks());
   All.push_back(makeGpuDataRangeChecks());

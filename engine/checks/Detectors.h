@@ -36,6 +36,9 @@ enum CheckNumber : ZQCheckID {
   CheckMissingArguments = 70,
   CheckUnexpectedArguments = 71,
   CheckRestrictPointers = 21,
+  CheckStridedAccess = 31,
+  CheckNonConsecutiveAccess = 32,
+  CheckIndirectAccess = 33,
   CheckMultithreadingForall = 44,
   CheckMultithreadingReduction = 45,
   CheckMultithreadingSparse = 46,
@@ -97,6 +100,9 @@ std::unique_ptr<CheckDetector> makeParallelOpportunityChecks();
 std::unique_ptr<CheckDetector> makeVectorizationOpportunityChecks();
 /// Pointer arguments without restrict in vectorizable loops (21).
 std::unique_ptr<CheckDetector> makeRestrictChecks();
+/// Strided (31), non-consecutive (32) and indirect (33) accesses of
+/// innermost loops.
+std::unique_ptr<CheckDetector> makeAccessPatternChecks();
 
 } // namespace zq
 

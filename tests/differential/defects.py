@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Cross-check of the parallel-correctness defects on runnable programs.
 
-defects/ holds OpenMP programs with one classic defect each (NAME.c) and
-their corrected versions (NAME.fixed.c). The test asks zq-trace for the
+defects/ holds OpenMP programs with one classic defect each (NAME.c); the
+test writes their corrected versions (NAME.fixed.c) by the edits of FIXES
+and asks zq-trace for the
 checks: each defective program must get exactly its defect and no other,
 each corrected one none. Then every program is built with OpenMP and run
 with 1 and 4 threads and compared with the sequential program (built
@@ -26,6 +27,14 @@ PROGRAMS = os.path.join(HERE, "defects")
 EXPECTED = {"reduction": "ZQD002", "recurrence": "ZQD007", "temporary": "ZQD010",
             "privatization": "ZQD009", "lastprivate": "ZQD011", "maprange": "ZQD005"}
 DETERMINISTIC = {"privatization", "lastprivate"}
+# The correction of each defect: the text replaced and its replacement (a
+# recurrence is corrected by running its loop sequentially).
+FIXES = {"reduction": ("parallel for\n", "parallel for reduction(+:s)\n"),
+         "recurrence": ("#pragma omp parallel for\n", ""),
+         "temporary": ("parallel for\n", "parallel for private(t)\n"),
+         "privatization": ("private(base)", "firstprivate(base)"),
+         "lastprivate": ("private(t)", "lastprivate(t)"),
+         "maprange": ("a[0:N]", "a[0:N+1]")}
 CHECK = re.compile(r"^Check: (ZQD\d+) (\S+):\d+:\d+ ")
 
 
@@ -46,14 +55,22 @@ def main():
     p.add_argument("--trace", required=True)
     p.add_argument("--work", required=True)
     args = p.parse_args()
-    os.makedirs(args.work, exist_ok=True)
-    sources = sorted(f for f in os.listdir(PROGRAMS) if f.endswith(".c"))
-    db = [{"directory": PROGRAMS, "file": s, "command": f"gcc -fopenmp -c {s} -o /dev/null"}
+    programs = os.path.join(args.work, "programs")
+    os.makedirs(programs, exist_ok=True)
+    for name, (old, new) in FIXES.items():
+        with open(os.path.join(PROGRAMS, name + ".c")) as f:
+            text = f.read()
+        assert old in text, f"{name}.c: no '{old.strip()}' to correct"
+        for suffix, body in ((".c", text), (".fixed.c", text.replace(old, new, 1))):
+            with open(os.path.join(programs, name + suffix), "w") as f:
+                f.write(body)
+    sources = sorted(f for f in os.listdir(programs) if f.endswith(".c"))
+    db = [{"directory": programs, "file": s, "command": f"gcc -fopenmp -c {s} -o /dev/null"}
           for s in sources]
     db_path = os.path.join(args.work, "compile_commands.json")
     with open(db_path, "w") as f:
         json.dump(db, f)
-    ran = subprocess.run([args.trace, "--checks-only", f"--root={PROGRAMS}", db_path],
+    ran = subprocess.run([args.trace, "--checks-only", f"--root={programs}", db_path],
                          capture_output=True, text=True)
     found = {s: set() for s in sources}
     for line in ran.stdout.splitlines():
@@ -68,7 +85,7 @@ def main():
         want = set() if fixed else {EXPECTED[name]}
         if found[s] != want:
             failures.append(f"{s}: checks {sorted(found[s])}, expected {sorted(want)}")
-        src = os.path.join(PROGRAMS, s)
+        src = os.path.join(programs, s)
         sequential = run(src, os.path.join(args.work, s, "seq"), False, 1)
         outputs = {n: run(src, os.path.join(args.work, s, "omp"), True, n) for n in (1, 4)}
         differs = [n for n, out in outputs.items() if out != sequential]

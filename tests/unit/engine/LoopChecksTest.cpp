@@ -245,6 +245,26 @@ TEST(LoopChecks, ParallelOpportunities) {
       Opportunities);
 }
 
+TEST(LoopChecks, AccessPatterns) {
+  runCases(
+      {
+          {"fires: a column, a stride of 2, an index; silent: unit stride, invariants", "a.c",
+           "void f(double a[64][64], double *b, const double *c, const int *k, int n) {\n"
+           "  for (int j = 0; j < 64; j++)\n    a[j][0] = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    b[2 * i] = c[i];\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = c[k[i]];\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = c[i] + a[3][5];\n}\n",
+           {"ZQR035 3", "ZQR034 5", "ZQR036 7"}},
+          {"fires: Fortran row walk; silent: column walk", "a.f90",
+           "subroutine f(a, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: a(n, n)\n"
+           "  integer :: i, j\n  do i = 1, n\n    do j = 1, n\n      a(i, j) = 0\n    end do\n"
+           "  end do\n  do j = 1, n\n    do i = 1, n\n      a(i, j) = 1\n    end do\n"
+           "  end do\nend subroutine\n",
+           {"ZQR035 7"}},
+      },
+      {31, 32, 33});
+}
+
 TEST(LoopChecks, RestrictPointers) {
   runCases(
       {
