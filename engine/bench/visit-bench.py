@@ -4,6 +4,7 @@
 For projects of 10, 100 and 1000 files it measures, in the same run:
   - clang-19 -fsyntax-only over all files (one compiler process),
   - a full visit (zq-trace --quiet), no database,
+  - the same visit with every check asked for (zq-trace --quiet --checks),
   - a visit with a new database, then a second (cached) visit.
 and prints seconds and seconds per 1000 lines.
 
@@ -107,6 +108,7 @@ def main():
             cc = os.path.join(root, "compile_commands.json")
             clang = clang_syntax_only(root, count)
             visit = timed([trace, "--quiet", cc], root)
+            checks = timed([trace, "--quiet", "--checks", cc], root)
             first = timed([trace, "--quiet", "--db=" + db, cc], root)
             cached = timed([trace, "--quiet", "--db=" + db, cc], root)
             print("%6d %7d | %9.3f %9.3f %6.2f | %9.3f %9.3f %6.2f" %
@@ -114,6 +116,8 @@ def main():
             print("%6s %7s | %9.4f %9.4f %6s | %9.4f %9.4f   (seconds per 1000 lines)" %
                   ("", "", clang * 1000 / lines, visit * 1000 / lines, "", first * 1000 / lines,
                    cached * 1000 / lines))
+            print("%6s %7s | visit with every check: %.3f s (%+.1f%%)" %
+                  ("", "", checks, 100 * (checks - visit) / visit))
         finally:
             if not args.keep:
                 shutil.rmtree(root)

@@ -15,6 +15,13 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeFortranRecursionChecks());
   All.push_back(makeFortranInvariantConditionChecks());
   All.push_back(makeFortranIncrementChecks());
+  All.push_back(makeParallelOpportunityChecks());
+  All.push_back(makeVectorizationOpportunityChecks());
+  All.push_back(makeRestrictChecks());
+  All.push_back(makeAccessPatternChecks());
+  All.push_back(makeDataRaceChecks());
+  All.push_back(makePrivatizationChecks());
+  All.push_back(makeGpuDataRangeChecks());
   return All;
 }
 

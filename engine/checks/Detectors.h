@@ -35,6 +35,25 @@ enum CheckNumber : ZQCheckID {
   CheckExplicitShape = 69,
   CheckMissingArguments = 70,
   CheckUnexpectedArguments = 71,
+  CheckRestrictPointers = 21,
+  CheckStridedAccess = 31,
+  CheckNonConsecutiveAccess = 32,
+  CheckIndirectAccess = 33,
+  CheckMultithreadingForall = 44,
+  CheckMultithreadingReduction = 45,
+  CheckMultithreadingSparse = 46,
+  CheckVectorizationForall = 47,
+  CheckVectorizationReduction = 48,
+  CheckOffloadingForall = 49,
+  CheckOffloadingReduction = 50,
+  CheckOffloadingSparse = 51,
+  CheckUnprotectedReduction = 72,
+  CheckMissingDataRange = 73,
+  CheckUncoveredDataRange = 75,
+  CheckUnprotectedRecurrence = 77,
+  CheckIncorrectPrivatization = 79,
+  CheckIncorrectSharing = 80,
+  CheckMissingLastPrivate = 81,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -66,6 +85,24 @@ std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
 std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks();
 /// Integer counters stepped in Fortran loops and used as subscripts (27).
 std::unique_ptr<CheckDetector> makeFortranIncrementChecks();
+/// Races of OpenMP parallel loops on shared variables: unprotected
+/// reductions (72) and recurrences (77), temporaries left shared (80).
+std::unique_ptr<CheckDetector> makeDataRaceChecks();
+/// Private scalars of OpenMP parallel loops read before written (79) or
+/// after the loop (81).
+std::unique_ptr<CheckDetector> makePrivatizationChecks();
+/// Data clauses of offloaded loops: pointers without a range (73), ranges
+/// that miss used elements (75).
+std::unique_ptr<CheckDetector> makeGpuDataRangeChecks();
+/// Multithreading (44-46) and offloading (49-51) opportunities.
+std::unique_ptr<CheckDetector> makeParallelOpportunityChecks();
+/// Vectorization opportunities (47, 48).
+std::unique_ptr<CheckDetector> makeVectorizationOpportunityChecks();
+/// Pointer arguments without restrict in vectorizable loops (21).
+std::unique_ptr<CheckDetector> makeRestrictChecks();
+/// Strided (31), non-consecutive (32) and indirect (33) accesses of
+/// innermost loops.
+std::unique_ptr<CheckDetector> makeAccessPatternChecks();
 
 } // namespace zq
 

@@ -4,7 +4,7 @@ subroutine axpy(n, a, x, y)
   real, intent(in) :: a, x(n)
   real, intent(inout) :: y(n)
   integer :: i
-  do i = 1, n
-    y(i) = y(i) + a * x(i)
+  do i = 2, n
+    y(i) = y(i - 1) + a * x(i)
   end do
 end subroutine axpy

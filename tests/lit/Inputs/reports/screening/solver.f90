@@ -2,7 +2,7 @@ subroutine solve(n, a, b)
   integer n
   real a(n), b(n)
   integer i
-  do i = 1, n
-    b(i) = a(i) * 2.0
+  do i = 2, n
+    b(i) = b(i - 1) + a(i) * 2.0
   end do
 end subroutine solve

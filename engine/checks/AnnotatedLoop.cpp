@@ -1,0 +1,148 @@
+#include "checks/AnnotatedLoop.h"
+
+#include "model/FileText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zq {
+
+namespace {
+
+// Directives that order or protect what the iterations do.
+bool synchronising(const std::string &Text) {
+  for (const char *Word : {"atomic", "critical", "ordered", "single", "master", "masked",
+                           "barrier", "task", "taskwait", "flush"})
+    if (Text.find(Word) != std::string::npos)
+      return true;
+  return false;
+}
+
+const ScopeNode *functionBody(const ScopeNode &Loop) {
+  const ScopeNode *N = &Loop;
+  while (auto P = N->Parent.lock()) {
+    N = P.get();
+    if (!N->IsLoop)
+      return N;
+  }
+  return N->IsLoop ? nullptr : N;
+}
+
+} // namespace
+
+std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
+                                               const ZQOpaqueAnalysis &Analysis) {
+  if (!Loop.Parallelized || !Loop.Begin.FilePath || Analysis.Sections.empty())
+    return std::nullopt;
+  std::optional<std::string> Text = readFileText(*Loop.Begin.FilePath);
+  if (!Text)
+    return std::nullopt;
+  std::optional<LoopDirective> D = loopDirective(Loop, *Text);
+  if (!D)
+    return std::nullopt;
+  AnnotatedLoop A(Loop, Analysis.Sections.front(), std::move(*D));
+  for (const std::string &Inside : directivesInside(Loop, *Text))
+    A.Synchronised = A.Synchronised || synchronising(Inside);
+
+  // Loops that collapse(n) joins to this one: their variables are private.
+  long long Depth = 1;
+  for (const Clause *C : A.Directive.clauses("collapse"))
+    Depth = std::max(Depth, std::atoll(C->Argument.c_str()));
+  const ScopeNode *N = &Loop;
+  for (long long K = 1; K < Depth && N->Children.size() == 1; ++K) {
+    N = N->Children.front().get();
+    if (N->Induction)
+      A.Collapsed.insert(N->Induction.get());
+  }
+  std::vector<const ScopeNode *> Stack = {&Loop};
+  while (!Stack.empty()) {
+    const ScopeNode *S = Stack.back();
+    Stack.pop_back();
+    for (const ScopeRef &C : S->Children) {
+      if (C->Induction && !A.Collapsed.count(C->Induction.get()))
+        A.Inner.insert(C->Induction.get());
+      Stack.push_back(C.get());
+    }
+  }
+  for (const VarInfo *V : Loop.allDeclared())
+    A.Declared.insert(V);
+  return A;
+}
+
+bool AnnotatedLoop::innerInduction(const VarInfo &V) const { return Inner.count(&V) > 0; }
+
+bool AnnotatedLoop::declaredInside(const VarInfo &V) const { return Declared.count(&V) > 0; }
+
+VariableSharing AnnotatedLoop::sharingOf(const VarInfo &V) const {
+  struct Named {
+    const char *Clause;
+    Sharing Kind;
+  };
+  static constexpr Named Order[] = {
+      {"reduction", Sharing::Reduction},   {"lastprivate", Sharing::LastPrivate},
+      {"firstprivate", Sharing::FirstPrivate}, {"private", Sharing::Private},
+      {"linear", Sharing::Unknown},       {"shared", Sharing::Shared},
+  };
+  for (const Named &N : Order)
+    if (Directive.listing(V.Name, V.Lang, {N.Clause}))
+      return {N.Kind, true};
+  // Predetermined: the loop's own variable and those collapsed with it,
+  // variables declared in the loop, and in Fortran the variables of the
+  // sequential loops inside.
+  if ((Loop.Induction && Loop.Induction.get() == &V) || Collapsed.count(&V) ||
+      Declared.count(&V) || (V.Lang == LangFortran && Inner.count(&V)))
+    return {Sharing::Private, false};
+  for (const Clause *C : Directive.clauses("default"))
+    if (C->Argument != "shared")
+      return {Sharing::Unknown, false};
+  return {Sharing::Shared, false};
+}
+
+std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
+  std::vector<const Use *> Out;
+  for (const Use *U : Loop.allUses())
+    if (U->Var.get() == &V)
+      Out.push_back(U);
+  return Out;
+}
+
+const Use *AnnotatedLoop::nextUseAfter(const VarInfo &V) const {
+  const ScopeNode *Body = functionBody(Loop);
+  if (!Body)
+    return nullptr;
+  const Use *Next = nullptr;
+  for (const Use *U : Body->allUses())
+    if (U->Var.get() == &V && U->Where.FileOffset > Loop.End.FileOffset &&
+        (!Next || U->Order < Next->Order))
+      Next = U;
+  return Next;
+}
+
+ZQOpaqueCheckRelatedCode AnnotatedLoop::directiveRelated() const {
+  ZQOpaqueCheckRelatedCode R;
+  R.Subtitle = "Directive of the loop";
+  R.Items.push_back({Directive.Where, Directive.Text});
+  return R;
+}
+
+std::shared_ptr<ZQOpaqueCheck> newLoopCheck(ZQCheckID Id, const ZQOpaquePosition &Where) {
+  auto C = std::make_shared<ZQOpaqueCheck>();
+  C->Id = Id;
+  C->Positions.push_back(Where);
+  return C;
+}
+
+ZQOpaqueCheckRelatedCode usesRelated(const std::string &Subtitle,
+                                     const std::vector<const Use *> &Uses) {
+  ZQOpaqueCheckRelatedCode R;
+  R.Subtitle = Subtitle;
+  for (const Use *U : Uses) {
+    const char *How = U->Kind == UseKind::Read    ? "read"
+                      : U->Kind == UseKind::Write ? "written"
+                                                  : "updated";
+    R.Items.push_back({U->Where, U->Var->Name + " (" + How + ")"});
+  }
+  return R;
+}
+
+} // namespace zq

@@ -1,0 +1,326 @@
+#include "checks/LoopDirectives.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zq {
+
+namespace {
+
+std::string_view trim(std::string_view S) {
+  while (!S.empty() && std::isspace(static_cast<unsigned char>(S.front())))
+    S.remove_prefix(1);
+  while (!S.empty() && std::isspace(static_cast<unsigned char>(S.back())))
+    S.remove_suffix(1);
+  return S;
+}
+
+std::string lower(std::string_view S) {
+  std::string Out(S);
+  for (char &C : Out)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Out;
+}
+
+bool identChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+// A source line with where it starts.
+struct Line {
+  std::string_view Text;
+  uint64_t Offset = 0;
+};
+
+// The Fortran sentinel a line starts with ("!$omp", "c$acc" in column 1 of
+// fixed form), as the length of the sentinel; 0 for other lines.
+size_t fortranSentinel(std::string_view Raw) {
+  std::string_view T = trim(Raw);
+  bool FixedMark = !Raw.empty() && (Raw[0] == 'c' || Raw[0] == 'C' || Raw[0] == '*');
+  if (T.size() < 5 || !(T[0] == '!' || (FixedMark && T.data() == Raw.data())) || T[1] != '$')
+    return 0;
+  std::string Word = lower(T.substr(2, 3));
+  if (Word != "omp" && Word != "acc")
+    return 0;
+  return static_cast<size_t>(T.data() - Raw.data()) + 5;
+}
+
+bool cPragma(std::string_view Raw) {
+  std::string_view T = trim(Raw);
+  if (T.empty() || T[0] != '#')
+    return false;
+  return trim(T.substr(1)).substr(0, 6) == "pragma";
+}
+
+bool endsWithBackslash(std::string_view Raw) {
+  std::string_view T = trim(Raw);
+  return !T.empty() && T.back() == '\\';
+}
+
+// The lines of Text from the start of the line holding Offset backwards.
+std::vector<Line> linesAbove(std::string_view Text, uint64_t Offset) {
+  std::vector<Line> Out;
+  size_t Start = Text.rfind('\n', Offset > 0 ? Offset - 1 : 0);
+  if (Start == std::string_view::npos || Offset == 0)
+    return Out;
+  size_t End = Start; // the newline that ends the line above
+  while (End != std::string_view::npos) {
+    size_t Begin = End == 0 ? 0 : Text.rfind('\n', End - 1);
+    Begin = Begin == std::string_view::npos ? 0 : Begin + 1;
+    if (End == 0)
+      Begin = 0;
+    std::string_view L = Text.substr(Begin, End - Begin);
+    if (!L.empty() && L.back() == '\r')
+      L.remove_suffix(1);
+    Out.push_back({L, Begin});
+    if (Begin == 0)
+      break;
+    End = Begin - 1;
+  }
+  return Out;
+}
+
+unsigned lineNumberAt(std::string_view Text, uint64_t Offset) {
+  return 1 + static_cast<unsigned>(std::count(Text.begin(), Text.begin() + Offset, '\n'));
+}
+
+// Reads the words and clauses of a joined directive text.
+void parseClauses(LoopDirective &D, Language Lang) {
+  std::string_view T = D.Text;
+  size_t I = 0;
+  while (I < T.size()) {
+    if (!identChar(T[I])) {
+      ++I;
+      continue;
+    }
+    size_t B = I;
+    while (I < T.size() && identChar(T[I]))
+      ++I;
+    std::string Word(T.substr(B, I - B));
+    size_t J = I;
+    while (J < T.size() && T[J] == ' ')
+      ++J;
+    if (J >= T.size() || T[J] != '(') {
+      D.Words.push_back(Word);
+      continue;
+    }
+    int Depth = 0;
+    size_t K = J;
+    for (; K < T.size(); ++K) {
+      if (T[K] == '(')
+        ++Depth;
+      else if (T[K] == ')' && --Depth == 0)
+        break;
+    }
+    Clause C;
+    C.Name = Word;
+    C.Argument = std::string(trim(T.substr(J + 1, K - J - 1)));
+    std::string_view List = C.Argument;
+    if (Word == "reduction" || Word == "map" || Word == "task_reduction" ||
+        Word == "in_reduction") {
+      int Nest = 0;
+      for (size_t P = 0; P < List.size(); ++P) {
+        char Ch = List[P];
+        Nest += Ch == '(' || Ch == '[' ? 1 : Ch == ')' || Ch == ']' ? -1 : 0;
+        if (Ch == ':' && Nest == 0) {
+          C.Modifier = std::string(trim(List.substr(0, P)));
+          List = List.substr(P + 1);
+          break;
+        }
+      }
+    }
+    for (const std::string &Item : splitTopLevel(List)) {
+      std::string_view S = trim(Item);
+      size_t N = 0;
+      while (N < S.size() && identChar(S[N]))
+        ++N;
+      if (N == 0)
+        continue;
+      ClauseItem CI;
+      CI.Name = Lang == LangFortran ? lower(S.substr(0, N)) : std::string(S.substr(0, N));
+      CI.Section = std::string(trim(S.substr(N)));
+      C.Items.push_back(std::move(CI));
+    }
+    D.Clauses.push_back(std::move(C));
+    I = K < T.size() ? K + 1 : K;
+  }
+}
+
+} // namespace
+
+std::vector<std::string> splitTopLevel(std::string_view Text) {
+  std::vector<std::string> Out;
+  int Depth = 0;
+  size_t From = 0;
+  for (size_t I = 0; I <= Text.size(); ++I) {
+    char C = I < Text.size() ? Text[I] : ',';
+    if (C == '(' || C == '[')
+      ++Depth;
+    else if (C == ')' || C == ']')
+      --Depth;
+    else if (C == ',' && Depth <= 0) {
+      std::string_view Piece = trim(Text.substr(From, I - From));
+      if (!Piece.empty())
+        Out.emplace_back(Piece);
+      From = I + 1;
+    }
+  }
+  return Out;
+}
+
+bool LoopDirective::has(std::string_view Word) const {
+  return std::find(Words.begin(), Words.end(), Word) != Words.end();
+}
+
+std::vector<const Clause *> LoopDirective::clauses(std::string_view Name) const {
+  std::vector<const Clause *> Out;
+  for (const Clause &C : Clauses)
+    if (C.Name == Name)
+      Out.push_back(&C);
+  return Out;
+}
+
+const Clause *LoopDirective::listing(const std::string &Var, Language Lang,
+                                     std::initializer_list<std::string_view> Names) const {
+  for (const Clause &C : Clauses) {
+    if (std::find(Names.begin(), Names.end(), C.Name) == Names.end())
+      continue;
+    for (const ClauseItem &I : C.Items)
+      if (sameName(Lang, I.Name, Var))
+        return &C;
+  }
+  return nullptr;
+}
+
+bool LoopDirective::ompParallelLoop() const {
+  return !Words.empty() && Words.front() == "omp" && has("parallel") &&
+         (has("for") || has("do") || has("loop"));
+}
+
+bool LoopDirective::offloaded() const {
+  if (Words.empty())
+    return false;
+  if (Words.front() == "omp")
+    return has("target");
+  return Words.front() == "acc" && (has("parallel") || has("kernels") || has("serial"));
+}
+
+std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text) {
+  if (!Loop.Begin.Valid || Loop.Begin.FileOffset > Text.size())
+    return std::nullopt;
+  bool Fortran = Loop.Lang == LangFortran;
+  std::vector<Line> Above = linesAbove(Text, Loop.Begin.FileOffset);
+  // The directive block: the lines above that are directives, their
+  // continuations or blank, nearest first.
+  size_t Count = 0;
+  for (size_t I = 0; I < Above.size(); ++I) {
+    std::string_view L = Above[I].Text;
+    bool Continuation = !Fortran && I + 1 < Above.size() && endsWithBackslash(Above[I + 1].Text);
+    bool Member = trim(L).empty() || Continuation ||
+                  (Fortran ? fortranSentinel(L) > 0 : cPragma(L));
+    if (!Member)
+      break;
+    Count = I + 1;
+  }
+  while (Count > 0 && trim(Above[Count - 1].Text).empty())
+    --Count;
+  if (Count == 0)
+    return std::nullopt;
+
+  // Each directive's text, in source order.
+  struct Piece {
+    std::string Text;
+    uint64_t Offset;
+    unsigned Column;
+  };
+  std::vector<Piece> Pieces;
+  bool Continues = false;
+  for (size_t I = Count; I-- > 0;) {
+    std::string_view L = Above[I].Text;
+    if (trim(L).empty()) {
+      Continues = false;
+      continue;
+    }
+    std::string_view Body;
+    unsigned Column = 1;
+    if (Fortran) {
+      size_t S = fortranSentinel(L);
+      Body = L.substr(S - 3); // keep "omp" / "acc"
+      Column = static_cast<unsigned>(S - 5 + 1);
+      std::string_view Rest = trim(Body.substr(3));
+      if (!Rest.empty() && Rest.front() == '&') {
+        Body = Rest.substr(1);
+      } else if (Continues) {
+        Body = Rest;
+      }
+      if (size_t Bang = Body.find('!'); Bang != std::string_view::npos)
+        Body = Body.substr(0, Bang);
+      Body = trim(Body);
+      bool Next = !Body.empty() && Body.back() == '&';
+      if (Next)
+        Body.remove_suffix(1);
+      std::string Text = lower(trim(Body));
+      if (Continues && !Pieces.empty())
+        Pieces.back().Text += " " + Text;
+      else
+        Pieces.push_back({Text, Above[I].Offset + Column - 1, Column});
+      Continues = Next;
+      continue;
+    }
+    std::string_view T = trim(L);
+    bool Next = endsWithBackslash(L);
+    if (Next) {
+      T = trim(T);
+      T.remove_suffix(1);
+    }
+    if (!Continues) {
+      Column = static_cast<unsigned>(T.data() - L.data() + 1);
+      T = trim(trim(T.substr(1)).substr(6));
+      Pieces.push_back({std::string(trim(T)), Above[I].Offset + Column - 1, Column});
+    } else if (!Pieces.empty()) {
+      Pieces.back().Text += " " + std::string(trim(T));
+    }
+    Continues = Next;
+  }
+
+  LoopDirective D;
+  for (const Piece &P : Pieces) {
+    std::string_view T = P.Text;
+    std::string First = lower(T.substr(0, 3));
+    if ((First != "omp" && First != "acc") || (T.size() > 3 && identChar(T[3])))
+      continue;
+    // The end of a construct a directive above opened ("omp end parallel").
+    if (trim(T.substr(3)).substr(0, 3) == "end") {
+      D = LoopDirective();
+      continue;
+    }
+    if (D.Text.empty())
+      D.Where = makePosition(*Loop.Begin.FilePath, lineNumberAt(Text, P.Offset), P.Column, P.Offset);
+    D.Text += (D.Text.empty() ? "" : " ") + P.Text;
+  }
+  if (D.Text.empty())
+    return std::nullopt;
+  parseClauses(D, Loop.Lang);
+  return D;
+}
+
+std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text) {
+  std::vector<std::string> Out;
+  uint64_t From = Loop.Begin.FileOffset, To = std::min<uint64_t>(Loop.End.FileOffset, Text.size());
+  bool Fortran = Loop.Lang == LangFortran;
+  for (uint64_t At = From; At < To;) {
+    size_t End = Text.find('\n', At);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    std::string_view L = Text.substr(At, End - At);
+    if (Fortran) {
+      if (size_t S = fortranSentinel(L))
+        Out.push_back(lower(trim(L.substr(S - 3))));
+    } else if (size_t Hash = L.find('#'); Hash != std::string_view::npos && cPragma(L.substr(Hash))) {
+      std::string_view T = trim(L.substr(Hash + 1));
+      Out.emplace_back(trim(T.substr(6)));
+    }
+    At = End + 1;
+  }
+  return Out;
+}
+
+} // namespace zq

@@ -1,0 +1,42 @@
+#include "checks/LoopOpportunity.h"
+
+#include "codegen/DirectiveGenerator.h"
+#include "zq/Model.h"
+
+namespace zq {
+
+LoopPattern patternOf(const ZQOpaqueAnalyzedSection &Section) {
+  LoopPattern P = LoopPattern::None;
+  for (const ZQOpaqueUsedVariable &UV : Section.Variables) {
+    if (UV.Compute == ZQComputePattern_Sparse)
+      return LoopPattern::Sparse;
+    if (UV.Compute == ZQComputePattern_Reduction)
+      P = LoopPattern::Reduction;
+    else if (UV.Compute == ZQComputePattern_Forall && P == LoopPattern::None)
+      P = LoopPattern::Forall;
+  }
+  return P;
+}
+
+bool underDirective(const ScopeNode &Loop) {
+  for (const ScopeNode *N = &Loop; N && N->IsLoop; N = N->Parent.lock().get())
+    if (N->Parallelized)
+      return true;
+  return false;
+}
+
+void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+                    std::initializer_list<int> Kinds) {
+  if (!Loop.Begin.FilePath)
+    return;
+  for (int Kind : Kinds) {
+    std::unique_ptr<ZQOpaqueCodeGenConfig> Config = makeCodeGenConfig(Analysis, Kind);
+    Config->Comments = false;
+    if (!generateCode(*Config)->Edits.empty())
+      C.AutoFixKinds.push_back(Kind);
+  }
+  if (!C.AutoFixKinds.empty())
+    C.FixableFiles.push_back(*Loop.Begin.FilePath);
+}
+
+} // namespace zq

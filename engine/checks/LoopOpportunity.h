@@ -1,0 +1,30 @@
+// What the opportunity checks of a loop share: the loop's pattern as a
+// whole and the directive AutoFixes it can take.
+#ifndef ZQ_CHECKS_LOOPOPPORTUNITY_H
+#define ZQ_CHECKS_LOOPOPPORTUNITY_H
+
+#include "model/Analysis.h"
+#include "model/Check.h"
+
+#include <initializer_list>
+
+namespace zq {
+
+/// The pattern of a loop that has work to share: forall when it only
+/// writes independent elements, a reduction when it also combines values
+/// with one operator, sparse when it updates elements through an index.
+enum class LoopPattern { None, Forall, Reduction, Sparse };
+
+LoopPattern patternOf(const ZQOpaqueAnalyzedSection &Section);
+
+/// Whether a directive annotates the loop or a loop around it.
+bool underDirective(const ScopeNode &Loop);
+
+/// Offers the AutoFix kinds that generate code for the loop (the loop's
+/// file is the one they change).
+void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+                    std::initializer_list<int> Kinds);
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,96 @@
+// Loops whose iterations can run on threads (44 forall, 45 scalar
+// reduction, 46 sparse reduction) or on an accelerator (49, 50, 51): the
+// outermost loop of a nest that the dependence analysis finds free of
+// loop-carried dependences, not annotated already.
+#include "analysis/LoopAnalysis.h"
+#include "checks/Detectors.h"
+#include "checks/LoopOpportunity.h"
+#include "zq/CodeGen.h"
+#include "zq/Model.h"
+
+namespace zq {
+
+namespace {
+
+// Loops with fewer iterations than this do not pay for starting threads
+// or moving data.
+constexpr long long MinimumTrips = 16;
+
+bool candidate(const ZQOpaqueAnalysis &A) {
+  return (A.Insight.Candidates & ZQCandidate_Multithreading) && !A.Sections.empty() &&
+         patternOf(A.Sections.front()) != LoopPattern::None;
+}
+
+// Whether a loop around this one is a candidate itself: the opportunity is
+// reported there.
+bool enclosingCandidate(const ScopeNode &Loop) {
+  for (ScopeRef P = Loop.Parent.lock(); P && P->IsLoop; P = P->Parent.lock()) {
+    ZQOpaqueAnalysisConfig Config;
+    Config.Loop = P;
+    if (candidate(*analyzeLoop(Config)))
+      return true;
+  }
+  return false;
+}
+
+class ParallelOpportunityChecks final : public CheckDetector {
+public:
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+            LoopChecks &Out) const override {
+    if (!candidate(Analysis) || underDirective(Loop) ||
+        (Loop.TripCount && *Loop.TripCount < MinimumTrips) || enclosingCandidate(Loop))
+      return;
+    const ZQOpaqueAnalyzedSection &Section = Analysis.Sections.front();
+    LoopPattern P = patternOf(Section);
+    bool Fortran = Loop.Lang == LangFortran;
+    ZQOpaqueCheckAutoFixContext X;
+    for (const ZQOpaqueUsedVariable &UV : Section.Variables) {
+      bool Scalar = UV.Var->Type->Kind == KindScalar;
+      if (UV.Compute == ZQComputePattern_Reduction && Scalar) {
+        X.ScalarReduction = true;
+        X.ExplicitPrivatization.push_back(UV.Var);
+      }
+    }
+
+    ZQCheckID Threads = P == LoopPattern::Forall      ? CheckMultithreadingForall
+                        : P == LoopPattern::Reduction ? CheckMultithreadingReduction
+                                                      : CheckMultithreadingSparse;
+    auto T = std::make_shared<ZQOpaqueCheck>();
+    T->Id = Threads;
+    T->Positions.push_back(Loop.Begin);
+    T->Suggestion = std::string("The iterations of the loop are independent") +
+                    (P == LoopPattern::Forall ? "" : " apart from the reductions") +
+                    ": run them on threads with " +
+                    (Fortran ? "'!$omp parallel do'" : "'#pragma omp parallel for'");
+    T->Context = X;
+    if (P == LoopPattern::Forall)
+      offerAutoFixes(*T, Loop, Analysis, {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpParallelTaskloop});
+    else
+      offerAutoFixes(*T, Loop, Analysis,
+                     {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpPrivatizedParallelLoop,
+                      ZQAutoFix_OmpParallelTaskloop});
+    Out.push_back(std::move(T));
+
+    if (!(Analysis.Insight.Candidates & ZQCandidate_Offloading))
+      return;
+    auto G = std::make_shared<ZQOpaqueCheck>();
+    G->Id = P == LoopPattern::Forall      ? CheckOffloadingForall
+            : P == LoopPattern::Reduction ? CheckOffloadingReduction
+                                          : CheckOffloadingSparse;
+    G->Positions.push_back(Loop.Begin);
+    G->Suggestion = "The iterations of the loop are independent" +
+                    std::string(P == LoopPattern::Forall ? "" : " apart from the reductions") +
+                    ": offload them to an accelerator with OpenMP 'target' or OpenACC";
+    G->Context = X;
+    offerAutoFixes(*G, Loop, Analysis, {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop});
+    Out.push_back(std::move(G));
+  }
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeParallelOpportunityChecks() {
+  return std::make_unique<ParallelOpportunityChecks>();
+}
+
+} // namespace zq

@@ -1,0 +1,93 @@
+// Pointer arguments without `restrict` in a loop that vectorizes only when
+// they do not overlap (21): the loop writes through one pointer argument
+// and reads or writes through another of a type that may alias it.
+#include "checks/Detectors.h"
+#include "zq/CodeGen.h"
+#include "zq/Model.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace zq {
+
+namespace {
+
+bool hasRestrict(const TypeInfo &T) { return T.Spelling.find("restrict") != std::string::npos; }
+
+// The pointee type without qualifiers ("const double *" gives "double").
+std::string pointee(const TypeInfo &T) {
+  static const std::regex Qualifiers("\\b(const|volatile|restrict|__restrict|__restrict__)\\b|\\*");
+  std::string S = std::regex_replace(T.Spelling, Qualifiers, " ");
+  std::string Out;
+  for (char C : S)
+    if (C != ' ' || (!Out.empty() && Out.back() != ' '))
+      Out += C;
+  while (!Out.empty() && Out.back() == ' ')
+    Out.pop_back();
+  return Out;
+}
+
+// Whether two pointers may point into one object by the type rules:
+// character types alias everything.
+bool mayAlias(const TypeInfo &A, const TypeInfo &B) {
+  std::string X = pointee(A), Y = pointee(B);
+  auto Character = [](const std::string &S) { return S.find("char") != std::string::npos; };
+  return X == Y || Character(X) || Character(Y) || X == "void" || Y == "void";
+}
+
+class RestrictChecks final : public CheckDetector {
+public:
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+            LoopChecks &Out) const override {
+    if (Loop.Lang != LangC || !Loop.Children.empty() || Loop.Parallelized ||
+        !(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty())
+      return;
+    std::vector<const ZQOpaqueUsedVariable *> Pointers;
+    for (const ZQOpaqueUsedVariable &UV : Analysis.Sections.front().Variables)
+      if (UV.Var->IsParameter && UV.Var->Type->Kind == KindPointer && !hasRestrict(*UV.Var->Type) &&
+          std::any_of(UV.Uses.begin(), UV.Uses.end(),
+                      [](const ZQOpaqueUsedVariableUse &U) { return U.Access.has_value(); }))
+        Pointers.push_back(&UV);
+    std::vector<const ZQOpaqueUsedVariable *> Involved;
+    for (const ZQOpaqueUsedVariable *W : Pointers) {
+      if (W->Usage == ZQAccessKind_Read)
+        continue;
+      for (const ZQOpaqueUsedVariable *Other : Pointers) {
+        if (Other == W || !mayAlias(*W->Var->Type, *Other->Var->Type))
+          continue;
+        for (const ZQOpaqueUsedVariable *V : {W, Other})
+          if (std::find(Involved.begin(), Involved.end(), V) == Involved.end())
+            Involved.push_back(V);
+      }
+    }
+    if (Involved.size() < 2)
+      return;
+    std::sort(Involved.begin(), Involved.end(), [](auto *A, auto *B) {
+      return A->Var->Declaration.FileOffset < B->Var->Declaration.FileOffset;
+    });
+    auto C = std::make_shared<ZQOpaqueCheck>();
+    C->Id = CheckRestrictPointers;
+    C->Positions.push_back(Loop.Begin);
+    ZQOpaqueCheckRelatedCode Related;
+    Related.Subtitle = "Pointer arguments the loop accesses that may overlap";
+    std::string Names;
+    for (size_t I = 0; I < Involved.size(); ++I) {
+      const VarInfo &V = *Involved[I]->Var;
+      Related.Items.push_back({V.Declaration, V.Name});
+      Names += (I == 0 ? "" : I + 1 == Involved.size() ? " and " : ", ") + ("'" + V.Name + "'");
+    }
+    C->Suggestion = "If " + Names +
+                    " never point into the same array, declare them with 'restrict' (as in '" +
+                    pointee(*Involved.front()->Var->Type) + " *restrict " +
+                    Involved.front()->Var->Name +
+                    "') so that the compiler can vectorize the loop without checking for overlap";
+    C->Related.push_back(std::move(Related));
+    Out.push_back(std::move(C));
+  }
+};
+
+} // namespace
+
+std::unique_ptr<CheckDetector> makeRestrictChecks() { return std::make_unique<RestrictChecks>(); }
+
+} // namespace zq

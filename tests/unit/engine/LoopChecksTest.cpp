@@ -1,0 +1,289 @@
+// The loop checks through the library: the parallel-correctness defects of
+// annotated loops and the parallelisation opportunities, each visited from a
+// small source, with a table of sources where a check must fire and near
+// variants where it must stay silent, in C and Fortran.
+#include "zq/zq.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "ZQD002 5" (identifier and line), then " fix:K,K" with the AutoFix kinds
+// the check offers in its file.
+struct LoopCheckLines {
+  std::string Path;
+  std::vector<std::string> Lines;
+
+  static int event(int Kind, void *Data, void *User, int) {
+    if (Kind == ZQEvent_Check)
+      static_cast<LoopCheckLines *>(User)->check(static_cast<ZQOpaqueCheck *>(Data));
+    return ZQVisit_Continue;
+  }
+  static int messages(unsigned, ZQOpaqueMessageList *L, void *) {
+    libzq_MessageList_dispose(L);
+    return ZQVisit_Continue;
+  }
+
+  void check(ZQOpaqueCheck *C) {
+    std::string Line = libzq_CheckID_getTextID(libzq_Check_getID(C));
+    ZQOpaquePositionList *Ps = libzq_Check_getPositions(C);
+    ZQOpaquePosition *P = libzq_PositionList_get(Ps, 0);
+    Line += " " + std::to_string(libzq_Position_getLine(P));
+    libzq_Position_dispose(P);
+    libzq_PositionList_dispose(Ps);
+    std::string Kinds;
+    for (int K = 1; K <= 11; ++K)
+      if (libzq_Check_isAutoFixable(C, Path.c_str(), K))
+        Kinds += (Kinds.empty() ? "" : ",") + std::to_string(K);
+    if (!Kinds.empty())
+      Line += " fix:" + Kinds;
+    Lines.push_back(Line);
+  }
+};
+
+std::vector<std::string> loopChecksOf(const std::string &Source, const std::string &Name,
+                                      std::vector<ZQCheckID> Ids) {
+  char Template[] = "/tmp/zq-loopchecks-XXXXXX";
+  const char *Dir = mkdtemp(Template);
+  if (!Dir)
+    return {"mkdtemp failed"};
+  LoopCheckLines Out;
+  Out.Path = std::filesystem::canonical(Dir).string() + "/" + Name;
+  std::ofstream(Out.Path) << Source;
+  bool C = Name.ends_with(".c");
+  std::vector<const char *> Words = {C ? "gcc" : "gfortran", "-fopenmp", "-c", Name.c_str()};
+  ZQOpaqueModuleConfig *Config =
+      libzq_ModuleConfig_create(Words.data(), static_cast<unsigned>(Words.size()), Dir, 0, nullptr);
+  ZQOpaqueModuleConfig *List[] = {Config, nullptr};
+  ZQOpaqueProject *P = libzq_Project_create();
+  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  ZQOpaqueChecksVisitConfig *CVC = libzq_ChecksVisitConfig_create();
+  libzq_Project_visit(P, List, List, 1, Checks, CVC, 1, LoopCheckLines::event,
+                      LoopCheckLines::messages, &Out);
+  libzq_ChecksVisitConfig_dispose(CVC);
+  libzq_CheckIDList_dispose(Checks);
+  libzq_Project_dispose(P);
+  libzq_ModuleConfig_dispose(Config);
+  std::filesystem::remove_all(Dir);
+  return Out.Lines;
+}
+
+struct Case {
+  const char *Name;
+  const char *File;
+  const char *Source;
+  std::vector<std::string> Expected;
+};
+
+void runCases(const std::vector<Case> &Cases, std::vector<ZQCheckID> Ids) {
+  for (const Case &K : Cases)
+    EXPECT_EQ(loopChecksOf(K.Source, K.File, Ids), K.Expected) << K.Name;
+}
+
+const std::vector<ZQCheckID> Defects = {72, 73, 74, 75, 76, 77, 78, 79, 80, 81};
+
+TEST(LoopChecks, UnprotectedReductionsAndRecurrences) {
+  runCases(
+      {
+          {"fires: sum without a reduction clause", "a.c",
+           "double sum(const double *x, int n) {\n  double s = 0;\n#pragma omp parallel for\n"
+           "  for (int i = 0; i < n; i++)\n    s += x[i];\n  return s;\n}\n",
+           {"ZQD002 5"}},
+          {"silent: with the reduction clause", "a.c",
+           "double sum(const double *x, int n) {\n  double s = 0;\n"
+           "#pragma omp parallel for reduction(+:s)\n"
+           "  for (int i = 0; i < n; i++)\n    s += x[i];\n  return s;\n}\n",
+           {}},
+          {"silent: the update is atomic", "a.c",
+           "double sum(const double *x, int n) {\n  double s = 0;\n#pragma omp parallel for\n"
+           "  for (int i = 0; i < n; i++) {\n#pragma omp atomic\n    s += x[i];\n  }\n"
+           "  return s;\n}\n",
+           {}},
+          {"fires: histogram through an index array", "a.c",
+           "void hist(int *h, const int *k, int n) {\n#pragma omp parallel for\n"
+           "  for (int i = 0; i < n; i++)\n    h[k[i]] += 1;\n}\n",
+           {"ZQD002 4"}},
+          {"fires: prefix sum; silent: a stencil into another array", "a.c",
+           "void prefix(double *a, double *b, const double *c, int n) {\n"
+           "#pragma omp parallel for\n  for (int i = 1; i < n; i++)\n    a[i] = a[i] + a[i-1];\n"
+           "#pragma omp parallel for\n  for (int i = 1; i < n - 1; i++)\n"
+           "    b[i] = c[i-1] + c[i+1];\n}\n",
+           {"ZQD007 4"}},
+          {"silent: a sequential loop", "a.c",
+           "double sum(const double *x, int n) {\n  double s = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    s += x[i];\n  return s;\n}\n",
+           {}},
+          {"fires: Fortran sum without reduction; silent: with it", "a.f90",
+           "subroutine total(x, n, s, u)\n  integer, intent(in) :: n\n"
+           "  real, intent(in) :: x(n)\n  real, intent(out) :: s, u\n  integer :: i\n"
+           "  s = 0\n  u = 0\n  !$omp parallel do\n  do i = 1, n\n    s = s + x(i)\n  end do\n"
+           "  !$omp end parallel do\n  !$omp parallel do reduction(+:u)\n  do i = 1, n\n"
+           "    u = u + x(i)\n  end do\n  !$omp end parallel do\nend subroutine\n",
+           {"ZQD002 10"}},
+          {"fires: Fortran recurrence", "a.f90",
+           "subroutine run(a, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: a(n)\n"
+           "  integer :: i\n  !$omp parallel do\n  do i = 2, n\n    a(i) = a(i) + a(i-1)\n"
+           "  end do\nend subroutine\n",
+           {"ZQD007 7"}},
+      },
+      Defects);
+}
+
+TEST(LoopChecks, SharingAndPrivatization) {
+  runCases(
+      {
+          {"fires: shared temporary", "a.c",
+           "void scale(double *y, const double *x, int n) {\n  double t;\n"
+           "#pragma omp parallel for\n  for (int i = 0; i < n; i++) {\n    t = 2 * x[i];\n"
+           "    y[i] = t + 1;\n  }\n}\n",
+           {"ZQD010 5"}},
+          {"silent: the temporary private, or declared in the loop", "a.c",
+           "void scale(double *y, const double *x, int n) {\n  double t;\n"
+           "#pragma omp parallel for private(t)\n  for (int i = 0; i < n; i++) {\n"
+           "    t = 2 * x[i];\n    y[i] = t + 1;\n  }\n#pragma omp parallel for\n"
+           "  for (int i = 0; i < n; i++) {\n    double u = 2 * x[i];\n    y[i] = u + 1;\n  }\n}\n",
+           {}},
+          {"fires: C inner loop variable shared; silent: private", "a.c",
+           "void zero(double a[100][100], double b[100][100]) {\n  int i, j;\n"
+           "#pragma omp parallel for\n  for (i = 0; i < 100; i++)\n    for (j = 0; j < 100; j++)\n"
+           "      a[i][j] = 0;\n#pragma omp parallel for private(j)\n  for (i = 0; i < 100; i++)\n"
+           "    for (j = 0; j < 100; j++)\n      b[i][j] = 0;\n}\n",
+           {"ZQD010 5"}},
+          {"fires: private read before written; silent: firstprivate", "a.c",
+           "void shift(double *y, const double *x, int n, double off) {\n  double b = off;\n"
+           "#pragma omp parallel for private(b)\n  for (int i = 0; i < n; i++)\n"
+           "    y[i] = x[i] + b;\n#pragma omp parallel for firstprivate(b)\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = x[i] + b;\n}\n",
+           {"ZQD009 5"}},
+          {"fires: private read after the loop; silent: lastprivate", "a.c",
+           "double last(double *y, const double *x, int n) {\n  double t = 0, u = 0;\n"
+           "#pragma omp parallel for private(t)\n  for (int i = 0; i < n; i++) {\n"
+           "    t = x[i] * 2;\n    y[i] = t;\n  }\n#pragma omp parallel for lastprivate(u)\n"
+           "  for (int i = 0; i < n; i++) {\n    u = x[i] * 2;\n    y[i] = u;\n  }\n"
+           "  return t + u;\n}\n",
+           {"ZQD011 5"}},
+          {"fires: Fortran shared temporary, private read after the loop; silent: inner "
+           "loop index",
+           "a.f90",
+           "subroutine run(y, x, n, r)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
+           "  real, intent(out) :: y(n, n), r\n  real :: t, v\n  integer :: i, j\n"
+           "  !$omp parallel do\n  do i = 1, n\n    t = 2 * x(i)\n    do j = 1, n\n"
+           "      y(j, i) = t\n    end do\n  end do\n  !$omp end parallel do\n"
+           "  !$omp parallel do private(v)\n  do i = 1, n\n    v = x(i)\n    y(1, i) = v\n"
+           "  end do\n  !$omp end parallel do\n  r = v\nend subroutine\n",
+           {"ZQD010 9", "ZQD011 17"}},
+      },
+      Defects);
+}
+
+TEST(LoopChecks, GpuDataRanges) {
+  runCases(
+      {
+          {"fires: a pointer mapped without a range", "a.c",
+           "void saxpy(float *y, const float *x, float a, int n) {\n"
+           "#pragma omp target teams distribute parallel for map(to: x) map(tofrom: y[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n",
+           {"ZQD003 2"}},
+          {"fires: a range one element short; silent: the whole range", "a.c",
+           "void st(double *b, const double *a, int n) {\n"
+           "#pragma omp target teams distribute parallel for map(to: a[0:n]) map(from: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = a[i] + a[i+1];\n"
+           "#pragma omp target teams distribute parallel for map(to: a[0:n+1]) map(from: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = a[i] + a[i+1];\n}\n",
+           {"ZQD005 2"}},
+          {"fires: Fortran map and OpenACC copyin short of the range", "a.f90",
+           "subroutine st(b, a, n)\n  integer, intent(in) :: n\n  real, intent(in) :: a(n+1)\n"
+           "  real, intent(out) :: b(n)\n  integer :: i\n"
+           "  !$omp target teams distribute parallel do map(to: a(1:n)) map(from: b(1:n))\n"
+           "  do i = 1, n\n    b(i) = a(i) + a(i+1)\n  end do\n"
+           "  !$acc parallel loop copyin(a(1:n+1)) copyout(b(1:n))\n  do i = 1, n\n"
+           "    b(i) = a(i) + a(i+1)\n  end do\n  !$acc parallel loop copyin(a(2:n))\n"
+           "  do i = 1, n\n    b(i) = a(i) + a(i+1)\n  end do\nend subroutine\n",
+           {"ZQD005 6", "ZQD005 14"}},
+      },
+      Defects);
+}
+
+const std::vector<ZQCheckID> Opportunities = {44, 45, 46, 47, 48, 49, 50, 51};
+
+TEST(LoopChecks, ParallelOpportunities) {
+  runCases(
+      {
+          {"fires: forall, reduction and sparse loops", "a.c",
+           "void k(double *y, const double *x, int *h, const int *idx, double *s, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = 2 * x[i] + y[i];\n  double t = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    t += x[i] * y[i];\n  *s = t;\n"
+           "  for (int i = 0; i < n; i++)\n    h[idx[i]] += 1;\n}\n",
+           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11",
+            "ZQR051 5 fix:1,2,4", "ZQR056 5 fix:5,7", "ZQR054 5 fix:6,9,10,11",
+            "ZQR052 8 fix:1,2,4", "ZQR057 8 fix:5,7"}},
+          {"silent: prefix sum, unknown call, annotated loop, short loop", "a.c",
+           "void g(double);\nvoid k(double *a, const double *x, int n) {\n"
+           "  for (int i = 1; i < n; i++)\n    a[i] = a[i-1] + x[i];\n"
+           "  for (int i = 0; i < n; i++)\n    g(x[i]);\n#pragma omp parallel for\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = x[i];\n  for (int i = 0; i < 3; i++)\n"
+           "    a[i] = 0;\n}\n",
+           {}},
+          {"fires: the outer loop of a nest for threads, the inner one for SIMD", "a.c",
+           "void mm(double A[64][64], double B[64][64], double C[64][64]) {\n"
+           "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
+           "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
+           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:6,9,10,11"}},
+          {"fires: Fortran forall; silent: recurrence", "a.f90",
+           "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
+           "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
+           "    y(i) = 2 * x(i) + y(i)\n  end do\n  do i = 2, n\n    y(i) = y(i-1) + x(i)\n"
+           "  end do\nend subroutine\n",
+           {"ZQR050 6 fix:1,4", "ZQR055 6 fix:5,7", "ZQR053 6 fix:6,10,11"}},
+      },
+      Opportunities);
+}
+
+TEST(LoopChecks, AccessPatterns) {
+  runCases(
+      {
+          {"fires: a column, a stride of 2, an index; silent: unit stride, invariants", "a.c",
+           "void f(double a[64][64], double *b, const double *c, const int *k, int n) {\n"
+           "  for (int j = 0; j < 64; j++)\n    a[j][0] = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    b[2 * i] = c[i];\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = c[k[i]];\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = c[i] + a[3][5];\n}\n",
+           {"ZQR035 3", "ZQR034 5", "ZQR036 7"}},
+          {"fires: Fortran row walk; silent: column walk", "a.f90",
+           "subroutine f(a, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: a(n, n)\n"
+           "  integer :: i, j\n  do i = 1, n\n    do j = 1, n\n      a(i, j) = 0\n    end do\n"
+           "  end do\n  do j = 1, n\n    do i = 1, n\n      a(i, j) = 1\n    end do\n"
+           "  end do\nend subroutine\n",
+           {"ZQR035 7"}},
+      },
+      {31, 32, 33});
+}
+
+TEST(LoopChecks, RestrictPointers) {
+  runCases(
+      {
+          {"fires: a written and a read pointer of one type", "a.c",
+           "void axpy(double *y, const double *x, double a, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n",
+           {"ZQR023 2"}},
+          {"silent: restrict, types that cannot alias, only reads, a recurrence", "a.c",
+           "void axpy(double *restrict y, const double *restrict x, double a, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n"
+           "void conv(float *y, const int *k, int n) {\n  for (int i = 0; i < n; i++)\n"
+           "    y[i] = k[i];\n}\n"
+           "double dot(const double *x, const double *y, int n) {\n  double s = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    s += x[i] * y[i];\n  return s;\n}\n"
+           "void pre(double *y, const double *x, int n) {\n  for (int i = 1; i < n; i++)\n"
+           "    y[i] = y[i - 1] + x[i];\n}\n",
+           {}},
+      },
+      {21});
+}
+
+} // namespace
