@@ -230,11 +230,11 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < n; i++)\n    a[i] = x[i];\n  for (int i = 0; i < 3; i++)\n"
            "    a[i] = 0;\n}\n",
            {}},
-          {"fires: the outer loop of a nest for threads, the inner one for SIMD", "a.c",
+          {"fires: outer loop for threads, inner for SIMD but not omp simd (array element reduction)", "a.c",
            "void mm(double A[64][64], double B[64][64], double C[64][64]) {\n"
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
            "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
-           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:6,9,10,11"}},
+           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
