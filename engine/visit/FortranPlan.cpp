@@ -47,6 +47,11 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
     auto P = ProviderOf.find(M);
     Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + hashFile(P->second)) + "\n";
   }
+  for (const std::string &Name : It->second.Calls) {
+    auto P = ProcedureProviderOf.find(Name);
+    if (P != ProcedureProviderOf.end() && !P->second.empty() && P->second != Inv.inputPath(Input))
+      Out += "call " + Name + "=" + P->second + ":" + hashFile(P->second) + "\n";
+  }
   return Out;
 }
 
@@ -73,6 +78,11 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
       for (const std::string &M : Scan(*C->Invocation, I).Provides)
         if (Plan.ProviderOf.emplace(M, Path).second)
           ConfigOf.emplace(M, C);
+      for (const std::string &P : Scan(*C->Invocation, I).Procedures) {
+        auto [It, New] = Plan.ProcedureProviderOf.emplace(P, Path);
+        if (!New && It->second != Path)
+          It->second.clear();
+      }
     }
   }
   std::set<ZQOpaqueModuleConfig *> Chosen(Selected.begin(), Selected.end());
