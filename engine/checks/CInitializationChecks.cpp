@@ -301,28 +301,15 @@ private:
   }
 
   void forLoop(CXCursor C, FlowState &S) {
-    std::vector<CXCursor> Kids = childrenOf(C);
-    if (Kids.empty())
+    ForParts P = Src.forParts(C);
+    if (!P.Valid)
       throw Unsupported();
-    CXCursor Body = Kids.back();
-    Kids.pop_back();
-    std::vector<unsigned> Semicolons = headerSemicolons(C, Body);
-    if (Semicolons.size() != 2)
-      throw Unsupported();
-    CXCursor Init = clang_getNullCursor(), Cond = clang_getNullCursor();
+    if (!clang_Cursor_isNull(P.Init))
+      statement(P.Init, S);
     std::optional<CXCursor> Step;
-    for (CXCursor K : Kids) {
-      unsigned Off = ClangSource::offsetOf(clang_getRangeStart(clang_getCursorExtent(K)));
-      if (Off < Semicolons[0])
-        Init = K;
-      else if (Off < Semicolons[1])
-        Cond = K;
-      else
-        Step = K;
-    }
-    if (!clang_Cursor_isNull(Init))
-      statement(Init, S);
-    loop(Cond, Step, runsOnce(Init, Cond), Body, S, false);
+    if (!clang_Cursor_isNull(P.Inc))
+      Step = P.Inc;
+    loop(P.Cond, Step, runsOnce(P.Init, P.Cond), P.Body, S, false);
   }
 
   // Whether `for (i = a; i < b; ...)` with constants a and b runs its body.
@@ -360,30 +347,6 @@ private:
     case CXBinaryOperator_NE: return *Start != *Bound;
     default: return std::nullopt;
     }
-  }
-
-  // The offsets of the two semicolons of "for (init; cond; step)": libclang
-  // leaves the absent parts out.
-  std::vector<unsigned> headerSemicolons(CXCursor For, CXCursor Body) {
-    CXSourceRange Header = clang_getRange(clang_getRangeStart(clang_getCursorExtent(For)),
-                                          clang_getRangeStart(clang_getCursorExtent(Body)));
-    CXToken *Tokens = nullptr;
-    unsigned NumTokens = 0;
-    clang_tokenize(Src.unit(), Header, &Tokens, &NumTokens);
-    std::vector<unsigned> Out;
-    int Depth = 0;
-    for (unsigned I = 0; I < NumTokens; ++I) {
-      if (clang_getTokenKind(Tokens[I]) != CXToken_Punctuation)
-        continue;
-      CXString T = clang_getTokenSpelling(Src.unit(), Tokens[I]);
-      std::string_view P = clang_getCString(T);
-      Depth += P == "(" ? 1 : P == ")" ? -1 : 0;
-      if (P == ";" && Depth == 1)
-        Out.push_back(ClangSource::offsetOf(clang_getTokenLocation(Src.unit(), Tokens[I])));
-      clang_disposeString(T);
-    }
-    clang_disposeTokens(Src.unit(), Tokens, NumTokens);
-    return Out;
   }
 
   // The cases of a switch: each label joins the paths that fall into it
