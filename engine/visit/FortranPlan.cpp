@@ -43,14 +43,20 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
   auto It = Scans.find(scanKey(Inv, Input));
   if (It == Scans.end())
     return Out;
+  auto Hash = [this](const std::string &Path) -> const std::string & {
+    auto [H, New] = ProviderHashes.try_emplace(Path);
+    if (New)
+      H->second = hashFile(Path);
+    return H->second;
+  };
   for (const std::string &M : It->second.Uses) {
     auto P = ProviderOf.find(M);
-    Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + hashFile(P->second)) + "\n";
+    Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + Hash(P->second)) + "\n";
   }
   for (const std::string &Name : It->second.Calls) {
     auto P = ProcedureProviderOf.find(Name);
     if (P != ProcedureProviderOf.end() && !P->second.empty() && P->second != Inv.inputPath(Input))
-      Out += "call " + Name + "=" + P->second + ":" + hashFile(P->second) + "\n";
+      Out += "call " + Name + "=" + P->second + ":" + Hash(P->second) + "\n";
   }
   return Out;
 }

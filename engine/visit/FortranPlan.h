@@ -30,6 +30,8 @@ struct FortranPlan {
   // (empty when several do).
   std::map<std::string, std::string> ProcedureProviderOf;
   std::vector<ZQOpaqueMessage> Messages;
+  // Content hashes of providers, read once per visit.
+  mutable std::map<std::string, std::string> ProviderHashes;
 
   /// What a Fortran input's analysis depends on: each module it uses, and
   /// each external procedure of another source it calls, with its provider
