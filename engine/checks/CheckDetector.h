@@ -37,6 +37,10 @@ struct ProcedureSignature {
   /// Each dummy's declared type ("real", "real*8", "integer", "type:t";
   /// empty when not declared with a type).
   std::vector<std::string> Types;
+  /// Each dummy's rank (0 for a scalar, -1 when assumed or not known) and
+  /// whether its shape is assumed (`x(:)`: the actual's rank must match).
+  std::vector<int> Ranks;
+  std::vector<bool> AssumedShape;
 };
 
 /// What a Fortran module makes visible with an explicit interface: its
@@ -60,6 +64,9 @@ struct FortranSource {
   /// The exports of a module that another source of the project defines
   /// (lower-case name), or null when the project defines no such module.
   std::function<const ModuleExports *(const std::string &)> ExternalModule;
+  /// The signature of an external procedure (lower-case name) that exactly
+  /// one other source of the project defines, or null.
+  std::function<const ProcedureSignature *(const std::string &)> ExternalProcedure;
 };
 
 /// Collects the checks of one translation unit. A check belongs to the

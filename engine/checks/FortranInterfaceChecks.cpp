@@ -81,13 +81,19 @@ private:
     size_t Positional = 0;
     std::set<std::string> Keywords;
     std::vector<std::string> Unexpected, Mismatched;
-    std::map<std::string, std::string> Declared = declaredTypes(R, U);
+    std::map<std::string, Declared> Names = declaredNames(R, U);
     auto Match = [&](size_t Dummy, TSNode Actual) {
-      std::string Want = Sig.Types[Dummy], Have = actualType(R, Actual, Declared);
-      if (!mismatched(Want, Have, !R.source().DefaultKindsChanged))
+      std::string Want = Sig.Types[Dummy], Have = actualType(R, Actual, Names);
+      std::string Item = "'" + std::string(R.text(Actual)) + "' (";
+      if (mismatched(Want, Have, !R.source().DefaultKindsChanged)) {
+        Mismatched.push_back(Item + shown(Have) + ") for '" + Sig.Dummies[Dummy] + "' (" +
+                             shown(Want) + ")");
         return;
-      Mismatched.push_back("'" + std::string(R.text(Actual)) + "' (" + shown(Have) + ") for '" +
-                           Sig.Dummies[Dummy] + "' (" + shown(Want) + ")");
+      }
+      int Rank = actualRank(R, Actual, Names);
+      if (rankMismatched(Sig, Dummy, Rank, Want.empty() ? Have : Want))
+        Mismatched.push_back(Item + rankShown(Rank) + ") for '" + Sig.Dummies[Dummy] + "' (" +
+                             rankShown(Sig.Ranks[Dummy]) + ")");
     };
     for (TSNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
       if (is(A, "keyword_argument")) {
@@ -151,23 +157,63 @@ private:
     return Key.substr(0, Star) + "(" + Key.substr(Star + 1) + ")";
   }
 
-  // The declared types of the unit's own names.
-  static std::map<std::string, std::string> declaredTypes(const FortranReader &R,
-                                                          const FortranUnit &U) {
-    std::map<std::string, std::string> Out;
-    for (const FortranDeclarator &D : R.declarators(U))
-      if (!ts_node_is_null(D.Type))
-        Out[D.LowerName] = typeKey(D.Type, R.tree());
+  // What the unit declares of one of its own names.
+  struct Declared {
+    std::string Type;
+    bool Typed = false;
+    int Rank = 0;
+  };
+
+  // The declared types and ranks of the unit's own names.
+  static std::map<std::string, Declared> declaredNames(const FortranReader &R,
+                                                       const FortranUnit &U) {
+    std::map<std::string, Declared> Out;
+    for (const FortranDeclarator &D : R.declarators(U)) {
+      Declared &N = Out[D.LowerName];
+      if (!ts_node_is_null(D.Type)) {
+        N.Type = typeKey(D.Type, R.tree());
+        N.Typed = true;
+      }
+      if (int Rank = declaredRank(D.Declarator, D.Statement, R.tree()))
+        N.Rank = Rank;
+    }
     return Out;
+  }
+
+  // The rank of an actual argument that is a literal or a name the unit
+  // declares with a type; -1 for any other expression.
+  static int actualRank(const FortranReader &R, TSNode A,
+                        const std::map<std::string, Declared> &Names) {
+    if (!isFortranName(A))
+      return is(A, "number_literal") || is(A, "boolean_literal") ? 0 : -1;
+    auto It = Names.find(R.lower(A));
+    return It == Names.end() || !It->second.Typed ? -1 : It->second.Rank;
+  }
+
+  // A rank the procedure cannot take: an array for a scalar dummy, a scalar
+  // for an array dummy (characters excepted: sequence association), or an
+  // array of another rank for an assumed-shape dummy.
+  static bool rankMismatched(const ProcedureSignature &Sig, size_t Dummy, int Rank,
+                             const std::string &Type) {
+    int Want = Dummy < Sig.Ranks.size() ? Sig.Ranks[Dummy] : -1;
+    if (Want < 0 || Rank < 0 || Want == Rank)
+      return false;
+    if (Want == 0 || Sig.AssumedShape[Dummy])
+      return true;
+    return Rank == 0 && !Type.empty() && !Type.starts_with("character");
+  }
+
+  static std::string rankShown(int Rank) {
+    return Rank == 0 ? "scalar" : "rank " + std::to_string(Rank);
   }
 
   // The type of an actual argument that is a literal or a declared name;
   // empty for any other expression.
   static std::string actualType(const FortranReader &R, TSNode A,
-                                const std::map<std::string, std::string> &Declared) {
+                                const std::map<std::string, Declared> &Names) {
     if (isFortranName(A)) {
-      auto It = Declared.find(R.lower(A));
-      return It == Declared.end() ? "" : It->second;
+      auto It = Names.find(R.lower(A));
+      return It == Names.end() ? "" : It->second.Type;
     }
     std::string Text = compactText(R.text(A));
     if (is(A, "boolean_literal"))
@@ -249,6 +295,9 @@ private:
       if (!Other->Host && (Other->K == FortranUnit::Subroutine || Other->K == FortranUnit::Function) &&
           Other->Name == Name)
         return signatureOf(Other->Node, R.tree());
+    if (R.source().ExternalProcedure)
+      if (const ProcedureSignature *Sig = R.source().ExternalProcedure(Name))
+        return *Sig;
     return std::nullopt;
   }
 

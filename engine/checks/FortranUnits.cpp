@@ -282,6 +282,39 @@ std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
   return Base + "*" + (Number ? K : "?");
 }
 
+int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
+                 bool *AssumedShape) {
+  TSNode E = Declarator;
+  while (is(E, "init_declarator") || is(E, "pointer_init_declarator") ||
+         is(E, "data_declarator") || is(E, "coarray_declarator")) {
+    std::vector<TSNode> K = namedChildrenOf(E);
+    E = is(E, "coarray_declarator") ? (K.empty() ? TSNode{} : K.front()) : fieldOf(E, "left");
+  }
+  TSNode List = is(E, "sized_declarator") ? childOfType(E, "size") : TSNode{};
+  if (ts_node_is_null(List))
+    for (const SyntaxChild &C : childrenOf(Statement)) {
+      if (C.Field != "attribute" && !is(C.Node, "type_qualifier"))
+        continue;
+      std::vector<SyntaxChild> Words = childrenOf(C.Node);
+      if (!Words.empty() && lowerName(Tree.textOf(Words.front().Node)) == "dimension")
+        List = childOfType(C.Node, "argument_list");
+    }
+  if (AssumedShape)
+    *AssumedShape = false;
+  if (ts_node_is_null(List))
+    return 0;
+  std::vector<TSNode> Extents = namedChildrenOf(List);
+  bool Deferred = !Extents.empty();
+  for (TSNode X : Extents) {
+    if (is(X, "assumed_rank"))
+      return -1;
+    Deferred = Deferred && is(X, "extent_specifier") && compactText(Tree.textOf(X)).ends_with(":");
+  }
+  if (AssumedShape)
+    *AssumedShape = Deferred;
+  return static_cast<int>(Extents.size());
+}
+
 std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree) {
   std::vector<TSNode> Children = namedChildrenOf(Procedure);
   if (Children.empty() || (!is(Children.front(), "subroutine_statement") &&
@@ -299,6 +332,9 @@ std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree
     }
   Out.Optional.assign(Out.Dummies.size(), false);
   Out.Types.assign(Out.Dummies.size(), "");
+  Out.Ranks.assign(Out.Dummies.size(), 0);
+  Out.AssumedShape.assign(Out.Dummies.size(), false);
+  std::vector<bool> Typed(Out.Dummies.size(), false);
   for (TSNode S : Children) {
     if (isPreprocessorGroup(typeOf(S)))
       return std::nullopt; // declarations that depend on the configuration
@@ -313,14 +349,25 @@ std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree
       if (ts_node_is_null(Name))
         continue;
       std::string N = lowerName(Tree.textOf(Name));
+      bool Shape = false;
+      int Rank = declaredRank(D, S, Tree, &Shape);
       for (size_t I = 0; I < Out.Dummies.size(); ++I)
         if (Out.Dummies[I] == N) {
           Out.Optional[I] = Out.Optional[I] || Optional;
+          Typed[I] = Typed[I] || is(S, "variable_declaration");
           if (!Type.empty())
             Out.Types[I] = Type;
+          if (Rank != 0) {
+            Out.Ranks[I] = Rank;
+            Out.AssumedShape[I] = Shape;
+          }
         }
     }
   }
+  // A dummy declared nowhere may be a procedure: its rank is not known.
+  for (size_t I = 0; I < Out.Dummies.size(); ++I)
+    if (!Typed[I] && Out.Ranks[I] == 0)
+      Out.Ranks[I] = -1;
   return Out;
 }
 

@@ -101,6 +101,13 @@ bool isSpecificInterface(TSNode Interface);
 /// comparable.
 std::string typeKey(TSNode Type, const SyntaxTree &Tree);
 
+/// The rank a declaration gives an entity: the extents of its declarator,
+/// else of the statement's `dimension` attribute; 0 without either, -1 for
+/// an assumed rank (`..`). AssumedShape tells whether every extent is `:`
+/// or `lower:`.
+int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
+                 bool *AssumedShape = nullptr);
+
 /// The signature of a subroutine or function (none for one with an
 /// alternate return or a dummy it cannot read).
 std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree);

@@ -29,6 +29,9 @@ public:
   /// Where the project's Fortran modules (lower-case names) are defined, for
   /// a front end that reads the modules its inputs use. Valid for one visit.
   virtual void setModuleSources(std::map<std::string, ModuleSource> Sources) {}
+  /// Where the project's external Fortran procedures (lower-case names) are
+  /// defined, each by one source. Valid for one visit.
+  virtual void setProcedureSources(std::map<std::string, ModuleSource> Sources) {}
 };
 
 std::unique_ptr<Frontend> makeClangFrontend();

@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 4;
+constexpr uint64_t FormatVersion = 5;
 
 class Writer {
 public:

@@ -43,9 +43,20 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
   auto It = Scans.find(scanKey(Inv, Input));
   if (It == Scans.end())
     return Out;
+  auto Hash = [this](const std::string &Path) -> const std::string & {
+    auto [H, New] = ProviderHashes.try_emplace(Path);
+    if (New)
+      H->second = hashFile(Path);
+    return H->second;
+  };
   for (const std::string &M : It->second.Uses) {
     auto P = ProviderOf.find(M);
-    Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + hashFile(P->second)) + "\n";
+    Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + Hash(P->second)) + "\n";
+  }
+  for (const std::string &Name : It->second.Calls) {
+    auto P = ProcedureProviderOf.find(Name);
+    if (P != ProcedureProviderOf.end() && !P->second.empty() && P->second != Inv.inputPath(Input))
+      Out += "call " + Name + "=" + P->second + ":" + Hash(P->second) + "\n";
   }
   return Out;
 }
@@ -73,6 +84,11 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
       for (const std::string &M : Scan(*C->Invocation, I).Provides)
         if (Plan.ProviderOf.emplace(M, Path).second)
           ConfigOf.emplace(M, C);
+      for (const std::string &P : Scan(*C->Invocation, I).Procedures) {
+        auto [It, New] = Plan.ProcedureProviderOf.emplace(P, Path);
+        if (!New && It->second != Path)
+          It->second.clear();
+      }
     }
   }
   std::set<ZQOpaqueModuleConfig *> Chosen(Selected.begin(), Selected.end());

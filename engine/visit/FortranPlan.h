@@ -26,10 +26,16 @@ struct FortranPlan {
   std::map<std::string, FortranModules> Scans;
   std::set<std::string> Unreadable;              // paths
   std::map<std::string, std::string> ProviderOf; // module -> path
+  // External procedure -> the path of the one source that defines it
+  // (empty when several do).
+  std::map<std::string, std::string> ProcedureProviderOf;
   std::vector<ZQOpaqueMessage> Messages;
+  // Content hashes of providers, read once per visit.
+  mutable std::map<std::string, std::string> ProviderHashes;
 
-  /// What a Fortran input's analysis depends on: each module it uses with
-  /// its provider and the provider's content hash.
+  /// What a Fortran input's analysis depends on: each module it uses, and
+  /// each external procedure of another source it calls, with its provider
+  /// and the provider's content hash.
   std::string dependencyText(const ZQOpaqueInvocation &Inv, unsigned Input) const;
 
   /// Whether the prescan could read the source at Path.

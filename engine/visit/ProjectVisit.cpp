@@ -100,6 +100,8 @@ public:
     // set for every visit and dropped when it ends.
     if (!Plan.ProviderOf.empty() || Project.FortranFrontend)
       frontendFor(LangFortran).setModuleSources(moduleSources(Plan));
+    if (!Plan.ProcedureProviderOf.empty() || Project.FortranFrontend)
+      frontendFor(LangFortran).setProcedureSources(sourcesOf(Plan.ProcedureProviderOf));
     prescan(Plan);
     dependencies(Plan);
     for (ZQOpaqueModuleConfig *C : Request.Selected) {
@@ -107,8 +109,10 @@ public:
         break;
       config(*C, Plan);
     }
-    if (Project.FortranFrontend)
+    if (Project.FortranFrontend) {
       Project.FortranFrontend->setModuleSources({});
+      Project.FortranFrontend->setProcedureSources({});
+    }
     if (std::optional<std::string> Error = Cache.finish())
       D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
     printStats(D.Stats);
@@ -140,6 +144,12 @@ private:
 
   // The invocation and input that define each module of the plan.
   std::map<std::string, ModuleSource> moduleSources(const FortranPlan &Plan) const {
+    return sourcesOf(Plan.ProviderOf);
+  }
+
+  // The invocation and input of each name's providing path.
+  std::map<std::string, ModuleSource>
+  sourcesOf(const std::map<std::string, std::string> &ProviderOf) const {
     std::map<std::string, ModuleSource> Out;
     std::map<std::string, ModuleSource> ByPath;
     for (ZQOpaqueModuleConfig *C : Request.All) {
@@ -150,7 +160,7 @@ private:
         if (Inv.InputLanguages[I] == LangFortran)
           ByPath.try_emplace(Inv.inputPath(I), ModuleSource{&Inv, I});
     }
-    for (const auto &[Module, Path] : Plan.ProviderOf) {
+    for (const auto &[Module, Path] : ProviderOf) {
       auto It = ByPath.find(Path);
       if (It != ByPath.end())
         Out.emplace(Module, It->second);

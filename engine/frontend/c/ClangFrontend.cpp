@@ -1,6 +1,7 @@
 // C and C++ through libclang: one translation unit per input, parsed with
 // the invocation's own arguments in its working directory.
 #include "frontend/Frontend.h"
+#include "checks/CInitializationChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/c/FunctionBuilder.h"
@@ -126,6 +127,8 @@ public:
         Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
       markParallelizedLoops(Out);
       collectIncludes(TU, Src, Out);
+      if (Src.language() == LangC)
+        Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)
         if (!F->Body->allUnsupported().empty())

@@ -178,4 +178,40 @@ VarRef ClangSource::variable(CXCursor Decl) {
   return V;
 }
 
+ForParts ClangSource::forParts(CXCursor For) {
+  ForParts Out{clang_getNullCursor(), clang_getNullCursor(), clang_getNullCursor(),
+               clang_getNullCursor()};
+  std::vector<CXCursor> Kids = childrenOf(For);
+  if (Kids.empty())
+    return Out;
+  Out.Body = Kids.back();
+  Kids.pop_back();
+  CXSourceRange Header = clang_getRange(clang_getRangeStart(clang_getCursorExtent(For)),
+                                        clang_getRangeStart(clang_getCursorExtent(Out.Body)));
+  CXToken *Tokens = nullptr;
+  unsigned NumTokens = 0;
+  clang_tokenize(TU, Header, &Tokens, &NumTokens);
+  std::vector<unsigned> Semicolons;
+  int Depth = 0;
+  for (unsigned I = 0; I < NumTokens; ++I) {
+    if (clang_getTokenKind(Tokens[I]) != CXToken_Punctuation)
+      continue;
+    CXString S = clang_getTokenSpelling(TU, Tokens[I]);
+    std::string_view P = clang_getCString(S);
+    Depth += P == "(" ? 1 : P == ")" ? -1 : 0;
+    if (P == ";" && Depth == 1)
+      Semicolons.push_back(offsetOf(clang_getTokenLocation(TU, Tokens[I])));
+    clang_disposeString(S);
+  }
+  clang_disposeTokens(TU, Tokens, NumTokens);
+  Out.Valid = Semicolons.size() == 2;
+  if (!Out.Valid)
+    return Out;
+  for (CXCursor Kid : Kids) {
+    unsigned Off = offsetOf(clang_getRangeStart(clang_getCursorExtent(Kid)));
+    (Off < Semicolons[0] ? Out.Init : Off < Semicolons[1] ? Out.Cond : Out.Inc) = Kid;
+  }
+  return Out;
+}
+
 } // namespace zq

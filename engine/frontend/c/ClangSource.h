@@ -21,6 +21,13 @@ CXCursor stripped(CXCursor C);
 /// A cursor's spelling.
 std::string spellingOf(CXCursor C);
 
+/// The parts of a `for` statement; the absent ones are null. Valid when
+/// the two semicolons of its header were found.
+struct ForParts {
+  CXCursor Init, Cond, Inc, Body;
+  bool Valid = false;
+};
+
 class ClangSource {
 public:
   ClangSource(CXTranslationUnit TU, std::string WorkingDir, Language Lang)
@@ -41,6 +48,10 @@ public:
   std::string_view fileText(CXFile F);
   /// The path of a file, absolute and normalised.
   const std::string &pathOf(CXFile F);
+
+  /// The parts of a `for` statement: libclang leaves out the absent ones,
+  /// the semicolons of the header tell the others apart.
+  ForParts forParts(CXCursor For);
 
   /// The variable a declaration cursor declares, made once per declaration.
   VarRef variable(CXCursor Decl);

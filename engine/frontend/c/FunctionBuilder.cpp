@@ -292,44 +292,11 @@ void FunctionBuilder::loop(CXCursor C) {
 }
 
 void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
-  std::vector<CXCursor> Kids = childrenOf(C);
-  if (Kids.empty())
+  ForParts Parts = Src.forParts(C);
+  if (clang_Cursor_isNull(Parts.Body))
     return;
-  Body = Kids.back();
-  Kids.pop_back();
-  // Find the two semicolons of "for (init; cond; inc)" to tell the parts
-  // apart, since libclang leaves out the absent ones.
-  CXSourceRange Header = clang_getRange(clang_getRangeStart(clang_getCursorExtent(C)),
-                                        clang_getRangeStart(clang_getCursorExtent(Body)));
-  CXToken *Tokens = nullptr;
-  unsigned NumTokens = 0;
-  clang_tokenize(Src.unit(), Header, &Tokens, &NumTokens);
-  std::vector<unsigned> Semicolons;
-  int Depth = 0;
-  for (unsigned I = 0; I < NumTokens; ++I) {
-    if (clang_getTokenKind(Tokens[I]) != CXToken_Punctuation)
-      continue;
-    CXString S = clang_getTokenSpelling(Src.unit(), Tokens[I]);
-    std::string_view P = clang_getCString(S);
-    if (P == "(")
-      ++Depth;
-    else if (P == ")")
-      --Depth;
-    else if (P == ";" && Depth == 1)
-      Semicolons.push_back(ClangSource::offsetOf(clang_getTokenLocation(Src.unit(), Tokens[I])));
-    clang_disposeString(S);
-  }
-  clang_disposeTokens(Src.unit(), Tokens, NumTokens);
-  CXCursor Init = clang_getNullCursor(), Cond = clang_getNullCursor(), Inc = clang_getNullCursor();
-  for (CXCursor Kid : Kids) {
-    unsigned Off = ClangSource::offsetOf(clang_getRangeStart(clang_getCursorExtent(Kid)));
-    if (Semicolons.size() == 2 && Off < Semicolons[0])
-      Init = Kid;
-    else if (Semicolons.size() == 2 && Off < Semicolons[1])
-      Cond = Kid;
-    else if (Semicolons.size() == 2)
-      Inc = Kid;
-  }
+  Body = Parts.Body;
+  CXCursor Init = Parts.Init, Cond = Parts.Cond, Inc = Parts.Inc;
 
   // The initialisation runs once, in the enclosing scope.
   VarRef Induction;

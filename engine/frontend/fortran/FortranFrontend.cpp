@@ -217,6 +217,11 @@ public:
     Exports.clear();
   }
 
+  void setProcedureSources(std::map<std::string, ModuleSource> S) override {
+    ProcedureSources = std::move(S);
+    Procedures.clear();
+  }
+
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
@@ -249,7 +254,8 @@ public:
           external(M);
           auto It = Exports.find(M);
           return It == Exports.end() ? nullptr : &It->second;
-        }});
+        },
+        [this](const std::string &P) { return externalProcedure(P); }});
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
@@ -299,7 +305,33 @@ private:
     return Modules[Module];
   }
 
+  // The signature of an external procedure that another source defines:
+  // that source is read (once per visit) for its external procedures.
+  const ProcedureSignature *externalProcedure(const std::string &Name) {
+    auto It = ProcedureSources.find(Name);
+    if (It == ProcedureSources.end() || !It->second.Inv)
+      return nullptr;
+    const ZQOpaqueInvocation &Inv = *It->second.Inv;
+    std::string Path = Inv.inputPath(It->second.Input);
+    auto [Known, New] = Procedures.try_emplace(Path);
+    if (New) {
+      TranslationUnit Scratch;
+      Scratch.Path = Path;
+      ReadSource R = readSource(Inv, It->second.Input, Scratch);
+      if (R.Tree && !Scratch.hasErrors())
+        for (TSNode K : namedChildrenOf(R.Tree->root()))
+          if (is(K, "subroutine") || is(K, "function"))
+            if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
+              Known->second.emplace(unitName(K, *R.Tree), std::move(*Sig));
+    }
+    auto Found = Known->second.find(Name);
+    return Found == Known->second.end() ? nullptr : &Found->second;
+  }
+
   std::map<std::string, ModuleSource> Sources;
+  std::map<std::string, ModuleSource> ProcedureSources;
+  // By path: the signatures of the external procedures a source defines.
+  std::map<std::string, std::map<std::string, ProcedureSignature>> Procedures;
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
   std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;

@@ -39,6 +39,8 @@ bool isExtra(TSNode N) {
 
 std::vector<SyntaxChild> childrenOf(TSNode N) {
   std::vector<SyntaxChild> Out;
+  if (ts_node_is_null(N))
+    return Out; // an absent part (a call without arguments, ...) has none
   TSTreeCursor C = ts_tree_cursor_new(N);
   if (ts_tree_cursor_goto_first_child(&C)) {
     do {

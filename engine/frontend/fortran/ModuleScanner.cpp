@@ -56,12 +56,99 @@ bool isName(const std::string &W) {
   return !W.empty() && std::isalpha(static_cast<unsigned char>(W[0]));
 }
 
-void scanStatement(std::string_view Statement, FortranModules &Out) {
+// The program units open around a statement: 'u' a module, submodule,
+// program or block data, 'p' a procedure, 'i' an interface block.
+using OpenUnits = std::vector<char>;
+
+// The position of "function" in a function statement (after its prefixes
+// and type), or npos.
+size_t functionWord(const std::vector<std::string> &W, size_t I) {
+  int Depth = 0;
+  for (size_t K = I; K + 1 < W.size(); ++K) {
+    const std::string &X = W[K];
+    Depth += X == "(" ? 1 : X == ")" ? -1 : 0;
+    if (Depth == 0 && (X == "=" || X == "::" || X == ","))
+      return std::string::npos;
+    if (Depth == 0 && X == "function" && isName(W[K + 1]) &&
+        (K + 2 == W.size() || W[K + 2] == "("))
+      return K;
+  }
+  return std::string::npos;
+}
+
+bool isProcedurePrefix(const std::string &W) {
+  return W == "recursive" || W == "pure" || W == "elemental" || W == "impure" ||
+         W == "module" || W == "non_recursive";
+}
+
+// Opening and closing statements of program units, external procedures
+// and calls.
+void scanStructure(const std::vector<std::string> &W, size_t I, OpenUnits &Open,
+                   FortranModules &Out) {
+  const std::string &Head = W[I];
+  if (Head.starts_with("end")) {
+    std::string Kind = Head == "end" ? (I + 1 < W.size() ? W[I + 1] : "") : Head.substr(3);
+    if (Kind == "interface") {
+      if (!Open.empty() && Open.back() == 'i')
+        Open.pop_back();
+    } else if (Kind.empty() || Kind == "subroutine" || Kind == "function" || Kind == "module" ||
+               Kind == "submodule" || Kind == "program" || Kind == "blockdata" ||
+               Kind == "procedure" ||
+               (Kind == "block" && I + 2 < W.size() && W[I + 2] == "data")) {
+      if (!Open.empty() && Open.back() != 'i')
+        Open.pop_back();
+    }
+    return;
+  }
+  if (Head == "call" && I + 1 < W.size() && isName(W[I + 1])) {
+    addOnce(Out.Calls, W[I + 1]);
+    return;
+  }
+  if (Head == "if") {
+    for (size_t K = I + 1; K + 1 < W.size(); ++K)
+      if (W[K] == "call" && W[K - 1] == ")" && isName(W[K + 1]))
+        addOnce(Out.Calls, W[K + 1]);
+    return;
+  }
+  if ((Head == "interface" || (Head == "abstract" && I + 1 < W.size() && W[I + 1] == "interface"))) {
+    Open.push_back('i');
+    return;
+  }
+  if (((Head == "module" || Head == "program" || Head == "blockdata") && I + 2 == W.size() &&
+       isName(W[I + 1]) && W[I + 1] != "procedure") ||
+      Head == "submodule" || (Head == "block" && I + 1 < W.size() && W[I + 1] == "data")) {
+    Open.push_back('u');
+    return;
+  }
+  if (Head == "module" && I + 2 < W.size() && W[I + 1] == "procedure") {
+    // A separate module procedure's body, or a list of an interface block.
+    if (Open.empty() || Open.back() != 'i')
+      Open.push_back('p');
+    return;
+  }
+  size_t K = I;
+  while (K < W.size() && isProcedurePrefix(W[K]))
+    ++K;
+  size_t NameAt = std::string::npos;
+  if (K + 1 < W.size() && W[K] == "subroutine" && isName(W[K + 1]))
+    NameAt = K + 1;
+  else if (size_t F = functionWord(W, I); F != std::string::npos)
+    NameAt = F + 1;
+  if (NameAt == std::string::npos)
+    return;
+  if (Open.empty())
+    addOnce(Out.Procedures, W[NameAt]);
+  Open.push_back('p');
+}
+
+void scanStatement(std::string_view Statement, OpenUnits &Open, FortranModules &Out) {
   std::vector<std::string> W = wordsOf(Statement);
   // A statement label.
   size_t I = 0;
   if (I < W.size() && std::isdigit(static_cast<unsigned char>(W[I][0])))
     ++I;
+  if (I < W.size())
+    scanStructure(W, I, Open, Out);
   if (W.size() - I < 2)
     return;
   const std::string &Head = W[I];
@@ -214,7 +301,7 @@ private:
     std::string_view Rest = Pending;
     while (true) {
       size_t Semicolon = Rest.find(';');
-      scanStatement(Rest.substr(0, Semicolon), Out);
+      scanStatement(Rest.substr(0, Semicolon), Open, Out);
       if (Semicolon == std::string_view::npos)
         break;
       Rest.remove_prefix(Semicolon + 1);
@@ -227,6 +314,7 @@ private:
 
   FortranSourceForm Form;
   FortranModules &Out;
+  OpenUnits Open;
   std::string Pending;
   bool Continuing = false;
   char Quote = 0;
@@ -305,6 +393,10 @@ FortranModules scanFortranModules(const ZQOpaqueInvocation &Inv, unsigned Input)
         addOnce(Out.Provides, std::move(M));
       for (std::string &M : More.Uses)
         addOnce(Out.Uses, std::move(M));
+      for (std::string &M : More.Procedures)
+        addOnce(Out.Procedures, std::move(M));
+      for (std::string &M : More.Calls)
+        addOnce(Out.Calls, std::move(M));
     }
   return Out;
 }

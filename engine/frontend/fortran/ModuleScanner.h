@@ -19,6 +19,11 @@ struct FortranModules {
   // Lower case, first use order, no duplicates; a submodule uses its parent
   // module. Modules used with "use, intrinsic" are left out.
   std::vector<std::string> Uses;
+  // External procedures: subroutines and functions outside every module,
+  // program and interface block; lower case, in order of definition.
+  std::vector<std::string> Procedures;
+  // The names the source calls with "call", lower case, first call order.
+  std::vector<std::string> Calls;
 };
 
 /// How the scanner reads the text.

@@ -86,8 +86,8 @@ std::vector<std::string> checksOf(const std::string &Source, const std::string &
   if (!Dir)
     return {"mkdtemp failed"};
   std::ofstream(std::string(Dir) + "/" + Name) << Source;
-  bool C = Name.ends_with(".c");
-  std::vector<const char *> Words = {C ? "gcc" : "gfortran", "-c", Name.c_str()};
+  const char *Compiler = Name.ends_with(".c") ? "gcc" : Name.ends_with(".cpp") ? "g++" : "gfortran";
+  std::vector<const char *> Words = {Compiler, "-c", Name.c_str()};
   ZQOpaqueModuleConfig *Config =
       libzq_ModuleConfig_create(Words.data(), static_cast<unsigned>(Words.size()), Dir, 0, nullptr);
   ZQOpaqueModuleConfig *List[] = {Config, nullptr};
@@ -104,6 +104,35 @@ std::vector<std::string> checksOf(const std::string &Source, const std::string &
   libzq_CheckIDList_dispose(Checks);
   libzq_Project_dispose(P);
   libzq_ModuleConfig_dispose(Config);
+  std::filesystem::remove_all(Dir);
+  return Out.Lines;
+}
+
+// The checks of sources compiled one per command, as one project.
+std::vector<std::string> checksOfProject(const std::vector<std::pair<std::string, std::string>> &Files,
+                                         std::vector<ZQCheckID> Ids) {
+  char Template[] = "/tmp/zq-checks-XXXXXX";
+  const char *Dir = mkdtemp(Template);
+  if (!Dir)
+    return {"mkdtemp failed"};
+  std::vector<ZQOpaqueModuleConfig *> List;
+  for (const auto &[Name, Source] : Files) {
+    std::ofstream(std::string(Dir) + "/" + Name) << Source;
+    std::vector<const char *> Words = {"gfortran", "-c", Name.c_str()};
+    List.push_back(libzq_ModuleConfig_create(Words.data(), static_cast<unsigned>(Words.size()), Dir,
+                                             0, nullptr));
+  }
+  List.push_back(nullptr);
+  ZQOpaqueProject *P = libzq_Project_create();
+  ZQOpaqueCheckIDList *Checks = libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  Collector Out;
+  libzq_Project_visit(P, List.data(), List.data(), 1, Checks, nullptr, 1, Collector::event,
+                      Collector::messages, &Out);
+  libzq_CheckIDList_dispose(Checks);
+  libzq_Project_dispose(P);
+  for (ZQOpaqueModuleConfig *C : List)
+    if (C)
+      libzq_ModuleConfig_dispose(C);
   std::filesystem::remove_all(Dir);
   return Out.Lines;
 }
@@ -636,6 +665,17 @@ TEST(CheckDetectors, IntegerIncrements) {
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
+  EXPECT_EQ(checksOf("int f(int n) {\n  int x;\n  if (n) x = 1;\n  return x +;\n}\n", "a.c",
+                     {62, 63, 65}),
+            std::vector<std::string>{"error"});
+  // A procedure whose file does not parse is not known to its callers; the
+  // callers are still checked.
+  EXPECT_EQ(checksOfProject({{"lib.f90", "subroutine two(a, b)\n  real :: a, b\n  a = = b\n"
+                                         "end subroutine\n"},
+                             {"use.f90", "subroutine u\n  real :: unused\n  call two(1.0)\n"
+                                         "end subroutine\n"}},
+                            {65, 66, 70, 71}),
+            (std::vector<std::string>{"error", "ZQR082 2"}));
 }
 
 TEST(CheckDetectors, OnlyTheChecksAskedForAndNotSuppressed) {
@@ -643,6 +683,191 @@ TEST(CheckDetectors, OnlyTheChecksAskedForAndNotSuppressed) {
   EXPECT_EQ(checksOf(Source, "a.f90", {}), std::vector<std::string>{});
   EXPECT_EQ(checksOf(Source, "a.f90", {65}), std::vector<std::string>{"ZQR082 2"});
   EXPECT_EQ(checksOf(Source, "a.f90", {7, 65}, {7}), std::vector<std::string>{"ZQR082 2"});
+}
+
+TEST(CheckDetectors, CallsOfProceduresOfOtherFiles) {
+  const char *Kernels =
+      "subroutine scale_by(n, f, v)\n  implicit none\n  integer, intent(in) :: n\n"
+      "  double precision, intent(in) :: f\n  double precision, intent(inout) :: v(n)\n"
+      "  v = f * v\nend subroutine\nsubroutine clip(x, lo)\n  implicit none\n"
+      "  real, intent(inout) :: x\n  real, intent(in), optional :: lo\n"
+      "  if (present(lo)) x = max(x, lo)\nend subroutine\n";
+  const char *Caller =
+      "subroutine caller(n, v, w)\n  implicit none\n  integer, intent(in) :: n\n"
+      "  double precision, intent(inout) :: v(n)\n  real, intent(inout) :: w\n"
+      "  real :: s(3)\n  s = w\n  call scale_by(n, 2.0d0, v)\n  call scale_by(n, 2.0, v)\n"
+      "  call scale_by(n, 2.0d0)\n  call scale_by(n, 2.0d0, v, w)\n  call clip(s)\n"
+      "  call clip(w)\n  call scale_by(n, 2.0d0, w)\nend subroutine\n";
+  EXPECT_EQ(checksOfProject({{"kernels.f90", Kernels}, {"caller.f90", Caller}}, {66, 70, 71}),
+            (std::vector<std::string>{"ZQR083 9", "ZQR088 10", "ZQR089 11", "ZQR083 12",
+                                      "ZQR083 14"}));
+  // Fixed form and preprocessed callers of the same procedures.
+  const char *Old = "      subroutine old(w)\n      real w\n      integer k\n      k = 1\n"
+                    "      call clip(w, k)\n      call clip(w, 1.0)\n      end\n";
+  const char *Prep = "#define LOWER 1.0\nsubroutine prep(w)\n  implicit none\n"
+                     "  real, intent(inout) :: w\n#ifdef BOUNDS\n  call clip(w, LOWER)\n"
+                     "#else\n  call clip(w, LOWER, 2.0)\n#endif\nend subroutine\n";
+  EXPECT_EQ(checksOfProject({{"old.f", Old}, {"prep.F90", Prep}, {"kernels.f90", Kernels}},
+                            {66, 70, 71}),
+            (std::vector<std::string>{"ZQR083 5", "ZQR089 8"}));
+  // A procedure that two files define is not known; calls stay without an
+  // explicit interface.
+  const char *Other = "subroutine clip(x)\n  real :: x\n  x = 0\nend subroutine\n";
+  EXPECT_EQ(checksOfProject({{"kernels.f90", Kernels}, {"other.f90", Other}, {"caller.f90", Caller}},
+                            {54, 66, 70, 71}),
+            (std::vector<std::string>{"ZQR068 8 {in 'caller'@8, in 'caller'@9, in 'caller'@10, "
+                                      "in 'caller'@11, in 'caller'@14}",
+                                      "ZQR068 12 {in 'caller'@12, in 'caller'@13}",
+                                      "ZQR083 9", "ZQR088 10", "ZQR089 11", "ZQR083 14"}));
+}
+
+TEST(CheckDetectors, ArgumentRanks) {
+  runCases(
+      {
+          {"fires: arrays for scalars, scalars for arrays, other ranks for assumed shapes",
+           "a.F90",
+           "#define N 10\nmodule m\n  implicit none\ncontains\n  subroutine s(x, v, w)\n"
+           "    real, intent(in) :: x\n    real, intent(in) :: v(:)\n"
+           "    real, intent(in) :: w(N)\n    print *, x, v, w\n  end subroutine\nend module\n"
+           "program p\n  use m\n  implicit none\n  real :: a(N), b(2, 5), c\n  c = 1.0\n"
+           "  a = 0.0\n  b = 0.0\n  call s(a, a, a)\n  call s(c, b, b)\n  call s(c, a, c)\n"
+           "  call s(c, a, b)\n  call s(1.0, a(2:), a(1))\nend program\n",
+           {"ZQR083 19", "ZQR083 20", "ZQR083 21"}},
+          {"fires: fixed form", "a.f",
+           "      subroutine s(x, d)\n      real x\n      double precision d(2)\n"
+           "      print *, x, d\n      end\n      program p\n      real y(2)\n"
+           "      double precision e\n      e = 1\n      y = 2.0\n      call s(y, e)\n"
+           "      end\n",
+           {"ZQR083 11"}},
+      },
+      {66});
+}
+
+TEST(CheckDetectors, CUninitializedVariables) {
+  runCases(
+      {
+          {"fires: never assigned, assigned on one branch, in a loop that may not run, in a "
+           "switch without default",
+           "a.c",
+           "int f(int n, int k) {\n  int x, y, z, w;\n  if (n) x = 1;\n"
+           "  for (int i = 0; i < n; ++i) z = i;\n  switch (k) {\n  case 0: w = 1; break;\n"
+           "  case 1: w = 2;\n  }\n  return x + y + z + w;\n}\n",
+           {"ZQR079 2", "ZQR080 9", "ZQR080 9", "ZQR080 9"}},
+          {"silent: both branches, loops that run, paths that end, address passed, same test",
+           "a.c",
+           "#include <stdlib.h>\nvoid fill(int *p);\nint f(int n, int k) {\n"
+           "  int a, b, c, d, e, g;\n  if (n) a = 1; else a = 2;\n"
+           "  for (int i = 0; i < 3; ++i) b = i;\n  if (n < 0) exit(1); else c = n;\n"
+           "  fill(&d);\n  if (k > 1) e = k;\n  if (k > 1) return e;\n"
+           "  switch (k) { case 0: g = 0; break; default: g = 1; }\n"
+           "  do { n--; } while (n > 0);\n  return a + b + c + d + g;\n}\n",
+           {}},
+          {"silent: C++ is not checked", "a.cpp",
+           "int f(int n) {\n  int x;\n  if (n) x = 1;\n  return x;\n}\n", {}},
+      },
+      {62, 63});
+}
+
+// The checks whose tables above hold free-form sources only, in fixed form
+// and in preprocessed sources (the configuration's branch decides).
+TEST(CheckDetectors, FixedFormAndPreprocessedSources) {
+  struct FormCase {
+    Case K;
+    std::vector<ZQCheckID> Ids;
+  };
+  std::vector<FormCase> Cases = {
+      {{"54 preprocessed: a macro names the callee, the other branch is left out", "a.F90",
+        "#define WORK work\nprogram p\n  implicit none\n#ifdef HAVE_LIB\n  call lib_init()\n"
+        "#endif\n  call WORK(1)\nend program\n",
+        {"ZQR068 7 {in 'p'@7}"}},
+       {54}},
+      {{"70 preprocessed: the branch taken misses an argument", "a.F90",
+        "subroutine s(a, b)\n  implicit none\n  real, intent(in) :: a, b\n  print *, a, b\n"
+        "end subroutine\nprogram p\n  implicit none\n#ifdef TWO\n  call s(1.0, 2.0)\n#else\n"
+        "  call s(1.0)\n#endif\nend program\n",
+        {"ZQR088 11"}},
+       {70, 71}},
+      {{"66 fixed form: an integer variable for a real dummy", "a.f",
+        "      subroutine s(x, d)\n      real x\n      double precision d\n"
+        "      print *, x, d\n      end\n      program p\n      integer k\n      real y\n"
+        "      k = 1\n      y = 2.0\n      call s(k, 1.0d0)\n      call s(y, 1.0d0)\n      end\n",
+        {"ZQR083 11"}},
+       {66}},
+      {{"55 fixed form", "a.f",
+        "      module m\n      integer k\n      end module\n      subroutine s\n      use m\n"
+        "      k = 1\n      end\n",
+        {"ZQR069 5"}},
+       {55}},
+      {{"55 preprocessed", "a.F90",
+        "module m\n  integer :: k\nend module\nsubroutine s\n#ifdef ONLY\n  use m, only: k\n"
+        "#else\n  use m\n#endif\n  k = 1\nend subroutine\n",
+        {"ZQR069 8"}},
+       {55}},
+      {{"57 and 61 preprocessed: a macro kind", "a.F90",
+        "#define WP 8\nsubroutine s\n  implicit none\n  real(WP) :: a\n  real*4 :: b\n"
+        "  a = 1\n  b = 2\n  print *, a, b\nend subroutine\n",
+        {"ZQR075 1 {real*4@5}", "ZQR071 4"}},
+       {57, 61}},
+      {{"58 preprocessed", "a.F90",
+        "subroutine s\n  implicit none\n#ifdef KEEP\n  integer, save :: calls = 0\n#else\n"
+        "  integer :: calls = 0\n#endif\n  calls = calls + 1\n  print *, calls\nend subroutine\n",
+        {"ZQR072 6"}},
+       {58}},
+      {{"56 fixed form; 69 not for an external procedure", "a.f",
+        "      subroutine s(n, a, b)\n      integer n\n      real a(*), b(n)\n      a(1) = b(1)\n"
+        "      end\n",
+        {"ZQR070 3"}},
+       {56, 69}},
+      {{"69 preprocessed: a macro extent", "a.F90",
+        "#define EXTENT n\nmodule m\ncontains\n  subroutine s(n, b)\n    integer, intent(in) :: n\n"
+        "    real, intent(inout) :: b(EXTENT)\n    b = 0\n  end subroutine\nend module\n",
+        {"ZQR087 6"}},
+       {56, 69}},
+      {{"59 preprocessed: only the branch taken", "a.F90",
+        "subroutine s\n#ifdef LEGACY\n  common /old/ a\n#endif\n  common /cfg/ n\n  n = 1\n"
+        "end subroutine\n",
+        {"ZQR073 5 {@5} [COMMON block@5]"}},
+       {59}},
+      {{"62 and 64 preprocessed: the assignment is in the branch not taken", "a.F90",
+        "subroutine s(r)\n  implicit none\n  real, intent(out) :: r\n  real :: t\n#ifdef INIT\n"
+        "  t = 0\n  r = t\n#endif\n  print *, t\nend subroutine\n",
+        {"ZQR081 3", "ZQR079 4"}},
+       {62, 64}},
+      {{"63 fixed form", "a.f",
+        "      subroutine s(n)\n      implicit none\n      integer n, k\n"
+        "      if (n .gt. 0) then\n        k = 1\n      end if\n      print *, k\n      end\n",
+        {"ZQR080 7"}},
+       {63}},
+      {{"63 preprocessed: a macro in the test", "a.F90",
+        "#define LIMIT 0\nsubroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
+        "  integer :: k\n  if (n > LIMIT) k = 1\n  print *, k\nend subroutine\n",
+        {"ZQR080 7"}},
+       {63}},
+      {{"67 fixed form", "a.f",
+        "      recursive subroutine r(n)\n      integer n\n      if (n .gt. 0) call r(n - 1)\n"
+        "      end\n",
+        {"ZQR085 3 {'r' calls itself@3}"}},
+       {67}},
+      {{"20 fixed form", "a.f",
+        "      subroutine s(n, a, flag)\n      integer n, i\n      real a(n)\n      logical flag\n"
+        "      do i = 1, n\n        if (flag) a(i) = 0\n      end do\n      end\n",
+        {"ZQR022 6 {flag@6}"}},
+       {20}},
+      {{"27 preprocessed: a macro step", "a.F90",
+        "#define STEP 1\nsubroutine s(n, a, b)\n  implicit none\n  integer, intent(in) :: n\n"
+        "  real, intent(in) :: a(n)\n  real, intent(out) :: b(2 * n)\n  integer :: i, k\n"
+        "  k = 0\n  do i = 1, n\n    k = k + STEP\n    b(k) = a(i)\n  end do\nend subroutine\n",
+        {"ZQR029 10 {b(k)@11}"}},
+       {27}},
+      {{"1 preprocessed: a module variable", "a.F90",
+        "module state\n  implicit none\n  real :: field(10)\nend module\nsubroutine step\n"
+        "  use state, only: field\n  implicit none\n#ifdef RESET\n  field = 0\n#endif\n"
+        "  field(1) = field(2)\nend subroutine\n",
+        {"ZQR001 11 {field (read and written)@11}"}},
+       {1}},
+  };
+  for (const FormCase &F : Cases)
+    EXPECT_EQ(checksOf(F.K.Source, F.K.File, F.Ids), F.K.Expected) << F.K.Name;
 }
 
 } // namespace

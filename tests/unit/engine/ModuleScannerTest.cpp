@@ -66,6 +66,46 @@ TEST(ModuleScannerTest, Statements) {
   }
 }
 
+// External procedures (outside modules, programs and interface blocks) and
+// the names a source calls.
+TEST(ModuleScannerTest, ExternalProceduresAndCalls) {
+  struct {
+    const char *Name;
+    bool FixedForm;
+    const char *Source;
+    const char *Procedures;
+    const char *Calls;
+  } Cases[] = {
+      {"subroutines and functions with prefixes and types", false,
+       "subroutine a(x)\n  call b(x); if (x > 0) call c\nend subroutine a\n"
+       "recursive integer function f(n) result(r)\nend function\n"
+       "real(kind=8) function g(y)\nend\npure subroutine h\nend subroutine\n",
+       "a f g h", "b c"},
+      {"module, program, internal and interface-body procedures are not external", false,
+       "module m\ncontains\n  subroutine inm\n  end subroutine\nend module\n"
+       "program p\n  interface\n    subroutine body(x)\n    end subroutine\n  end interface\n"
+       "  call body(1)\ncontains\n  subroutine inner\n  end subroutine\nend program\n"
+       "subroutine after\n  interface\n    module procedure q\n  end interface\ncontains\n"
+       "  function local(z)\n  end function\nend subroutine\nfunction last()\nend function\n",
+       "after last", "body"},
+      {"declarations and assignments are not procedures", false,
+       "subroutine s\n  real :: function_value\n  procedure(real), pointer :: fp\n"
+       "  function = 1\n  end block\nend subroutine\nsubroutine t\nend\n",
+       "s t", ""},
+      {"fixed form: labels, plain END, blocks", true,
+       "      SUBROUTINE SOLVE(N)\n   10 CALL STEP(N)\n      END\n      BLOCK DATA INIT\n"
+       "      END\n      DOUBLE PRECISION FUNCTION F(X)\n      END\n",
+       "solve f", "step"},
+  };
+  for (const auto &C : Cases) {
+    FortranSourceForm Form;
+    Form.FixedForm = C.FixedForm;
+    FortranModules M = scanFortranModuleText(C.Source, Form);
+    EXPECT_EQ(join(M.Procedures), C.Procedures) << C.Name;
+    EXPECT_EQ(join(M.Calls), C.Calls) << C.Name;
+  }
+}
+
 // A use inside #ifdef counts when the command selects the branch.
 TEST(ModuleScannerTest, SeesThroughThePreprocessor) {
   std::string Template = (std::filesystem::temp_directory_path() / "talvo-modscan-XXXXXX").string();
