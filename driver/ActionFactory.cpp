@@ -2,17 +2,57 @@
 
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
+#include "driver/DiagnoseActions.h"
 
 namespace talvo {
+
+namespace {
+
+template <typename Action>
+std::unique_ptr<VisitAction> make(Tool &TheTool,
+                                  VisitConfiguration &Configuration,
+                                  TargetCompilerCache &Compilers) {
+  return std::make_unique<Action>(TheTool, Configuration, Compilers);
+}
+
+std::unique_ptr<VisitAction>
+createDiagnoseAction(Tool &TheTool, VisitConfiguration &Configuration,
+                     TargetCompilerCache &Compilers) {
+  switch (TheTool.arguments.getDiagnoseKind()) {
+  case DiagnoseKind::CompilerEfficiency:
+    return make<CompilerEfficiencyOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::Datascoping:
+    return make<DatascopingOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::Flops:
+    return make<FLOPSOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::Summary:
+    return make<SummaryOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::MemoryAccesses:
+    return make<MemoryAccessesOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::MemoryFootprint:
+    return make<MemoryFootprintOption>(TheTool, Configuration, Compilers);
+  case DiagnoseKind::Support:
+    return make<SupportOption>(TheTool, Configuration, Compilers);
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
 
 std::unique_ptr<VisitAction> createAction(Tool &TheTool, OutputStreams &,
                                           VisitConfiguration &Configuration,
                                           TargetCompilerCache &Compilers) {
   switch (TheTool.arguments.getSubcommand()) {
   case Subcommand::Checks:
-    return std::make_unique<ChecksOption>(TheTool, Configuration, Compilers);
+    return make<ChecksOption>(TheTool, Configuration, Compilers);
   case Subcommand::Screening:
-    return std::make_unique<ScreeningOption>(TheTool, Configuration, Compilers);
+    return make<ScreeningOption>(TheTool, Configuration, Compilers);
+  case Subcommand::Dev:
+    return make<DevelopmentOption>(TheTool, Configuration, Compilers);
+  case Subcommand::Diagnose:
+    return createDiagnoseAction(TheTool, Configuration, Compilers);
+  // technical-debt, roi, report and rewrite have their actions elsewhere.
   default:
     return nullptr;
   }

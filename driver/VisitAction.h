@@ -5,6 +5,7 @@
 #define TALVO_DRIVER_VISITACTION_H
 
 #include "driver/OutputStreams.h"
+#include "driver/visitors/CompilerVectorizationReportFilter.h"
 #include "driver/visitors/AnalyzerVisitor.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/Duration.h"
@@ -66,6 +67,8 @@ public:
   std::vector<ModuleConfigHandle> allModuleConfigs;
   std::vector<std::reference_wrapper<ModuleConfigHandle>> selectedModuleConfigs;
   bool moduleConfigsBuilt = false;
+  /// What the report compiles of compiler-driven mode gathered.
+  VectorizationReportResults vectorizationResults;
 };
 
 class AnalysisAction : public VisitAction {
@@ -86,6 +89,10 @@ public:
 protected:
   /// The FAILURES title, straight to standard error.
   void printFailuresTitle();
+  /// The error text held back so far; the buffer is left empty.
+  std::string takeBufferedErrors();
+  /// Writes the error text held back so far to the Tool's error stream.
+  void flushBufferedErrors();
 
 private:
   raw_toggleable_buffer_ostream outputBuffer;

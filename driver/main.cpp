@@ -15,7 +15,9 @@ namespace {
 /// Subcommands whose analysis is not built yet end after the run header.
 bool hasAnalysis(talvo::Subcommand Command) {
   return Command == talvo::Subcommand::Checks ||
-         Command == talvo::Subcommand::Screening;
+         Command == talvo::Subcommand::Screening ||
+         Command == talvo::Subcommand::Diagnose ||
+         Command == talvo::Subcommand::Dev;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {
