@@ -126,6 +126,21 @@ void appendObjectOutput(std::vector<std::string> &Args,
   Args.push_back(OutputFile.str());
 }
 
+/// A new directory in the system's temporary folder that only the user can
+/// enter from the moment it exists.
+std::error_code createPrivateDirectory(StringRef Prefix,
+                                       SmallVectorImpl<char> &Path) {
+  std::error_code EC;
+  for (int Attempt = 0; Attempt < 16; ++Attempt) {
+    sys::fs::createUniquePath(Prefix + "-%%%%%%", Path, /*MakeAbsolute=*/true);
+    EC = sys::fs::create_directory(Path, /*IgnoreExisting=*/false,
+                                   sys::fs::perms::owner_all);
+    if (EC != std::errc::file_exists)
+      return EC;
+  }
+  return EC;
+}
+
 } // namespace
 
 unsigned getReportCompileTimeLimit() {
@@ -181,8 +196,7 @@ bool compileWithVectorizationReport(const TargetCompilerInfo &Info,
   // removed afterwards; without one the object goes to /dev/null.
   SmallString<128> OutputDirectory;
   std::string OutputFile = "/dev/null";
-  if (!sys::fs::createUniqueDirectory("talvo-report", OutputDirectory)) {
-    sys::fs::setPermissions(OutputDirectory, sys::fs::owner_all);
+  if (!createPrivateDirectory("talvo-report", OutputDirectory)) {
     SmallString<128> Object(OutputDirectory);
     sys::path::append(Object, "talvo.tmp");
     OutputFile = std::string(Object);

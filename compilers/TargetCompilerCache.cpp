@@ -2,6 +2,7 @@
 
 #include "compilers/VersionBanner.h"
 #include "support/DisplayNames.h"
+#include "support/Environment.h"
 #include "support/PathCompare.h"
 #include "support/Subprocess.h"
 
@@ -14,6 +15,14 @@
 using namespace llvm;
 
 namespace talvo {
+
+TargetCompilerCache::TargetCompilerCache() {
+  std::optional<std::string> Text = getEnv("TALVO_BANNER_TIMEOUT", "");
+  unsigned Seconds;
+  if (Text && !llvm::StringRef(*Text).getAsInteger(10, Seconds) && Seconds > 0)
+    bannerTimeLimit = Seconds;
+}
+
 
 namespace {
 

@@ -19,7 +19,8 @@ namespace talvo {
 /// kept; a failed detection is tried again on the next lookup.
 class TargetCompilerCache {
 public:
-  TargetCompilerCache() = default;
+  /// TALVO_BANNER_TIMEOUT, in seconds, replaces the banner time limit.
+  TargetCompilerCache();
   TargetCompilerCache(const TargetCompilerCache &) = delete;
   TargetCompilerCache &operator=(const TargetCompilerCache &) = delete;
 

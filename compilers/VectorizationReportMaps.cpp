@@ -10,11 +10,8 @@ T &PositionMap<T>::operator[](const FilePosition &Position) {
   return at(Position.path, Position.line, Position.column);
 }
 
-template class PositionMap<std::vector<VectorizationStatus>>;
-template class PositionMap<std::string>;
-
-const std::vector<VectorizationStatus> *
-VectorizationStatusMap::find(const FilePosition &Position) const {
+template <typename T>
+const T *PositionMap<T>::lookup(const FilePosition &Position) const {
   auto File = files.find(makeAbsolutePath(Position.path));
   if (File == files.end())
     return nullptr;
@@ -28,6 +25,14 @@ VectorizationStatusMap::find(const FilePosition &Position) const {
   if (Columns.size() == 1)
     return &Columns.front().second;
   return nullptr;
+}
+
+template class PositionMap<std::vector<VectorizationStatus>>;
+template class PositionMap<std::string>;
+
+const std::vector<VectorizationStatus> *
+VectorizationStatusMap::find(const FilePosition &Position) const {
+  return lookup(Position);
 }
 
 } // namespace talvo

@@ -25,6 +25,10 @@ public:
 
   /// The entry at the position, made when missing.
   T &operator[](const FilePosition &Position);
+  /// The entry at the position, whose path is made absolute against the
+  /// working directory. When the line has no entry for the column but
+  /// exactly one other column, that column's entry; otherwise null.
+  const T *lookup(const FilePosition &Position) const;
   T &at(llvm::StringRef Path, uint32_t Line, uint32_t Column) {
     return files[Path][Line][Column];
   }

@@ -4,6 +4,7 @@
 #include "driver/visitors/MultipleVisitor.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/ScreeningReport.h"
+#include "reports/SupportReport.h"
 #include "results/CheckCollectionVisitors.h"
 #include "results/ProjectStatsVisitor.h"
 
@@ -45,6 +46,22 @@ VisitorPtr ScreeningOption::createVisitor() {
 void ScreeningOption::report() {
   writeScreeningText(streams, statistics, checksReport, stats, tool);
   AnalysisAction::report();
+}
+
+VisitorPtr SupportOption::createVisitor() {
+  return composeVisitorPipeline(
+      *this,
+      makeMultipleVisitor(
+          {std::make_shared<ChecksVisitor>(tool, compilers,
+                                           checksReport.checks),
+           std::make_shared<InvocationSupportStatsVisitor>(support),
+           std::make_shared<FunctionSupportStatsVisitor>(support.functions),
+           std::make_shared<LoopSupportStatsVisitor>(support.loops)}),
+      streams, AllStages);
+}
+
+void SupportOption::report() {
+  printSupportReport(streams, tool, support, checksReport);
 }
 
 } // namespace talvo

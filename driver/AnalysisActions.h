@@ -1,4 +1,4 @@
-// The actions of the checks and screening subcommands: their result
+// The actions of the checks, screening and support reports: their result
 // containers, the visitors that fill them, and their reports.
 #ifndef TALVO_DRIVER_ANALYSISACTIONS_H
 #define TALVO_DRIVER_ANALYSISACTIONS_H
@@ -6,6 +6,7 @@
 #include "driver/VisitAction.h"
 #include "results/ChecksReport.h"
 #include "results/ProjectStatistics.h"
+#include "results/SupportStatistics.h"
 
 namespace talvo {
 
@@ -45,6 +46,21 @@ private:
   std::shared_ptr<ChecksVisitor> checksVisitor;
   ChecksReport checksReport;
   ProjectStatisticsMap statistics;
+};
+
+/// diagnose --support: how far the analysis library took the project.
+class SupportOption : public AnalysisAction {
+public:
+  using AnalysisAction::AnalysisAction;
+
+  VisitorPtr createVisitor() override;
+  void report() override;
+
+  const SupportStatistics &getSupportStatistics() const { return support; }
+
+private:
+  SupportStatistics support;
+  ChecksReport checksReport;
 };
 
 } // namespace talvo

@@ -4,6 +4,7 @@
 #include "cli/ArgumentOptions.h"
 #include "cli/CheckSelection.h"
 #include "cli/Tool.h"
+#include "autofix/RewriteRequest.h"
 #include "driver/ModuleConfigs.h"
 #include "driver/ProjectVisit.h"
 #include "driver/RunSummary.h"
@@ -14,6 +15,7 @@
 #include "driver/visitors/MessagePrinters.h"
 #include "driver/visitors/MultipleVisitor.h"
 #include "driver/visitors/ProgressPrinters.h"
+#include "driver/visitors/TargetCompilerInfoVisitor.h"
 #include "results/AnalyzableCounterVisitor.h"
 
 using namespace llvm;
@@ -38,6 +40,24 @@ pointersTo(std::vector<ModuleConfigHandle> &Configs) {
   for (ModuleConfigHandle &Config : Configs)
     Pointers.push_back(&Config);
   return Pointers;
+}
+
+/// Whether the run is a rewrite whose variants are all SIMD directives.
+bool isSimdRewrite(ParsedArguments &Arguments) {
+  if (Arguments.getSubcommand() != Subcommand::Rewrite)
+    return false;
+  RewriteRequest Request = RewritingOptions(Arguments).getRewriteRequest();
+  return llvm::all_of(Request.Variants, [](const CodeGenVariant &Variant) {
+    switch (Variant.Kind) {
+    case AutoFixKind::OmpSimd:
+    case AutoFixKind::ClangLoopVectorize:
+    case AutoFixKind::GnuIvdep:
+    case AutoFixKind::IntelIvdep:
+      return true;
+    default:
+      return false;
+    }
+  });
 }
 
 } // namespace
@@ -81,6 +101,12 @@ bool runPrescan(VisitAction &Action) {
     Log << "\n";
   }
   std::vector<VisitorPtr> Visitors;
+  std::shared_ptr<TargetCompilerInfoVisitor> CompilerInfo;
+  if (Action.visitConfiguration.compilerDrivenMode) {
+    CompilerInfo = std::make_shared<TargetCompilerInfoVisitor>(
+        Action.streams, Action.compilers);
+    Visitors.push_back(CompilerInfo);
+  }
   Visitors.push_back(std::make_shared<RepeatedInvocationsCounter>(
       Action.tool.invocationRepetitions));
   OutputStreams &Silent = getSilentOutputStreams();
@@ -97,7 +123,10 @@ bool runPrescan(VisitAction &Action) {
   visitProject(Selected, Selected, false, Arguments, Silent, std::move(Visitor),
                Action.visitConfiguration, Action.project->get(), CheckIds.get(),
                Arguments.getFlags() & DumpVisitors);
-  return true;
+  if (!CompilerInfo)
+    return true;
+  CompilerInfo->printReport(isSimdRewrite(Arguments));
+  return CompilerInfo->verdict;
 }
 
 bool runAction(VisitAction &Action) {
@@ -113,11 +142,14 @@ bool runAction(VisitAction &Action) {
   Visitor = std::make_shared<TalvoSuppressPragmaFilter>(
       std::move(Visitor), Action.visitConfiguration.checksVisitConfig);
   Action.analysisTime.start();
-  bool Result;
-  if (runPrescan(Action))
-    Result = Action.visit(std::move(Visitor)) || !Action.isVisitFailureFatal();
-  else
-    Result = !Action.isVisitFailureFatal();
+  // A failed prescan or visit fails the run whatever the action: nothing is
+  // reported, and above all nothing is rewritten, from partial results.
+  bool Result = runPrescan(Action) && Action.visit(std::move(Visitor));
+  if (!Result && !Action.isVisitFailureFatal()) {
+    Action.streams.errorReported = true;
+    beginErrorLine(Action.streams.error, Action.streams.programName)
+        << "the analysis did not complete; no results were written\n";
+  }
   Action.analysisTime.stop();
   Action.tool.executionInfo.AnalysisTime +=
       static_cast<uint64_t>(Action.analysisTime.getDuration().count());
@@ -177,6 +209,19 @@ std::vector<ZQCheckID> AnalysisAction::getCheckIds() {
 void AnalysisAction::report() {
   if (ownStreams.errorReported && !ownStreams.firstWarningDone)
     errs() << "\n";
+}
+
+std::string AnalysisAction::takeBufferedErrors() {
+  ownStreams.error.flush();
+  std::string Text = errorBuffer.getBuffer();
+  errorBuffer.clearBuffer();
+  return Text;
+}
+
+void AnalysisAction::flushBufferedErrors() {
+  ownStreams.error.flush();
+  errorBuffer.flushBuffer();
+  tool.err.flush();
 }
 
 void AnalysisAction::printFailuresTitle() {

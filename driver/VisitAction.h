@@ -5,6 +5,7 @@
 #define TALVO_DRIVER_VISITACTION_H
 
 #include "driver/OutputStreams.h"
+#include "driver/visitors/CompilerVectorizationReportFilter.h"
 #include "driver/visitors/AnalyzerVisitor.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/Duration.h"
@@ -68,6 +69,8 @@ public:
   bool moduleConfigsBuilt = false;
   /// Set by a report that could not be written: the run fails.
   bool reportFailed = false;
+  /// What the report compiles of compiler-driven mode gathered.
+  VectorizationReportResults vectorizationResults;
 };
 
 class AnalysisAction : public VisitAction {
@@ -91,6 +94,10 @@ public:
 protected:
   /// The FAILURES title, straight to standard error.
   void printFailuresTitle();
+  /// The error text held back so far; the buffer is left empty.
+  std::string takeBufferedErrors();
+  /// Writes the error text held back so far to the Tool's error stream.
+  void flushBufferedErrors();
 
 private:
   raw_toggleable_buffer_ostream outputBuffer;

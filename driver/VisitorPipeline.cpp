@@ -1,6 +1,11 @@
 #include "driver/VisitorPipeline.h"
 
+#include "cli/ArgumentOptions.h"
+#include "cli/Tool.h"
 #include "driver/VisitAction.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/visitors/AnalysisConfigVisitor.h"
+#include "driver/visitors/CompilerVectorizationReportFilter.h"
 #include "driver/visitors/FilterChain.h"
 #include "driver/visitors/MultipleVisitor.h"
 #include "driver/visitors/ProgressPrinters.h"
@@ -29,6 +34,17 @@ VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
   if (Stages & FilterChainStage) {
     Visitor = buildFilterChain(Action.tool, std::move(Visitor), &Streams,
                                /*DropRepeatedInvocations=*/true);
+    if (!Visitor)
+      return nullptr;
+  }
+  if (Action.visitConfiguration.compilerDrivenMode)
+    Visitor = std::make_shared<CompilerVectorizationReportFilter>(
+        std::move(Visitor), Action.vectorizationResults, Action.compilers,
+        Streams);
+  if (Stages & AnalysisConfigStage) {
+    Visitor = addAnalysisConfigVisitor(
+        AnalysisOptions(Action.tool.arguments).getTemporaries(), Streams,
+        std::move(Visitor));
     if (!Visitor)
       return nullptr;
   }

@@ -19,7 +19,9 @@ bool hasAnalysis(talvo::Subcommand Command) {
          Command == talvo::Subcommand::Screening ||
          Command == talvo::Subcommand::TechnicalDebt ||
          Command == talvo::Subcommand::Roi ||
-         Command == talvo::Subcommand::Rewrite;
+         Command == talvo::Subcommand::Rewrite ||
+         Command == talvo::Subcommand::Diagnose ||
+         Command == talvo::Subcommand::Dev;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {

@@ -6,6 +6,7 @@
 #include "compilers/VectorizationReportMaps.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace talvo {
@@ -29,6 +30,10 @@ struct CompilerRunResult {
   VectorizationReportMaps maps;
   /// Set once a compile with report arguments was started.
   bool attempted = false;
+  /// How reports name the run: "<compiler> with current optimization
+  /// level", and its column title, "Current".
+  std::optional<std::string> label;
+  std::optional<std::string> shortLabel;
 };
 
 } // namespace talvo

@@ -21,6 +21,12 @@ ZQ_API void libzq_debug_EnableDotKernels(int view);
 
 /* Switches on the library's statistics. */
 ZQ_API void libzq_debug_EnableStats(void);
+/* Brings a loop scope into its normalised form ([lower, upper) with a
+   step); 0 when the scope is normalised (or is not a loop), 1 when the loop
+   is not countable, -1 without a scope. Debug type "normalize" prints the
+   form on standard error. */
+typedef struct ZQOpaqueScope ZQOpaqueScope;
+ZQ_API int libzq_debug_NormalizeScope(ZQOpaqueScope *s);
 
 /* Verifies the named internal modules (a NULL-terminated list). */
 ZQ_API void libzq_debug_EnableVerification(const char *const *modules);

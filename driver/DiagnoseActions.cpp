@@ -1,0 +1,171 @@
+#include "driver/DiagnoseActions.h"
+
+#include "cli/ArgumentFlag.h"
+#include "cli/ArgumentOptions.h"
+#include "cli/OptionTable.h"
+#include "cli/Tool.h"
+#include "driver/FailureSummary.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/VisitorPipeline.h"
+#include "driver/visitors/MultipleVisitor.h"
+#include "reports/CompilerEfficiencyReport.h"
+#include "reports/LoopReports.h"
+#include "reports/TableRenderer.h"
+
+#include "llvm/ADT/STLExtras.h"
+
+namespace talvo {
+
+void printLoopReportEnd(OutputStreams &Streams, Tool &TheTool,
+                        const LoopResults &Results, uint64_t FailedFiles) {
+  if (Streams.format != OutputFormat::Text)
+    return;
+  if (TheTool.getTableRenderFlags() & NoSuggestions) {
+    Streams.output << "\n";
+    return;
+  }
+  printLoopReportSuggestions(Streams, TheTool, Results.summaries, FailedFiles);
+}
+
+// --- The five loop reports
+
+VisitorPtr LoopReportAction::createVisitor() {
+  visitor = makeLoopVisitor();
+  return composeVisitorPipeline(*this, visitor, streams, AllStages);
+}
+
+void LoopReportAction::report() {
+  printReport();
+  printLoopReportEnd(streams, tool, loopResults, stats.countFailedFiles());
+  AnalysisAction::report();
+}
+
+VisitorPtr SummaryOption::makeLoopVisitor() {
+  return std::make_shared<LoopSummaryVisitor>(loopResults.summaries);
+}
+
+void SummaryOption::printReport() {
+  printLoopSummaryReport(streams, loopResults, tool);
+}
+
+VisitorPtr FLOPSOption::makeLoopVisitor() {
+  return std::make_shared<LoopFLOPSVisitor>(loopResults.flops);
+}
+
+void FLOPSOption::printReport() {
+  printLoopFLOPSReport(streams, loopResults, tool);
+}
+
+VisitorPtr DatascopingOption::makeLoopVisitor() {
+  return std::make_shared<LoopDatascopingVisitor>(
+      loopResults.datascoping,
+      DatascopingOptions(tool.arguments).getOpenMPParadigm());
+}
+
+void DatascopingOption::printReport() {
+  printDatascopingReport(streams, loopResults, tool);
+}
+
+VisitorPtr MemoryFootprintOption::makeLoopVisitor() {
+  return std::make_shared<LoopMemoryFootprintVisitor>(
+      loopResults.memoryFootprint,
+      MemoryFootprintOptions(tool.arguments).isVerbose());
+}
+
+void MemoryFootprintOption::printReport() {
+  printMemoryFootprintReport(streams, loopResults, tool);
+}
+
+VisitorPtr MemoryAccessesOption::makeLoopVisitor() {
+  return std::make_shared<LoopMemoryAccessesVisitor>(
+      loopResults.memoryAccesses);
+}
+
+void MemoryAccessesOption::printReport() {
+  printMemoryAccessesReport(streams, loopResults, tool);
+}
+
+// --- Compiler efficiency
+
+namespace {
+
+/// --show-messages prints every message of the compilers: it needs inputs
+/// narrowed to functions or lines, and at least one input.
+bool hasUnrestrictedInput(Tool &TheTool) {
+  VisitationOptions Options(TheTool.arguments);
+  auto Inputs = Options.getInputFilters();
+  return Inputs.empty() || llvm::any_of(Inputs, [](const TalvoFilter &Filter) {
+           return Filter.getItems().empty();
+         });
+}
+
+} // namespace
+
+VisitorPtr CompilerEfficiencyOption::createVisitor() {
+  if (!tool.arguments.hasGodMode() &&
+      CompilersSupportOptions(tool.arguments).showMessages() &&
+      hasUnrestrictedInput(tool)) {
+    streams.errorReported = true;
+    beginErrorLine(streams.error, streams.programName)
+        << "'" << getOptionSpelling(OptionID::ShowMessages)
+        << "' must be restricted to a specific function or loop in order to "
+           "avoid large outputs. You can do so with the syntax "
+           "<file>[:<function>|:<line>[:<col>]](,[<function>|<line>[:<col>]])*"
+           "\n";
+    return nullptr;
+  }
+  loopSummaryVisitor =
+      std::make_shared<LoopSummaryVisitor>(loopResults.summaries);
+  compilerEfficiencyVisitor = makeCompilerEfficiencyVisitor(
+      records, streams, compilers, *loopSummaryVisitor);
+  return composeVisitorPipeline(
+      *this,
+      makeMultipleVisitor({compilerEfficiencyVisitor, loopSummaryVisitor}),
+      streams, AllStages);
+}
+
+void CompilerEfficiencyOption::report() {
+  std::string AnalysisErrors = takeBufferedErrors();
+  if (isVectorizationReportEmpty(records)) {
+    llvm::raw_ostream &OS = (streams.flags & Warnings)
+                                ? streams.beginWarning()
+                                : static_cast<llvm::raw_ostream &>(
+                                      streams.nullStream);
+    OS << "Could not retrieve any vectorization report from the compilers\n";
+    flushBufferedErrors();
+  }
+  if (streams.errorReported)
+    printFailureSummary(streams.error, AnalysisErrors,
+                        collectCompilerRunLabels(records),
+                        visitConfiguration.showFailures,
+                        tool.arguments.getColorMode(), stats.countFailedFiles());
+  if (!isVectorizationReportEmpty(records))
+    printCompilerEfficiencyReport(streams, tool, records);
+  printLoopReportEnd(streams, tool, loopResults, stats.countFailedFiles());
+}
+
+// --- dev
+
+DevelopmentOption::DevelopmentOption(Tool &TheTool,
+                                     VisitConfiguration &Configuration,
+                                     TargetCompilerCache &Compilers)
+    : VisitAction(TheTool, getSilentOutputStreams(), Configuration,
+                  Compilers) {}
+
+VisitorPtr DevelopmentOption::createVisitor() {
+  VisitorPtr Visitor;
+  if (DevelopmentOptions(tool.arguments).forcesNormalization())
+    Visitor = std::make_shared<NormalizeScopesVisitor>();
+  else
+    Visitor = std::make_shared<DummyVisitor>();
+  return composeVisitorPipeline(*this, std::move(Visitor), streams,
+                                FilterChainStage | AnalysisConfigStage);
+}
+
+VisitResult
+NormalizeScopesVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
+  libzq_debug_NormalizeScope(Scope.get());
+  return VisitResult::Continue;
+}
+
+} // namespace talvo
