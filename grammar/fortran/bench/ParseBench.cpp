@@ -13,6 +13,10 @@
 //   whole-line and trailing comments and continued lines. Procedures are
 //   picked from several shapes by a fixed pseudo-random sequence, so the
 //   input is the same on every run.
+// - RealLookingFiles: the RealLooking input cut into one file per module
+//   (about 100 KB each), parsed one after the other by one parser, as the
+//   formatter meets a code base; one 10 MB tree costs far more memory than
+//   a file's.
 //
 //===----------------------------------------------------------------------===//
 
@@ -24,6 +28,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -262,6 +268,43 @@ void parseRepeatedly(benchmark::State &State, const std::string &Source) {
   State.counters["errors"] = HasError ? 1 : 0;
 }
 
+// Splits a generated source into its modules: one file per module, the way
+// the formatter and the engine meet real code.
+std::vector<std::string_view> splitModules(const std::string &Source,
+                                           llvm::StringRef Banner) {
+  std::vector<std::string_view> Files;
+  llvm::StringRef Rest(Source);
+  while (!Rest.empty()) {
+    size_t Next = Rest.find(Banner, Banner.size());
+    if (Next == llvm::StringRef::npos)
+      Next = Rest.size();
+    Files.emplace_back(Rest.data(), Next);
+    Rest = Rest.drop_front(Next);
+  }
+  return Files;
+}
+
+void parseFilesRepeatedly(benchmark::State &State,
+                          const std::vector<std::string_view> &Files) {
+  TSParser *Parser = ts_parser_new();
+  ts_parser_set_language(Parser, tree_sitter_fortran());
+  bool HasError = false;
+  size_t Bytes = 0;
+  for (auto _ : State) {
+    for (std::string_view File : Files) {
+      TSTree *Tree = ts_parser_parse_string(Parser, nullptr, File.data(),
+                                            File.size());
+      HasError |= ts_node_has_error(ts_tree_root_node(Tree));
+      ts_tree_delete(Tree);
+      Bytes += File.size();
+    }
+  }
+  ts_parser_delete(Parser);
+  State.SetBytesProcessed(int64_t(Bytes));
+  State.counters["files"] = double(Files.size());
+  State.counters["errors"] = HasError ? 1 : 0;
+}
+
 void BM_ParseFreeForm(benchmark::State &State) {
   static const std::string Source = generateUniformSource();
   parseRepeatedly(State, Source);
@@ -272,8 +315,16 @@ void BM_ParseRealLooking(benchmark::State &State) {
   parseRepeatedly(State, Source);
 }
 
+void BM_ParseRealLookingFiles(benchmark::State &State) {
+  static const std::string Source = generateRealLookingSource();
+  static const auto Files = splitModules(
+      Source, "!=============================================================================\n! Module");
+  parseFilesRepeatedly(State, Files);
+}
+
 BENCHMARK(BM_ParseFreeForm)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseRealLooking)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ParseRealLookingFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
