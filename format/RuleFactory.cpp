@@ -39,7 +39,9 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
   // 11 extra whitespace
   if (Style.KindKeywordPrefix != KindPrefixStyle::Preserve)
     Rules.push_back(createKindKeywordVisitor());
-  // 13 semicolons, 14 ampersand alignment, 15 column limit
+  // 13 semicolons, 14 ampersand alignment
+  if (Style.ColumnLimit != 0)
+    Rules.push_back(createColumnLimitVisitor());
   return Rules;
 }
 
