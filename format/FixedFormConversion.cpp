@@ -80,7 +80,7 @@ Columns splitColumns(StringRef Layout, const ConversionOptions &Options) {
           Options.columnLimit > 6 ? Options.columnLimit - 6 : 0);
   }
   if (Options.columnLimitSet)
-    C.overflow = Layout.drop_front(std::max<uint32_t>(Options.columnLimit, 6));
+    C.overflow = Layout.substr(std::max<uint32_t>(Options.columnLimit, 6));
   return C;
 }
 
@@ -633,7 +633,7 @@ findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
     StringOpenBefore = Line.stringOpen;
     if (!isStatementKind(Line.kind) || Line.layout.size() <= Options.columnLimit)
       continue;
-    StringRef Code = Line.layout.drop_front(6);
+    StringRef Code = Line.layout.substr(6);
     size_t Limit = Options.columnLimit - 6;
     if (!StartsInString && Line.kind != SourceLineKind::DirectiveComment) {
       // Text past the limit may be a comment that starts before it or at it.

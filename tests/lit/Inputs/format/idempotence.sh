@@ -5,7 +5,8 @@
 # (.f90, .F90) get the free-form styles, fixed-form ones (.f, .F) the
 # fixed-form styles. Inputs gfortran rejects are only checked for
 # idempotence, and counted.
-# Usage: idempotence.sh <empty work directory> <input>...
+# Usage: [FREE_STYLES="0 1"] idempotence.sh <empty work directory> <input>...
+# FREE_STYLES picks free-form styles by index (all by default).
 set -u
 work=$1
 shift
@@ -21,17 +22,12 @@ fixed_styles=(
   '{BasedOnStyle: Talvo, ColumnLimit: 72, ModernizeComments: true, Casing: {Keywords: Uppercase, Identifiers: Lowercase}}'
 )
 
-# The parse tree dump of a file, without the lines that name the file.
+# The parse tree dump of a file (warnings, which quote the source, left
+# out); fails when gfortran rejects the file.
 dump() {
-  local flags=(-fsyntax-only -fdump-fortran-original -fd-lines-as-comments)
+  local flags=(-fsyntax-only -fdump-fortran-original -fd-lines-as-comments -w)
   case $1 in *.F90|*.F) flags+=(-cpp) ;; esac
-  (cd "$(dirname "$1")" && gfortran "${flags[@]}" "$(basename "$1")" 2>&1) |
-    grep -v -F "$(basename "$1")"
-}
-accepted() {
-  local flags=(-fsyntax-only -fd-lines-as-comments)
-  case $1 in *.F90|*.F) flags+=(-cpp) ;; esac
-  (cd "$(dirname "$1")" && gfortran "${flags[@]}" "$(basename "$1")" >/dev/null 2>&1)
+  (cd "$(dirname "$1")" && gfortran "${flags[@]}" "$(basename "$1")" 2>/dev/null)
 }
 
 # Every input under a unique name, free and fixed form apart.
@@ -44,38 +40,56 @@ for input in "$@"; do
     *) cp "$input" "$work/free/$n-$(basename "$input")" ;;
   esac
 done
-declare -A good
+# The dumps of the inputs gfortran accepts.
+mkdir -p "$work/dumps"
 for f in "$work"/free/* "$work"/fixed/*; do
-  [ -e "$f" ] && accepted "$f" && good[$(basename "$f")]=1
+  [ -e "$f" ] || continue
+  # A fragment without an END statement is no program gfortran accepts.
+  grep -qiE '^[[:space:]0-9]*end' "$f" || continue
+  dump "$f" > "$work/dumps/$(basename "$f")" ||
+    rm "$work/dumps/$(basename "$f")"
 done
 
-runs=0 skipped=0 failed=0
+# One style over one form: the findings, then a line of counts.
 check() { # <form> <style index> <style>
   local form=$1 index=$2 style=$3 dir=$work/$1.$2
+  local runs=0 skipped=0 failed=0 f name
   mkdir -p "$dir"
   cp -r "$work/$form" "$dir/once"
-  talvo format -j 4 --style="$style" "$dir/once" 2>/dev/null
+  talvo format -j 2 --style="$style" "$dir/once" 2>/dev/null
   cp -r "$dir/once" "$dir/twice"
-  talvo format -j 4 --style="$style" "$dir/twice" 2>/dev/null
+  talvo format -j 2 --style="$style" "$dir/twice" 2>/dev/null
   for f in "$work/$form"/*; do
     [ -e "$f" ] || continue
-    local name
     name=$(basename "$f")
     runs=$((runs + 1))
     if ! cmp -s "$dir/once/$name" "$dir/twice/$name"; then
       echo "not idempotent: $name, $form style $index"
       failed=$((failed + 1))
     fi
-    if [ -z "${good[$name]:-}" ]; then
+    if [ ! -e "$work/dumps/$name" ]; then
       skipped=$((skipped + 1))
       continue
     fi
-    if ! diff <(dump "$f") <(dump "$dir/once/$name") >/dev/null; then
+    if ! diff "$work/dumps/$name" <(dump "$dir/once/$name") >/dev/null; then
       echo "meaning changed: $name, $form style $index"
       failed=$((failed + 1))
     fi
   done
+  echo "counts $runs $failed $skipped"
 }
-for i in "${!free_styles[@]}"; do check free "$i" "${free_styles[$i]}"; done
-for i in "${!fixed_styles[@]}"; do check fixed "$i" "${fixed_styles[$i]}"; done
+# The styles run side by side.
+for i in ${FREE_STYLES:-${!free_styles[@]}}; do
+  check free "$i" "${free_styles[$i]}" > "$work/free.$i.result" &
+done
+for i in "${!fixed_styles[@]}"; do
+  check fixed "$i" "${fixed_styles[$i]}" > "$work/fixed.$i.result" &
+done
+wait
+runs=0 failed=0 skipped=0
+for result in "$work"/*.result; do
+  grep -v '^counts ' "$result"
+  read -r _ r f s < <(grep '^counts ' "$result")
+  runs=$((runs + r)) failed=$((failed + f)) skipped=$((skipped + s))
+done
 echo "$runs runs, $failed failed, $skipped not compared (rejected by gfortran)"
