@@ -2,11 +2,14 @@
 """Writes a deterministic tree of free-form Fortran modules for the
 formatter's throughput measurements.
 
-usage: generate-fortran-tree.py <folder> <megabytes> [--seed N]
+usage: generate-fortran-tree.py <folder> <megabytes> [--seed N] [--fixed-form]
 
 Each module holds declarations without "::", nested DO/IF/SELECT constructs,
 textual relational operators, long expressions, comments, strings and
-preprocessor blocks; files are about 200 KB, 25 to a folder.
+preprocessor blocks; files are about 200 KB, 25 to a folder. With
+--fixed-form the files are fixed-form sources (".f") of the same shape:
+statements from column 7, "C" comments, continuation marks in column 6
+and labelled DO loops.
 """
 import argparse
 import os
@@ -64,11 +67,54 @@ def module(rng, index):
     return "\n".join(lines) + "\n"
 
 
+def fixed_procedure(rng, name):
+    lines = [f"      SUBROUTINE {name}(N, A, B, C)",
+             "      INTEGER N",
+             "      DOUBLE PRECISION A(N), B(N)",
+             "      REAL C",
+             "      INTEGER I, J",
+             "      CHARACTER*32 LABEL",
+             "C     Sweep over the arrays and accumulate the result"]
+    for block in range(rng.randint(3, 6)):
+        op = rng.choice([".LT.", ".GT.", ".LE.", ".GE.", ".EQ.", ".NE."])
+        label = 100 + 10 * block
+        lines += [f"      DO {label} I = 1, N",
+                  f"         IF (A(I) {op} B(I) .AND. C .GT. 0.5) THEN",
+                  f"            A(I) = A(I) + B(I) * C - {rng.random():.6f}",
+                  "         ELSE IF (A(I) .EQ. 0.0) THEN",
+                  "            LABEL = 'ZERO VALUE IN THE SWEEP'",
+                  "         ELSE",
+                  f"            DO {label + 5} J = 1, {rng.randint(2, 9)}",
+                  "               A(I) = (A(I) + B(I)) / DBLE(J)",
+                  "     &              + SQRT(ABS(B(I)))",
+                  f"  {label + 5}       CONTINUE",
+                  "         END IF",
+                  f"  {label} CONTINUE",
+                  "#ifdef WITH_CHECKS",
+                  "      IF (C .NE. C) STOP 1",
+                  "#endif"]
+    lines += ["      RETURN", "      END"]
+    return lines
+
+
+def fixed_file(rng, index):
+    lines = []
+    size = 0
+    number = 0
+    while size < FILE_BYTES:
+        body = fixed_procedure(rng, f"W{index}X{number}")
+        number += 1
+        size += sum(len(l) + 1 for l in body)
+        lines += body
+    return "\n".join(lines) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
     parser.add_argument("megabytes", type=float)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--fixed-form", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     total = 0
@@ -76,8 +122,9 @@ def main():
     while total < args.megabytes * 1_000_000:
         folder = os.path.join(args.folder, f"part{index // FILES_PER_FOLDER:03d}")
         os.makedirs(folder, exist_ok=True)
-        text = module(rng, index)
-        with open(os.path.join(folder, f"gen_{index:05d}.f90"), "w") as out:
+        text = fixed_file(rng, index) if args.fixed_form else module(rng, index)
+        suffix = "f" if args.fixed_form else "f90"
+        with open(os.path.join(folder, f"gen_{index:05d}.{suffix}"), "w") as out:
             out.write(text)
         total += len(text)
         index += 1

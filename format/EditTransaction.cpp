@@ -1,5 +1,10 @@
 #include "format/EditTransaction.h"
 
+#include "format/EditedTextQueries.h"
+#include "format/LineWrapper.h"
+
+#include "llvm/ADT/SmallString.h"
+
 using namespace llvm;
 
 namespace talvo::format {
@@ -43,9 +48,79 @@ EditTransaction &EditTransaction::remove(uint64_t Begin, uint64_t End) {
   return *this;
 }
 
-void EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
-                             PieceKind, bool) {
-  record(Begin, End, Text);
+bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
+                             PieceKind Piece, bool EndsStatement,
+                             bool RecordPlain) {
+  SmallString<64> Storage;
+  StringRef Rendered = Text.toStringRef(Storage);
+  auto Plain = [&] {
+    if (RecordPlain)
+      record(Begin, End, Rendered);
+    return false;
+  };
+  if (Editor.getStyle().ColumnLimit == 0 ||
+      Rendered.find_first_of("\r\n") != StringRef::npos)
+    return Plain();
+  // A comment is wrapped only where it starts its line.
+  if ((Piece == PieceKind::Comment || Piece == PieceKind::CommentContinuation) &&
+      !StringRef(getEditedLineHead(Editor, Begin).head)
+           .trim(" \t\v\f")
+           .empty())
+    return Plain();
+  std::optional<LineWrapper> Wrapper =
+      LineWrapper::create(Piece, Rendered, Begin, Editor);
+  if (!Wrapper)
+    return Plain();
+  return Wrapper->placeText(*this, Begin, End, Rendered, EndsStatement,
+                            RecordPlain, 0) > 0;
+}
+
+bool EditTransaction::insertIfUnedited(uint64_t Offset, StringRef Text,
+                                       PieceKind Piece, bool EndsStatement) {
+  if (Editor.isRangeEdited(Offset, Offset + Text.size()))
+    return false;
+  return layout(Offset, Offset, Text, Piece, EndsStatement,
+                /*RecordPlain=*/false);
+}
+
+void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
+  std::optional<uint32_t> Column =
+      getEditedColumn(Editor, Editor.getPosition(Offset));
+  if (!Column)
+    return;
+  std::string Marker = Wrapper.endOfLineText(*Column);
+  bool AtStart = *Column == Wrapper.startColumn;
+  // Breaking where nothing precedes on the line gains no room, and would
+  // leave a line of nothing but blanks or "&", which ends the statement
+  // (fixed form) or is no valid continuation (free form).
+  EditedLineHead Head = getEditedLineHead(Editor, Offset);
+  StringRef Before = Head.head;
+  if (Editor.getStyle().Language == StyleLanguage::FortranFixedForm)
+    Before = Before.drop_front(std::min<size_t>(6, Before.size()));
+  if (Wrapper.kind == LineWrapperKind::Directive) {
+    size_t At = Before.find(Wrapper.prefix);
+    if (At != StringRef::npos)
+      Before = Before.drop_front(At + Wrapper.prefix.size());
+  }
+  if (Before.trim(" \t\v\f&").empty())
+    return;
+  // A marker that would pass the limit takes the place of the blank that
+  // ends the line instead.
+  uint32_t Limit = Editor.getStyle().ColumnLimit;
+  StringRef Text = Editor.getText();
+  bool ReplaceBlank = !Marker.empty() && Limit != 0 &&
+                      *Column + Marker.size() - 1 > Limit && Offset > 0 &&
+                      Offset <= Text.size() && Text[Offset - 1] == ' ' &&
+                      !Editor.isRangeEdited(Offset - 1, Offset) &&
+                      Before.size() > 1;
+  if (ReplaceBlank)
+    record(Offset - 1, Offset, StringRef(Marker).ltrim(' '));
+  else if (!Marker.empty())
+    record(Offset, Offset, Marker);
+  record(Offset, Offset, "\n");
+  std::string Start = Wrapper.continuationLineStart(AtStart);
+  if (!Start.empty())
+    record(Offset, Offset, Start);
 }
 
 void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {

@@ -9,6 +9,8 @@
 
 namespace talvo::format {
 
+class LineWrapper;
+
 /// What a piece of inserted text is, for the line wrapper.
 enum class PieceKind : uint8_t {
   Comment = 0,
@@ -34,6 +36,13 @@ public:
                            bool EndsStatement = false);
   EditTransaction &insertSpaces(uint64_t Offset, unsigned Count);
   EditTransaction &remove(uint64_t Begin, uint64_t End);
+  /// Lays out the text that already stands at \p Offset: when a pending
+  /// edit overlaps it, nothing happens; otherwise line breaks go before or
+  /// inside it where it passes the column limit. True when some did.
+  bool insertIfUnedited(uint64_t Offset, llvm::StringRef Text,
+                        PieceKind Piece, bool EndsStatement);
+  /// Records a line break with its continuation markers at \p Offset.
+  void breakLine(uint64_t Offset, const LineWrapper &Wrapper);
   /// The edit primitive: hands one edit to the editor.
   void record(uint64_t Begin, uint64_t End, const llvm::Twine &Text);
   /// Withdraws the issue and the edits this transaction stored.
@@ -44,10 +53,11 @@ public:
   BaseEditor &getEditor() const { return Editor; }
 
 private:
-  /// Lays text out against the column limit; until the line wrapper exists
-  /// every text is recorded as it is.
-  void layout(uint64_t Begin, uint64_t End, const llvm::Twine &Text,
-              PieceKind Piece, bool EndsStatement);
+  /// Lays text out against the column limit; answers whether the line
+  /// wrapper broke the line. With \p RecordPlain clear only line breaks
+  /// are recorded.
+  bool layout(uint64_t Begin, uint64_t End, const llvm::Twine &Text,
+              PieceKind Piece, bool EndsStatement, bool RecordPlain = true);
 
   BaseEditor &Editor;
   EditKind Kind;

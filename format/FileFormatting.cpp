@@ -1,10 +1,8 @@
 #include "format/FileFormatting.h"
 
-#include "format/EditedOutput.h"
+#include "format/SourceFormatting.h"
 #include "format/FormatCommandOptions.h"
 #include "format/FormatMessageStreams.h"
-#include "format/ParseDriver.h"
-#include "format/RuleContext.h"
 #include "format/SafeFileWriter.h"
 #include "format/SourceFileReading.h"
 #include "format/StyleLookup.h"
@@ -56,33 +54,12 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   if (!Style)
     return ErrorType::Failed;
 
-  // Fixed-form text, and text with ignored preprocessor directives, must be
-  // converted before it can be parsed; that conversion does not exist yet,
-  // and formatting such a file as free form would damage it.
-  if (Style->Language == StyleLanguage::FortranFixedForm ||
-      !Style->IgnoredPreprocessorDirectives.empty()) {
-    LockedMessageStream(Streams).error()
-        << "Cannot format fixed-form file '" << Path
-        << "': fixed-form formatting is not available yet\n";
-    return ErrorType::Failed;
-  }
-
   std::optional<Editor> TheEditor =
-      parseAndBuildEditor({nullptr, Read->buffer->getMemBufferRef()}, *Style,
-                          Streams, Options.ranges, {}, {});
-  if (!TheEditor) {
-    LockedMessageStream(Streams).error()
-        << "Cannot format file '" << Path << "'\n";
+      formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
+                   Options);
+  if (!TheEditor)
     return ErrorType::Failed;
-  }
-
-  {
-    RuleList Rules = createRuleVisitors(TheEditor->getStyle());
-    SmallVector<RuleVisitor *, 16> RulePointers;
-    for (auto &Rule : Rules)
-      RulePointers.push_back(Rule.get());
-    runRuleVisitors(*TheEditor, RulePointers, Options.onError);
-  }
+  bool Converted = needsConversion(*Style);
 
   Stats Result;
   Result.errors =
@@ -90,13 +67,17 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   StringRef BufferName = TheEditor->getBufferName();
   std::string OutputName = Options.outputFile.value_or(
       BufferName == "<stdin>" ? std::string("-") : BufferName.str());
-  if (OutputName == BufferName && TheEditor->edits().empty())
+  // Converted text differs from the source even without a pending edit.
+  if (OutputName == BufferName && TheEditor->edits().empty() && !Converted)
     return Result;
 
-  std::string Formatted;
-  raw_string_ostream FormattedStream(Formatted);
-  DenseSet<IssueHandle> Fixed = writeFormattedOutput(*TheEditor, FormattedStream);
-  StringRef Input = TheEditor->getText();
+  DenseSet<IssueHandle> Fixed;
+  StringRef Input = Read->buffer->getBuffer();
+  std::optional<std::string> Checked =
+      renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed);
+  if (!Checked)
+    return ErrorType::Failed;
+  const std::string &Formatted = *Checked;
   bool Changed = Formatted != Input;
 
   if (OutputName == "-") {

@@ -1,6 +1,7 @@
 #include "format/InputCollection.h"
 
 #include "format/FormatMessageStreams.h"
+#include "format/IgnoreFile.h"
 
 #include "support/RegularFile.h"
 
@@ -82,6 +83,8 @@ public:
 
 private:
   void addFile(StringRef Path, const fs::file_status &Status) {
+    if (isPathIgnored(Path))
+      return;
     fs::UniqueID ID = Status.getUniqueID();
     if (!Seen.insert({ID.getDevice(), ID.getFile()}).second)
       return;

@@ -99,9 +99,14 @@ std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
       return C::DefinedUnary;
     return std::nullopt;
   }
-  if (Op == "+" || Op == "-")
+  if (Op == "+" || Op == "-") {
+    // The operator of a REDUCE locality names a reduction; it has no
+    // operands to space it from.
+    if (Enclosing == "binary_op")
+      return std::nullopt;
     return Enclosing == "unary_expression" ? C::UnaryPlusMinus
                                            : C::BinaryArithmetic;
+  }
   if (Op == "*" || Op == "/")
     return Enclosing == "math_expression" ? std::optional(C::BinaryArithmetic)
                                           : std::nullopt;

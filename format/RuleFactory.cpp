@@ -60,6 +60,8 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
       (Style.Language == StyleLanguage::FortranFixedForm ||
        Style.AlignAmpersandToColumnLimit))
     Rules.push_back(createAmpersandAlignmentVisitor());
+  if (Style.ColumnLimit != 0)
+    Rules.push_back(createColumnLimitVisitor());
   return Rules;
 }
 

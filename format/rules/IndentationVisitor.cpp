@@ -57,9 +57,10 @@ public:
       First = ts_node_child(First, 0);
     auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
     // The scanner marks a continuation line without a leading "&" with an
-    // empty "&"; such a line is indented like a statement.
+    // empty "&": it is a continuation line all the same, and gets the
+    // indentation the line wrapper gives the lines it breaks.
     bool Continuation =
-        (getNodeType(First) == "&" && FirstEnd > FirstBegin) ||
+        getNodeType(First) == "&" ||
         llvm::any_of(TheEditor.getAnalysis().lineStartRanges,
                      [&, FirstBegin = FirstBegin, FirstEnd = FirstEnd](
                          const ByteRange &R) {

@@ -9,6 +9,7 @@ namespace talvo::format {
 std::unique_ptr<RuleVisitor> createAmpersandAlignmentVisitor();
 std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
 std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();
+std::unique_ptr<RuleVisitor> createColumnLimitVisitor();
 std::unique_ptr<RuleVisitor> createDoubleColonVariableSeparatorVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementFormatVisitor();
 std::unique_ptr<RuleVisitor> createEndStatementSeparatorVisitor();

@@ -63,6 +63,11 @@ TEST(OperatorClassification, ExpressionsAndStatements) {
   EXPECT_EQ(classify("do while (a > 0)"),
             (Tokens{"(:LeftParenthesisKeyword", ">:Relational",
                     "):RightParenthesisKeyword"}));
+  // The "+" of a REDUCE locality names a reduction, not an addition.
+  EXPECT_EQ(classify("do concurrent (i = 1:n) reduce(+: s)"),
+            (Tokens{"(:LeftParenthesisKeyword", "=:ControlFlowAssignment",
+                    "):RightParenthesisKeyword", "(:LeftParenthesisGeneric",
+                    "):RightParenthesisGeneric"}));
 }
 
 TEST(OperatorClassification, DeclarationCommas) {

@@ -1,46 +1,95 @@
 #!/bin/bash
 # Formats every input under each style twice and checks that the second run
 # changes nothing and that gfortran reads the formatted program as it reads
-# the original (its parse tree dump, file names aside). Inputs gfortran
-# rejects are only checked for idempotence, and counted.
-# Usage: idempotence.sh <empty work directory> <input>...
+# the original (its parse tree dump, file names aside). Free-form inputs
+# (.f90, .F90) get the free-form styles, fixed-form ones (.f, .F) the
+# fixed-form styles. Inputs gfortran rejects are only checked for
+# idempotence, and counted.
+# Usage: [FREE_STYLES="0 1"] idempotence.sh <empty work directory> <input>...
+# FREE_STYLES picks free-form styles by index (all by default).
 set -u
 work=$1
 shift
-styles=(
+free_styles=(
   '{BasedOnStyle: Talvo}'
   '{BasedOnStyle: Talvo, Casing: {Identifiers: Uppercase, Keywords: Capitalized}, EndStatementFormat: EndOnly, KindKeywordPrefix: RemoveAlways, EndStatementSeparation: {EndDoLoop: Joined, EndIf: Joined, EndSubroutine: Joined}}'
   '{BasedOnStyle: Talvo, Casing: {Identifiers: FirstOccurrence, Keywords: Uppercase, LogicalOperators: Capitalized}, EndStatementFormat: EndAndStructure}'
+  '{BasedOnStyle: Talvo, ColumnLimit: 40}'
 )
-# The parse tree dump of a file, without the lines that name the file.
+fixed_styles=(
+  '{BasedOnStyle: Talvo, ColumnLimit: 72}'
+  '{BasedOnStyle: Preserve}'
+  '{BasedOnStyle: Talvo, ColumnLimit: 72, ModernizeComments: true, Casing: {Keywords: Uppercase, Identifiers: Lowercase}}'
+)
+
+# The parse tree dump of a file (warnings, which quote the source, left
+# out); fails when gfortran rejects the file.
 dump() {
-  (cd "$(dirname "$1")" && gfortran -fsyntax-only -fdump-fortran-original \
-    "$(basename "$1")" 2>&1) | grep -v -F "$(basename "$1")"
+  local flags=(-fsyntax-only -fdump-fortran-original -fd-lines-as-comments -w)
+  case $1 in *.F90|*.F) flags+=(-cpp) ;; esac
+  (cd "$(dirname "$1")" && gfortran "${flags[@]}" "$(basename "$1")" 2>/dev/null)
 }
-runs=0 skipped=0 failed=0
+
+# Every input under a unique name, free and fixed form apart.
+mkdir -p "$work/free" "$work/fixed"
+n=0
 for input in "$@"; do
-  for i in "${!styles[@]}"; do
-    dir=$work/$(basename "$input").$i
-    mkdir -p "$dir/in" "$dir/once" "$dir/twice"
-    name=$(basename "$input")
-    cp "$input" "$dir/in/$name"
-    cp "$input" "$dir/once/$name"
-    talvo format --style="${styles[$i]}" "$dir/once/$name" 2>/dev/null
-    cp "$dir/once/$name" "$dir/twice/$name"
-    talvo format --style="${styles[$i]}" "$dir/twice/$name" 2>/dev/null
+  n=$((n + 1))
+  case $input in
+    *.f|*.F) cp "$input" "$work/fixed/$n-$(basename "$input")" ;;
+    *) cp "$input" "$work/free/$n-$(basename "$input")" ;;
+  esac
+done
+# The dumps of the inputs gfortran accepts.
+mkdir -p "$work/dumps"
+for f in "$work"/free/* "$work"/fixed/*; do
+  [ -e "$f" ] || continue
+  # A fragment without an END statement is no program gfortran accepts.
+  grep -qiE '^[[:space:]0-9]*end' "$f" || continue
+  dump "$f" > "$work/dumps/$(basename "$f")" ||
+    rm "$work/dumps/$(basename "$f")"
+done
+
+# One style over one form: the findings, then a line of counts.
+check() { # <form> <style index> <style>
+  local form=$1 index=$2 style=$3 dir=$work/$1.$2
+  local runs=0 skipped=0 failed=0 f name
+  mkdir -p "$dir"
+  cp -r "$work/$form" "$dir/once"
+  talvo format -j 2 --style="$style" "$dir/once" 2>/dev/null
+  cp -r "$dir/once" "$dir/twice"
+  talvo format -j 2 --style="$style" "$dir/twice" 2>/dev/null
+  for f in "$work/$form"/*; do
+    [ -e "$f" ] || continue
+    name=$(basename "$f")
     runs=$((runs + 1))
     if ! cmp -s "$dir/once/$name" "$dir/twice/$name"; then
-      echo "not idempotent: $name, style $i"
+      echo "not idempotent: $name, $form style $index"
       failed=$((failed + 1))
     fi
-    if ! (cd "$dir/in" && gfortran -fsyntax-only "$name" >/dev/null 2>&1); then
+    if [ ! -e "$work/dumps/$name" ]; then
       skipped=$((skipped + 1))
       continue
     fi
-    if ! diff <(dump "$dir/in/$name") <(dump "$dir/once/$name") >/dev/null; then
-      echo "meaning changed: $name, style $i"
+    if ! diff "$work/dumps/$name" <(dump "$dir/once/$name") >/dev/null; then
+      echo "meaning changed: $name, $form style $index"
       failed=$((failed + 1))
     fi
   done
+  echo "counts $runs $failed $skipped"
+}
+# The styles run side by side.
+for i in ${FREE_STYLES:-${!free_styles[@]}}; do
+  check free "$i" "${free_styles[$i]}" > "$work/free.$i.result" &
+done
+for i in "${!fixed_styles[@]}"; do
+  check fixed "$i" "${fixed_styles[$i]}" > "$work/fixed.$i.result" &
+done
+wait
+runs=0 failed=0 skipped=0
+for result in "$work"/*.result; do
+  grep -v '^counts ' "$result"
+  read -r _ r f s < <(grep '^counts ' "$result")
+  runs=$((runs + r)) failed=$((failed + f)) skipped=$((skipped + s))
 done
 echo "$runs runs, $failed failed, $skipped not compared (rejected by gfortran)"

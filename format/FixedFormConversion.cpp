@@ -1,0 +1,668 @@
+#include "format/FixedFormConversion.h"
+
+#include "format/CommentDirective.h"
+#include "format/StyleConfig.h"
+
+#include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringSet.h"
+#include "llvm/Support/Regex.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+constexpr StringLiteral Blanks = " \t\n\v\f\r";
+
+bool isBlank(char C) { return Blanks.contains(C); }
+bool isBlankText(StringRef Text) { return llvm::all_of(Text, isBlank); }
+
+bool isPreprocessorKind(SourceLineKind Kind) {
+  return Kind >= SourceLineKind::IfdefDirective &&
+         Kind <= SourceLineKind::OtherDirective;
+}
+
+bool isStatementKind(SourceLineKind Kind) {
+  return Kind == SourceLineKind::DirectiveComment ||
+         Kind == SourceLineKind::Code || Kind == SourceLineKind::Debug;
+}
+
+/// The length of the line break at the start of \p Rest: a pair of two
+/// different line-break characters is one break.
+size_t lineBreakLength(StringRef Rest) {
+  if (Rest.size() > 1 && (Rest[1] == '\n' || Rest[1] == '\r') &&
+      Rest[1] != Rest[0])
+    return 2;
+  return 1;
+}
+
+/// The label field, continuation mark and statement of a tab-formatted
+/// line spread over fixed columns: a tab in the label field ends it; a
+/// non-zero digit right after the tab continues the previous line, and
+/// otherwise the statement starts right after the tab. Returns the number
+/// of source characters that columns 1 to 6 stand for, or none when the
+/// line is not tab-formatted.
+std::optional<size_t> expandTabForm(StringRef Text, std::string &Layout) {
+  size_t Tab = Text.take_front(6).find('\t');
+  if (Tab == StringRef::npos)
+    return std::nullopt;
+  StringRef Label = Text.take_front(Tab);
+  if (!llvm::all_of(Label, [](char C) { return C == ' ' || isDigit(C); }))
+    return std::nullopt;
+  StringRef Rest = Text.drop_front(Tab + 1);
+  size_t Prefix = Tab + 1;
+  char Mark = ' ';
+  if (!Rest.empty() && Rest.front() >= '1' && Rest.front() <= '9') {
+    Mark = Rest.front();
+    Rest = Rest.drop_front();
+    ++Prefix;
+  }
+  Layout = (Label + std::string(5 - Label.size(), ' ')).str();
+  Layout += Mark;
+  Layout += Rest;
+  return Prefix;
+}
+
+/// Column terms of a line in column layout.
+struct Columns {
+  StringRef label;
+  StringRef statement;
+  StringRef overflow;
+};
+
+Columns splitColumns(StringRef Layout, const ConversionOptions &Options) {
+  Columns C;
+  C.label = Layout.take_front(5);
+  if (Layout.size() >= 6) {
+    C.statement = Layout.drop_front(6);
+    if (Options.columnLimitSet)
+      C.statement = C.statement.take_front(
+          Options.columnLimit > 6 ? Options.columnLimit - 6 : 0);
+  }
+  if (Options.columnLimitSet)
+    C.overflow = Layout.substr(std::max<uint32_t>(Options.columnLimit, 6));
+  return C;
+}
+
+/// Column 6 holds a continuation mark; blank and "0" mark an initial line.
+bool isContinuation(const SourceLine &Line) {
+  return Line.layout.size() >= 6 && !isBlank(Line.layout[5]) &&
+         Line.layout[5] != '0';
+}
+
+class Scanner {
+public:
+  Scanner(const ConversionOptions &Options) : Options(Options) {
+    for (const std::string &Pattern : Options.ignoredDirectives) {
+      Regex R(Pattern, Regex::NoFlags);
+      if (R.isValid())
+        Patterns.push_back(std::move(R));
+    }
+  }
+
+  SourceLines scan(StringRef Text) {
+    SourceLines Result;
+    std::vector<bool> Groups{false};
+    bool PreviousContinues = false;
+    bool StringOpen = false;
+    while (!Text.empty()) {
+      size_t Break = Text.find_first_of("\r\n");
+      SourceLine Line;
+      Line.text = Text.take_front(Break);
+      Text = Text.drop_front(Line.text.size());
+      Line.newline = Text.take_front(Text.empty() ? 0 : lineBreakLength(Text));
+      Text = Text.drop_front(Line.newline.size());
+      Line.layout = Line.text;
+
+      classify(Line, PreviousContinues);
+      PreviousContinues =
+          isPreprocessorKind(Line.kind) && Line.text.ends_with("\\");
+
+      switch (Line.kind) {
+      case SourceLineKind::IfdefDirective:
+      case SourceLineKind::IfndefDirective:
+        Line.inIgnoredGroup = isIgnored(*Line.directiveName);
+        Groups.push_back(Line.inIgnoredGroup);
+        break;
+      case SourceLineKind::ElseDirective:
+        Line.inIgnoredGroup = Groups.back();
+        break;
+      case SourceLineKind::EndifDirective:
+        if (Groups.size() < 2) {
+          Result.status = 1;
+          Result.lines.clear();
+          return Result;
+        }
+        Line.inIgnoredGroup = Groups.back();
+        Groups.pop_back();
+        break;
+      case SourceLineKind::OtherDirective:
+        if (DirectiveWord == "if")
+          Groups.push_back(false);
+        break;
+      case SourceLineKind::Code:
+        if (Options.fixedForm) {
+          std::string Layout;
+          if (std::optional<size_t> Prefix = expandTabForm(Line.text, Layout)) {
+            Line.tabPrefix = Line.text.take_front(*Prefix);
+            Result.expandedLayouts.push_back(std::move(Layout));
+            Line.layout = Result.expandedLayouts.back();
+          }
+        }
+        break;
+      default:
+        break;
+      }
+
+      if (Options.fixedForm && (Line.kind == SourceLineKind::Code ||
+                                Line.kind == SourceLineKind::Debug)) {
+        StringRef Statement = splitColumns(Line.layout, Options).statement;
+        StringRef Code = Statement.take_front(
+            findInlineComment(Statement).value_or(Statement.size()));
+        if (endsInOpenString(Code))
+          StringOpen = !StringOpen;
+      }
+      Line.stringOpen = StringOpen;
+      Result.lines.push_back(Line);
+    }
+    return Result;
+  }
+
+private:
+  void classify(SourceLine &Line, bool PreviousContinues) {
+    StringRef Text = Line.text;
+    StringRef Content = Text.ltrim(Blanks);
+    DirectiveWord = "";
+    if (Content.starts_with("#")) {
+      StringRef AfterHash = Content.drop_front().ltrim(Blanks);
+      DirectiveWord = AfterHash.take_until(isBlank);
+      if (Text.ends_with("\\")) {
+        Line.kind = SourceLineKind::OtherDirective;
+        return;
+      }
+      StringRef Name = AfterHash.drop_front(DirectiveWord.size()).trim(Blanks);
+      if (DirectiveWord == "ifdef" || DirectiveWord == "ifndef") {
+        Line.kind = DirectiveWord == "ifdef" ? SourceLineKind::IfdefDirective
+                                             : SourceLineKind::IfndefDirective;
+        Line.directiveName = Name;
+      } else if (DirectiveWord == "else") {
+        Line.kind = SourceLineKind::ElseDirective;
+      } else if (DirectiveWord == "endif") {
+        Line.kind = SourceLineKind::EndifDirective;
+      } else {
+        Line.kind = SourceLineKind::OtherDirective;
+      }
+      return;
+    }
+    if (PreviousContinues) {
+      Line.kind = SourceLineKind::OtherDirective;
+      return;
+    }
+    if ((!Text.empty() && StringRef("Cc*").contains(Text.front())) ||
+        Content.starts_with("!")) {
+      Line.kind = matchCommentDirective(Text, Options.commentDirectivePrefixes,
+                                        /*FreeForm=*/false,
+                                        Options.disabledDirectivePrefixes)
+                      ? SourceLineKind::DirectiveComment
+                      : SourceLineKind::Comment;
+      return;
+    }
+    StringRef Field =
+        Options.columnLimitSet ? Text.take_front(Options.columnLimit) : Text;
+    if (isBlankText(Field)) {
+      Line.kind = SourceLineKind::Blank;
+      return;
+    }
+    Line.kind = !Text.empty() && StringRef("dDxX").contains(Text.front())
+                    ? SourceLineKind::Debug
+                    : SourceLineKind::Code;
+  }
+
+  bool isIgnored(StringRef Name) const {
+    return llvm::any_of(Patterns,
+                        [&](const Regex &R) { return R.match(Name); });
+  }
+
+  const ConversionOptions &Options;
+  std::vector<Regex> Patterns;
+  StringRef DirectiveWord;
+};
+
+/// Builds the converted text line by line, with the undo edits, the seed
+/// errors and the offset map.
+class Converter {
+public:
+  Converter(const SourceLines &Lines, const ConversionOptions &Options,
+            ConvertedSource &Result)
+      : Lines(Lines), Options(Options), Result(Result) {}
+
+  std::string run() {
+    uint64_t Input = 0;
+    for (size_t I = 0; I < Lines.lines.size(); ++I) {
+      const SourceLine &Line = Lines.lines[I];
+      LineStart = Output.size();
+      convertLine(I);
+      Output += Line.newline;
+      uint64_t InputEnd = Input + Line.text.size() + Line.newline.size();
+      if (!Line.tabPrefix.empty() && Output.size() >= LineStart + 6) {
+        // The tab and its digit stand for columns 1 to 6.
+        uint64_t Statement = Input + Line.tabPrefix.size();
+        Result.lineMappings.push_back({Input, Statement, LineStart, LineStart + 6});
+        Result.lineMappings.push_back(
+            {Statement, InputEnd, LineStart + 6, Output.size()});
+      } else {
+        Result.lineMappings.push_back(
+            {Input, InputEnd, LineStart, Output.size()});
+      }
+      Input = InputEnd;
+    }
+    constexpr uint64_t None = std::numeric_limits<uint64_t>::max();
+    Result.lineMappings.push_back({Input, None, Output.size(), None});
+    return std::move(Output);
+  }
+
+private:
+  void convertLine(size_t Index) {
+    const SourceLine &Line = Lines.lines[Index];
+    if (!Options.fixedForm) {
+      if (!Options.ignoredDirectives.empty() && Line.inIgnoredGroup &&
+          Line.kind >= SourceLineKind::IfdefDirective &&
+          Line.kind <= SourceLineKind::EndifDirective)
+        commentOutDirective(Line);
+      else
+        Output += Line.text;
+      return;
+    }
+    switch (Line.kind) {
+    case SourceLineKind::Comment:
+      if (!Line.text.empty() && StringRef("Cc*").contains(Line.text.front())) {
+        addUndo(EditKind::UndoCommentModernization, LineStart, LineStart + 1,
+                Line.text.take_front(1));
+        Output += '!';
+        Output += Line.text.drop_front();
+      } else {
+        Output += Line.text;
+      }
+      return;
+    case SourceLineKind::DirectiveComment:
+      convertDirectiveLine(Index);
+      return;
+    case SourceLineKind::Blank: {
+      StringRef Overflow = splitColumns(Line.text, Options).overflow;
+      if (Options.columnLimitSet && Line.text.size() > Options.columnLimit) {
+        Output.append(Options.columnLimit, ' ');
+        appendOverflowComment(Overflow, /*Forced=*/false);
+        if (!isBlankText(Overflow))
+          Result.beyondColumnLimit = true;
+      }
+      return;
+    }
+    case SourceLineKind::IfdefDirective:
+    case SourceLineKind::IfndefDirective:
+    case SourceLineKind::ElseDirective:
+    case SourceLineKind::EndifDirective:
+      if (!Options.ignoredDirectives.empty() && Line.inIgnoredGroup)
+        commentOutDirective(Line);
+      else
+        Output += Line.text;
+      return;
+    case SourceLineKind::OtherDirective:
+      Output += Line.text;
+      return;
+    case SourceLineKind::Code:
+    case SourceLineKind::Debug:
+      convertCodeLine(Index);
+      return;
+    }
+  }
+
+  void commentOutDirective(const SourceLine &Line) {
+    addUndo(EditKind::UndoCommentedPreprocessorDirective, LineStart,
+            LineStart + 1, "");
+    Output += '!';
+    Output += Line.text;
+  }
+
+  /// Whether the next statement line continues \p Index: a code line is
+  /// continued by code, a directive by a directive.
+  bool isContinued(size_t Index) const {
+    bool Directive =
+        Lines.lines[Index].kind == SourceLineKind::DirectiveComment;
+    for (size_t I = Index + 1; I < Lines.lines.size(); ++I) {
+      const SourceLine &Next = Lines.lines[I];
+      if (!isStatementKind(Next.kind))
+        continue;
+      bool NextDirective = Next.kind == SourceLineKind::DirectiveComment;
+      if (NextDirective != Directive) {
+        if (Directive)
+          return false;
+        continue;
+      }
+      return isContinuation(Next);
+    }
+    return false;
+  }
+
+  void convertDirectiveLine(size_t Index) {
+    const SourceLine &Line = Lines.lines[Index];
+    StringRef Text = Line.text;
+    if (Text.size() < 2 || Text[1] != '$' ||
+        !StringRef("Cc*!").contains(Text.front())) {
+      // Other directive prefixes reach the grammar as comments.
+      if (StringRef("Cc*").contains(Text.front())) {
+        addUndo(EditKind::UndoCommentModernization, LineStart, LineStart + 1,
+                Text.take_front(1));
+        Output += '!';
+        Output += Text.drop_front();
+      } else {
+        Output += Text;
+      }
+      return;
+    }
+    StringRef Sentinel = Text.drop_front(2).take_front(3);
+    char Mark = isContinuation(Line) ? '&' : ' ';
+    Columns Parts = splitColumns(Text, Options);
+    std::string Statement = Parts.statement.str();
+    std::string Overflow = Parts.overflow.str();
+    bool Continued = isContinued(Index);
+    if (!isBlankText(Overflow))
+      Result.beyondColumnLimit = true;
+    Output += "!$";
+    Output += Sentinel;
+    Output.append(3 - Sentinel.size(), ' ');
+    Output += Mark;
+    if (!Options.columnLimitSet) {
+      if (Continued)
+        appendContinuationAmpersand(Statement, /*Directive=*/true);
+      Output += Statement;
+      return;
+    }
+    if (Continued)
+      moveInlineComment(Statement, Overflow);
+    Output += Statement;
+    if (Continued || !Overflow.empty())
+      pad(Statement.size());
+    if (Continued) {
+      Output += '&';
+      // Like a code line, the written directive gets no padding and no
+      // "&" past the limit: they would pile up on every run.
+      addUndo(EditKind::UndoDirectiveAmpersand,
+              LineStart + 6 + Statement.size(), Output.size(), "");
+    }
+    appendOverflowComment(Overflow, /*Forced=*/true);
+  }
+
+  void convertCodeLine(size_t Index) {
+    const SourceLine &Line = Lines.lines[Index];
+    bool Debug = Line.kind == SourceLineKind::Debug;
+    StringRef Layout = Line.layout;
+    if (Layout.size() < 6) {
+      // Nothing but a label field: no statement to move.
+      if (Debug) {
+        Output.append(Layout.size(), ' ');
+        addUndo(EditKind::UndoFixedFormTranslation, LineStart,
+                LineStart + Layout.size(), Layout);
+      } else {
+        Output += Layout;
+      }
+      return;
+    }
+    Columns Parts = splitColumns(Layout, Options);
+    std::string Statement = Parts.statement.str();
+    std::string Overflow = Parts.overflow.str();
+    bool Continued = isContinued(Index);
+    if (!isBlankText(Overflow))
+      Result.beyondColumnLimit = true;
+
+    if (Debug) {
+      Output.append(5, ' ');
+      addUndo(EditKind::UndoFixedFormTranslation, LineStart,
+              LineStart + std::min<size_t>(Layout.size(), 5),
+              Layout.take_front(5));
+    } else {
+      Output += Parts.label;
+      Output.append(5 - Parts.label.size(), ' ');
+    }
+    Output += isContinuation(Line) ? '&' : ' ';
+    // Column 6 is written back as it was: a zero marks an initial line, and
+    // any continuation mark the source uses is kept.
+    if (Layout.size() >= 6 && Line.tabPrefix.empty() &&
+        !StringRef(" &").contains(Layout[5]))
+      addUndo(EditKind::UndoFixedFormTranslation, LineStart + 5, LineStart + 6,
+              Layout.substr(5, 1));
+    restoreTabPrefix(Line);
+
+    if (Line.stringOpen) {
+      size_t First = Parts.statement.find_first_not_of(Blanks);
+      size_t Last = Parts.statement.find_last_not_of(Blanks);
+      uint64_t Begin = LineStart + 6;
+      uint64_t End = Begin + Parts.statement.size();
+      if (First != StringRef::npos) {
+        End = Begin + Last + 1;
+        Begin += First;
+      }
+      Result.seedErrors.push_back({Begin, End, SyntaxErrorKind::MultilineString});
+    }
+
+    if (!Options.columnLimitSet) {
+      if (Continued)
+        appendContinuationAmpersand(Statement, /*Directive=*/false);
+      Output += Statement;
+      return;
+    }
+    if (Continued && !Line.stringOpen)
+      moveInlineComment(Statement, Overflow);
+    Output += Statement;
+    if (Continued || !Overflow.empty())
+      pad(Statement.size());
+    if (Continued) {
+      Output += '&';
+      addUndo(EditKind::UndoContinuationAmpersand,
+              LineStart + 6 + Statement.size(), Output.size(), "");
+    }
+    if (!Line.stringOpen)
+      appendOverflowComment(Overflow, /*Forced=*/false);
+    else if (!Overflow.empty())
+      // The text past the limit cannot become a comment inside an open
+      // literal; the written line gets it back as it was.
+      addUndo(EditKind::UndoFixedFormTranslation, Output.size(), Output.size(),
+              Overflow);
+  }
+
+  /// A tab-formatted line is written back with its own label field, tab
+  /// and continuation digit.
+  void restoreTabPrefix(const SourceLine &Line) {
+    if (Line.tabPrefix.empty())
+      return;
+    uint64_t End = std::min<uint64_t>(LineStart + 6, Output.size());
+    addUndo(EditKind::UndoFixedFormTranslation, LineStart, End, Line.tabPrefix);
+  }
+
+  /// Pads the statement part written so far to the column limit.
+  void pad(size_t StatementSize) {
+    size_t Width = Options.columnLimit > 6 ? Options.columnLimit - 6 : 0;
+    if (StatementSize < Width)
+      Output.append(Width - StatementSize, ' ');
+  }
+
+  void appendContinuationAmpersand(std::string &Statement, bool Directive) {
+    StringRef Code = StringRef(Statement).take_front(
+        findInlineComment(Statement).value_or(Statement.size()));
+    size_t Last = Code.find_last_not_of(Blanks);
+    if (Last == StringRef::npos)
+      return;
+    size_t At = Last + 1;
+    Statement.insert(At, "&");
+    addUndo(Directive ? EditKind::UndoDirectiveAmpersand
+                      : EditKind::UndoContinuationAmpersand,
+            LineStart + 6 + At, LineStart + 7 + At, "");
+  }
+
+  static void moveInlineComment(std::string &Statement, std::string &Overflow) {
+    std::optional<size_t> Comment = findInlineComment(Statement);
+    if (!Comment)
+      return;
+    Overflow += ' ';
+    Overflow += Statement.substr(*Comment);
+    Statement.resize(*Comment);
+    Statement = StringRef(Statement).rtrim(Blanks).str();
+  }
+
+  void appendOverflowComment(StringRef Overflow, bool Forced) {
+    if (Overflow.empty())
+      return;
+    StringRef LineSoFar = StringRef(Output).drop_front(LineStart);
+    bool HasComment = findInlineComment(LineSoFar).has_value();
+    if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))
+      Output += "! ";
+    Output += Overflow;
+  }
+
+  void addUndo(EditKind Kind, uint64_t Begin, uint64_t End, StringRef Text) {
+    TextEdit Edit;
+    Edit.kind = Kind;
+    Edit.begin = Begin;
+    Edit.end = End;
+    Edit.text = Text;
+    Result.undoEdits.push_back(std::move(Edit));
+  }
+
+  const SourceLines &Lines;
+  const ConversionOptions &Options;
+  ConvertedSource &Result;
+  std::string Output;
+  uint64_t LineStart = 0;
+};
+
+/// Scans characters of a statement with the literal rules of fixed-form
+/// source; calls \p OnBang for every "!" outside literals until it answers
+/// true. Answers whether a literal is open at the end.
+template <typename Callback>
+bool scanLiterals(StringRef Text, Callback OnBang) {
+  bool InDouble = false, InSingle = false;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    char C = Text[I];
+    if (C == '"' && !InSingle) {
+      if (InDouble && I + 1 < N && Text[I + 1] == '"')
+        ++I;
+      else
+        InDouble = !InDouble;
+    } else if (C == '\'' && !InDouble) {
+      if (InSingle && I + 1 < N && Text[I + 1] == '\'')
+        ++I;
+      else
+        InSingle = !InSingle;
+    } else if (C == '!' && !InDouble && !InSingle && OnBang(I)) {
+      return false;
+    }
+  }
+  return InDouble || InSingle;
+}
+
+} // namespace
+
+ConversionOptions ConversionOptions::fromStyle(const StyleConfig &Style) {
+  ConversionOptions Options;
+  Options.columnLimit = Style.ColumnLimit;
+  Options.columnLimitSet = Style.ColumnLimit != 0;
+  Options.commentDirectivePrefixes = Style.CommentDirectivePrefixes;
+  Options.disabledDirectivePrefixes = Style.DisabledDirectivePrefixes;
+  Options.ignoredDirectives = Style.IgnoredPreprocessorDirectives;
+  Options.fixedForm = Style.Language == StyleLanguage::FortranFixedForm;
+  return Options;
+}
+
+std::optional<size_t> findInlineComment(StringRef Text) {
+  std::optional<size_t> Found;
+  scanLiterals(Text, [&](size_t At) {
+    Found = At;
+    return true;
+  });
+  return Found;
+}
+
+bool endsInOpenString(StringRef Text) {
+  return scanLiterals(Text, [](size_t) { return false; });
+}
+
+SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
+  return Scanner(Options).scan(Text);
+}
+
+ConvertedSource convertSourceForParsing(MemoryBufferRef Source,
+                                        const ConversionOptions &Options) {
+  ConvertedSource Result;
+  SourceLines Lines = scanSourceLines(Source.getBuffer(), Options);
+  if (Lines.status != 0) {
+    Result.status = Lines.status;
+    return Result;
+  }
+  std::string Text = Converter(Lines, Options, Result).run();
+  Result.buffer =
+      MemoryBuffer::getMemBufferCopy(Text, Source.getBufferIdentifier());
+  return Result;
+}
+
+uint64_t mapConvertedOffset(uint64_t Offset, ArrayRef<LineMapping> Mappings) {
+  for (const LineMapping &M : Mappings) {
+    if (Offset < M.convertedBegin || Offset >= M.convertedEnd)
+      continue;
+    if (M.inputEnd <= M.inputBegin)
+      return M.inputBegin;
+    uint64_t Distance =
+        std::min(M.inputEnd - M.inputBegin - 1, Offset - M.convertedBegin);
+    uint64_t Mapped = M.inputBegin + Distance;
+    return Mapped < M.inputBegin ? std::numeric_limits<uint64_t>::max()
+                                 : Mapped;
+  }
+  return Offset;
+}
+
+std::optional<uint32_t>
+findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
+                          const ConversionOptions &Options) {
+  if (!Options.fixedForm || !Options.columnLimitSet)
+    return std::nullopt;
+  SourceLines Lines = scanSourceLines(Formatted, Options);
+  std::optional<StringSet<>> SourceLineSet;
+  bool StringOpenBefore = false;
+  uint32_t Number = 0;
+  for (const SourceLine &Line : Lines.lines) {
+    ++Number;
+    bool StartsInString = StringOpenBefore;
+    StringOpenBefore = Line.stringOpen;
+    if (!isStatementKind(Line.kind) || Line.layout.size() <= Options.columnLimit)
+      continue;
+    StringRef Code = Line.layout.substr(6);
+    size_t Limit = Options.columnLimit - 6;
+    if (!StartsInString && Line.kind != SourceLineKind::DirectiveComment) {
+      // Text past the limit may be a comment that starts before it or at it.
+      std::optional<size_t> Comment = findInlineComment(Code);
+      Code = Code.take_front(Comment.value_or(Code.size()));
+    } else if (Line.kind == SourceLineKind::DirectiveComment) {
+      StringRef Rest = Code.drop_front(std::min(Limit, Code.size()));
+      Rest = Rest.ltrim(Blanks);
+      if (Rest.empty() || Rest.starts_with("!"))
+        continue;
+    }
+    if (Code.size() <= Limit || isBlankText(Code.drop_front(Limit)))
+      continue;
+    // Lines the formatter did not touch were read that way by compilers
+    // before, too.
+    if (!SourceLineSet) {
+      SourceLineSet.emplace();
+      StringRef Rest = Source;
+      while (!Rest.empty()) {
+        size_t Break = Rest.find_first_of("\r\n");
+        SourceLineSet->insert(Rest.take_front(Break));
+        Rest = Break == StringRef::npos ? StringRef()
+                                        : Rest.drop_front(Break + 1);
+      }
+    }
+    if (!SourceLineSet->contains(Line.text))
+      return Number;
+  }
+  return std::nullopt;
+}
+
+} // namespace talvo::format

@@ -1,0 +1,121 @@
+// Turning fixed-form source (and source with preprocessor groups the style
+// ignores) into text the free-form grammar parses, with the column of every
+// statement character kept, and the undo edits that bring the written text
+// back to the source layout.
+#ifndef TALVO_FORMAT_FIXEDFORMCONVERSION_H
+#define TALVO_FORMAT_FIXEDFORMCONVERSION_H
+
+#include "format/EditRecords.h"
+#include "format/SyntaxTreeAnalysis.h"
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo::format {
+
+struct StyleConfig;
+
+struct ConversionOptions {
+  uint32_t columnLimit = 0;
+  /// `columnLimit` is not 0.
+  bool columnLimitSet = false;
+  std::vector<std::string> commentDirectivePrefixes;
+  std::vector<std::string> disabledDirectivePrefixes;
+  /// Extended regular expressions over the names of #ifdef and #ifndef.
+  std::vector<std::string> ignoredDirectives;
+  bool fixedForm = false;
+
+  static ConversionOptions fromStyle(const StyleConfig &Style);
+};
+
+enum class SourceLineKind : uint32_t {
+  Comment = 0,
+  DirectiveComment = 1,
+  Blank = 2,
+  IfdefDirective = 3,
+  IfndefDirective = 4,
+  ElseDirective = 5,
+  EndifDirective = 6,
+  OtherDirective = 7,
+  Code = 8,
+  Debug = 9
+};
+
+struct SourceLine {
+  SourceLineKind kind = SourceLineKind::Code;
+  /// The name an #ifdef or #ifndef tests.
+  std::optional<llvm::StringRef> directiveName;
+  /// The line without its line end.
+  llvm::StringRef text;
+  /// "\n", "\r\n", "\r", "\n\r", or empty for a last line without one.
+  llvm::StringRef newline;
+  /// The line in column layout: `text`, except for a tab-formatted line,
+  /// whose label and continuation mark are spread over columns 1 to 6 and
+  /// whose statement starts in column 7.
+  llvm::StringRef layout;
+  /// The source characters that stand for columns 1 to 6 of a tab-formatted
+  /// line; empty for every other line.
+  llvm::StringRef tabPrefix;
+  bool inIgnoredGroup = false;
+  /// A character literal is still open at the end of the line.
+  bool stringOpen = false;
+};
+
+struct SourceLines {
+  /// A deque: lines refer to storage of their own that must not move.
+  std::deque<SourceLine> lines;
+  std::deque<std::string> expandedLayouts;
+  /// 1 when an #endif found no open group.
+  uint32_t status = 0;
+};
+
+struct LineMapping {
+  uint64_t inputBegin = 0;
+  uint64_t inputEnd = 0;
+  uint64_t convertedBegin = 0;
+  uint64_t convertedEnd = 0;
+};
+
+struct ConvertedSource {
+  std::unique_ptr<llvm::MemoryBuffer> buffer;
+  std::vector<TextEdit> undoEdits;
+  std::vector<SyntaxError> seedErrors;
+  std::vector<LineMapping> lineMappings;
+  /// Some statement line has non-blank text after the column limit.
+  bool beyondColumnLimit = false;
+  /// 0 done; 1 preprocessor directive lines mismatching.
+  uint32_t status = 0;
+};
+
+SourceLines scanSourceLines(llvm::StringRef Text,
+                            const ConversionOptions &Options);
+
+ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
+                                        const ConversionOptions &Options);
+
+/// The "!" that starts the inline comment, outside character literals.
+std::optional<size_t> findInlineComment(llvm::StringRef Text);
+/// A character literal is still open at the end of \p Text.
+bool endsInOpenString(llvm::StringRef Text);
+
+/// An offset of the converted text as an offset of the source text.
+uint64_t mapConvertedOffset(uint64_t Offset,
+                            llvm::ArrayRef<LineMapping> Mappings);
+
+/// The 1-based number of the first statement line of the fixed-form text
+/// \p Formatted that has code after the column limit, where the text past
+/// the limit is neither blank nor a comment nor a line copied unchanged
+/// from \p Source; none when every line keeps its code within the limit.
+std::optional<uint32_t>
+findCodeBeyondColumnLimit(llvm::StringRef Formatted, llvm::StringRef Source,
+                          const ConversionOptions &Options);
+
+} // namespace talvo::format
+
+#endif

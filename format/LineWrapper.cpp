@@ -1,0 +1,420 @@
+#include "format/LineWrapper.h"
+
+#include "format/CommentDirective.h"
+#include "format/EditedTextQueries.h"
+
+#include <limits>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+constexpr unsigned ConcatClass = 5;
+constexpr uint64_t Unlimited = std::numeric_limits<uint64_t>::max();
+
+bool isBlank(char C) { return StringRef(" \t\n\v\f\r").contains(C); }
+
+SpacingStyle concatSpacing(const StyleConfig &Style) {
+  return Style.SpacesAroundOperators[ConcatClass];
+}
+
+/// The concatenation closer has a blank before "//".
+bool closerHasBlank(SpacingStyle S) {
+  switch (S) {
+  case SpacingStyle::NoSpaces:
+  case SpacingStyle::NoLeading:
+  case SpacingStyle::Trailing:
+  case SpacingStyle::OnlyTrailing:
+    return false;
+  default:
+    return true;
+  }
+}
+
+/// The marker after a broken string's closer is "&" without a blank.
+bool markerWithoutBlank(SpacingStyle S) {
+  switch (S) {
+  case SpacingStyle::NoSpaces:
+  case SpacingStyle::Leading:
+  case SpacingStyle::OnlyLeading:
+  case SpacingStyle::NoTrailing:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+EditedLineIndentation getEditedLineIndentation(const BaseEditor &Editor,
+                                               uint64_t Offset) {
+  bool Fixed = Editor.getStyle().Language == StyleLanguage::FortranFixedForm;
+  EditedLineHead Head = getEditedLineHead(Editor, Offset);
+  EditedLineIndentation Result;
+  uint64_t W = Fixed ? 6 : 0;
+  if (Head.head.empty()) {
+    Result.indentation = 0;
+  } else if (Fixed && Head.head.size() <= 6) {
+    Result.indentation = 6;
+  } else {
+    uint64_t X = 0;
+    for (char C : StringRef(Head.head).drop_front(W)) {
+      if (C == ' ')
+        X += 1;
+      else if (C == '\t')
+        X += 4;
+      else
+        break;
+    }
+    Result.indentation = W + X;
+  }
+  if (!Head.firstLine) {
+    if (Fixed)
+      Result.continued = Head.head.size() >= 6 && !isBlank(Head.head[5]);
+    else
+      Result.continued = Head.beforeBreak == '&';
+  }
+  return Result;
+}
+
+std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
+                                               uint64_t Offset,
+                                               const BaseEditor &Editor,
+                                               std::optional<uint32_t> Column) {
+  const StyleConfig &Style = Editor.getStyle();
+  std::optional<uint32_t> Start =
+      getEditedColumn(Editor, Editor.getPosition(Offset));
+  if (!Start)
+    return std::nullopt;
+  LineWrapper W;
+  W.style = &Style;
+  W.startColumn = *Start;
+  if (Column) {
+    W.indentWidth = *Column - 1;
+    W.skipContinuationIndent = true;
+  } else {
+    EditedLineIndentation Indent = getEditedLineIndentation(Editor, Offset);
+    W.indentWidth = Indent.indentation;
+    W.skipContinuationIndent = Indent.continued;
+  }
+  switch (Piece) {
+  case PieceKind::Code:
+    W.kind = LineWrapperKind::Code;
+    break;
+  case PieceKind::String:
+    W.kind = LineWrapperKind::String;
+    W.prefix = Text.starts_with("'") ? "'" : "\"";
+    break;
+  case PieceKind::Comment:
+  case PieceKind::CommentContinuation: {
+    bool FreeForm = Style.Language != StyleLanguage::FortranFixedForm;
+    std::optional<DirectiveMatch> Match =
+        matchCommentDirective(Text, Style.CommentDirectivePrefixes, FreeForm,
+                              Style.DisabledDirectivePrefixes);
+    if (!Match) {
+      W.kind = LineWrapperKind::Comment;
+      for (StringRef Leader : {"!! ", "!!", "! ", "!"})
+        if (Text.starts_with(Leader)) {
+          W.prefix = Leader;
+          break;
+        }
+      break;
+    }
+    if (Match->origin == DirectiveOrigin::Disabled)
+      return std::nullopt;
+    W.kind = LineWrapperKind::Directive;
+    W.prefix = Text.take_front(Match->prefix.size() + 2);
+    break;
+  }
+  }
+  return W;
+}
+
+bool LineWrapper::isFixedForm() const {
+  return style->Language == StyleLanguage::FortranFixedForm;
+}
+
+uint64_t LineWrapper::continuationIndent() const {
+  if (style->ContinuationIndentSize)
+    return *style->ContinuationIndentSize;
+  if (style->IndentSize)
+    return 2 * uint64_t(*style->IndentSize);
+  return 0;
+}
+
+std::string LineWrapper::continuationMarker(bool AtStart) const {
+  if (kind == LineWrapperKind::Preprocessor)
+    return "\\";
+  if (isFixedForm())
+    return "";
+  switch (kind) {
+  case LineWrapperKind::Comment:
+    return "";
+  case LineWrapperKind::String:
+    if (markerWithoutBlank(concatSpacing(*style)) || AtStart)
+      return "&";
+    return " &";
+  default:
+    return "&";
+  }
+}
+
+std::string LineWrapper::stringCloser(bool AtStart) const {
+  if (kind != LineWrapperKind::String || AtStart)
+    return "";
+  return (prefix + (closerHasBlank(concatSpacing(*style)) ? " //" : "//"))
+      .str();
+}
+
+std::string LineWrapper::continuationPrefix(bool AtStart) const {
+  switch (kind) {
+  case LineWrapperKind::String:
+    return AtStart ? "" : prefix.str().str();
+  case LineWrapperKind::Comment:
+    return prefix.str().str();
+  case LineWrapperKind::Directive:
+    return isFixedForm() ? "" : prefix.str().str();
+  default:
+    return "";
+  }
+}
+
+uint64_t LineWrapper::endReserve() const {
+  uint64_t R = continuationMarker(false).size();
+  if (kind == LineWrapperKind::String)
+    R += stringCloser(false).size();
+  return R;
+}
+
+std::string LineWrapper::endOfLineText(uint32_t Column) const {
+  bool AtStart = Column == startColumn;
+  std::string Marker = continuationMarker(AtStart);
+  std::string Closer = stringCloser(AtStart);
+  uint32_t Limit = style->ColumnLimit;
+  if (Limit == 0 || Column > Limit)
+    return Closer + Marker;
+  uint64_t Room = uint64_t(Limit) - Column + 1;
+  if (Room < Closer.size())
+    return Closer + Marker;
+  if (Marker.empty())
+    return Closer;
+  if (Marker.size() <= Room - Closer.size()) {
+    std::string Result = Closer;
+    bool Aligns = kind == LineWrapperKind::Code ||
+                  kind == LineWrapperKind::BrokenCode ||
+                  kind == LineWrapperKind::String ||
+                  kind == LineWrapperKind::Directive;
+    if (Aligns && style->AlignAmpersandToColumnLimit)
+      Result.append(Room - Closer.size() - Marker.size(), ' ');
+    return Result + Marker;
+  }
+  return Closer + Marker;
+}
+
+std::string LineWrapper::continuationLineStart(bool AtStart) const {
+  if (kind == LineWrapperKind::Preprocessor)
+    return AtStart ? std::string(indentWidth, ' ') : std::string();
+  std::string S;
+  bool Fixed = isFixedForm();
+  bool Statement = kind != LineWrapperKind::Comment;
+  if (Fixed && Statement) {
+    if (kind == LineWrapperKind::Directive) {
+      S = prefix.str().str();
+      size_t Last = StringRef(S).find_last_not_of(" \t\n\v\f\r");
+      S.insert(Last == StringRef::npos ? S.size() : Last + 1, "&");
+    } else {
+      uint32_t Offset = std::max<uint32_t>(style->StatementColumnOffset, 1);
+      S.assign(Offset - 1, ' ');
+      S += '&';
+    }
+  } else {
+    S.assign(indentWidth, ' ');
+  }
+  if (kind == LineWrapperKind::Code || kind == LineWrapperKind::String) {
+    uint32_t Limit = style->ColumnLimit;
+    uint32_t Offset = style->StatementColumnOffset;
+    if (Fixed &&
+        (Limit == 0 || indentWidth < 2 || indentWidth - 1 <= Limit) &&
+        indentWidth > Offset)
+      S.append(indentWidth - Offset, ' ');
+    if (!skipContinuationIndent)
+      S.append(continuationIndent(), ' ');
+  }
+  if (kind == LineWrapperKind::BrokenCode && !Fixed) {
+    if (!skipContinuationIndent)
+      S.append(continuationIndent(), ' ');
+    S += '&';
+  }
+  return S + continuationPrefix(AtStart);
+}
+
+uint64_t LineWrapper::availableWidth(bool IgnoreReserve) const {
+  uint64_t R = IgnoreReserve ? 0 : endReserve();
+  uint64_t S = startColumn, L = style->ColumnLimit;
+  uint64_t Need = S + R == 0 ? 1 : S + R;
+  if (Need > L)
+    return 0;
+  return (S == 0 ? L : L - S + 1) - R;
+}
+
+uint64_t LineWrapper::continuationWidth(bool IgnoreReserve) const {
+  uint64_t S = continuationLineStart(false).size();
+  uint64_t L = style->ColumnLimit;
+  uint64_t W = S < L ? L - S : L;
+  if (IgnoreReserve)
+    return W;
+  uint64_t E = endReserve();
+  return E >= W ? W : W - E;
+}
+
+uint32_t LineWrapper::placeText(EditTransaction &T, uint64_t Begin,
+                                uint64_t End, StringRef Text, bool FinalPiece,
+                                bool RecordText, unsigned Mode) {
+  auto Plain = [&] {
+    if (RecordText)
+      T.record(Begin, End, Text);
+    return 0u;
+  };
+  bool NoLimit = style->ColumnLimit == 0;
+  uint64_t Avail = NoLimit ? Unlimited : availableWidth(false);
+  if (Mode == 0) {
+    if (Text.size() <= Avail)
+      return Plain();
+    if (kind == LineWrapperKind::String && !prefix.empty() &&
+        Text.ends_with(prefix) && Text.size() == Avail + 1)
+      return Plain();
+  }
+  if (Mode != 1 && FinalPiece &&
+      (NoLimit || Text.size() <= availableWidth(true)))
+    return Plain();
+  if (llvm::all_of(Text, [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }))
+    return 0;
+  if (kind == LineWrapperKind::Preprocessor ||
+      kind == LineWrapperKind::Comment ||
+      kind == LineWrapperKind::Directive ||
+      Text.size() > continuationWidth(FinalPiece)) {
+    uint32_t Count = 0;
+    if (Mode == 1) {
+      T.breakLine(Begin, *this);
+      startColumn = continuationLineStart(true).size() + 1;
+      skipContinuationIndent = false;
+      Count = 1;
+    }
+    return Count + placeTextWithBreaks(T, Begin, End, Text, FinalPiece,
+                                       RecordText, 1);
+  }
+  T.breakLine(Begin, *this);
+  if (RecordText)
+    T.record(Begin, End, Text);
+  return 1;
+}
+
+uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
+                                          uint64_t End, StringRef Text,
+                                          bool FinalPiece, bool RecordText,
+                                          unsigned Mode) {
+  bool NoLimit = style->ColumnLimit == 0;
+  uint64_t D = NoLimit ? Unlimited : availableWidth(false);
+  if (Mode == 0 && (startColumn >= style->ColumnLimit || NoLimit ||
+                    Text.size() <= availableWidth(true))) {
+    if (RecordText)
+      T.record(Begin, End, Text);
+    return 0;
+  }
+  uint64_t Offset = Begin;
+  bool Recorded = false;
+  if (kind == LineWrapperKind::Preprocessor ||
+      kind == LineWrapperKind::Comment || kind == LineWrapperKind::Directive) {
+    std::string P = continuationPrefix(true);
+    if (Text.size() >= P.size() && Text.starts_with(P)) {
+      if (RecordText) {
+        T.record(Begin, End, P);
+        Offset = End;
+        Recorded = true;
+      } else {
+        Offset = Begin + P.size();
+      }
+      Text = Text.drop_front(P.size());
+      D = D > P.size() ? D - P.size() : 0;
+    }
+  }
+  if (kind == LineWrapperKind::Code)
+    kind = LineWrapperKind::BrokenCode;
+
+  uint32_t Count = 0;
+  while (Text.size() > D) {
+    size_t R;
+    bool Whole = false;
+    if (kind == LineWrapperKind::Directive && Text.ends_with("&")) {
+      StringRef After = Text.drop_front(std::min<uint64_t>(D, Text.size()));
+      After = After.drop_back();
+      if (llvm::all_of(After, isBlank))
+        Whole = true;
+    }
+    if (Whole) {
+      R = Text.size();
+    } else if (kind == LineWrapperKind::Code ||
+               kind == LineWrapperKind::BrokenCode ||
+               kind == LineWrapperKind::Preprocessor) {
+      R = D;
+    } else if (kind == LineWrapperKind::Directive) {
+      size_t From = std::min<uint64_t>(Text.size(), D + 1);
+      size_t Blank = Text.take_front(From).find_last_of(' ');
+      R = Blank != StringRef::npos && Blank < D ? Blank + 1 : Text.size();
+    } else {
+      size_t From = std::min<uint64_t>(Text.size(), D + 1);
+      size_t Blank = Text.take_front(From).find_last_of(' ');
+      R = Blank != StringRef::npos ? Blank : Text.size();
+    }
+    if (!Whole && (R == 0 || R > D)) {
+      if (kind == LineWrapperKind::String ||
+          kind == LineWrapperKind::Directive) {
+        R = D;
+      } else if (kind == LineWrapperKind::Comment) {
+        size_t Blank = Text.find(' ', D);
+        R = Blank != StringRef::npos ? Blank : Text.size();
+      }
+    }
+    if (R == 0)
+      R = 1; // Always advance.
+    StringRef Piece = Text.take_front(R);
+    if (RecordText) {
+      if (!Recorded) {
+        T.record(Begin, End, Piece);
+        Offset = End;
+        Recorded = true;
+      } else {
+        T.record(Offset, Offset, Piece);
+      }
+    } else {
+      Offset += R;
+    }
+    Text = Text.drop_front(R);
+    if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
+      break;
+    if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
+      Text = Text.drop_front();
+      if (!RecordText) {
+        T.record(Offset, Offset + 1, "");
+        ++Offset;
+      }
+    }
+    ++Count;
+    T.breakLine(Offset, *this);
+    D = continuationWidth(false);
+    if (Text.size() <= D)
+      break;
+  }
+  if (RecordText && !Text.empty()) {
+    if (!Recorded)
+      T.record(Begin, End, Text);
+    else
+      T.record(Offset, Offset, Text);
+  } else if (RecordText && !Recorded) {
+    T.record(Begin, End, Text);
+  }
+  return Count;
+}
+
+} // namespace talvo::format

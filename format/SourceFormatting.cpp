@@ -1,0 +1,149 @@
+#include "format/SourceFormatting.h"
+
+#include "format/EditedOutput.h"
+#include "format/FixedFormConversion.h"
+#include "format/FormatMessageStreams.h"
+#include "format/ParseDriver.h"
+#include "format/RuleContext.h"
+
+#include "llvm/Support/ErrorHandling.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+/// The conversion path: the text is converted, parsed, and given the undo
+/// edits that bring the written text back to the source layout. A file
+/// with syntax errors is parsed again unconverted, with the errors mapped
+/// back, so that they are reported where the user sees them. None after a
+/// printed error.
+std::optional<Editor>
+convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
+                      const StyleConfig &Style,
+                      const ConversionOptions &Conversion,
+                      FormatMessageStreams &Streams,
+                      const FormatCommandOptions &Options) {
+  ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
+  if (Converted.status != 0) {
+    LockedMessageStream(Streams).error()
+        << "Cannot format file '" << Path
+        << " due to a preprocessor directive lines mismatching'\n";
+    return std::nullopt;
+  }
+  if (Conversion.fixedForm && Converted.beyondColumnLimit &&
+      !Style.ColumnLimitSet) {
+    LockedMessageStream(Streams).error()
+        << "Cannot format fixed-form file '" << Path
+        << "': You must explicitly set `ColumnLimit` to match the fixed line "
+           "length of the source file\n";
+    return std::nullopt;
+  }
+  SmallVector<uint64_t, 4> ConvertedComments;
+  for (const TextEdit &Edit : Converted.undoEdits)
+    if (Edit.kind == EditKind::UndoCommentedPreprocessorDirective)
+      ConvertedComments.push_back(Edit.begin);
+
+  auto CannotFormat = [&] {
+    LockedMessageStream(Streams).error()
+        << "Cannot format fixed-form file '" << Path << "'\n";
+    return std::nullopt;
+  };
+  std::optional<Editor> Result =
+      parseAndBuildEditor({std::move(Converted.buffer), {}}, Style, Streams,
+                          Options.ranges, ConvertedComments,
+                          Converted.seedErrors);
+  if (!Result)
+    return CannotFormat();
+
+  const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
+  if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
+    SmallVector<SyntaxError, 4> Mapped;
+    for (const SyntaxError &Error : Analysis.syntaxErrors) {
+      uint64_t Begin = mapConvertedOffset(Error.begin, Converted.lineMappings);
+      uint64_t End = mapConvertedOffset(Error.end, Converted.lineMappings);
+      if (Begin > End)
+        report_fatal_error("syntax error range ends before it starts");
+      Mapped.push_back({Begin, End, Error.kind});
+    }
+    Result.reset();
+    std::optional<Editor> Unconverted = parseAndBuildEditor(
+        {nullptr, Source}, Style, Streams, Options.ranges, {}, Mapped);
+    if (!Unconverted)
+      return CannotFormat();
+    return Unconverted;
+  }
+
+  for (TextEdit &Edit : Converted.undoEdits) {
+    if (Edit.kind == EditKind::UndoCommentModernization &&
+        Style.ModernizeComments &&
+        Result->getAnalysis().isInScope(Edit.begin, Edit.end)) {
+      TextPosition At = Result->getPosition(Edit.begin);
+      if (std::optional<IssueHandle> Issue =
+              Result->addIssue(At, EditKind::ModernizingComment))
+        Result->getAlreadyFixedIssues().insert(*Issue);
+      continue;
+    }
+    Result->addEdit(std::move(Edit));
+  }
+  return Result;
+}
+
+
+} // namespace
+
+bool needsConversion(const StyleConfig &Style) {
+  return Style.Language == StyleLanguage::FortranFixedForm ||
+         !Style.IgnoredPreprocessorDirectives.empty();
+}
+
+std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
+                                   const StyleConfig &Style,
+                                   FormatMessageStreams &Streams,
+                                   const FormatCommandOptions &Options) {
+  std::optional<Editor> TheEditor =
+      needsConversion(Style)
+          ? convertAndBuildEditor(Path, Source, Style,
+                                  ConversionOptions::fromStyle(Style), Streams,
+                                  Options)
+          : parseAndBuildEditor({nullptr, Source}, Style, Streams,
+                                Options.ranges, {}, {});
+  if (!TheEditor) {
+    if (!needsConversion(Style))
+      LockedMessageStream(Streams).error()
+          << "Cannot format file '" << Path << "'\n";
+    return std::nullopt;
+  }
+  RuleList Rules = createRuleVisitors(TheEditor->getStyle());
+  SmallVector<RuleVisitor *, 16> RulePointers;
+  for (auto &Rule : Rules)
+    RulePointers.push_back(Rule.get());
+  runRuleVisitors(*TheEditor, RulePointers, Options.onError);
+  return TheEditor;
+}
+
+std::optional<std::string>
+renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
+                      FormatMessageStreams &Streams,
+                      DenseSet<IssueHandle> &Fixed) {
+  std::string Formatted;
+  raw_string_ostream OS(Formatted);
+  Fixed = writeFormattedOutput(TheEditor, OS);
+  const StyleConfig &Style = TheEditor.getStyle();
+  // Compilers ignore what stands past the fixed-form line length: a file
+  // whose formatting would push code there is left as it is.
+  if (needsConversion(Style)) {
+    ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+    if (std::optional<uint32_t> Line =
+            findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
+      LockedMessageStream(Streams).error()
+          << "Cannot format fixed-form file '" << Path
+          << "': formatting would move code past column "
+          << Conversion.columnLimit << " on line " << *Line << '\n';
+      return std::nullopt;
+    }
+  }
+  return Formatted;
+}
+
+} // namespace talvo::format

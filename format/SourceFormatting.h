@@ -1,0 +1,39 @@
+// Formatting one source text in memory: conversion of fixed-form text,
+// parse, rules, and the formatted text.
+#ifndef TALVO_FORMAT_SOURCEFORMATTING_H
+#define TALVO_FORMAT_SOURCEFORMATTING_H
+
+#include "format/Editor.h"
+
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+#include <optional>
+#include <string>
+
+namespace talvo::format {
+
+/// Fixed-form text and text with ignored preprocessor groups are converted
+/// before they are parsed.
+bool needsConversion(const StyleConfig &Style);
+
+/// Parses \p Source (converted first when the style needs it) and runs the
+/// style's rules over it. None after a printed error; \p Path names the
+/// source in messages.
+std::optional<Editor> formatSource(llvm::StringRef Path,
+                                   llvm::MemoryBufferRef Source,
+                                   const StyleConfig &Style,
+                                   FormatMessageStreams &Streams,
+                                   const FormatCommandOptions &Options);
+
+/// The edited text, and in \p Fixed the issues it fixes. None, after a
+/// printed error, when the text must not be written: fixed-form code would
+/// stand past the column limit.
+std::optional<std::string>
+renderFormattedSource(Editor &TheEditor, llvm::StringRef Path,
+                      llvm::StringRef Source, FormatMessageStreams &Streams,
+                      llvm::DenseSet<IssueHandle> &Fixed);
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,147 @@
+// Keeps lines within the column limit: every node that sits on one line is
+// offered, children first, to the line layout, which breaks the line before
+// the first node that does not fit. Code is never split inside a node;
+// comments are split at blanks, and string literals of character
+// expressions into concatenated pieces.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/EditedTextQueries.h"
+#include "format/LineWrapper.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+#include "format/StyleConfig.h"
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+bool isLiteral(StringRef Type) {
+  return Type == "number_literal" || Type == "string_literal" ||
+         Type == "prefixed_string_literal" || Type == "hollerith_constant" ||
+         Type == "complex_literal" || Type == "boolean_literal";
+}
+
+/// Nodes whose inside is never broken.
+bool isAtomic(TSNode Node) {
+  StringRef Type = getNodeType(Node);
+  if (isLiteral(Type) || Type == "user_defined_operator")
+    return true;
+  if (Type != "unary_expression")
+    return false;
+  TSNode Argument = ts_node_child_by_field_name(Node, "argument", 8);
+  if (ts_node_is_null(Argument))
+    return false;
+  StringRef ArgumentType = getNodeType(Argument);
+  return ArgumentType == "number_literal" || ArgumentType == "identifier";
+}
+
+/// Whether a string literal may be split into concatenated pieces: only in
+/// a character expression, never in DATA, FORMAT, INCLUDE or preprocessor
+/// lines.
+bool isInCharacterExpression(ArrayRef<TSNode> Ancestors) {
+  for (const TSNode &Ancestor : Ancestors) {
+    StringRef Type = getNodeType(Ancestor);
+    if (Type == "data_statement" || Type == "format_statement" ||
+        Type == "include_statement" || Type.starts_with("preproc_"))
+      return false;
+  }
+  return true;
+}
+
+bool isFollowedByLineEnd(TSNode Node, const BaseEditor &Editor) {
+  uint64_t End = ts_node_end_byte(Node);
+  StringRef Text = Editor.getText();
+  return End < Text.size() && (Text[End] == '\n' || Text[End] == '\r');
+}
+
+/// The line of \p Offset is a preprocessor line: its layout is the
+/// preprocessor's, not Fortran's.
+bool isOnPreprocessorLine(const BaseEditor &Editor, uint64_t Offset) {
+  uint64_t Start = Editor.getLineStart(Editor.getPosition(Offset).line);
+  return Editor.getText().drop_front(Start).ltrim(" \t").starts_with("#");
+}
+
+class ColumnLimitVisitor final : public RuleVisitor {
+public:
+  ColumnLimitVisitor() : RuleVisitor(RuleKind::ColumnLimit) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &) const override {
+    return {EverythingNodeType};
+  }
+
+  void enter(const TSNode &Node, RuleContext &) override {
+    if (isAtomic(Node))
+      skipDescendants();
+  }
+
+  void leave(const TSNode &Node, RuleContext &Context) override {
+    Editor &E = Context.editor;
+    uint32_t Limit = E.getStyle().ColumnLimit;
+    if (Limit == 0)
+      return;
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (Begin == End)
+      return;
+    StringRef Type = getNodeType(Node);
+    if (Type == "&" || Type == "whitespace" || Type == "end_of_statement")
+      return;
+    TextPosition From = E.getPosition(Begin), To = E.getPosition(End);
+    std::optional<bool> Breaks = breaksLineBetween(E, From, To);
+    if (!Breaks || *Breaks)
+      return;
+    StringRef Text = E.getText().slice(Begin, End);
+    // Text that ends well within the limit needs no layout.
+    std::optional<uint32_t> Column = getEditedColumn(E, From);
+    if (!Column || uint64_t(*Column) + Text.size() < Limit)
+      return;
+    if (isOnPreprocessorLine(E, Begin))
+      return;
+
+    // A literal without a kind prefix stands inside a prefixed literal
+    // node of the same range.
+    if (Type == "prefixed_string_literal" && ts_node_named_child_count(Node) == 1 &&
+        getNodeType(ts_node_named_child(Node, 0)) == "string_literal" &&
+        getNodeByteRange(ts_node_named_child(Node, 0)).first == Begin)
+      Type = "string_literal";
+
+    bool Final = isFollowedByLineEnd(Node, E);
+    EditTransaction T(E, EditKind::ColumnLimitExceeded, From);
+    bool Broke;
+    if (Type == "comment")
+      Broke = T.insertIfUnedited(Begin, Text, PieceKind::Comment, true);
+    else if (Type == "string_literal" &&
+             isInCharacterExpression(Context.ancestors))
+      Broke = T.insertIfUnedited(Begin, Text, PieceKind::String, Final);
+    else
+      Broke = breakBefore(T, E, Begin, Text, Final);
+    if (!Broke)
+      T.cancel();
+  }
+
+private:
+  /// Code moves whole to a continuation line when it does not fit; it is
+  /// never split inside, so a literal or a name stays intact, and code
+  /// longer than a whole line stays too long.
+  static bool breakBefore(EditTransaction &T, Editor &E, uint64_t Begin,
+                          StringRef Text, bool Final) {
+    if (E.isRangeEdited(Begin, Begin + Text.size()))
+      return false;
+    std::optional<LineWrapper> Wrapper =
+        LineWrapper::create(PieceKind::Code, Text, Begin, E);
+    if (!Wrapper || Text.size() <= Wrapper->availableWidth(Final))
+      return false;
+    size_t Before = E.edits().size();
+    T.breakLine(Begin, *Wrapper);
+    return E.edits().size() != Before;
+  }
+};
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createColumnLimitVisitor() {
+  return std::make_unique<ColumnLimitVisitor>();
+}
+
+} // namespace talvo::format

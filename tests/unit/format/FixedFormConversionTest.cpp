@@ -1,0 +1,216 @@
+// Fixed-form conversion: the text the grammar parses, the undo edits that
+// bring the written text back to the source layout, the seed errors, the
+// offset map, and the check for code pushed past the column limit.
+#include "format/CommentDirective.h"
+#include "format/FixedFormConversion.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo::format {
+namespace {
+
+ConversionOptions fixedForm(uint32_t Limit) {
+  ConversionOptions Options;
+  Options.fixedForm = true;
+  Options.columnLimit = Limit;
+  Options.columnLimitSet = Limit != 0;
+  return Options;
+}
+
+/// The converted text with its undo edits applied, as the written file
+/// reads when no rule changed anything.
+std::string undo(const ConvertedSource &Converted) {
+  llvm::StringRef Text = Converted.buffer->getBuffer();
+  std::vector<TextEdit> Edits = Converted.undoEdits;
+  std::stable_sort(Edits.begin(), Edits.end(),
+                   [](const TextEdit &A, const TextEdit &B) {
+                     return A.begin < B.begin;
+                   });
+  std::string Out;
+  uint64_t Last = 0;
+  for (const TextEdit &E : Edits) {
+    Out += Text.slice(Last, E.begin);
+    Out += E.text;
+    Last = E.end;
+  }
+  Out += Text.drop_front(Last);
+  return Out;
+}
+
+struct ConversionCase {
+  const char *Name;
+  const char *Source;
+  uint32_t Limit;
+  const char *Converted;
+  /// The written text when no rule edits; the source when null.
+  const char *Written;
+};
+
+TEST(FixedFormConversion, ConvertsAndRestores) {
+  const ConversionCase Cases[] = {
+      {"comment characters", "C note\n* star\n      X = 1\n", 0,
+       "! note\n! star\n      X = 1\n", nullptr},
+      {"last line without line end", "      END", 0, "      END", nullptr},
+      {"continuation without limit", "      X = 1 +  ! c\n     12\n", 0,
+       "      X = 1 +&  ! c\n     &2\n", nullptr},
+      {"continuation with limit", "      X = 1 ! c\n     +  + 2\n", 20,
+       "      X = 1         & ! c\n     &  + 2\n", nullptr},
+      {"bang inside a literal", "      X = '!' ! NOTE\n     & // 'a'\n", 0,
+       "      X = '!'& ! NOTE\n     & // 'a'\n", nullptr},
+      {"column 6 zero starts a statement", "      X = 1\n     0Y = 2.\n", 0,
+       "      X = 1\n      Y = 2.\n", nullptr},
+      {"debug line", "D     X = 1\n", 0, "      X = 1\n", nullptr},
+      {"tab form", "\tX = 1 +\n\t1 2\n10\tCONTINUE\n", 0,
+       "      X = 1 +&\n     & 2\n10    CONTINUE\n", nullptr},
+      {"overflow becomes a comment", "      X = 1     00010\n", 11,
+       "      X = 1!      00010\n", "      X = 1!      00010\n"},
+      {"blank line with overflow", "          SEQ1\n", 8,
+       "        !   SEQ1\n", "        !   SEQ1\n"},
+      {"open literal keeps its overflow", "      X = 'ab  SEQ\n", 14,
+       "      X = 'ab \n", nullptr},
+      {"directive continuation", "c$omp parallel\nc$omp& private(x)\n", 0,
+       "!$omp parallel&\n!$omp& private(x)\n",
+       "!$omp parallel\n!$omp& private(x)\n"},
+      {"crlf line ends", "C a\r\n      END\r\n", 0, "! a\r\n      END\r\n",
+       nullptr},
+  };
+  for (const ConversionCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ConvertedSource Converted = convertSourceForParsing(
+        llvm::MemoryBufferRef(C.Source, "x.f"), fixedForm(C.Limit));
+    ASSERT_EQ(Converted.status, 0u);
+    EXPECT_EQ(Converted.buffer->getBuffer(), C.Converted);
+    EXPECT_EQ(Converted.buffer->getBufferIdentifier(), "x.f");
+    EXPECT_EQ(undo(Converted), C.Written ? C.Written : C.Source);
+  }
+}
+
+TEST(FixedFormConversion, PreprocessorGroups) {
+  ConversionOptions Options = fixedForm(0);
+  EXPECT_EQ(convertSourceForParsing(
+                llvm::MemoryBufferRef("#endif\n", "x.f"), Options)
+                .status,
+            1u);
+  EXPECT_EQ(convertSourceForParsing(
+                llvm::MemoryBufferRef("#if A\n#endif\n#else\n", "x.f"),
+                Options)
+                .status,
+            0u);
+
+  Options.ignoredDirectives = {"DEBUG"};
+  const char *Source =
+      "#ifdef MYDEBUG\n      X = 1\n#elif B\n#else\n#endif\n#ifdef OTHER\n#endif\n";
+  ConvertedSource Converted =
+      convertSourceForParsing(llvm::MemoryBufferRef(Source, "x.f"), Options);
+  EXPECT_EQ(Converted.buffer->getBuffer(),
+            "!#ifdef MYDEBUG\n      X = 1\n#elif B\n!#else\n!#endif\n"
+            "#ifdef OTHER\n#endif\n");
+  ASSERT_EQ(Converted.undoEdits.size(), 3u);
+  for (const TextEdit &E : Converted.undoEdits)
+    EXPECT_EQ(E.kind, EditKind::UndoCommentedPreprocessorDirective);
+  EXPECT_EQ(undo(Converted), Source);
+
+  // Free form: only the ignored groups' directive lines change.
+  Options.fixedForm = false;
+  Converted = convertSourceForParsing(
+      llvm::MemoryBufferRef("#ifdef DEBUG\nC = 1\n#endif\n", "x.f90"),
+      Options);
+  EXPECT_EQ(Converted.buffer->getBuffer(), "!#ifdef DEBUG\nC = 1\n!#endif\n");
+}
+
+TEST(FixedFormConversion, SeedErrorsAndColumnLimitFlag) {
+  ConvertedSource Open = convertSourceForParsing(
+      llvm::MemoryBufferRef("      X = 'abc\n", "x.f"), fixedForm(72));
+  ASSERT_EQ(Open.seedErrors.size(), 1u);
+  EXPECT_EQ(Open.seedErrors[0].kind, SyntaxErrorKind::MultilineString);
+  EXPECT_EQ(Open.seedErrors[0].begin, 6u);
+  EXPECT_EQ(Open.seedErrors[0].end, 14u);
+
+  // Long comment lines are no reason to ask for an explicit limit; code is.
+  std::string LongComment = "C" + std::string(80, 'x') + "\n";
+  EXPECT_FALSE(convertSourceForParsing(
+                   llvm::MemoryBufferRef(LongComment, "x.f"), fixedForm(72))
+                   .beyondColumnLimit);
+  std::string LongCode = "      X = 1" + std::string(70, ' ') + "Y\n";
+  EXPECT_TRUE(convertSourceForParsing(llvm::MemoryBufferRef(LongCode, "x.f"),
+                                      fixedForm(72))
+                  .beyondColumnLimit);
+}
+
+TEST(FixedFormConversion, MapsOffsetsBack) {
+  ConvertedSource Converted = convertSourceForParsing(
+      llvm::MemoryBufferRef("\tX = 1\n      Y = 2\n", "x.f"), fixedForm(0));
+  // "      X = 1\n" stands for "\tX = 1\n": the tab for columns 1 to 6,
+  // the statement keeps its characters.
+  EXPECT_EQ(mapConvertedOffset(0, Converted.lineMappings), 0u);
+  EXPECT_EQ(mapConvertedOffset(5, Converted.lineMappings), 0u);
+  EXPECT_EQ(mapConvertedOffset(6, Converted.lineMappings), 1u);
+  EXPECT_EQ(mapConvertedOffset(10, Converted.lineMappings), 5u);
+  EXPECT_EQ(mapConvertedOffset(12, Converted.lineMappings), 7u);
+  // Offsets past a source line's end are held at its last byte.
+  ConvertedSource Long = convertSourceForParsing(
+      llvm::MemoryBufferRef("      X = 1 +\n     &2\n", "x.f"), fixedForm(20));
+  EXPECT_EQ(mapConvertedOffset(20, Long.lineMappings), 13u);
+  // Past the end, offsets keep their distance from the end.
+  EXPECT_EQ(mapConvertedOffset(999, Converted.lineMappings), 994u);
+}
+
+TEST(FixedFormConversion, LiteralsAndComments) {
+  EXPECT_EQ(findInlineComment("X = '!' ! NOTE"), 8u);
+  EXPECT_EQ(findInlineComment("X = 'it''s' // \"!\""), std::nullopt);
+  EXPECT_TRUE(endsInOpenString("X = 'abc"));
+  EXPECT_FALSE(endsInOpenString("X = 'a''b' // \"c\"\"d\""));
+}
+
+TEST(FixedFormConversion, FindsCodePastTheLimit) {
+  ConversionOptions Options = fixedForm(20);
+  const char *Source = "      X = 1\n";
+  EXPECT_EQ(findCodeBeyondColumnLimit("      X = 1     ! comment\n", Source,
+                                      Options),
+            std::nullopt);
+  EXPECT_EQ(findCodeBeyondColumnLimit("C\n      X = 1 + 2 + 3 + Y\n", Source,
+                                      Options),
+            2u);
+  // A literal holding "!" past the limit is code, not a comment.
+  EXPECT_EQ(
+      findCodeBeyondColumnLimit("      X = 'abcdefgh !'\n", Source, Options),
+      1u);
+  // A line already like that in the source was read that way before.
+  EXPECT_EQ(findCodeBeyondColumnLimit("      X = 'ab  SEQ...\n",
+                                      "      X = 'ab  SEQ...\n", Options),
+            std::nullopt);
+}
+
+struct DirectiveCase {
+  const char *Comment;
+  bool FreeForm;
+  const char *Prefix; // null: no match
+};
+
+TEST(CommentDirective, BuiltInPrefixes) {
+  const DirectiveCase Cases[] = {
+      {"!$omp parallel", true, "$omp"},   {"!$OMP PARALLEL", true, "$omp"},
+      {"!$ompx", true, nullptr},          {"!$ x = 1", true, "$"},
+      {"!$", true, "$"},                  {"!$omp", true, nullptr},
+      {"c$omp parallel", false, "$omp"},  {"*$omp parallel", false, "$omp"},
+      {"c$    x", false, "$"},            {"c$   x", false, "$"},
+      {"!$12  x = 1", false, "$"},        {"c$12x", false, nullptr},
+      {"cdir$ ivdep", false, "dir$"},     {"c$omp parallel", true, nullptr},
+  };
+  for (const DirectiveCase &C : Cases) {
+    std::optional<DirectiveMatch> Match =
+        matchCommentDirective(C.Comment, {}, C.FreeForm, {});
+    ASSERT_EQ(Match.has_value(), C.Prefix != nullptr) << C.Comment;
+    if (Match) {
+      EXPECT_EQ(Match->prefix, C.Prefix) << C.Comment;
+    }
+  }
+  std::vector<std::string> Both{"$x"};
+  std::optional<DirectiveMatch> Match =
+      matchCommentDirective("!$x y", Both, true, Both);
+  ASSERT_TRUE(Match);
+  EXPECT_EQ(Match->origin, DirectiveOrigin::Disabled);
+}
+
+} // namespace
+} // namespace talvo::format
