@@ -4,6 +4,7 @@
 #include "driver/OutputStreams.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/JsonReportWriter.h"
+#include "reports/RoiReport.h"
 #include "reports/ScreeningReport.h"
 
 using namespace llvm;
@@ -23,6 +24,12 @@ void writeChecksSection(const ReportJsonContext &Context,
   writeChecksJson(Context.results.checks, Writer);
 }
 
+void writeRoiSection(const ReportJsonContext &Context,
+                     JsonReportWriter &Writer) {
+  writeRoiJson(Context.results.checks, Context.checkIds, Context.stats,
+               Context.tool, Writer);
+}
+
 /// "Rewrites" groups the AutoFix results by kind.
 void writeRewritesSection(const ReportJsonContext &,
                           JsonReportWriter &Writer) {
@@ -37,7 +44,7 @@ const ReportJsonSection Sections[] = {
     {"Technical Debt", nullptr},
     {"Screening", writeScreeningSection},
     {"Checks", writeChecksSection},
-    {"Roi Report", nullptr},
+    {"Roi Report", writeRoiSection},
     {"Compiler Efficiency", nullptr},
     {"LoopSummary", nullptr},
     {"Datascoping", nullptr},

@@ -8,6 +8,7 @@ print('keys:', ','.join(doc))
 print('rewrites:', ','.join(doc['Rewrites']))
 print('checks:', ','.join(c['Check'] for c in doc['Checks']))
 print('screening:', ','.join(doc['Screening']))
+print('roi:', ','.join(doc['Roi Report']))
 info = doc['TalvoExecutionInfo']
 print('info:', info['Version'], info['AnalysisDurationMs'])
 print('indent:', len(text.split('\n')[1]) - len(text.split('\n')[1].lstrip(' ')))
