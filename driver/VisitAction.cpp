@@ -17,6 +17,7 @@
 #include "driver/visitors/ProgressPrinters.h"
 #include "driver/visitors/TargetCompilerInfoVisitor.h"
 #include "results/AnalyzableCounterVisitor.h"
+#include "support/VariantPredicates.h"
 
 using namespace llvm;
 
@@ -46,18 +47,8 @@ pointersTo(std::vector<ModuleConfigHandle> &Configs) {
 bool isSimdRewrite(ParsedArguments &Arguments) {
   if (Arguments.getSubcommand() != Subcommand::Rewrite)
     return false;
-  RewriteRequest Request = RewritingOptions(Arguments).getRewriteRequest();
-  return llvm::all_of(Request.Variants, [](const CodeGenVariant &Variant) {
-    switch (Variant.Kind) {
-    case AutoFixKind::OmpSimd:
-    case AutoFixKind::ClangLoopVectorize:
-    case AutoFixKind::GnuIvdep:
-    case AutoFixKind::IntelIvdep:
-      return true;
-    default:
-      return false;
-    }
-  });
+  return areAllVariantsSimd(
+      RewritingOptions(Arguments).getRewriteRequest().Variants);
 }
 
 } // namespace
