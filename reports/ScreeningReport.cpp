@@ -1,5 +1,7 @@
 #include "reports/ScreeningReport.h"
 
+#include "reports/TextOrJsonReport.h"
+
 #include "checks/CheckCatalogue.h"
 #include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
@@ -12,6 +14,7 @@
 #include "reports/MissingModules.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
+#include "reports/TextOrJsonReport.h"
 #include "reports/html/HtmlReportWriter.h"
 #include "results/ChecksReport.h"
 #include "support/CheckTagNames.h"
@@ -427,24 +430,16 @@ void writeScreeningText(OutputStreams &Streams,
                         const ProjectStatisticsMap &Statistics,
                         const ChecksReport &Checks,
                         const TalvoExecutionStats &Stats, Tool &TheTool) {
-  switch (Streams.format) {
-  case OutputFormat::Text:
-    printScreeningReport(Streams, Statistics, Checks, Stats, TheTool);
-    break;
-  case OutputFormat::Json: {
-    JsonReportWriter Writer;
-    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
-    writeScreeningJson(Streams, Statistics, Checks, Stats, TheTool, Writer);
-    closeJsonReport(Writer);
-    break;
-  }
-  case OutputFormat::Html:
+  if (Streams.format == OutputFormat::Html) {
     writeHtmlReportIfRequested(Streams, Statistics, Checks, Stats, TheTool);
-    break;
-  case OutputFormat::Csv:
-  case OutputFormat::Sarif:
-    break;
+    return;
   }
+  writeTextOrJsonReport(
+      Streams, TheTool.executionInfo,
+      [&] { printScreeningReport(Streams, Statistics, Checks, Stats, TheTool); },
+      [&](JsonReportWriter &Writer) {
+        writeScreeningJson(Streams, Statistics, Checks, Stats, TheTool, Writer);
+      });
 }
 
 } // namespace talvo
