@@ -54,6 +54,15 @@ enum CheckNumber : ZQCheckID {
   CheckIncorrectPrivatization = 79,
   CheckIncorrectSharing = 80,
   CheckMissingLastPrivate = 81,
+  CheckPointerIncrement = 26,
+  CheckPow = 29,
+  CheckHigherPrecisionMath = 30,
+  CheckMathPrecisionLoss = 34,
+  CheckFloatingConstantConversion = 39,
+  CheckReciprocal = 40,
+  CheckTwoDivisions = 41,
+  CheckFusedMultiplyAdd = 42,
+  CheckArrayNotation = 68,
 };
 
 /// Every detector, in the order the visit runs them.

@@ -1,6 +1,7 @@
 // C and C++ through libclang: one translation unit per input, parsed with
 // the invocation's own arguments in its working directory.
 #include "frontend/Frontend.h"
+#include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
@@ -129,6 +130,8 @@ public:
       collectIncludes(TU, Src, Out);
       if (Src.language() == LangC)
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
+      for (UnitCheck &C : detectCExpressionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+        Out.Checks.push_back(std::move(C));
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)
         if (!F->Body->allUnsupported().empty())

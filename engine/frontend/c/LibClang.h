@@ -20,6 +20,7 @@ namespace zq {
   X(clang_Cursor_getStorageClass) \
   X(clang_Cursor_isNull) \
   X(clang_EvalResult_dispose) \
+  X(clang_EvalResult_getAsDouble) \
   X(clang_EvalResult_getAsLongLong) \
   X(clang_EvalResult_getKind) \
   X(clang_Location_isInSystemHeader) \
@@ -30,6 +31,7 @@ namespace zq {
   X(clang_disposeTokens) \
   X(clang_disposeTranslationUnit) \
   X(clang_equalCursors) \
+  X(clang_equalTypes) \
   X(clang_getArrayElementType) \
   X(clang_getArraySize) \
   X(clang_getCString) \
@@ -40,6 +42,7 @@ namespace zq {
   X(clang_getCursorKind) \
   X(clang_getCursorLocation) \
   X(clang_getCursorReferenced) \
+  X(clang_getCursorResultType) \
   X(clang_getCursorSemanticParent) \
   X(clang_getCursorSpelling) \
   X(clang_getCursorType) \
@@ -95,6 +98,7 @@ const LibClangFunctions &libClang();
 #define clang_Cursor_getStorageClass (::zq::libClang().clang_Cursor_getStorageClass)
 #define clang_Cursor_isNull (::zq::libClang().clang_Cursor_isNull)
 #define clang_EvalResult_dispose (::zq::libClang().clang_EvalResult_dispose)
+#define clang_EvalResult_getAsDouble (::zq::libClang().clang_EvalResult_getAsDouble)
 #define clang_EvalResult_getAsLongLong (::zq::libClang().clang_EvalResult_getAsLongLong)
 #define clang_EvalResult_getKind (::zq::libClang().clang_EvalResult_getKind)
 #define clang_Location_isInSystemHeader (::zq::libClang().clang_Location_isInSystemHeader)
@@ -105,6 +109,7 @@ const LibClangFunctions &libClang();
 #define clang_disposeTokens (::zq::libClang().clang_disposeTokens)
 #define clang_disposeTranslationUnit (::zq::libClang().clang_disposeTranslationUnit)
 #define clang_equalCursors (::zq::libClang().clang_equalCursors)
+#define clang_equalTypes (::zq::libClang().clang_equalTypes)
 #define clang_getArrayElementType (::zq::libClang().clang_getArrayElementType)
 #define clang_getArraySize (::zq::libClang().clang_getArraySize)
 #define clang_getCString (::zq::libClang().clang_getCString)
@@ -115,6 +120,7 @@ const LibClangFunctions &libClang();
 #define clang_getCursorKind (::zq::libClang().clang_getCursorKind)
 #define clang_getCursorLocation (::zq::libClang().clang_getCursorLocation)
 #define clang_getCursorReferenced (::zq::libClang().clang_getCursorReferenced)
+#define clang_getCursorResultType (::zq::libClang().clang_getCursorResultType)
 #define clang_getCursorSemanticParent (::zq::libClang().clang_getCursorSemanticParent)
 #define clang_getCursorSpelling (::zq::libClang().clang_getCursorSpelling)
 #define clang_getCursorType (::zq::libClang().clang_getCursorType)

@@ -871,3 +871,63 @@ TEST(CheckDetectors, FixedFormAndPreprocessedSources) {
 }
 
 } // namespace
+
+TEST(CheckDetectors, CArithmetic) {
+  runCases(
+      {
+          {"fires: pow with small integer and half exponents in a loop", "a.c",
+           "#include <math.h>\nvoid f(double *y, const double *x, int n) {\n"
+           "  for (int i = 0; i < n; i++) {\n    y[i] = pow(x[i], 2);\n"
+           "    y[i] += pow(x[i], 0.5);\n    y[i] += pow(x[i], -1.0);\n  }\n}\n",
+           {"ZQR031 4", "ZQR031 5", "ZQR031 6"}},
+          {"silent: pow outside loops, with other exponents, a side-effecting base, a user pow",
+           "a.c",
+           "#include <math.h>\ndouble g(void);\ndouble f(double *y, double x, double e, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = pow(x, 2.7) + pow(x, e) + pow(g(), 2) + "
+           "pow(x, 7);\n  return pow(x, 2);\n}\n",
+           {}},
+          {"fires: float arguments to double functions narrowed back, narrowing arguments", "a.c",
+           "#include <math.h>\n#include <stdlib.h>\nfloat f(float x, double d) {\n"
+           "  float y = sin(x);\n  y += sinf(d);\n  int k = abs(d);\n  return y + k;\n}\n",
+           {"ZQR032 4", "ZQR037 5", "ZQR037 6"}},
+          {"silent: results kept in double, matching precisions, float constants", "a.c",
+           "#include <math.h>\n#include <stdlib.h>\ndouble f(float x, double d, int i) {\n"
+           "  double y = sin(x);\n  float z = sinf(x) * (2.0f * x);\n"
+           "  return y + z + sin(d) + abs(i) - d / 2.0;\n}\n",
+           {}},
+          {"fires: double constants widening float arithmetic", "a.c",
+           "float f(float x) {\n  float y = x * 2.0;\n  y += 0.5;\n  return y - (-1.5);\n}\n",
+           {"ZQR044 2", "ZQR044 3", "ZQR044 4"}},
+          {"fires: loop-invariant divisor, chained divisions, multiply-add", "a.c",
+           "void f(double *y, const double *x, double d, double e, int n) {\n"
+           "  double s = 0;\n  for (int i = 0; i < n; i++) {\n    y[i] = x[i] / d;\n"
+           "    s += x[i] * y[i];\n  }\n  y[0] = s / d / e;\n  y[1] = d * e + s;\n}\n",
+           {"ZQR045 4", "ZQR048 5", "ZQR046 7", "ZQR048 8"}},
+          {"silent: divisors the loop changes, integer arithmetic, divisions outside loops",
+           "a.c",
+           "void f(double *y, const double *x, double d, int k, int n) {\n"
+           "  for (int i = 0; i < n; i++) {\n    y[i] = x[i] / d;\n    d = d + 1;\n"
+           "    k = k / n / 2 + k * n;\n    y[i] = y[i] / x[i];\n  }\n"
+           "  y[0] = x[0] / d + y[1] * y[2];\n}\n",
+           {"ZQR048 8"}},
+      },
+      {29, 30, 34, 39, 40, 41, 42});
+}
+
+TEST(CheckDetectors, CPointerNotation) {
+  runCases(
+      {
+          {"fires: pointers stepped in the loop body and header, dereferenced sums", "a.c",
+           "void f(double *dst, const double *src, int n) {\n"
+           "  for (int i = 0; i < n; i++) {\n    *dst = *(src + i);\n    dst++;\n  }\n"
+           "  for (const double *p = src; p < src + n; p++)\n    dst[0] += p[0];\n}\n",
+           {"ZQR086 3", "ZQR028 4 {*dst@3}", "ZQR028 6 {p[0]@7}"}},
+          {"silent: steps of unused pointers, conditional steps, subscripts, outside loops",
+           "a.c",
+           "void f(double *dst, const double *src, int n, int k) {\n  const double *q = src;\n"
+           "  for (int i = 0; i < n; i++) {\n    dst[i] = src[i];\n    q++;\n"
+           "    if (dst[i] > 0) dst++;\n  }\n  *(dst + k) = *q;\n}\n",
+           {}},
+      },
+      {26, 68});
+}

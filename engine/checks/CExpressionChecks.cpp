@@ -1,0 +1,689 @@
+// Checks of C and C++ expressions on the libclang tree. Each one looks at
+// the types libclang gives the expressions (implicit conversions are the
+// unexposed expressions between an operand and its operator) and at the
+// library functions the calls resolve to; none reads the text.
+#include "checks/CExpressionChecks.h"
+
+#include "checks/Detectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+
+namespace zq {
+
+namespace {
+
+CXCursorKind kindOf(CXCursor C) { return clang_getCursorKind(C); }
+
+/// 0 for a type that is not floating, 1 float, 2 double, 3 long double.
+int floatRank(CXType T) {
+  switch (clang_getCanonicalType(T).kind) {
+  case CXType_Float:
+    return 1;
+  case CXType_Double:
+    return 2;
+  case CXType_LongDouble:
+    return 3;
+  default:
+    return 0;
+  }
+}
+
+int floatRank(CXCursor C) { return floatRank(clang_getCursorType(C)); }
+
+bool isInteger(CXType T) {
+  CXTypeKind K = clang_getCanonicalType(T).kind;
+  return K >= CXType_Bool && K <= CXType_Int128 && K != CXType_Char_S && K != CXType_Char_U;
+}
+
+bool isPointer(CXType T) { return clang_getCanonicalType(T).kind == CXType_Pointer; }
+
+std::vector<CXCursor> operands(CXCursor C) {
+  std::vector<CXCursor> Out;
+  for (CXCursor K : childrenOf(C))
+    if (clang_isExpression(kindOf(K)))
+      Out.push_back(K);
+  return Out;
+}
+
+/// The expression under parentheses only.
+CXCursor unparen(CXCursor C) {
+  while (kindOf(C) == CXCursor_ParenExpr) {
+    std::vector<CXCursor> K = operands(C);
+    if (K.size() != 1)
+      break;
+    C = K.front();
+  }
+  return C;
+}
+
+/// The expression under parentheses and implicit conversions: what was
+/// written before the compiler converted it.
+CXCursor unconverted(CXCursor C) {
+  for (;;) {
+    CXCursorKind K = kindOf(C);
+    if (K != CXCursor_UnexposedExpr && K != CXCursor_ParenExpr)
+      return C;
+    std::vector<CXCursor> Kids = operands(C);
+    if (Kids.size() != 1)
+      return C;
+    C = Kids.front();
+  }
+}
+
+/// Whether C is an implicit conversion (an unexposed expression of another
+/// type than the one it wraps).
+bool isImplicitConversion(CXCursor C) {
+  if (kindOf(C) != CXCursor_UnexposedExpr)
+    return false;
+  std::vector<CXCursor> Kids = operands(C);
+  return Kids.size() == 1 &&
+         !clang_equalTypes(clang_getCanonicalType(clang_getCursorType(C)),
+                           clang_getCanonicalType(clang_getCursorType(unconverted(Kids.front()))));
+}
+
+CXBinaryOperatorKind binaryKind(CXCursor C) {
+  CXCursorKind K = kindOf(C);
+  if (K != CXCursor_BinaryOperator && K != CXCursor_CompoundAssignOperator)
+    return CXBinaryOperator_Invalid;
+  return clang_getCursorBinaryOperatorKind(C);
+}
+
+CXUnaryOperatorKind unaryKind(CXCursor C) {
+  return kindOf(C) == CXCursor_UnaryOperator ? clang_getCursorUnaryOperatorKind(C)
+                                             : CXUnaryOperator_Invalid;
+}
+
+/// The local variable or parameter an expression names, or a null cursor.
+CXCursor namedVariable(CXCursor C) {
+  C = unconverted(C);
+  if (kindOf(C) != CXCursor_DeclRefExpr)
+    return clang_getNullCursor();
+  CXCursor D = clang_getCursorReferenced(C);
+  CXCursorKind K = kindOf(D);
+  if (K != CXCursor_VarDecl && K != CXCursor_ParmDecl)
+    return clang_getNullCursor();
+  return D;
+}
+
+bool isAutomatic(CXCursor Decl) {
+  if (kindOf(Decl) == CXCursor_ParmDecl)
+    return true;
+  CX_StorageClass S = clang_Cursor_getStorageClass(Decl);
+  if (S != CX_SC_None && S != CX_SC_Auto && S != CX_SC_Register)
+    return false;
+  CXCursor Parent = clang_getCursorSemanticParent(Decl);
+  CXCursorKind PK = kindOf(Parent);
+  return PK == CXCursor_FunctionDecl || PK == CXCursor_CXXMethod ||
+         PK == CXCursor_FunctionTemplate || PK == CXCursor_Constructor;
+}
+
+/// Whether evaluating C may change state: calls, assignments, ++ and --.
+bool hasSideEffects(CXCursor C) {
+  CXCursorKind K = kindOf(C);
+  if (K == CXCursor_CallExpr || K == CXCursor_CompoundAssignOperator)
+    return true;
+  if (binaryKind(C) == CXBinaryOperator_Assign)
+    return true;
+  CXUnaryOperatorKind U = unaryKind(C);
+  if (U == CXUnaryOperator_PostInc || U == CXUnaryOperator_PreInc ||
+      U == CXUnaryOperator_PostDec || U == CXUnaryOperator_PreDec)
+    return true;
+  for (CXCursor Kid : childrenOf(C))
+    if (hasSideEffects(Kid))
+      return true;
+  return false;
+}
+
+std::optional<double> constantValue(CXCursor C) {
+  CXEvalResult R = clang_Cursor_Evaluate(C);
+  if (!R)
+    return std::nullopt;
+  std::optional<double> Out;
+  if (clang_EvalResult_getKind(R) == CXEval_Int)
+    Out = static_cast<double>(clang_EvalResult_getAsLongLong(R));
+  else if (clang_EvalResult_getKind(R) == CXEval_Float)
+    Out = clang_EvalResult_getAsDouble(R);
+  clang_EvalResult_dispose(R);
+  return Out;
+}
+
+// The floating-point functions of the C math library, by their double names.
+bool isDoubleMathName(std::string_view Name) {
+  static const std::set<std::string_view> Names = {
+      "sin",  "cos",   "tan",   "asin",  "acos",      "atan",     "atan2", "sinh",  "cosh",
+      "tanh", "asinh", "acosh", "atanh", "exp",       "exp2",     "expm1", "log",   "log2",
+      "log10", "log1p", "sqrt", "cbrt",  "pow",       "fabs",     "floor", "ceil",  "round",
+      "trunc", "fmin",  "fmax", "fma",   "fmod",      "hypot",    "erf",   "erfc",  "rint",
+      "nearbyint", "copysign", "tgamma", "lgamma", "remainder", "fdim"};
+  return Names.count(Name) != 0;
+}
+
+/// A call of the C library (declared in a system header or built in): its
+/// callee's name, empty otherwise.
+std::string libraryCallee(CXCursor Call) {
+  if (kindOf(Call) != CXCursor_CallExpr)
+    return {};
+  CXCursor D = clang_getCursorReferenced(Call);
+  if (kindOf(D) != CXCursor_FunctionDecl)
+    return {};
+  CXSourceLocation L = clang_getCursorLocation(D);
+  CXFile F = nullptr;
+  clang_getFileLocation(L, &F, nullptr, nullptr, nullptr);
+  if (F && !clang_Location_isInSystemHeader(L))
+    return {};
+  // Only the library's own names: not members of namespaces other than std.
+  CXCursor Parent = clang_getCursorSemanticParent(D);
+  if (kindOf(Parent) == CXCursor_Namespace && spellingOf(Parent) != "std")
+    return {};
+  return spellingOf(D);
+}
+
+/// The precision a math function name works in (1 float, 2 double, 3 long
+/// double) and its double name; 0 when it is not one.
+std::pair<int, std::string> mathFunction(const std::string &Name) {
+  if (isDoubleMathName(Name))
+    return {2, Name};
+  if (Name.size() > 1 && isDoubleMathName(std::string_view(Name).substr(0, Name.size() - 1))) {
+    if (Name.back() == 'f')
+      return {1, Name.substr(0, Name.size() - 1)};
+    if (Name.back() == 'l')
+      return {3, Name.substr(0, Name.size() - 1)};
+  }
+  return {0, {}};
+}
+
+std::string withSuffix(const std::string &DoubleName, int Rank) {
+  return DoubleName + (Rank == 1 ? "f" : Rank == 3 ? "l" : "");
+}
+
+const char *rankName(int Rank) {
+  return Rank == 1 ? "float" : Rank == 2 ? "double" : Rank == 3 ? "long double" : "integer";
+}
+
+class ExpressionWalker {
+public:
+  ExpressionWalker(ClangSource &Src, CheckCollector &Out, const ZQOpaqueFunction *Function)
+      : Src(Src), Out(Out), Function(Function) {}
+
+  void run(CXCursor Body) {
+    collectAddressTaken(Body);
+    walk(Body, clang_getNullCursor());
+  }
+
+private:
+  std::string text(CXCursor C) { return std::string(Src.text(clang_getCursorExtent(C))); }
+  ZQOpaquePosition at(CXCursor C) { return Src.position(clang_getCursorLocation(C)); }
+
+  /// An operand as it reads inside a larger expression: in parentheses
+  /// unless it is a name, an element, a member, a call or a literal.
+  std::string operandText(CXCursor C) {
+    CXCursor U = unconverted(C);
+    switch (kindOf(U)) {
+    case CXCursor_DeclRefExpr:
+    case CXCursor_ArraySubscriptExpr:
+    case CXCursor_MemberRefExpr:
+    case CXCursor_CallExpr:
+    case CXCursor_IntegerLiteral:
+    case CXCursor_FloatingLiteral:
+    case CXCursor_ParenExpr:
+      return text(U);
+    default:
+      return "(" + text(U) + ")";
+    }
+  }
+
+  ZQOpaqueCheck &report(ZQCheckID Id, CXCursor Where, std::string Suggestion) {
+    ZQOpaqueCheck &C = Out.functionCheck(Id, at(Where));
+    C.Suggestion = std::move(Suggestion);
+    if (Function) {
+      C.Context.ProcedureName = Function->Name;
+      C.Context.Procedure = Function->Position;
+    }
+    if (!Loops.empty())
+      C.Context.OuterLoop = C.Context.InnerLoop = at(Loops.back());
+    return C;
+  }
+
+  void collectAddressTaken(CXCursor C) {
+    if (unaryKind(C) == CXUnaryOperator_AddrOf)
+      markNames(C, AddressTaken);
+    for (CXCursor K : childrenOf(C))
+      collectAddressTaken(K);
+  }
+
+  /// Every variable named under C.
+  void markNames(CXCursor C, std::set<unsigned> &Into) {
+    if (kindOf(C) == CXCursor_DeclRefExpr)
+      Into.insert(declKey(clang_getCursorReferenced(C)));
+    for (CXCursor K : childrenOf(C))
+      markNames(K, Into);
+  }
+
+  static unsigned declKey(CXCursor Decl) {
+    return ClangSource::offsetOf(clang_getCursorLocation(Decl)) + 1;
+  }
+
+  /// The variables a loop assigns, increments or takes the address of.
+  const std::set<unsigned> &writtenIn(CXCursor Loop) {
+    unsigned Key = ClangSource::offsetOf(clang_getCursorLocation(Loop));
+    auto [It, New] = Written.try_emplace(Key);
+    if (New)
+      collectWrites(Loop, It->second);
+    return It->second;
+  }
+
+  void collectWrites(CXCursor C, std::set<unsigned> &Into) {
+    CXBinaryOperatorKind B = binaryKind(C);
+    CXUnaryOperatorKind U = unaryKind(C);
+    if (B == CXBinaryOperator_Assign || kindOf(C) == CXCursor_CompoundAssignOperator) {
+      std::vector<CXCursor> K = operands(C);
+      if (!K.empty())
+        if (CXCursor V = namedVariable(K.front()); !clang_Cursor_isNull(V))
+          Into.insert(declKey(V));
+    } else if (U == CXUnaryOperator_PostInc || U == CXUnaryOperator_PreInc ||
+               U == CXUnaryOperator_PostDec || U == CXUnaryOperator_PreDec) {
+      std::vector<CXCursor> K = operands(C);
+      if (!K.empty())
+        if (CXCursor V = namedVariable(K.front()); !clang_Cursor_isNull(V))
+          Into.insert(declKey(V));
+    } else if (U == CXUnaryOperator_AddrOf) {
+      markNames(C, Into);
+    } else if (kindOf(C) == CXCursor_DeclStmt) {
+      markDeclared(C, Into);
+    }
+    for (CXCursor K : childrenOf(C))
+      collectWrites(K, Into);
+  }
+
+  void markDeclared(CXCursor Stmt, std::set<unsigned> &Into) {
+    for (CXCursor D : childrenOf(Stmt))
+      if (kindOf(D) == CXCursor_VarDecl)
+        Into.insert(declKey(D));
+  }
+
+  void walk(CXCursor C, CXCursor Parent) {
+    CXCursorKind K = kindOf(C);
+    bool IsLoop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
+                  K == CXCursor_CXXForRangeStmt;
+    if (IsLoop)
+      Loops.push_back(C);
+    if (clang_isExpression(K))
+      expression(C, Parent);
+    if (IsLoop)
+      loopStatements(C);
+    for (CXCursor Kid : childrenOf(C))
+      walk(Kid, C);
+    if (IsLoop)
+      Loops.pop_back();
+  }
+
+  void expression(CXCursor C, CXCursor Parent) {
+    if (kindOf(C) == CXCursor_CallExpr) {
+      std::string Callee = libraryCallee(C);
+      if (!Callee.empty()) {
+        powCall(C, Callee);
+        higherPrecisionCall(C, Callee, Parent);
+        precisionLoss(C, Callee);
+      }
+      return;
+    }
+    switch (binaryKind(C)) {
+    case CXBinaryOperator_Add:
+    case CXBinaryOperator_Sub:
+    case CXBinaryOperator_AddAssign:
+    case CXBinaryOperator_SubAssign:
+      multiplyAdd(C);
+      floatingConstant(C);
+      return;
+    case CXBinaryOperator_Div:
+    case CXBinaryOperator_DivAssign:
+      reciprocal(C);
+      twoDivisions(C);
+      floatingConstant(C);
+      return;
+    case CXBinaryOperator_Mul:
+    case CXBinaryOperator_MulAssign:
+      floatingConstant(C);
+      return;
+    default:
+      break;
+    }
+    if (unaryKind(C) == CXUnaryOperator_Deref)
+      pointerNotation(C);
+  }
+
+  // pow(x, n) with a small integer or half-integer constant n, in a loop.
+  void powCall(CXCursor Call, const std::string &Callee) {
+    auto [Rank, Base] = mathFunction(Callee);
+    if (Base != "pow" || Loops.empty() || clang_Cursor_getNumArguments(Call) != 2)
+      return;
+    CXCursor X = clang_Cursor_getArgument(Call, 0);
+    std::optional<double> N = constantValue(clang_Cursor_getArgument(Call, 1));
+    if (!N || hasSideEffects(X))
+      return;
+    std::string B = operandText(X);
+    std::string Sqrt = withSuffix("sqrt", Rank) + "(" + text(unconverted(X)) + ")";
+    std::string One = Rank == 1 ? "1.0f" : "1.0";
+    std::string Replacement;
+    double Whole = std::floor(std::fabs(*N));
+    bool Half = std::fabs(*N) - Whole == 0.5;
+    if ((std::fabs(*N) != Whole && !Half) || Whole > 4 || (!Half && Whole < 2 && *N > 0) ||
+        *N == 0 || (Half && Whole > 1))
+      return;
+    for (int I = 0; I < static_cast<int>(Whole); ++I)
+      Replacement += (I ? " * " : "") + B;
+    if (Half)
+      Replacement += (Replacement.empty() ? "" : " * ") + Sqrt;
+    if (*N < 0) {
+      bool Single = Whole + (Half ? 1 : 0) == 1;
+      Replacement = One + " / " + (Single ? Replacement : "(" + Replacement + ")");
+    }
+    report(CheckPow, Call,
+           "Replace '" + text(Call) + "' with '" + Replacement + "'" +
+               (Half ? "" : ": an integer power is a few multiplications"));
+  }
+
+  // sin(x) with float arguments whose result becomes a float.
+  void higherPrecisionCall(CXCursor Call, const std::string &Callee, CXCursor Parent) {
+    auto [Rank, Base] = mathFunction(Callee);
+    unsigned N = clang_Cursor_getNumArguments(Call);
+    if (Rank < 2 || N == 0 || floatRank(Call) != Rank)
+      return;
+    for (unsigned I = 0; I < N; ++I) {
+      CXCursor A = clang_Cursor_getArgument(Call, I);
+      if (!isImplicitConversion(A) || floatRank(unconverted(A)) >= Rank ||
+          floatRank(unconverted(A)) == 0)
+        return;
+    }
+    // The result must be narrowed again: the call only pays for precision
+    // nobody keeps.
+    if (clang_Cursor_isNull(Parent) || !isImplicitConversion(Parent) ||
+        floatRank(Parent) == 0 || floatRank(Parent) >= Rank)
+      return;
+    int Needed = floatRank(Parent);
+    std::string Better = withSuffix(Base, Needed);
+    report(CheckHigherPrecisionMath, Call,
+           "Call '" + Better + "' instead of '" + Callee + "': its arguments and its result are " +
+               rankName(Needed));
+  }
+
+  // sinf(d) with a double d, abs(x) with a floating x.
+  void precisionLoss(CXCursor Call, const std::string &Callee) {
+    auto [Rank, Base] = mathFunction(Callee);
+    bool IntegerAbs = Callee == "abs" || Callee == "labs" || Callee == "llabs";
+    if (!Rank && !IntegerAbs)
+      return;
+    for (unsigned I = 0, N = clang_Cursor_getNumArguments(Call); I < N; ++I) {
+      CXCursor A = clang_Cursor_getArgument(Call, I);
+      CXCursor Written = unconverted(A);
+      int From = floatRank(Written), To = floatRank(A);
+      if (!isImplicitConversion(A) || From == 0 || (To != 0 && To >= From))
+        continue;
+      if (To == 0 && !IntegerAbs)
+        continue;
+      std::string Better = IntegerAbs ? withSuffix("fabs", From) : withSuffix(Base, From);
+      report(CheckMathPrecisionLoss, Call,
+             "'" + Callee + "' converts '" + text(Written) + "' (" + rankName(From) + ") to " +
+                 rankName(To) + ": call '" + Better + "' instead");
+      return;
+    }
+  }
+
+  // x * 2.0 with a float x: the constant makes the operation double.
+  void floatingConstant(CXCursor Op) {
+    std::vector<CXCursor> K = operands(Op);
+    if (K.size() != 2)
+      return;
+    bool Compound = kindOf(Op) == CXCursor_CompoundAssignOperator;
+    for (int Side = 0; Side < 2; ++Side) {
+      CXCursor Lit = unparen(K[Side]);
+      if (kindOf(Lit) == CXCursor_UnaryOperator && unaryKind(Lit) == CXUnaryOperator_Minus)
+        Lit = unparen(operands(Lit).empty() ? Lit : operands(Lit).front());
+      if (kindOf(Lit) != CXCursor_FloatingLiteral || floatRank(Lit) != 2)
+        continue;
+      CXCursor Other = K[1 - Side];
+      bool Widened = Compound ? Side == 1 && floatRank(unconverted(Other)) == 1
+                              : isImplicitConversion(Other) && floatRank(Other) == 2 &&
+                                    floatRank(unconverted(Other)) == 1;
+      if (!Widened)
+        continue;
+      std::string Literal = text(Lit);
+      report(CheckFloatingConstantConversion, Op,
+             "Write '" + Literal + "f' instead of '" + Literal + "': the double constant makes '" +
+                 text(unconverted(Other)) + "' (float) be converted to double and back");
+      return;
+    }
+  }
+
+  // a / d in a loop that does not change d.
+  void reciprocal(CXCursor Div) {
+    if (Loops.empty() || floatRank(Div) == 0)
+      return;
+    std::vector<CXCursor> K = operands(Div);
+    if (K.size() != 2)
+      return;
+    CXCursor D = namedVariable(K[1]);
+    if (clang_Cursor_isNull(D) || !isAutomatic(D) || AddressTaken.count(declKey(D)))
+      return;
+    if (writtenIn(Loops.back()).count(declKey(D)))
+      return;
+    std::string Name = spellingOf(D);
+    std::string One = floatRank(Div) == 1 ? "1.0f" : "1.0";
+    ZQOpaqueCheck &C = report(
+        CheckReciprocal, Div,
+        "Compute '" + One + " / " + Name + "' once before the loop and multiply by it instead of "
+        "dividing by '" + Name + "' in every iteration");
+    C.Context.Variable = Src.position(clang_getCursorLocation(D));
+  }
+
+  // a / b / c and a / (b / c).
+  void twoDivisions(CXCursor Div) {
+    if (floatRank(Div) == 0 || kindOf(Div) != CXCursor_BinaryOperator)
+      return;
+    std::vector<CXCursor> K = operands(Div);
+    if (K.size() != 2)
+      return;
+    CXCursor L = unparen(K[0]), R = unparen(K[1]);
+    std::vector<CXCursor> LK = operands(L), RK = operands(R);
+    if (binaryKind(L) == CXBinaryOperator_Div && floatRank(L) && LK.size() == 2)
+      report(CheckTwoDivisions, Div,
+             "Replace '" + text(Div) + "' with '" + operandText(LK[0]) + " / (" +
+                 operandText(LK[1]) + " * " + operandText(K[1]) + ")'");
+    else if (binaryKind(R) == CXBinaryOperator_Div && floatRank(R) && RK.size() == 2)
+      report(CheckTwoDivisions, Div,
+             "Replace '" + text(Div) + "' with '" + operandText(K[0]) + " * " +
+                 operandText(RK[1]) + " / " + operandText(RK[0]) + "'");
+  }
+
+  // a * b + c, c - a * b, s += a * b.
+  void multiplyAdd(CXCursor Op) {
+    int Rank = floatRank(Op);
+    std::vector<CXCursor> K = operands(Op);
+    if (!Rank || K.size() != 2)
+      return;
+    bool Compound = kindOf(Op) == CXCursor_CompoundAssignOperator;
+    CXBinaryOperatorKind B = binaryKind(Op);
+    bool Minus = B == CXBinaryOperator_Sub || B == CXBinaryOperator_SubAssign;
+    auto Product = [&](CXCursor C) {
+      C = unparen(C);
+      return binaryKind(C) == CXBinaryOperator_Mul && floatRank(C) == Rank &&
+             operands(C).size() == 2;
+    };
+    int Side = Product(K[1]) ? 1 : !Compound && Product(K[0]) ? 0 : -1;
+    if (Side < 0)
+      return;
+    std::vector<CXCursor> M = operands(unparen(K[Side]));
+    std::string A = text(M[0]), Bx = text(M[1]), C = text(K[1 - Side]);
+    if (Minus && Side == 1)
+      A = "-" + operandText(M[0]);
+    else if (Minus)
+      C = "-" + operandText(K[1]);
+    std::string Fma = withSuffix("fma", Rank) + "(" + A + ", " + Bx + ", " + C + ")";
+    report(CheckFusedMultiplyAdd, Op,
+           "Replace '" + text(Op) + "' with " +
+               (Compound ? "'" + text(K[0]) + " = " + Fma + "'" : "'" + Fma + "'"));
+  }
+
+  // *(p + i) in a loop.
+  void pointerNotation(CXCursor Deref) {
+    if (Loops.empty())
+      return;
+    std::vector<CXCursor> K = operands(Deref);
+    if (K.size() != 1)
+      return;
+    CXCursor Sum = unparen(K[0]);
+    std::vector<CXCursor> S = operands(Sum);
+    if (binaryKind(Sum) != CXBinaryOperator_Add || S.size() != 2 || !isPointer(clang_getCursorType(Sum)))
+      return;
+    bool PointerLeft = isPointer(clang_getCursorType(unconverted(S[0]))) ||
+                       clang_getCanonicalType(clang_getCursorType(unconverted(S[0]))).kind ==
+                           CXType_ConstantArray;
+    CXCursor P = PointerLeft ? S[0] : S[1], I = PointerLeft ? S[1] : S[0];
+    if (!isInteger(clang_getCursorType(I)))
+      return;
+    report(CheckArrayNotation, Deref,
+           "Write '" + operandText(P) + "[" + text(unconverted(I)) + "]' instead of '" +
+               text(Deref) + "'");
+  }
+
+  // p++ or p += k as a statement of a loop body that also dereferences p.
+  void loopStatements(CXCursor Loop) {
+    std::vector<CXCursor> Kids = childrenOf(Loop);
+    if (Kids.empty())
+      return;
+    std::vector<CXCursor> Steps;
+    CXCursor Body = Kids.back();
+    if (kindOf(Body) == CXCursor_CompoundStmt) {
+      for (CXCursor S : childrenOf(Body))
+        Steps.push_back(S);
+    } else {
+      Steps.push_back(Body);
+    }
+    if (kindOf(Loop) == CXCursor_ForStmt) {
+      ForParts Parts = Src.forParts(Loop);
+      if (Parts.Valid && !clang_Cursor_isNull(Parts.Inc)) {
+        std::vector<CXCursor> Pending = {Parts.Inc};
+        while (!Pending.empty()) {
+          CXCursor E = unparen(Pending.back());
+          Pending.pop_back();
+          if (binaryKind(E) == CXBinaryOperator_Comma) {
+            for (CXCursor O : operands(E))
+              Pending.push_back(O);
+          } else {
+            Steps.push_back(E);
+          }
+        }
+      }
+    }
+    std::set<unsigned> Reported;
+    for (CXCursor S : Steps) {
+      CXCursor V = pointerStep(S);
+      if (clang_Cursor_isNull(V) || !Reported.insert(declKey(V)).second)
+        continue;
+      std::vector<CXCursor> Derefs;
+      dereferences(Body, declKey(V), Derefs);
+      if (Derefs.empty())
+        continue;
+      std::string Name = spellingOf(V);
+      ZQOpaqueCheck &C = report(CheckPointerIncrement, S,
+                                "Access '" + Name + "' with a subscript of the loop's counter "
+                                "instead of incrementing it in every iteration");
+      C.Context.Variable = Src.position(clang_getCursorLocation(V));
+      ZQOpaqueCheckRelatedCode Related;
+      Related.Subtitle = "Accesses through '" + Name + "'";
+      for (CXCursor D : Derefs)
+        Related.Items.push_back({at(D), text(D)});
+      C.Related.push_back(std::move(Related));
+    }
+  }
+
+  /// The pointer variable a statement steps by ++, --, += or -=.
+  CXCursor pointerStep(CXCursor S) {
+    S = unparen(S);
+    CXUnaryOperatorKind U = unaryKind(S);
+    CXBinaryOperatorKind B = binaryKind(S);
+    bool Step = U == CXUnaryOperator_PostInc || U == CXUnaryOperator_PreInc ||
+                U == CXUnaryOperator_PostDec || U == CXUnaryOperator_PreDec ||
+                B == CXBinaryOperator_AddAssign || B == CXBinaryOperator_SubAssign;
+    std::vector<CXCursor> K = operands(S);
+    if (!Step || K.empty())
+      return clang_getNullCursor();
+    CXCursor V = namedVariable(K.front());
+    if (clang_Cursor_isNull(V) || !isAutomatic(V) || !isPointer(clang_getCursorType(V)))
+      return clang_getNullCursor();
+    if (K.size() == 2 && !constantValue(K[1]))
+      return clang_getNullCursor();
+    return V;
+  }
+
+  /// The dereferences of the variable with the given key: *p, p[k], p->m.
+  void dereferences(CXCursor C, unsigned Key, std::vector<CXCursor> &Out) {
+    auto Names = [&](CXCursor E) {
+      CXCursor V = namedVariable(E);
+      return !clang_Cursor_isNull(V) && declKey(V) == Key;
+    };
+    std::vector<CXCursor> K = operands(C);
+    if ((unaryKind(C) == CXUnaryOperator_Deref && K.size() == 1 && Names(K[0])) ||
+        (kindOf(C) == CXCursor_ArraySubscriptExpr && !K.empty() && Names(K[0]))) {
+      Out.push_back(C);
+      return;
+    }
+    for (CXCursor Kid : childrenOf(C))
+      dereferences(Kid, Key, Out);
+  }
+
+  ClangSource &Src;
+  CheckCollector &Out;
+  const ZQOpaqueFunction *Function;
+  std::vector<CXCursor> Loops; // open loops, outermost first
+  std::set<unsigned> AddressTaken;
+  std::map<unsigned, std::set<unsigned>> Written;
+};
+
+} // namespace
+
+std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
+                                                                const TranslationUnit &Unit) {
+  std::vector<std::pair<CXCursor, CXCursor>> Out;
+  for (CXCursor F : childrenOf(Root)) {
+    CXCursorKind K = kindOf(F);
+    if ((K != CXCursor_FunctionDecl && K != CXCursor_CXXMethod) || !clang_isCursorDefinition(F))
+      continue;
+    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
+    if (!At.FilePath || *At.FilePath != Unit.Path)
+      continue;
+    for (CXCursor B : childrenOf(F))
+      if (kindOf(B) == CXCursor_CompoundStmt)
+        Out.push_back({F, B});
+  }
+  return Out;
+}
+
+std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
+                                               const TranslationUnit &Unit) {
+  CheckCollector Out(Unit);
+  for (auto [F, Body] : mainFileDefinitions(Root, Src, Unit)) {
+    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
+    const ZQOpaqueFunction *Model = nullptr;
+    for (const auto &M : Unit.Functions)
+      if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
+        Model = M.get();
+    std::vector<UnitCheck> Kept = Out.take();
+    try {
+      ExpressionWalker(Src, Out, Model).run(Body);
+    } catch (...) {
+      Out.take();
+    }
+    std::vector<UnitCheck> New = Out.take();
+    Kept.insert(Kept.end(), New.begin(), New.end());
+    Out.restore(std::move(Kept));
+  }
+  return Out.take();
+}
+
+} // namespace zq

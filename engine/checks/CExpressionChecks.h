@@ -1,0 +1,28 @@
+// Checks of C and C++ expressions, found on the libclang tree while the
+// source is parsed: calls to `pow` with small constant exponents (29),
+// math functions of another precision than their arguments (30, 34),
+// double constants that widen float arithmetic (39), divisions by loop
+// invariants (40), chained divisions (41), multiply-add pairs (42),
+// pointer walks in loops (26) and dereferenced pointer sums (68).
+#ifndef ZQ_CHECKS_CEXPRESSIONCHECKS_H
+#define ZQ_CHECKS_CEXPRESSIONCHECKS_H
+
+#include "checks/CheckDetector.h"
+#include "frontend/c/ClangSource.h"
+
+#include <vector>
+
+namespace zq {
+
+/// The checks of the function definitions of the unit's main file; Unit
+/// holds their models already.
+std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
+                                               const TranslationUnit &Unit);
+
+/// The function definitions of the unit's main file with their bodies.
+std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
+                                                                const TranslationUnit &Unit);
+
+} // namespace zq
+
+#endif
