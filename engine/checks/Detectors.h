@@ -63,6 +63,10 @@ enum CheckNumber : ZQCheckID {
   CheckTwoDivisions = 41,
   CheckFusedMultiplyAdd = 42,
   CheckArrayNotation = 68,
+  CheckPureFunction = 3,
+  CheckDeclareSimd = 23,
+  CheckOmpOffloadFunction = 24,
+  CheckAccOffloadFunction = 25,
 };
 
 /// Every detector, in the order the visit runs them.

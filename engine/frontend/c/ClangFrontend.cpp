@@ -3,6 +3,7 @@
 #include "frontend/Frontend.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
+#include "checks/CPurityChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/c/FunctionBuilder.h"
@@ -132,6 +133,9 @@ public:
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
       for (UnitCheck &C : detectCExpressionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
         Out.Checks.push_back(std::move(C));
+      if (Src.language() == LangC)
+        for (UnitCheck &C : detectCPurityChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+          Out.Checks.push_back(std::move(C));
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)
         if (!F->Body->allUnsupported().empty())

@@ -19,6 +19,7 @@ namespace zq {
   X(clang_Cursor_getNumArguments) \
   X(clang_Cursor_getStorageClass) \
   X(clang_Cursor_isNull) \
+  X(clang_Cursor_isVariadic) \
   X(clang_EvalResult_dispose) \
   X(clang_EvalResult_getAsDouble) \
   X(clang_EvalResult_getAsLongLong) \
@@ -70,7 +71,9 @@ namespace zq {
   X(clang_getTranslationUnitCursor) \
   X(clang_getTypeSpelling) \
   X(clang_isCursorDefinition) \
+  X(clang_isConstQualifiedType) \
   X(clang_isExpression) \
+  X(clang_isVolatileQualifiedType) \
   X(clang_parseTranslationUnit2) \
   X(clang_tokenize) \
   X(clang_visitChildren) \
@@ -97,6 +100,7 @@ const LibClangFunctions &libClang();
 #define clang_Cursor_getNumArguments (::zq::libClang().clang_Cursor_getNumArguments)
 #define clang_Cursor_getStorageClass (::zq::libClang().clang_Cursor_getStorageClass)
 #define clang_Cursor_isNull (::zq::libClang().clang_Cursor_isNull)
+#define clang_Cursor_isVariadic (::zq::libClang().clang_Cursor_isVariadic)
 #define clang_EvalResult_dispose (::zq::libClang().clang_EvalResult_dispose)
 #define clang_EvalResult_getAsDouble (::zq::libClang().clang_EvalResult_getAsDouble)
 #define clang_EvalResult_getAsLongLong (::zq::libClang().clang_EvalResult_getAsLongLong)
@@ -148,7 +152,9 @@ const LibClangFunctions &libClang();
 #define clang_getTranslationUnitCursor (::zq::libClang().clang_getTranslationUnitCursor)
 #define clang_getTypeSpelling (::zq::libClang().clang_getTypeSpelling)
 #define clang_isCursorDefinition (::zq::libClang().clang_isCursorDefinition)
+#define clang_isConstQualifiedType (::zq::libClang().clang_isConstQualifiedType)
 #define clang_isExpression (::zq::libClang().clang_isExpression)
+#define clang_isVolatileQualifiedType (::zq::libClang().clang_isVolatileQualifiedType)
 #define clang_parseTranslationUnit2 (::zq::libClang().clang_parseTranslationUnit2)
 #define clang_tokenize (::zq::libClang().clang_tokenize)
 #define clang_visitChildren (::zq::libClang().clang_visitChildren)

@@ -931,3 +931,41 @@ TEST(CheckDetectors, CPointerNotation) {
       },
       {26, 68});
 }
+
+TEST(CheckDetectors, CPureFunctions) {
+  runCases(
+      {
+          {"fires: pure functions not declared so; declare simd for scalar ones called in loops",
+           "a.c",
+           "#include <math.h>\nstatic double sq(double x) { return x * x; }\n"
+           "double norm(const double *v, int n) {\n  double s = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    s = s + sq(v[i]);\n  return sqrt(s);\n}\n",
+           {"ZQR003 2", "ZQR003 3", "ZQR025 6 {sq@2}"}},
+          {"silent: global writes, writes through pointers, I/O, impure callees, declared ones, "
+           "void functions, annotated simd",
+           "a.c",
+           "#include <stdio.h>\nint calls;\n"
+           "int count(int x) { calls++; return x; }\n"
+           "int fill(int *p) { p[0] = 1; return 0; }\n"
+           "int say(int x) { printf(\"%d\", x); return x; }\n"
+           "int twice(int x) { return count(x) * 2; }\n"
+           "__attribute__((pure)) int same(int x) { return x; }\n"
+           "void nothing(int x) { int y = x; (void)y; }\n"
+           "#pragma omp declare simd\n__attribute__((const)) double cube(double x) { return x * x * x; }\n"
+           "void loop(double *a, int n) {\n  for (int i = 0; i < n; i++)\n    a[i] = cube(a[i]);\n}\n",
+           {}},
+          {"fires: device annotation for functions called in offloaded loops; silent: annotated",
+           "a.c",
+           "__attribute__((pure)) double f(double x) { return 2 * x; }\n"
+           "#pragma omp declare target\n__attribute__((pure)) double g(double x) { return x + 1; }\n"
+           "#pragma omp end declare target\n"
+           "#pragma acc routine seq\n__attribute__((pure)) double h(double x) { return x - 1; }\n"
+           "void run(double *a, int n) {\n"
+           "#pragma omp target teams distribute parallel for map(tofrom: a[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f(a[i]) + g(a[i]);\n"
+           "#pragma acc parallel loop copy(a[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f(a[i]) + h(a[i]);\n}\n",
+           {"ZQR026 10 {f@1}", "ZQR027 13 {f@1}"}},
+      },
+      {3, 23, 24, 25});
+}
