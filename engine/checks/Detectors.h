@@ -67,6 +67,8 @@ enum CheckNumber : ZQCheckID {
   CheckDeclareSimd = 23,
   CheckOmpOffloadFunction = 24,
   CheckAccOffloadFunction = 25,
+  CheckSmallestScope = 2,
+  CheckCountableWhile = 15,
 };
 
 /// Every detector, in the order the visit runs them.

@@ -3,6 +3,7 @@
 #include "frontend/Frontend.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
+#include "checks/CLoopFormChecks.h"
 #include "checks/CPurityChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
@@ -131,8 +132,9 @@ public:
       collectIncludes(TU, Src, Out);
       if (Src.language() == LangC)
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
-      for (UnitCheck &C : detectCExpressionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
-        Out.Checks.push_back(std::move(C));
+      for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks})
+        for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
+          Out.Checks.push_back(std::move(C));
       if (Src.language() == LangC)
         for (UnitCheck &C : detectCPurityChecks(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));

@@ -969,3 +969,28 @@ TEST(CheckDetectors, CPureFunctions) {
       },
       {3, 23, 24, 25});
 }
+
+TEST(CheckDetectors, CLoopForms) {
+  runCases(
+      {
+          {"fires: scalars assigned first in the only loop using them; counting while loops",
+           "a.c",
+           "void f(double *a, const double *b, int n) {\n  double t;\n  int i = 0;\n"
+           "  for (int k = 0; k < n; k++) {\n    t = b[k] * 2;\n    a[k] = t + t;\n  }\n"
+           "  while (i < n) {\n    a[i] += 1;\n    i++;\n  }\n}\n",
+           {"ZQR002 2", "ZQR017 8"}},
+          {"silent: values carried across iterations or out of the loop, uses in two loops, "
+           "statics, while loops with jumps, other changes or a non-local bound",
+           "a.c",
+           "int g;\nint f(double *a, int n, int m) {\n  double s = 0, u, v;\n  static double w;\n"
+           "  int i = 0, j = 0, k = 0;\n"
+           "  for (int q = 0; q < n; q++) {\n    s = s + a[q];\n    u = a[q];\n"
+           "    if (u > 0) v = u;\n    w = v;\n    a[q] = w;\n  }\n"
+           "  for (int q = 0; q < n; q++) a[q] = u;\n"
+           "  while (i < n) {\n    if (a[i] < 0) break;\n    i++;\n  }\n"
+           "  while (j < n) {\n    j += a[j] > 0;\n    j++;\n  }\n"
+           "  while (k < g) {\n    a[k] = 0;\n    k++;\n  }\n  return (int)s + i + j + k + m;\n}\n",
+           {}},
+      },
+      {2, 15});
+}
