@@ -107,6 +107,8 @@ private:
       reference(C);
     if (K == CXCursor_WhileStmt)
       countableWhile(C);
+    if (K == CXCursor_ForStmt)
+      canonicalFor(C);
     if (isLoop(K)) {
       LoopPositions.emplace(keyOf(C), at(C));
       std::vector<CXCursor> Kids = childrenOf(C);
@@ -213,18 +215,27 @@ private:
       K.Context.InnerLoop = K.Context.OuterLoop = Loop->second;
   }
 
-  // while (i < n) { ...; i++; } with nothing else changing i or n.
-  void countableWhile(CXCursor While) {
-    std::vector<CXCursor> Kids = childrenOf(While);
-    if (Kids.size() != 2 || kindOf(Kids[1]) != CXCursor_CompoundStmt)
-      return;
-    CXCursor Cond = unparen(Kids[0]), Body = Kids[1];
+  /// The variable S steps by ++, -- or a constant += or -=, or null.
+  static CXCursor constantStep(CXCursor S) {
+    S = unparen(S);
+    std::vector<CXCursor> Ops = operands(S);
+    CXBinaryOperatorKind B = binaryKind(S);
+    bool Steps = isIncrement(unaryKind(S)) ||
+                 ((B == CXBinaryOperator_AddAssign || B == CXBinaryOperator_SubAssign) &&
+                  Ops.size() == 2 && constantValue(Ops[1]));
+    return Steps && !Ops.empty() ? namedVariable(Ops.front()) : clang_getNullCursor();
+  }
+
+  /// The integer local a test `i OP bound` compares against a bound of
+  /// local variables and constants (Vars gets both), or null.
+  CXCursor countingTest(CXCursor Cond, std::set<unsigned> &Vars) {
+    Cond = unparen(Cond);
     CXBinaryOperatorKind B = binaryKind(Cond);
     std::vector<CXCursor> Sides = operands(Cond);
     if ((B != CXBinaryOperator_LT && B != CXBinaryOperator_LE && B != CXBinaryOperator_GT &&
          B != CXBinaryOperator_GE && B != CXBinaryOperator_NE) ||
         Sides.size() != 2)
-      return;
+      return clang_getNullCursor();
     CXCursor Counter = namedVariable(Sides[0]);
     CXCursor Bound = Sides[1];
     if (clang_Cursor_isNull(Counter)) {
@@ -232,36 +243,114 @@ private:
       Bound = Sides[0];
     }
     if (clang_Cursor_isNull(Counter) || !isAutomatic(Counter) ||
-        !isInteger(clang_getCursorType(Counter)) || hasSideEffects(Bound))
-      return;
-    std::vector<CXCursor> Stmts = childrenOf(Body);
-    if (Stmts.empty() || hasJump(Body))
-      return;
-    CXCursor Step = unparen(Stmts.back());
-    std::vector<CXCursor> StepOps = operands(Step);
-    bool Steps = (isIncrement(unaryKind(Step)) ||
-                  ((binaryKind(Step) == CXBinaryOperator_AddAssign ||
-                    binaryKind(Step) == CXBinaryOperator_SubAssign) &&
-                   StepOps.size() == 2 && constantValue(StepOps[1]))) &&
-                 !StepOps.empty() && keyOf(namedVariable(StepOps[0])) == keyOf(Counter);
-    if (!Steps)
-      return;
-    // The bound reads only local variables and constants, and nothing
-    // else in the body changes them or the counter.
-    std::set<unsigned> Vars = {keyOf(Counter)};
+        !isInteger(clang_getCursorType(Counter)))
+      return clang_getNullCursor();
+    Vars.insert(keyOf(Counter));
     if (!localOperands(Bound, Vars))
-      return;
+      return clang_getNullCursor();
     for (unsigned V : Vars)
       if (AddressTaken.count(V))
-        return;
-    for (size_t I = 0; I + 1 < Stmts.size(); ++I)
+        return clang_getNullCursor();
+    return Counter;
+  }
+
+  /// Whether any of the statements changes one of the variables.
+  static bool changesAny(const std::vector<CXCursor> &Stmts, const std::set<unsigned> &Vars) {
+    for (CXCursor S : Stmts)
       for (unsigned V : Vars)
-        if (changes(Stmts[I], V))
-          return;
-    std::string For = "for (; " + text(Cond) + "; " + text(Step) + ")";
+        if (changes(S, V))
+          return true;
+    return false;
+  }
+
+  /// A body that ends stepping the counter of a counting test, with no
+  /// jump and nothing else changing the test's variables: the step, or null.
+  CXCursor trailingStep(CXCursor Cond, CXCursor Body, CXCursor &Counter) {
+    std::set<unsigned> Vars;
+    Counter = countingTest(Cond, Vars);
+    if (clang_Cursor_isNull(Counter) || kindOf(Body) != CXCursor_CompoundStmt || hasJump(Body))
+      return clang_getNullCursor();
+    std::vector<CXCursor> Stmts = childrenOf(Body);
+    if (Stmts.empty())
+      return clang_getNullCursor();
+    CXCursor Step = Stmts.back();
+    CXCursor V = constantStep(Step);
+    Stmts.pop_back();
+    if (clang_Cursor_isNull(V) || keyOf(V) != keyOf(Counter) || changesAny(Stmts, Vars))
+      return clang_getNullCursor();
+    return unparen(Step);
+  }
+
+  // while (i < n) { ...; i++; } with nothing else changing i or n.
+  void countableWhile(CXCursor While) {
+    std::vector<CXCursor> Kids = childrenOf(While);
+    CXCursor Counter;
+    if (Kids.size() != 2)
+      return;
+    CXCursor Step = trailingStep(Kids[0], Kids[1], Counter);
+    if (clang_Cursor_isNull(Step))
+      return;
+    std::string For = "for (; " + text(unparen(Kids[0])) + "; " + text(Step) + ")";
     report(CheckCountableWhile, While, While,
            "The loop counts '" + spellingOf(Counter) + "' from its value before the loop: write "
            "it as '" + For + "' so that the compiler sees its trip count");
+  }
+
+  // for loops OpenMP cannot distribute that a small rewrite makes
+  // canonical: the counter stepped at the end of the body instead of in the
+  // header, or other variables stepped along with it in the header.
+  void canonicalFor(CXCursor For) {
+    ForParts P = Src.forParts(For);
+    if (!P.Valid || clang_Cursor_isNull(P.Init) || clang_Cursor_isNull(P.Cond) ||
+        clang_Cursor_isNull(P.Body))
+      return;
+    CXCursor Counter;
+    if (clang_Cursor_isNull(P.Inc)) {
+      CXCursor Step = trailingStep(P.Cond, P.Body, Counter);
+      if (clang_Cursor_isNull(Step))
+        return;
+      report(CheckCanonicalForm, For, For,
+             "Move the step '" + text(Step) + "' of '" + spellingOf(Counter) +
+                 "' from the end of the body into the loop header: 'for (" + text(P.Init) + "; " +
+                 text(P.Cond) + "; " + text(Step) + ")'");
+      return;
+    }
+    if (binaryKind(unparen(P.Inc)) != CXBinaryOperator_Comma || hasJump(P.Body))
+      return;
+    std::set<unsigned> Vars;
+    Counter = countingTest(P.Cond, Vars);
+    if (clang_Cursor_isNull(Counter))
+      return;
+    // Every part of the step steps a distinct local by a constant.
+    std::vector<CXCursor> Pending = {P.Inc}, Others;
+    bool StepsCounter = false;
+    while (!Pending.empty()) {
+      CXCursor E = unparen(Pending.back());
+      Pending.pop_back();
+      if (binaryKind(E) == CXBinaryOperator_Comma) {
+        for (CXCursor O : operands(E))
+          Pending.push_back(O);
+        continue;
+      }
+      CXCursor V = constantStep(E);
+      if (clang_Cursor_isNull(V) || !isAutomatic(V) || AddressTaken.count(keyOf(V)))
+        return;
+      if (keyOf(V) == keyOf(Counter)) {
+        StepsCounter = true;
+      } else {
+        if (!Vars.insert(keyOf(V)).second)
+          return;
+        Others.push_back(V);
+      }
+    }
+    if (!StepsCounter || Others.empty() || changesAny({P.Body}, Vars))
+      return;
+    std::string Names;
+    for (size_t I = 0; I < Others.size(); ++I)
+      Names += (I ? ", '" : "'") + spellingOf(Others[I]) + "'";
+    report(CheckCanonicalForm, For, For,
+           "Step only '" + spellingOf(Counter) + "' in the loop header and compute " + Names +
+               " from it in the body");
   }
 
   /// Whether E is made of constants and local variables only (collected).

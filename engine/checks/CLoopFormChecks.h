@@ -1,6 +1,6 @@
 // Checks of the form of C and C++ loops, found while the source is parsed:
-// scalars declared outside the only loop that uses them (2) and while
-// loops that count (15).
+// scalars declared outside the only loop that uses them (2), while loops
+// that count (15) and for loops a small rewrite makes canonical (22).
 #ifndef ZQ_CHECKS_CLOOPFORMCHECKS_H
 #define ZQ_CHECKS_CLOOPFORMCHECKS_H
 

@@ -69,6 +69,7 @@ enum CheckNumber : ZQCheckID {
   CheckAccOffloadFunction = 25,
   CheckSmallestScope = 2,
   CheckCountableWhile = 15,
+  CheckCanonicalForm = 22,
 };
 
 /// Every detector, in the order the visit runs them.

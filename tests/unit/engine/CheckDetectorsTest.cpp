@@ -994,3 +994,25 @@ TEST(CheckDetectors, CLoopForms) {
       },
       {2, 15});
 }
+
+TEST(CheckDetectors, COpenMPCanonicalForm) {
+  runCases(
+      {
+          {"fires: counter stepped at the end of the body, other variables stepped in the header",
+           "a.c",
+           "void f(double *a, const double *b, int n) {\n  int i, j;\n"
+           "  for (i = 0; i < n;) {\n    a[i] = b[i];\n    i++;\n  }\n"
+           "  for (i = 0, j = n - 1; i < n; i++, j--)\n    a[i] = b[j];\n}\n",
+           {"ZQR024 3", "ZQR024 7"}},
+          {"silent: canonical loops, jumps, counters changed in the body, steps that vary",
+           "a.c",
+           "void f(double *a, int n, int k) {\n  int i, j;\n"
+           "  for (i = 0; i < n; i++)\n    a[i] = 0;\n"
+           "  for (i = 0; i < n;) {\n    if (a[i] > 0) break;\n    i++;\n  }\n"
+           "  for (i = 0, j = 0; i < n; i++, j++)\n    j += a[i] > 0;\n"
+           "  for (i = 0, j = 0; i < n; i++, j += k)\n    a[j] = 1;\n"
+           "  for (i = 0; i < n;) {\n    a[i] = 0;\n    i += k;\n  }\n}\n",
+           {}},
+      },
+      {22});
+}
