@@ -474,26 +474,34 @@ std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, Cl
   return Out;
 }
 
-std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
-                                               const TranslationUnit &Unit) {
+std::vector<UnitCheck>
+checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+                 const std::function<void(CXCursor, CXCursor, CheckCollector &)> &Run) {
   CheckCollector Out(Unit);
   for (auto [F, Body] : mainFileDefinitions(Root, Src, Unit)) {
-    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
-    const ZQOpaqueFunction *Model = nullptr;
-    for (const auto &M : Unit.Functions)
-      if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
-        Model = M.get();
     std::vector<UnitCheck> Kept = Out.take();
     try {
-      ExpressionWalker(Src, Out, Model).run(Body);
+      Run(F, Body, Out);
     } catch (...) {
-      Out.take();
+      Out.take(); // code the walk does not follow: nothing for this function
     }
     std::vector<UnitCheck> New = Out.take();
     Kept.insert(Kept.end(), New.begin(), New.end());
     Out.restore(std::move(Kept));
   }
   return Out.take();
+}
+
+std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
+                                               const TranslationUnit &Unit) {
+  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
+    const ZQOpaqueFunction *Model = nullptr;
+    for (const auto &M : Unit.Functions)
+      if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
+        Model = M.get();
+    ExpressionWalker(Src, Out, Model).run(Body);
+  });
 }
 
 } // namespace zq

@@ -10,6 +10,7 @@
 #include "checks/CheckDetector.h"
 #include "frontend/c/ClangSource.h"
 
+#include <functional>
 #include <vector>
 
 namespace zq {
@@ -22,6 +23,12 @@ std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
 /// The function definitions of the unit's main file with their bodies.
 std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
                                                                 const TranslationUnit &Unit);
+
+/// The checks Run reports for each of those definitions (with its body);
+/// a definition it fails on reports nothing.
+std::vector<UnitCheck>
+checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+                 const std::function<void(CXCursor, CXCursor, CheckCollector &)> &Run);
 
 } // namespace zq
 

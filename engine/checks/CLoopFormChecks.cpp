@@ -412,19 +412,9 @@ private:
 
 std::vector<UnitCheck> detectCLoopFormChecks(CXCursor Root, ClangSource &Src,
                                              const TranslationUnit &Unit) {
-  CheckCollector Out(Unit);
-  for (auto [F, Body] : mainFileDefinitions(Root, Src, Unit)) {
-    std::vector<UnitCheck> Kept = Out.take();
-    try {
-      LoopFormWalker(Src, Out, F).run(Body);
-    } catch (...) {
-      Out.take();
-    }
-    std::vector<UnitCheck> New = Out.take();
-    Kept.insert(Kept.end(), New.begin(), New.end());
-    Out.restore(std::move(Kept));
-  }
-  return Out.take();
+  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+    LoopFormWalker(Src, Out, F).run(Body);
+  });
 }
 
 } // namespace zq
