@@ -125,6 +125,7 @@ const RULE_ORDER = [
   'coarray_statement', 'coarray_team_statement', 'end_coarray_team_statement',
   'coarray_critical_statement', 'end_coarray_critical_statement',
   'conditional_expression', 'nil_literal', 'identifier', '_identifier',
+  '_plain_identifier',
   'end_of_statement',
 ];
 

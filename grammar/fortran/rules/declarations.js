@@ -86,10 +86,10 @@ const rules = {
 
   included_items: $ => seq(
     ',', kw('only'), ':',
-    optional(commaSep1(choice($.use_alias, $._identifier, $._generic_procedure))),
+    optional(commaSep1(choice($.use_alias, $._plain_identifier, $._generic_procedure))),
   ),
 
-  use_alias: $ => seq(alias($._identifier, $.local_name), '=>', $._identifier),
+  use_alias: $ => seq(alias($._identifier, $.local_name), '=>', $._plain_identifier),
 
   implicit_statement: $ => {
     const specification = seq(
@@ -113,7 +113,7 @@ const rules = {
   _identifier_or_common_block: $ => seq(
     optional('::'),
     commaSep1(choice(
-      $._identifier,
+      $._plain_identifier,
       seq('/', alias($._identifier, $.common_block), '/'),
     )),
   ),
@@ -122,12 +122,12 @@ const rules = {
   // name that follows as its first entry.
   private_statement: $ => choice(
     prec(PREC_BARE_ACCESS, kw('private')),
-    seq(kw('private'), optional('::'), commaSep1(choice($._identifier, $._generic_procedure))),
+    seq(kw('private'), optional('::'), commaSep1(choice($._plain_identifier, $._generic_procedure))),
   ),
 
   public_statement: $ => choice(
     prec(PREC_BARE_ACCESS, kw('public')),
-    seq(kw('public'), optional('::'), commaSep1(choice($._identifier, $._generic_procedure))),
+    seq(kw('public'), optional('::'), commaSep1(choice($._plain_identifier, $._generic_procedure))),
   ),
 
   namelist_statement: $ => seq(kw('namelist'), repeat1($.variable_group)),
@@ -153,8 +153,8 @@ const rules = {
   ),
 
   _import_names: $ => choice(
-    seq(optional('::'), commaSep1($._identifier)),
-    seq(',', kw('only'), ':', commaSep1($._identifier)),
+    seq(optional('::'), commaSep1($._plain_identifier)),
+    seq(',', kw('only'), ':', commaSep1($._plain_identifier)),
     seq(',', kw('all')),
     seq(',', alias($.none, 'none')),
   ),
@@ -185,7 +185,7 @@ const rules = {
 
   access_specifier: $ => choice(kw('private'), kw('public')),
 
-  base_type_specifier: $ => seq(kw('extends'), '(', $._identifier, ')'),
+  base_type_specifier: $ => seq(kw('extends'), '(', $._plain_identifier, ')'),
 
   _derived_type_qualifier: $ => choice(
     $.abstract_specifier,
@@ -237,7 +237,7 @@ const rules = {
   binding: $ => seq($.binding_name, '=>', $.method_name),
 
   binding_name: $ => choice(
-    $._identifier,
+    $._plain_identifier,
     $._generic_procedure,
     alias($._macro_call, $.call_expression),
   ),
@@ -259,7 +259,7 @@ const rules = {
 
   procedure_attribute: $ => choice(
     kw('deferred'),
-    seq(kw('pass'), optional(seq('(', $._identifier, ')'))),
+    seq(kw('pass'), optional(seq('(', $._plain_identifier, ')'))),
     kw('nopass'),
     kw('non_overridable'),
     kw('family'),
@@ -326,10 +326,10 @@ const rules = {
     ')',
   ),
 
-  _variable_declarator: $ => choice($.sized_declarator, $._identifier),
+  _variable_declarator: $ => choice($.sized_declarator, $._plain_identifier),
 
   sized_declarator: $ => seq(
-    $._identifier,
+    $._plain_identifier,
     choice(
       $.character_length,
       seq(alias($.argument_list, $.size), optional($.character_length)),
@@ -337,7 +337,7 @@ const rules = {
   ),
 
   coarray_declarator: $ => seq(
-    choice($.sized_declarator, $._identifier),
+    choice($.sized_declarator, $._plain_identifier),
     alias($.coarray_index, $.coarray_size),
   ),
 
@@ -401,7 +401,7 @@ const rules = {
   declared_type: $ => seq(
     choice(kw('typeof'), kw('classof')),
     '(',
-    field('name', choice($.derived_type_member_expression, $._identifier)),
+    field('name', choice($.derived_type_member_expression, $._plain_identifier)),
     ')',
   ),
 
@@ -471,14 +471,14 @@ const rules = {
     '(', commaSep1($.parameter_assignment), ')',
   )),
 
-  parameter_assignment: $ => seq($._identifier, '=', $._expression),
+  parameter_assignment: $ => seq($._plain_identifier, '=', $._expression),
 
   // ----- Other specification statements ------------------------------------
 
   equivalence_statement: $ => seq(kw('equivalence'), commaSep1($.equivalence_set)),
 
   equivalence_set: $ => {
-    const object = choice($._identifier, $.call_expression);
+    const object = choice($._plain_identifier, $.call_expression);
     return seq('(', object, ',', commaSep1(object), ')');
   },
 
@@ -486,7 +486,7 @@ const rules = {
 
   cray_pointer_pair: $ => seq(
     '(',
-    field('pointer', $._identifier),
+    field('pointer', $._plain_identifier),
     ',',
     field('target', declaredEntity($)),
     ')',
@@ -506,7 +506,7 @@ const rules = {
   // A "/" after an object always opens the values, never a division.
   data_set: $ => prec(PREC_STATEMENT, seq(
     commaSep1(prec(PREC_STATEMENT, choice(
-      $._identifier,
+      $._plain_identifier,
       $.call_expression,
       $.derived_type_member_expression,
       $.implied_do_loop_expression,
@@ -523,12 +523,12 @@ const rules = {
       $.boolean_literal,
       $.null_literal,
       $.prefixed_string_literal,
-      $._identifier,
+      $._plain_identifier,
     ));
     const entry = choice(
       value,
       // A number or name directly before "*" is a repeat factor.
-      prec(PREC_STATEMENT, seq(field('repeat', choice($.number_literal, $._identifier)), '*', value)),
+      prec(PREC_STATEMENT, seq(field('repeat', choice($.number_literal, $._plain_identifier)), '*', value)),
     );
     // A "/" after a value closes the list; it is never a division.
     return prec(PREC_STATEMENT, seq('/', commaSep1(entry), '/'));
@@ -566,7 +566,7 @@ const rules = {
   enumerator_statement: $ => seq(
     kw('enumerator'),
     optional('::'),
-    commaSep1(field('declarator', choice($._identifier, alias($._init_declarator, $.init_declarator)))),
+    commaSep1(field('declarator', choice($._plain_identifier, alias($._init_declarator, $.init_declarator)))),
   ),
 
   end_enum_statement: $ => choice(kw('endenum'), seq(end(), kw('enum'))),
@@ -628,6 +628,6 @@ module.exports = {
     [$._intrinsic_type, $.identifier],
     // A macro after an attribute, then ",": a further attribute may follow,
     // or (without "::") the macro is the first declared name.
-    [$.variable_declaration, $._identifier],
+    [$.variable_declaration, $._variable_declarator],
   ],
 };

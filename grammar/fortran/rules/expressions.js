@@ -45,13 +45,13 @@ function extent($, upper) {
 
 // A part of a complex literal.
 function complexPart($) {
-  return choice($.number_literal, $.unary_expression, $._identifier);
+  return choice($.number_literal, $.unary_expression, $._plain_identifier);
 }
 
 module.exports = {
   rules: {
     _expression: $ => choice(
-      $._identifier,
+      $._plain_identifier,
       $.number_literal,
       $.complex_literal,
       $.boolean_literal,
@@ -151,7 +151,7 @@ module.exports = {
     argument_list: $ => $._argument_list,
 
     keyword_argument: $ => seq(
-      field('name', $._identifier),
+      field('name', $._plain_identifier),
       field('equal', '='),
       field('value', choice($._expression, $.assumed_size, $.assumed_shape)),
     ),
@@ -169,7 +169,7 @@ module.exports = {
     assumed_shape: $ => ':',
 
     loop_control_expression: $ => seq(
-      $._identifier,
+      $._plain_identifier,
       '=',
       $._expression,
       ',',
@@ -232,7 +232,7 @@ module.exports = {
       kw('null'),
       '(',
       optional(field('mold', choice(
-        $._identifier, $.derived_type_member_expression))),
+        $._plain_identifier, $.derived_type_member_expression))),
       ')',
     )),
 
@@ -286,8 +286,18 @@ module.exports = {
       /[A-Za-z_$][A-Za-z0-9_$]*/,
     ),
 
+    // A name where it is renamed (alias) and in the preprocessor's own
+    // lines. It must stay a rule of its own: an inlined rule that is renamed
+    // puts the new name on the identifier itself.
     _identifier: $ => choice($.identifier, $.macro_identifier),
+
+    // The same name everywhere else, inlined: the parser then reduces a name
+    // once (to identifier) instead of twice, the commonest reduction of all.
+    // Both show the same tree.
+    _plain_identifier: $ => choice($.identifier, $.macro_identifier),
   },
+
+  inline: $ => [$._plain_identifier],
 
   conflicts: $ => [
     // "(" X "," with X a number, a name or a unary expression: a complex

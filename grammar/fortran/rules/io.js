@@ -152,7 +152,7 @@ module.exports = {
       $.math_expression,
       $.call_expression,
       $.prefixed_string_literal,
-      $._identifier,
+      $._plain_identifier,
     )),
 
     input_item_list: $ => commaSep1($._expression),

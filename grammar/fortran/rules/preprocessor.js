@@ -195,7 +195,7 @@ const rules = {
   ),
 
   _preproc_expression: $ => choice(
-    $._identifier,
+    $._plain_identifier,
     $.number_literal,
     $.string_literal,
     $.preproc_defined,
@@ -218,7 +218,7 @@ const rules = {
   )),
 
   _preproc_call_expression: $ => prec(UNARY_PRECEDENCE + 1, seq(
-    field('function', $._identifier),
+    field('function', $._plain_identifier),
     field('arguments', alias($._preproc_argument_list, $.argument_list)),
   )),
 

@@ -45,7 +45,7 @@ function specificationItems($) {
 
 // The objects of deallocate and nullify: names and component references.
 function allocateObject($) {
-  return choice($.derived_type_member_expression, $._identifier);
+  return choice($.derived_type_member_expression, $._plain_identifier);
 }
 
 // One allocation of an allocate statement.
@@ -54,7 +54,7 @@ function allocation($) {
     $.sized_allocation,
     $.coarray_allocation,
     $.derived_type_member_expression,
-    $._identifier,
+    $._plain_identifier,
   );
 }
 
@@ -169,8 +169,8 @@ module.exports = {
 
     keyword_statement: $ => choice(
       kw('continue'),
-      seq(kw('cycle'), optional($._identifier)),
-      seq(kw('exit'), optional($._identifier)),
+      seq(kw('cycle'), optional($._plain_identifier)),
+      seq(kw('exit'), optional($._plain_identifier)),
       seq(goTo(), $.statement_label_reference),
       seq(goTo(), labelList($), optional(','), $._expression),
       seq(goTo(), $._expression, optional(','), labelList($)),
@@ -229,7 +229,7 @@ module.exports = {
     ),
 
     concurrent_control: $ => seq(
-      $._identifier,
+      $._plain_identifier,
       '=',
       field('initial', $._expression),
       ':',
@@ -240,11 +240,11 @@ module.exports = {
     concurrent_locality: $ => choice(
       seq(
         choice(kw('local'), kw('local_init'), kw('shared')),
-        '(', commaSep1($._identifier), ')',
+        '(', commaSep1($._plain_identifier), ')',
       ),
       seq(
         kw('reduce'),
-        '(', $.binary_op, ':', commaSep1($._identifier), ')',
+        '(', $.binary_op, ':', commaSep1($._plain_identifier), ')',
       ),
       seq(kw('default'), '(', alias($.none, 'none'), ')'),
     ),
@@ -345,7 +345,7 @@ module.exports = {
     ),
 
     triplet_spec: $ => seq(
-      $._identifier,
+      $._plain_identifier,
       '=',
       $._expression,
       ':',
@@ -413,7 +413,7 @@ module.exports = {
             kw('classis'),
           ),
           '(',
-          field('type', choice($.intrinsic_type, $._identifier)),
+          field('type', choice($.intrinsic_type, $._plain_identifier)),
           ')',
         ),
         $.class_default,
@@ -458,7 +458,7 @@ module.exports = {
     ),
 
     association: $ => seq(
-      field('name', $._identifier),
+      field('name', $._plain_identifier),
       '=>',
       field('selector', $._expression),
     ),
@@ -471,7 +471,7 @@ module.exports = {
       kw('allocate'),
       '(',
       optional(seq(
-        field('type', choice($.intrinsic_type, $._identifier)),
+        field('type', choice($.intrinsic_type, $._plain_identifier)),
         field('type', '::'),
       )),
       field('allocation', allocation($)),
@@ -509,7 +509,7 @@ module.exports = {
       kw('assign'),
       $.number_literal,
       kw('to'),
-      $._identifier,
+      $._plain_identifier,
     ),
 
     // --- Construct names ---------------------------------------------------

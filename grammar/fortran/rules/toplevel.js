@@ -272,7 +272,7 @@ module.exports = {
     language_binding: $ => seq(
       kw('bind'),
       '(',
-      $._identifier,
+      $._plain_identifier,
       optional(seq(',', $.keyword_argument)),
       ')',
     ),
@@ -293,13 +293,13 @@ module.exports = {
 
     end_function_statement: $ => endStatement($, 'function'),
 
-    function_result: $ => seq(kw('result'), '(', $._identifier, ')'),
+    function_result: $ => seq(kw('result'), '(', $._plain_identifier, ')'),
 
     _name: $ => alias($._identifier, $.name),
 
     _parameters: $ => seq('(', ')'),
 
-    parameters: $ => seq('(', commaSep1($._identifier), ')'),
+    parameters: $ => seq('(', commaSep1($._plain_identifier), ')'),
 
     internal_procedures: $ => seq(
       $.contains_statement,

@@ -385,14 +385,33 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
   return STEP_TOKEN;
 }
 
+// The kind prefix of a character literal: a word ending in "_" before a
+// quote, which ends before that underscore. first_letter is the letter that
+// the BOZ step already consumed, or 0.
+static StepResult scan_kind_prefix(TSLexer *lexer, int32_t first_letter) {
+  int32_t last = first_letter;
+  while (is_word_char(lexer->lookahead)) {
+    if (lexer->lookahead == '_') lexer->mark_end(lexer);
+    last = lexer->lookahead;
+    consume(lexer);
+  }
+  if (last != '_' || !is_quote(lexer->lookahead)) return STEP_NO_TOKEN;
+  lexer->result_symbol = STRING_LITERAL_KIND;
+  return STEP_TOKEN;
+}
+
 // The kind prefix of a character literal (a word ending in "_" before a
 // quote) or a macro identifier. first_letter is the letter that the BOZ step
 // already consumed, or 0.
 static StepResult scan_word(FortranScannerState *state, TSLexer *lexer,
                             const bool *valid, int32_t first_letter) {
-  if (!valid[STRING_LITERAL_KIND] && !valid[MACRO_IDENTIFIER])
-    return STEP_NO_TOKEN;
+  // Most words are names for the generated lexer: without macros, only a
+  // kind prefix can be taken here, and that needs no copy of the word.
+  const bool want_macro =
+      valid[MACRO_IDENTIFIER] && state->macro_identifiers.size > 0;
+  if (!valid[STRING_LITERAL_KIND] && !want_macro) return STEP_NO_TOKEN;
   if (!first_letter && !is_alpha(lexer->lookahead)) return STEP_NO_TOKEN;
+  if (!want_macro) return scan_kind_prefix(lexer, first_letter);
 
   WordBuffer word;
   word_init(&word);
