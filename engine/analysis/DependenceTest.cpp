@@ -2,6 +2,7 @@
 #include "analysis/DependenceTest.h"
 
 #include "analysis/BoundForm.h"
+#include "analysis/BoundsAnalysis.h"
 
 #include <algorithm>
 #include <limits>
@@ -255,6 +256,23 @@ private:
 
 bool mayConflictAcrossIterations(const ScopeNode &Loop, const PlacedAccess &X,
                                  const PlacedAccess &Y) {
+  if (!X.U->IsElement || !Y.U->IsElement)
+    return true;
+  if (X.U->Var == Y.U->Var && (leavesDimension(*X.U, *X.Loop) || leavesDimension(*Y.U, *Y.Loop))) {
+    // Compare the offsets of the elements in memory instead.
+    std::optional<AffineForm> OX = flattenedOffset(*X.U), OY = flattenedOffset(*Y.U);
+    if (!OX || !OY)
+      return true;
+    Use FX = *X.U, FY = *Y.U;
+    FX.Subscripts = {std::move(*OX)};
+    FY.Subscripts = {std::move(*OY)};
+    return Test(Loop).mayConflict({&FX, X.Loop}, {&FY, Y.Loop});
+  }
+  return mayConflictDimensionwise(Loop, X, Y);
+}
+
+bool mayConflictDimensionwise(const ScopeNode &Loop, const PlacedAccess &X,
+                              const PlacedAccess &Y) {
   if (!X.U->IsElement || !Y.U->IsElement)
     return true;
   return Test(Loop).mayConflict(X, Y);

@@ -18,9 +18,14 @@ struct PlacedAccess {
 };
 
 /// False only when no two different iterations of Loop can have X and Y
-/// touch the same element.
+/// touch the same element. A subscript that provably leaves its dimension
+/// makes the test compare the elements' offsets in memory.
 bool mayConflictAcrossIterations(const ScopeNode &Loop, const PlacedAccess &X,
                                  const PlacedAccess &Y);
+
+/// The same test taking every subscript to stay within its dimension.
+bool mayConflictDimensionwise(const ScopeNode &Loop, const PlacedAccess &X,
+                              const PlacedAccess &Y);
 
 } // namespace zq
 

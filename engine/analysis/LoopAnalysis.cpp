@@ -3,6 +3,7 @@
 
 #include "analysis/AccessPattern.h"
 #include "analysis/BoundForm.h"
+#include "analysis/BoundsAnalysis.h"
 #include "analysis/DependenceTest.h"
 #include "analysis/DataScoping.h"
 #include "zq/CodeGen.h"
@@ -285,7 +286,12 @@ private:
       setClauses(UV, sharedClauses(V, UV, true));
       return UV;
     }
-    UV.Compute = arrayPattern(All, Writes);
+    // A subscript leaving its dimension defeats the comparisons dimension
+    // by dimension: only the dependence test on memory offsets decides.
+    bool Leaves = std::any_of(Placed.begin(), Placed.end(), [](const PlacedUse &P) {
+      return leavesDimension(*P.U, *P.Loop);
+    });
+    UV.Compute = Leaves ? ZQComputePattern_LoopCarriedDependencies : arrayPattern(All, Writes);
     if ((UV.Compute == ZQComputePattern_LoopCarriedDependencies ||
          UV.Compute == ZQComputePattern_Recurrence) &&
         Elements.size() == All.size() && independentIterations(Placed))

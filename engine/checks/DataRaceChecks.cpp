@@ -2,6 +2,7 @@
 // an unprotected reduction (72), an unprotected recurrence (77) and a
 // temporary or inner loop variable left shared (80).
 #include "checks/AnnotatedLoop.h"
+#include "checks/BoundsChecks.h"
 #include "checks/Detectors.h"
 #include "zq/Model.h"
 
@@ -50,7 +51,9 @@ public:
       case ZQComputePattern_Recurrence:
         // A value carried from one iteration to the next; a scalar only
         // ever written (a flag set under a condition) is left alone.
-        if (UV.Usage == ZQAccessKind_ReadWrite)
+        // One that only comes from a subscript leaving its dimension is
+        // reported by the bounds checks.
+        if (UV.Usage == ZQAccessKind_ReadWrite && !outOfDimensionRecurrence(Loop, V))
           Out.push_back(unprotectedRecurrence(*A, V, Uses, *Write));
         break;
       case ZQComputePattern_None:

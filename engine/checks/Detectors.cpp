@@ -22,6 +22,8 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeDataRaceChecks());
   All.push_back(makePrivatizationChecks());
   All.push_back(makeGpuDataRangeChecks());
+  All.push_back(makeBoundsChecks());
+  All.push_back(makeLocalityChecks());
   return All;
 }
 

@@ -70,6 +70,11 @@ enum CheckNumber : ZQCheckID {
   CheckSmallestScope = 2,
   CheckCountableWhile = 15,
   CheckCanonicalForm = 22,
+  CheckOutOfDimensionBounds = 12,
+  CheckOutOfMemoryBounds = 74,
+  CheckOutOfDimensionRecurrence = 78,
+  CheckLoopTiling = 36,
+  CheckGatherFission = 52,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -119,6 +124,13 @@ std::unique_ptr<CheckDetector> makeRestrictChecks();
 /// Strided (31), non-consecutive (32) and indirect (33) accesses of
 /// innermost loops.
 std::unique_ptr<CheckDetector> makeAccessPatternChecks();
+/// Element accesses out of the declared bounds: of the array's memory
+/// (74), of one dimension of a C matrix (12), and of a dimension into
+/// elements other threads write (78).
+std::unique_ptr<CheckDetector> makeBoundsChecks();
+/// Loop nests to restructure for locality: tiling (36) and fission of a
+/// gather (52).
+std::unique_ptr<CheckDetector> makeLocalityChecks();
 
 } // namespace zq
 

@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 5;
+constexpr uint64_t FormatVersion = 6;
 
 class Writer {
 public:
@@ -387,6 +387,9 @@ std::string serializeUnit(const TranslationUnit &Unit) {
     W.u(T.Extents.size());
     for (long long E : T.Extents)
       W.i(E);
+    W.u(T.LowerBounds.size());
+    for (long long E : T.LowerBounds)
+      W.i(E);
     W.u(V->Lang);
     W.pos(V->Declaration);
     W.b(V->IsParameter);
@@ -433,6 +436,8 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
       T->Spelling = R.s();
       for (size_t E = R.count(); E; --E)
         T->Extents.push_back(R.i());
+      for (size_t E = R.count(); E; --E)
+        T->LowerBounds.push_back(R.i());
       V->Type = T;
       V->Lang = static_cast<Language>(R.u());
       V->Declaration = R.pos();

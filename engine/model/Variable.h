@@ -30,6 +30,9 @@ struct TypeInfo {
   bool Floating = false;    // the (element) type is a floating-point type
   std::string Spelling;     // as the front end prints it
   std::vector<long long> Extents; // constant array extents, outermost first (0 = unknown)
+  // Fortran: the declared lower bound of each dimension with a known
+  // extent (empty when every one is 1); C arrays start at 0.
+  std::vector<long long> LowerBounds;
 };
 
 /// One declared variable.

@@ -588,9 +588,13 @@ std::vector<VarRef> DeclarationReader::finish() {
           Extent = *Hi - *Lo + 1;
         Deferred = Deferred || Dim.Deferred;
         Type->Extents.push_back(Extent);
+        Type->LowerBounds.push_back(Extent > 0 ? *Lo : 1);
         Shape += std::string(Shape.empty() ? "" : ",") +
                  (Dim.Deferred ? ":" : Extent > 0 ? std::to_string(Extent) : "*");
       }
+      if (std::all_of(Type->LowerBounds.begin(), Type->LowerBounds.end(),
+                      [](long long L) { return L == 1; }))
+        Type->LowerBounds.clear();
       Type->Kind = D.Pointer ? KindPointer : Deferred ? KindDynarray : KindArray;
       Type->Spelling += (Type->Spelling.empty() ? "" : ", ") + std::string("dimension(") + Shape + ")";
     } else {

@@ -286,4 +286,104 @@ TEST(LoopChecks, RestrictPointers) {
       {21});
 }
 
+TEST(LoopChecks, OutOfBoundsAccesses) {
+  runCases(
+      {
+          {"fires: one past a vector, past a matrix; silent: within bounds, guarded", "a.c",
+           "double v[10], a[100][100];\nvoid f(void) {\n  for (int i = 0; i <= 10; i++)\n"
+           "    v[i] = 0;\n  for (int i = 0; i < 10; i++)\n    v[i] = 1;\n"
+           "  for (int i = 0; i < 100; i++)\n    for (int j = 0; j < 100; j++)\n"
+           "      a[i][j] = a[i][j+1];\n  for (int i = 0; i < 9; i++)\n"
+           "    if (i < 8)\n      v[i+2] = 1;\n  for (int i = 0; i < 10; i += 3)\n"
+           "    v[i] = 2;\n  for (int i = 9; i >= 0; i--)\n    v[i] = 3;\n}\n",
+           {"ZQD004 4", "ZQD004 9"}},
+          {"fires: a row index past its dimension inside the matrix; silent: from 1", "a.c",
+           "void f(double m[][100], int n) {\n  for (int i = 0; i < n; i++)\n"
+           "    for (int j = 0; j < 100; j++)\n      m[i][j] = m[i][j+1];\n"
+           "  for (int i = 0; i < n; i++)\n    for (int j = 1; j < 100; j++)\n"
+           "      m[i][j] = m[i][j-1];\n}\n",
+           {"ZQR014 4"}},
+          {"fires: a triangular nest one past; silent: the same nest within bounds", "a.c",
+           "double t[50];\nvoid f(void) {\n  for (int i = 0; i < 50; i++)\n"
+           "    for (int j = i; j < 50; j++)\n      t[j+1] = 0;\n"
+           "  for (int i = 0; i < 50; i++)\n    for (int j = 0; j < i; j++)\n      t[j+1] = 0;\n}\n",
+           {"ZQD004 5"}},
+          {"fires: parallel rows reading the previous row's last element; silent: from 1",
+           "a.c",
+           "double b[100][100];\nvoid f(void) {\n#pragma omp parallel for\n"
+           "  for (int i = 1; i < 100; i++)\n    for (int j = 0; j < 100; j++)\n"
+           "      b[i][j] = b[i][j-1] + 1;\n#pragma omp parallel for\n"
+           "  for (int i = 1; i < 100; i++)\n    for (int j = 1; j < 100; j++)\n"
+           "      b[i][j] = b[i][j-1] + 1;\n}\n",
+           {"ZQD008 6"}},
+          {"fires: Fortran past the end, below a custom lower bound; silent: within", "a.f90",
+           "subroutine f(a, v)\n  real, intent(inout) :: a(100, 100), v(0:9)\n"
+           "  integer :: i, j\n  do j = 1, 100\n    do i = 1, 100\n      a(i, j) = a(i+1, j)\n"
+           "    end do\n  end do\n  do i = -1, 9\n    v(i) = 0\n  end do\n  do i = 0, 9\n"
+           "    v(i) = 1\n  end do\n  do j = 1, 100\n    do i = 1, 99\n"
+           "      a(i, j) = a(i+1, j)\n    end do\n  end do\nend subroutine\n",
+           {"ZQD004 6", "ZQD004 10"}},
+          {"fires: Fortran parallel columns through the previous column; silent: from 2",
+           "a.f90",
+           "subroutine f(b)\n  real, intent(inout) :: b(100, 100)\n  integer :: i, j\n"
+           "  !$omp parallel do\n  do j = 2, 100\n    do i = 1, 100\n"
+           "      b(i, j) = b(i-1, j) + 1\n    end do\n  end do\n  !$omp end parallel do\n"
+           "  !$omp parallel do\n  do j = 2, 100\n    do i = 2, 100\n"
+           "      b(i, j) = b(i-1, j) + 1\n    end do\n  end do\n  !$omp end parallel do\n"
+           "end subroutine\n",
+           {"ZQD008 7"}},
+      },
+      {12, 74, 78, 77});
+}
+
+TEST(LoopChecks, OutOfDimensionAccessesAreNotIndependent) {
+  // The rows look independent, but the last element of a row reads the
+  // first of the next: no parallel opportunity.
+  runCases(
+      {
+          {"silent: a row read past its end", "a.c",
+           "void f(double m[][100], int n) {\n  for (int i = 0; i < n; i++)\n"
+           "    for (int j = 0; j < 100; j++)\n      m[i][j] = m[i][j+1];\n}\n",
+           {}},
+          {"fires: the rows within bounds", "a.c",
+           "void f(double m[][100], int n) {\n  for (int i = 0; i < n; i++)\n"
+           "    for (int j = 0; j < 99; j++)\n      m[i][j] = m[i][j+1];\n}\n",
+           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7"}},
+      },
+      Opportunities);
+}
+
+TEST(LoopChecks, Locality) {
+  runCases(
+      {
+          {"fires: a transpose; silent: a copy, a short nest", "a.c",
+           "void t(double b[256][256], double a[256][256], double c[8][8], double d[8][8]) {\n"
+           "  for (int i = 0; i < 256; i++)\n    for (int j = 0; j < 256; j++)\n"
+           "      b[j][i] = a[i][j];\n  for (int i = 0; i < 256; i++)\n"
+           "    for (int j = 0; j < 256; j++)\n      b[i][j] = a[i][j];\n"
+           "  for (int i = 0; i < 8; i++)\n    for (int j = 0; j < 8; j++)\n"
+           "      c[j][i] = d[i][j];\n}\n",
+           {"ZQR040 2"}},
+          {"fires: Fortran transpose; silent: Fortran copy", "a.f90",
+           "subroutine t(b, a, n)\n  integer, intent(in) :: n\n  real, intent(out) :: b(n, n)\n"
+           "  real, intent(in) :: a(n, n)\n  integer :: i, j\n  do j = 1, n\n    do i = 1, n\n"
+           "      b(j, i) = a(i, j)\n    end do\n  end do\n  do j = 1, n\n    do i = 1, n\n"
+           "      b(i, j) = a(i, j)\n    end do\n  end do\nend subroutine\n",
+           {"ZQR040 6"}},
+          {"fires: a gather feeding a computation; silent: a scatter, a lone gather", "a.c",
+           "void g(double *y, const double *x, const double *z, const int *k, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = z[i] * x[k[i]] + z[i] * z[i];\n"
+           "  for (int i = 0; i < n; i++)\n    y[k[i]] = z[i] * z[i] + z[i];\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = x[k[i]];\n}\n",
+           {"ZQR060 2"}},
+          {"fires: Fortran gather; silent: a recurrence besides it", "a.f90",
+           "subroutine g(y, x, z, k, n)\n  integer, intent(in) :: n, k(n)\n"
+           "  real, intent(in) :: x(n), z(n)\n  real, intent(inout) :: y(n)\n  integer :: i\n"
+           "  do i = 1, n\n    y(i) = z(i) * x(k(i)) + z(i) * z(i)\n  end do\n"
+           "  do i = 2, n\n    y(i) = y(i-1) * x(k(i)) + z(i) * z(i)\n  end do\nend subroutine\n",
+           {"ZQR060 6"}},
+      },
+      {36, 52});
+}
+
 } // namespace
