@@ -1,5 +1,6 @@
 #include "driver/ReportOption.h"
 
+#include "autofix/ReportRewriteResults.h"
 #include "cli/Tool.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/VisitorPipeline.h"
@@ -18,7 +19,10 @@ namespace talvo {
 VisitorPtr ReportOption::createVisitor() {
   ChecksReport &Checks = results.checks;
   LoopResults &Loops = results.loops;
-  std::vector<VisitorPtr> Collectors = {
+  std::vector<VisitorPtr> Collectors = makeReportDirectiveVisitors(
+      results.rewrites, compilers, visitConfiguration.compilerDrivenMode,
+      tool.arguments.hasGodMode());
+  VisitorPtr Reports[] = {
       std::make_shared<InvocationSupportStatsVisitor>(results.support),
       std::make_shared<FunctionSupportStatsVisitor>(results.support.functions),
       std::make_shared<LoopSupportStatsVisitor>(results.support.loops),
@@ -35,6 +39,7 @@ VisitorPtr ReportOption::createVisitor() {
       std::make_shared<TechnicalDebtVisitor>(results.technicalDebt),
       std::make_shared<ProjectStatsVisitor>(results.statistics),
   };
+  Collectors.insert(Collectors.end(), std::begin(Reports), std::end(Reports));
   if (visitConfiguration.compilerDrivenMode) {
     // The compiler-efficiency records find their loops in a summary of
     // their own, so that they see only the loops of this run.

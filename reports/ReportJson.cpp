@@ -6,6 +6,7 @@
 #include "reports/CompilerEfficiencyReport.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/LoopReports.h"
+#include "reports/RewritesJson.h"
 #include "reports/RoiReport.h"
 #include "reports/ScreeningReport.h"
 #include "reports/SupportReport.h"
@@ -81,11 +82,11 @@ void writeFLOPSSection(const ReportJsonContext &Context,
 }
 
 /// "Rewrites" groups the AutoFix results by kind.
-void writeRewritesSection(const ReportJsonContext &,
+void writeRewritesSection(const ReportJsonContext &Context,
                           JsonReportWriter &Writer) {
   Writer.json->attributeObject("Rewrites", [&] {
-    for (StringRef Group : {"Parallelization", "Memory", "Modernization"})
-      Writer.json->attributeObject(Group, [] {});
+    writeRewritesJson(Context.streams, Context.results.rewrites,
+                      *Writer.json);
   });
 }
 

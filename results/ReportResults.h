@@ -3,6 +3,7 @@
 #ifndef TALVO_RESULTS_REPORTRESULTS_H
 #define TALVO_RESULTS_REPORTRESULTS_H
 
+#include "autofix/ReportRewriteResults.h"
 #include "results/ChecksReport.h"
 #include "results/CompilerEfficiency.h"
 #include "results/LoopData.h"
@@ -27,6 +28,8 @@ struct ReportResults {
   TechnicalDebtData technicalDebt;
   /// Per-file statistics keyed by absolute path.
   ProjectStatisticsMap statistics;
+  /// What every AutoFix would do, without rewriting anything.
+  ReportRewriteResults rewrites;
 };
 
 } // namespace talvo
