@@ -1,7 +1,9 @@
 #include "autofix/ReportRewriteResults.h"
 
+#include "autofix/CVRSIMDScopeFilter.h"
 #include "autofix/DirectivesVisitors.h"
 #include "support/DisplayNames.h"
+#include "support/VariantPredicates.h"
 
 #include <tuple>
 
@@ -53,7 +55,8 @@ ArrayRef<CodeGenVariant> getReportDirectiveVariants() { return ReportVariants; }
 std::vector<VisitorPtr>
 makeReportDirectiveVisitors(ReportRewriteResults &Results,
                             TargetCompilerCache &Compilers,
-                            bool CompilerDrivenMode, bool IgnoreRestrictions) {
+                            bool CompilerDrivenMode, bool IgnoreRestrictions,
+                            const std::optional<ReportSimdVerification> &Simd) {
   std::vector<VisitorPtr> Visitors;
   for (const CodeGenVariant &Variant : ReportVariants) {
     RewriteRequest Request;
@@ -62,8 +65,13 @@ makeReportDirectiveVisitors(ReportRewriteResults &Results,
     Request.Verbose = true;
     RewriteResults<ParallelizationReport> &Slot =
         Results.directives.try_emplace(Variant).first->second;
-    Visitors.push_back(
-        makeDirectivesVisitor(Request, &Slot, &Compilers, IgnoreRestrictions));
+    VisitorPtr Visitor =
+        makeDirectivesVisitor(Request, &Slot, &Compilers, IgnoreRestrictions);
+    if (Simd && areAllVariantsSimd(Request.Variants))
+      Visitor = std::make_shared<CVRSIMDScopeFilter>(
+          std::move(Visitor), Simd->unchanged, Compilers, Simd->streams,
+          Simd->tool, Slot, /*CompileInvocations=*/false);
+    Visitors.push_back(std::move(Visitor));
   }
   return Visitors;
 }

@@ -11,12 +11,25 @@
 #include "llvm/ADT/ArrayRef.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace talvo {
 
 class TargetCompilerCache;
+class Tool;
+struct OutputStreams;
+struct VectorizationReportResults;
+
+/// What the SIMD variants need to be verified with the target compiler's
+/// report: the report of the unchanged sources, which an outer filter
+/// fills, the run's streams and tool.
+struct ReportSimdVerification {
+  VectorizationReportResults &unchanged;
+  OutputStreams &streams;
+  Tool &tool;
+};
 
 /// Kind, then combined kind (none first), then teams (without first), then
 /// the compiler-driven kind.
@@ -40,11 +53,13 @@ struct ReportRewriteResults {
 llvm::ArrayRef<CodeGenVariant> getReportDirectiveVariants();
 
 /// One directive visitor per variant of the table, each filling its entry
-/// of Results.directives (created here).
+/// of Results.directives (created here). With Simd, the visitors of the
+/// SIMD variants are verified with the compiler's report.
 std::vector<VisitorPtr>
 makeReportDirectiveVisitors(ReportRewriteResults &Results,
                             TargetCompilerCache &Compilers,
-                            bool CompilerDrivenMode, bool IgnoreRestrictions);
+                            bool CompilerDrivenMode, bool IgnoreRestrictions,
+                            const std::optional<ReportSimdVerification> &Simd);
 
 /// The key of a variant among Variants: the kind's name, preceded by the
 /// combined kind's name and "+" when it has one, followed by "+teams" when

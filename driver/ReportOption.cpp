@@ -2,6 +2,7 @@
 
 #include "autofix/ReportRewriteResults.h"
 #include "cli/Tool.h"
+#include "driver/ModuleConfigs.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/VisitorPipeline.h"
 #include "driver/visitors/MultipleVisitor.h"
@@ -19,9 +20,18 @@ namespace talvo {
 VisitorPtr ReportOption::createVisitor() {
   ChecksReport &Checks = results.checks;
   LoopResults &Loops = results.loops;
+  // With one target compiler the SIMD rewrites are verified with its
+  // report; the pipeline's outer filter compiles the unchanged sources.
+  std::optional<ReportSimdVerification> Simd;
+  if (visitConfiguration.compilerDrivenMode &&
+      countDatabaseCompilers(visitConfiguration.compilationDatabase
+                                 ? visitConfiguration.compilationDatabase->get()
+                                 : nullptr,
+                             compilers) == 1)
+    Simd.emplace(ReportSimdVerification{vectorizationResults, streams, tool});
   std::vector<VisitorPtr> Collectors = makeReportDirectiveVisitors(
       results.rewrites, compilers, visitConfiguration.compilerDrivenMode,
-      tool.arguments.hasGodMode());
+      tool.arguments.hasGodMode(), Simd);
   VisitorPtr Reports[] = {
       std::make_shared<InvocationSupportStatsVisitor>(results.support),
       std::make_shared<FunctionSupportStatsVisitor>(results.support.functions),

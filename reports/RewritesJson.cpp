@@ -2,6 +2,7 @@
 
 #include "autofix/RewriteResultMessages.h"
 #include "reports/OptionalPosition.h"
+#include "reports/SimdVectorizationTable.h"
 #include "reports/TableRenderer.h"
 #include "support/DisplayNames.h"
 #include "support/PathCompare.h"
@@ -61,7 +62,8 @@ void writeReportFields(const PlaceRewriteReport<Check> &R,
 } // namespace
 
 template <typename Report>
-void writeRewriteResultsJson(const RewriteResults<Report> &Results,
+void writeRewriteResultsJson(OutputStreams *Streams,
+                             const RewriteResults<Report> &Results,
                              json::OStream &JSON) {
   JSON.attributeArray("errors", [&] {
     for (const std::string &Error : Results.errors)
@@ -78,22 +80,26 @@ void writeRewriteResultsJson(const RewriteResults<Report> &Results,
       });
     }
   });
+  if (!Results.simd.simdComparisons.empty())
+    JSON.attributeObject("SIMD CVR Comparison", [&] {
+      writeSimdTableJson(*Streams, JSON, Results.simd.simdComparisons);
+    });
 }
 
 template void
-writeRewriteResultsJson(const RewriteResults<ParallelizationReport> &,
+writeRewriteResultsJson(OutputStreams *, const RewriteResults<ParallelizationReport> &,
                         json::OStream &);
 template void
-writeRewriteResultsJson(const RewriteResults<LoopInterchangeReport> &,
+writeRewriteResultsJson(OutputStreams *, const RewriteResults<LoopInterchangeReport> &,
                         json::OStream &);
 template void
-writeRewriteResultsJson(const RewriteResults<InsertImplicitNoneReport> &,
+writeRewriteResultsJson(OutputStreams *, const RewriteResults<InsertImplicitNoneReport> &,
                         json::OStream &);
 template void
-writeRewriteResultsJson(const RewriteResults<ArgumentIntentReport> &,
+writeRewriteResultsJson(OutputStreams *, const RewriteResults<ArgumentIntentReport> &,
                         json::OStream &);
 template void
-writeRewriteResultsJson(const RewriteResults<AdjustUseExprsReport> &,
+writeRewriteResultsJson(OutputStreams *, const RewriteResults<AdjustUseExprsReport> &,
                         json::OStream &);
 
 void writeRewritesJson(OutputStreams &Streams,
@@ -101,7 +107,7 @@ void writeRewritesJson(OutputStreams &Streams,
                        json::OStream &JSON) {
   auto Kind = [&](StringRef Key, const auto &KindResults) {
     JSON.attributeObject(Key,
-                         [&] { writeRewriteResultsJson(KindResults, JSON); });
+                         [&] { writeRewriteResultsJson(&Streams, KindResults, JSON); });
   };
   JSON.attributeObject("Parallelization", [&] {
     for (const auto &[Variant, VariantResults] : Results.directives)

@@ -18,9 +18,11 @@ void writeRewritesJson(OutputStreams &Streams,
                        const ReportRewriteResults &Results,
                        llvm::json::OStream &JSON);
 
-/// The object of one kind: "errors", then "reports" by visited file.
+/// The object of one kind: "errors", then "reports" by visited file, then
+/// the SIMD comparison table when the kind's rewrites were verified.
 template <typename Report>
-void writeRewriteResultsJson(const RewriteResults<Report> &Results,
+void writeRewriteResultsJson(OutputStreams *Streams,
+                             const RewriteResults<Report> &Results,
                              llvm::json::OStream &JSON);
 
 } // namespace talvo

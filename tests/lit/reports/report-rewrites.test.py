@@ -13,3 +13,8 @@ for group, kinds in doc.items():
                 print('  ' + ','.join(r) + ' | ' + r['Location'].split('/')[-1],
                       r['IsOpportunity'], r['CodegenSuccess'],
                       r['IncompleteActions'], r['Paradigm'])
+        table = results.get('SIMD CVR Comparison')
+        if table:
+            print('  SIMD CVR Comparison:', ' '.join(
+                r['Loop'].split(':', 2)[-1] + '=' + list(r.values())[2]
+                for r in table['DataTable']))
