@@ -1,6 +1,7 @@
 #include "autofix/CVRSIMDScopeFilter.h"
 
 #include "autofix/RewriteResultMessages.h"
+#include "autofix/RewrittenSourceWriter.h"
 #include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/Tool.h"
@@ -110,47 +111,6 @@ writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
   return Copy.str().str();
 }
 
-/// Hands the verified copies to their destination: removed, printed on
-/// the main output stream ("-") or copied to the output file.
-void deliverCopies(ArrayRef<std::string> Copies,
-                   const std::optional<std::string> &OutputFile,
-                   OutputStreams &Streams) {
-  for (const std::string &Copy : Copies) {
-    if (!OutputFile) {
-      removeTemporaryFile(Copy, Streams);
-      continue;
-    }
-    if (*OutputFile == "-") {
-      ErrorOr<std::unique_ptr<MemoryBuffer>> Text =
-          MemoryBuffer::getFile(Copy, /*IsText=*/false,
-                                /*RequiresNullTerminator=*/false);
-      if (!Text) {
-        errorLine(Streams)
-            << "error when trying to access the temporary file '" << Copy
-            << "' that contains the parallelization result: "
-            << Text.getError().message() << "\n";
-        removeTemporaryFile(Copy, Streams);
-        return;
-      }
-      Streams.output << (*Text)->getBuffer() << "\n";
-      removeTemporaryFile(Copy, Streams);
-      continue;
-    }
-    if (std::error_code EC = sys::fs::copy_file(Copy, *OutputFile)) {
-      errorLine(Streams) << "Error creating file " << *OutputFile << ": "
-                         << EC.message() << ". The result is in file: "
-                         << Copy << "\n";
-      return;
-    }
-    if (std::error_code EC = sys::fs::remove(Copy))
-      warningStream(Streams)
-          << "file '" << *OutputFile
-          << "' was successfully written but the following error occurred "
-             "when deleting temporary file '"
-          << Copy << "': " << EC.message() << ". Please remove it manually.\n";
-  }
-}
-
 bool isDirectoryWritable(StringRef Directory) {
   sys::fs::file_status Status;
   if (sys::fs::status(Directory, Status))
@@ -193,7 +153,7 @@ std::optional<SimdVerification> verifySimdWithCompilerReport(
   RewritingOptions Options(TheTool.arguments);
   bool InPlace = Options.isInPlace();
   SimdVerification Verification;
-  std::vector<std::string> Copies;
+  std::vector<std::string> Verified;
   StringSet<> Done;
   static bool PermissionWarningWritten = false;
   for (const auto &Visited : Results.visitedFiles) {
@@ -218,31 +178,14 @@ std::optional<SimdVerification> verifySimdWithCompilerReport(
         Run.verificationSkipped = true;
       continue;
     }
-    SmallString<256> CopyDirectory(Directory);
-    if (InPlace)
-      sys::path::system_temp_directory(/*ErasedOnReboot=*/true, CopyDirectory);
+    // The copy lies beside the source, so that the compile finds what the
+    // source includes.
     std::optional<std::string> Copy =
-        writeRewrittenCopy(Results, File, CopyDirectory, Streams);
+        writeRewrittenCopy(Results, File, Directory, Streams);
     if (!Copy)
       return std::nullopt;
+    Verified.push_back(File);
     std::string Compiled = *Copy;
-    if (InPlace) {
-      if (std::error_code EC = sys::fs::copy_file(*Copy, File)) {
-        errorLine(Streams) << "Error overwriting file " << File << ": "
-                           << EC.message() << ". The result is in file: "
-                           << *Copy << "\n";
-        return std::nullopt;
-      }
-      if (std::error_code EC = sys::fs::remove(*Copy))
-        warningStream(Streams)
-            << "the original file was successfully overwritten but the "
-               "following error occurred when deleting temporary file '"
-            << *Copy << "': " << EC.message()
-            << ". Please remove it manually.\n";
-      Compiled = File;
-    } else {
-      Copies.push_back(*Copy);
-    }
     std::string CompiledAbsolute = makeAbsolutePath(Compiled);
     for (const SimdCompilerRun &Run : FileRuns) {
       std::vector<std::string> Args = Run.arguments;
@@ -271,8 +214,21 @@ std::optional<SimdVerification> verifySimdWithCompilerReport(
             Verification.messages.at(Entry.first(), Line.first,
                                      Column.first) += Column.second;
     }
+    removeTemporaryFile(Compiled, Streams);
   }
-  deliverCopies(Copies, OutputFile, Streams);
+  // The verified rewrites are the result: written as a whole, and only
+  // over sources that still hold what was analysed.
+  for (const std::string &File : Verified) {
+    auto Fingerprint = Results.fingerprints.find(makeAbsolutePath(File));
+    AnalysedContent Analysed = Fingerprint == Results.fingerprints.end()
+                                   ? nullptr
+                                   : &Fingerprint->second;
+    if (InPlace)
+      applyRewritesInPlace(Results.rewrites.get(), File, Analysed, Streams);
+    else if (OutputFile)
+      applyRewritesToOutput(Results.rewrites.get(), File, *OutputFile,
+                            Analysed, TheTool.arguments.hasGodMode(), Streams);
+  }
   return Verification;
 }
 
