@@ -4,6 +4,7 @@
 #include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
+#include "autofix/SimdTableAction.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/Tool.h"
 #include "driver/ModuleConfigs.h"
@@ -154,6 +155,9 @@ std::unique_ptr<VisitAction> createRewriteAction(Tool &TheTool,
                                          "' is not available yet");
     return nullptr;
   }
+  if (selectsSimdTableAction(Request, Configuration, Compilers, MainStreams))
+    return std::make_unique<SIMDTableParallelizationAction>(
+        TheTool, MainStreams, Configuration, Compilers, std::move(Request));
   return std::make_unique<DefaultParallelizationAction>(
       TheTool, MainStreams, Configuration, Compilers, std::move(Request));
 }

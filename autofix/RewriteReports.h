@@ -4,6 +4,7 @@
 #ifndef TALVO_AUTOFIX_REWRITEREPORTS_H
 #define TALVO_AUTOFIX_REWRITEREPORTS_H
 
+#include "autofix/SimdVerificationData.h"
 #include "support/AtomicFileWrite.h"
 #include "support/EngineEnums.h"
 #include "support/EngineHandle.h"
@@ -120,6 +121,8 @@ public:
   /// The content of each visited file when the visit first met it, by
   /// absolute path; absent when it could not be read.
   llvm::StringMap<FileFingerprint> fingerprints;
+  /// Compiler-driven SIMD rewrites only.
+  SimdVerificationData simd;
 };
 
 /// The vector for the report's absolute position, created when missing;

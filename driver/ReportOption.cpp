@@ -1,24 +1,65 @@
 #include "driver/ReportOption.h"
 
+#include "autofix/ReportRewriteResults.h"
 #include "cli/Tool.h"
+#include "driver/ModuleConfigs.h"
+#include "driver/VisitConfiguration.h"
 #include "driver/VisitorPipeline.h"
 #include "driver/visitors/MultipleVisitor.h"
 #include "reports/ReportJson.h"
 #include "reports/html/HtmlReportServer.h"
 #include "reports/html/HtmlReportWriter.h"
 #include "results/CheckCollectionVisitors.h"
+#include "results/LoopData.h"
 #include "results/ProjectStatsVisitor.h"
+#include "results/SupportStatistics.h"
+#include "results/TechnicalDebtVisitor.h"
 
 namespace talvo {
 
 VisitorPtr ReportOption::createVisitor() {
   ChecksReport &Checks = results.checks;
-  VisitorPtr Collectors[] = {
+  LoopResults &Loops = results.loops;
+  // With one target compiler the SIMD rewrites are verified with its
+  // report; the pipeline's outer filter compiles the unchanged sources.
+  std::optional<ReportSimdVerification> Simd;
+  if (visitConfiguration.compilerDrivenMode &&
+      countDatabaseCompilers(visitConfiguration.compilationDatabase
+                                 ? visitConfiguration.compilationDatabase->get()
+                                 : nullptr,
+                             compilers) == 1)
+    Simd.emplace(ReportSimdVerification{vectorizationResults, streams, tool});
+  std::vector<VisitorPtr> Collectors = makeReportDirectiveVisitors(
+      results.rewrites, compilers, visitConfiguration.compilerDrivenMode,
+      tool.arguments.hasGodMode(), Simd);
+  VisitorPtr Reports[] = {
+      std::make_shared<InvocationSupportStatsVisitor>(results.support),
+      std::make_shared<FunctionSupportStatsVisitor>(results.support.functions),
+      std::make_shared<LoopSupportStatsVisitor>(results.support.loops),
       std::make_shared<CheckTableVisitor>(Checks.occurrences),
       std::make_shared<ChecksVisitor>(tool, compilers, Checks.checks),
       std::make_shared<LoopExampleVisitor>(Checks.loopExample),
+      std::make_shared<LoopSummaryVisitor>(Loops.summaries),
+      std::make_shared<LoopFLOPSVisitor>(Loops.flops),
+      std::make_shared<LoopDatascopingVisitor>(Loops.datascoping,
+                                               OpenMPParadigm::Multi),
+      std::make_shared<LoopMemoryFootprintVisitor>(Loops.memoryFootprint,
+                                                   /*PerAccess=*/true),
+      std::make_shared<LoopMemoryAccessesVisitor>(Loops.memoryAccesses),
+      std::make_shared<TechnicalDebtVisitor>(results.technicalDebt),
       std::make_shared<ProjectStatsVisitor>(results.statistics),
   };
+  Collectors.insert(Collectors.end(), std::begin(Reports), std::end(Reports));
+  if (visitConfiguration.compilerDrivenMode) {
+    // The compiler-efficiency records find their loops in a summary of
+    // their own, so that they see only the loops of this run.
+    auto Summary = std::make_shared<LoopSummaryVisitor>(
+        results.compilerEfficiencyLoops.summaries);
+    Collectors.push_back(Summary);
+    Collectors.push_back(makeCompilerEfficiencyVisitor(
+        results.compilerEfficiency, getSilentOutputStreams(), compilers,
+        *Summary));
+  }
   // The visit goes on while any report still wants events.
   return composeVisitorPipeline(
       *this, makeMultipleVisitor(Collectors, StopMode::WhenAll), streams,

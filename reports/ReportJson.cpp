@@ -3,14 +3,32 @@
 #include "cli/Tool.h"
 #include "driver/OutputStreams.h"
 #include "reports/ChecksReportWriter.h"
+#include "reports/CompilerEfficiencyReport.h"
 #include "reports/JsonReportWriter.h"
+#include "reports/LoopReports.h"
+#include "reports/RewritesJson.h"
 #include "reports/RoiReport.h"
 #include "reports/ScreeningReport.h"
+#include "reports/SupportReport.h"
+#include "reports/TechnicalDebtReport.h"
 
 using namespace llvm;
 
 namespace talvo {
 namespace {
+
+void writeSupportSection(const ReportJsonContext &Context,
+                         JsonReportWriter &Writer) {
+  writeSupportJson(Context.results.support, Context.results.checks,
+                   *Writer.json,
+                   Context.tool.argv0 ? Context.tool.argv0 : "");
+}
+
+void writeTechnicalDebtSection(const ReportJsonContext &Context,
+                               JsonReportWriter &Writer) {
+  writeTechnicalDebtJson(Context.streams, Context.results.technicalDebt,
+                         Context.tool, Writer);
+}
 
 void writeScreeningSection(const ReportJsonContext &Context,
                            JsonReportWriter &Writer) {
@@ -30,27 +48,60 @@ void writeRoiSection(const ReportJsonContext &Context,
                Context.tool, Writer);
 }
 
+void writeCompilerEfficiencySection(const ReportJsonContext &Context,
+                                    JsonReportWriter &Writer) {
+  writeCompilerEfficiencyJson(Context.streams, Context.tool,
+                              Context.results.compilerEfficiency,
+                              *Writer.json);
+}
+
+void writeLoopSummarySection(const ReportJsonContext &Context,
+                             JsonReportWriter &Writer) {
+  writeLoopSummaryJson(Context.streams, Context.results.loops, Context.tool,
+                       *Writer.json);
+}
+
+void writeDatascopingSection(const ReportJsonContext &Context,
+                             JsonReportWriter &Writer) {
+  writeDatascopingJson(Context.results.loops, Context.tool, *Writer.json);
+}
+
+void writeMemoryFootprintSection(const ReportJsonContext &Context,
+                                 JsonReportWriter &Writer) {
+  writeMemoryFootprintJson(Context.results.loops, Context.tool, *Writer.json);
+}
+
+void writeMemoryAccessesSection(const ReportJsonContext &Context,
+                                JsonReportWriter &Writer) {
+  writeMemoryAccessesJson(Context.results.loops, *Writer.json);
+}
+
+void writeFLOPSSection(const ReportJsonContext &Context,
+                       JsonReportWriter &Writer) {
+  writeFLOPSJson(Context.results.loops, *Writer.json);
+}
+
 /// "Rewrites" groups the AutoFix results by kind.
-void writeRewritesSection(const ReportJsonContext &,
+void writeRewritesSection(const ReportJsonContext &Context,
                           JsonReportWriter &Writer) {
   Writer.json->attributeObject("Rewrites", [&] {
-    for (StringRef Group : {"Parallelization", "Memory", "Modernization"})
-      Writer.json->attributeObject(Group, [] {});
+    writeRewritesJson(Context.streams, Context.results.rewrites,
+                      *Writer.json);
   });
 }
 
 const ReportJsonSection Sections[] = {
-    {"Support", nullptr},
-    {"Technical Debt", nullptr},
+    {"Support", writeSupportSection},
+    {"Technical Debt", writeTechnicalDebtSection},
     {"Screening", writeScreeningSection},
     {"Checks", writeChecksSection},
     {"Roi Report", writeRoiSection},
-    {"Compiler Efficiency", nullptr},
-    {"LoopSummary", nullptr},
-    {"Datascoping", nullptr},
-    {"MemoryFootprint", nullptr},
-    {"MemoryAccesses", nullptr},
-    {"FLOPS", nullptr},
+    {"Compiler Efficiency", writeCompilerEfficiencySection},
+    {"LoopSummary", writeLoopSummarySection},
+    {"Datascoping", writeDatascopingSection},
+    {"MemoryFootprint", writeMemoryFootprintSection},
+    {"MemoryAccesses", writeMemoryAccessesSection},
+    {"FLOPS", writeFLOPSSection},
     {"Rewrites", writeRewritesSection},
 };
 
@@ -58,7 +109,7 @@ const ReportJsonSection Sections[] = {
 
 ArrayRef<ReportJsonSection> getReportJsonSections() { return Sections; }
 
-void writeReportJson(OutputStreams &Streams, const ReportResults &Results,
+void writeReportJson(OutputStreams &Streams, ReportResults &Results,
                      const TalvoExecutionStats &Stats,
                      ArrayRef<ZQCheckID> CheckIds, Tool &TheTool) {
   JsonReportWriter Writer;

@@ -20,7 +20,8 @@ class Tool;
 /// What every section of the document is given.
 struct ReportJsonContext {
   OutputStreams &streams;
-  const ReportResults &results;
+  /// The writers of the loop sections sort their entries in place.
+  ReportResults &results;
   const TalvoExecutionStats &stats;
   /// The enabled checks of the run.
   llvm::ArrayRef<ZQCheckID> checkIds;
@@ -40,7 +41,7 @@ llvm::ArrayRef<ReportJsonSection> getReportJsonSections();
 
 /// Writes the document on the main output stream of Streams, indented one
 /// space per level, without a final line feed.
-void writeReportJson(OutputStreams &Streams, const ReportResults &Results,
+void writeReportJson(OutputStreams &Streams, ReportResults &Results,
                      const TalvoExecutionStats &Stats,
                      llvm::ArrayRef<ZQCheckID> CheckIds, Tool &TheTool);
 

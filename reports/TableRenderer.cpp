@@ -104,6 +104,8 @@ void printTableRows(raw_ostream &OS, TabularContentProvider &Provider,
   }
 }
 
+} // namespace
+
 void printTableLegend(raw_ostream &OS, TabularContentProvider &Provider,
                       uint64_t Columns) {
   for (uint64_t C = 0; C < Columns; ++C) {
@@ -112,8 +114,6 @@ void printTableLegend(raw_ostream &OS, TabularContentProvider &Provider,
       OS << Provider.getColumnTitle(C) << " : " << Description << '\n';
   }
 }
-
-} // namespace
 
 ColumnWidths computeColumnWidths(TabularContentProvider &Provider,
                                  TabularFormat &Format) {

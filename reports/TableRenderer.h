@@ -37,6 +37,9 @@ void printTextTable(llvm::raw_ostream &OS, TabularContentProvider &Provider,
 /// The text table on the output stream of Streams, whatever their format.
 void printTextTable(OutputStreams &Streams, TabularContentProvider &Provider,
                     TabularFormat &Format, uint32_t RenderFlags);
+/// One line per column that has a description: title, " : ", description.
+void printTableLegend(llvm::raw_ostream &OS, TabularContentProvider &Provider,
+                      uint64_t Columns);
 /// The table in the format of Streams on their output stream: a text table
 /// through Format (which may be null for other formats), CSV, or a JSON
 /// document holding "DataTable"; nothing for SARIF and HTML.

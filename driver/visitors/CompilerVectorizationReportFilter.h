@@ -25,9 +25,9 @@ public:
                                     VectorizationReportResults &Results,
                                     TargetCompilerCache &Compilers,
                                     OutputStreams &Streams)
-      : ComposedVisitor(VisitorKind::CompilerVectorizationReportFilter,
-                        std::move(Inner)),
-        results(&Results), compilers(&Compilers), streams(&Streams) {}
+      : CompilerVectorizationReportFilter(
+            VisitorKind::CompilerVectorizationReportFilter, std::move(Inner),
+            Results, Compilers, Streams) {}
 
   VisitResult visitCheck(ZQOpaqueCheck *&Check) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&Invocation) override;
@@ -37,6 +37,13 @@ public:
   }
 
 protected:
+  CompilerVectorizationReportFilter(VisitorKind Kind, VisitorPtr Inner,
+                                    VectorizationReportResults &Results,
+                                    TargetCompilerCache &Compilers,
+                                    OutputStreams &Streams)
+      : ComposedVisitor(Kind, std::move(Inner)), results(&Results),
+        compilers(&Compilers), streams(&Streams) {}
+
   /// Runs the report compile of the invocation; false when it failed.
   bool compileInvocation(ZQOpaqueInvocation *Invocation);
 

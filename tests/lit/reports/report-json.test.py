@@ -9,6 +9,14 @@ print('rewrites:', ','.join(doc['Rewrites']))
 print('checks:', ','.join(c['Check'] for c in doc['Checks']))
 print('screening:', ','.join(doc['Screening']))
 print('roi:', ','.join(doc['Roi Report']))
+print('support:', ','.join(doc['Support']))
+print('debt:', ','.join(doc['Technical Debt']))
+print('compiler efficiency:', ','.join(doc['Compiler Efficiency']))
+for key in ('LoopSummary', 'FLOPS', 'Datascoping', 'MemoryFootprint',
+            'MemoryAccesses'):
+    rows = doc[key]['DataTable']
+    print(key + ':', ' '.join(sorted({r['Loop'].split('/')[-1] for r in rows})),
+          len(rows))
 info = doc['TalvoExecutionInfo']
 print('info:', info['Version'], info['AnalysisDurationMs'])
 print('indent:', len(text.split('\n')[1]) - len(text.split('\n')[1].lstrip(' ')))
