@@ -45,6 +45,8 @@ TEST_F(EditedText, InsertedLineBreakMovesTheRestOfTheLine) {
   record(20, 20, "\n  ");
   EXPECT_EQ(getEditedLine(TheEditor, 22), 4u);
   EXPECT_EQ(getEditedColumn(TheEditor, 22), 5u);
+  // What is inserted at an offset comes before it.
+  EXPECT_EQ(getEditedColumn(TheEditor, 20), 3u);
   EXPECT_EQ(getEditedLine(TheEditor, 10), 2u);
   EXPECT_EQ(getEditedColumn(TheEditor, 10), 1u);
   EXPECT_EQ(breaksLineBetween(TheEditor, 18, 19), false);
