@@ -68,6 +68,9 @@ public:
   /// The offset of the start of a 1-based line; the text's end past the last.
   uint64_t getLineStart(uint32_t Line) const;
   uint32_t getLineCount() const { return LineStarts->size(); }
+  std::shared_ptr<const std::vector<uint64_t>> getLineStarts() const {
+    return LineStarts;
+  }
 
   /// Some pending edit overlaps [Begin, End).
   bool isRangeEdited(uint64_t Begin, uint64_t End) const;
