@@ -138,6 +138,16 @@ private:
       ++Solid;
     if (Solid >= Text.size() || Solid - From == Width)
       return;
+    // A fixed-form statement is indented past its blank columns 1 to 6 and
+    // leaves them alone: they may stand for a tab-formatted line's tab.
+    const Editor &TheEditor = Context.editor;
+    if (TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm &&
+        From == TheEditor.getLineStart(TheEditor.getPosition(From).line) &&
+        Width >= 6 && Solid >= From + 6 &&
+        Text.substr(From, 6).find_first_not_of(' ') == StringRef::npos) {
+      From += 6;
+      Width -= 6;
+    }
     EditTransaction(Context.editor, EditKind::IndentationMismatch,
                     Context.editor.getPosition(From))
         .replace(From, Solid, std::string(Width, ' '));
