@@ -17,6 +17,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 cores=$(nproc)
 
 mkdir -p "$work"
+# The timed runs ignore the exit status (a file the tool refuses still
+# counts as work done); make sure the tool itself runs first.
+printf 'program p\nend program p\n' > "$work/check.f90"
+if ! "$talvo" format "$work/check.f90"; then
+  echo "$talvo does not run" >&2
+  exit 1
+fi
 [ -d "$work/free" ] ||
   python3 "$here/generate-fortran-tree.py" "$work/free" "$megabytes"
 [ -d "$work/fixed" ] ||

@@ -1,6 +1,6 @@
 #include "format/EditTransaction.h"
 
-#include "format/EditedTextQueries.h"
+#include "format/EditedText.h"
 #include "format/LineWrapper.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -58,7 +58,7 @@ bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
       record(Begin, End, Rendered);
     return false;
   };
-  if (Editor.getStyle().ColumnLimit == 0 ||
+  if (Editor.getStyle().ColumnLimit == 0 || Editor.hasPendingAlignment() ||
       Rendered.find_first_of("\r\n") != StringRef::npos)
     return Plain();
   // A comment is wrapped only where it starts its line.

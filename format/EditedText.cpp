@@ -131,7 +131,9 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
   for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
     if (!isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset))
       return std::nullopt;
-    if (Edit.begin == Offset)
+    // A replacement that starts at the offset puts its text where the
+    // offset was; an insertion there comes before it.
+    if (Edit.begin == Offset && Edit.end > Offset)
       continue;
     if (Edit.begin < LineStart) {
       if (Edit.end < LineStart)
@@ -163,6 +165,21 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
   return static_cast<uint32_t>(std::max<int64_t>(Column, 1));
 }
 
+static uint64_t offsetOf(const BaseEditor &Editor, TextPosition Position) {
+  return Editor.getLineStart(Position.line) + Position.column - 1;
+}
+
+std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
+                                        TextPosition Position) {
+  return getEditedColumn(Editor, offsetOf(Editor, Position));
+}
+
+std::optional<bool> breaksLineBetween(const BaseEditor &Editor,
+                                      TextPosition From, TextPosition To) {
+  return breaksLineBetween(Editor, offsetOf(Editor, From),
+                           offsetOf(Editor, To));
+}
+
 bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node) {
   if (getNodeType(Node) != "comment")
     return false;
@@ -174,6 +191,52 @@ bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node) {
       break;
   }
   return false;
+}
+
+EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
+  StringRef Text = Editor.getText();
+  Offset = std::min<uint64_t>(Offset, Text.size());
+  ArrayRef<TextEdit> Edits = Editor.edits();
+  EditedLineHead Result;
+  // The edited text read backwards from the offset, piece by piece: the
+  // unedited text between edits and the edits' texts. Insertions at the
+  // offset come before it.
+  std::string Reversed;
+  char Break = 0;
+  bool PairSkipped = false;
+  auto Take = [&](StringRef Piece) {
+    for (size_t I = Piece.size(); I-- > 0;) {
+      char C = Piece[I];
+      bool IsBreak = C == '\n' || C == '\r';
+      if (!Break) {
+        if (IsBreak)
+          Break = C;
+        else
+          Reversed += C;
+        continue;
+      }
+      if (IsBreak && C != Break && !PairSkipped) {
+        PairSkipped = true;
+        continue;
+      }
+      Result.beforeBreak = C;
+      return true;
+    }
+    return false;
+  };
+  uint64_t Cursor = Offset;
+  size_t I = editsBefore(Editor, Offset + 1).size();
+  while (true) {
+    const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
+    uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
+    if (Take(Text.slice(From, Cursor)) || !E || Take(E->text))
+      break;
+    Cursor = std::min<uint64_t>(E->begin, Cursor);
+    --I;
+  }
+  Result.firstLine = !Break;
+  Result.head.assign(Reversed.rbegin(), Reversed.rend());
+  return Result;
 }
 
 } // namespace talvo::format

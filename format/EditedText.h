@@ -9,6 +9,7 @@
 #include <tree_sitter/api.h>
 
 #include <optional>
+#include <string>
 
 namespace talvo::format {
 
@@ -23,6 +24,8 @@ bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset);
 /// when \p From comes after \p To.
 std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
                                       uint64_t To);
+std::optional<bool> breaksLineBetween(const BaseEditor &Editor,
+                                      TextPosition From, TextPosition To);
 
 /// The 1-based line \p Offset will be on; none when an edit that moves text
 /// replaces it.
@@ -30,11 +33,25 @@ std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
                                       uint64_t Offset);
 
 /// The 1-based column \p Offset will have; none when an edit replaces it.
+/// Text inserted at the offset comes before it.
 std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
                                         uint64_t Offset);
+std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
+                                        TextPosition Position);
 
 /// A comment whose start a pending undo of comment modernization covers.
 bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node);
+
+/// The edited text of the line that holds \p Offset, from its start up to
+/// the offset, and the last character of the line before it.
+struct EditedLineHead {
+  std::string head;
+  /// No line break precedes the offset.
+  bool firstLine = true;
+  /// The character just before the line break that ends the previous line.
+  char beforeBreak = 0;
+};
+EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset);
 
 } // namespace talvo::format
 

@@ -10,7 +10,8 @@ BaseEditor::~BaseEditor() = default;
 
 void BaseEditor::computeLineStarts() {
   StringRef Text = getText();
-  LineStarts.clear();
+  auto Starts = std::make_shared<std::vector<uint64_t>>();
+  std::vector<uint64_t> &LineStarts = *Starts;
   LineStarts.push_back(0);
   for (size_t I = 0, N = Text.size(); I < N; ++I) {
     char C = Text[I];
@@ -21,9 +22,11 @@ void BaseEditor::computeLineStarts() {
       ++I;
     LineStarts.push_back(I + 1);
   }
+  this->LineStarts = std::move(Starts);
 }
 
 TextPosition BaseEditor::getPosition(uint64_t Offset) const {
+  const std::vector<uint64_t> &LineStarts = *this->LineStarts;
   auto It = std::upper_bound(LineStarts.begin(), LineStarts.end(), Offset);
   size_t Line = It - LineStarts.begin();
   return {static_cast<uint32_t>(Line),
@@ -33,9 +36,9 @@ TextPosition BaseEditor::getPosition(uint64_t Offset) const {
 uint64_t BaseEditor::getLineStart(uint32_t Line) const {
   if (Line == 0)
     Line = 1;
-  if (Line > LineStarts.size())
+  if (Line > LineStarts->size())
     return getText().size();
-  return LineStarts[Line - 1];
+  return (*LineStarts)[Line - 1];
 }
 
 bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
@@ -79,6 +82,10 @@ void Editor::removeIssue(IssueHandle Handle) {
 }
 
 std::optional<size_t> Editor::addEdit(TextEdit Edit) {
+  return insertEdit(Edits, std::move(Edit));
+}
+
+std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit) {
   size_t Index = Edits.size();
   if (!Edits.empty() && comesBefore(Edit, Edits.back()))
     Index = std::upper_bound(Edits.begin(), Edits.end(), Edit,
@@ -110,6 +117,10 @@ std::optional<size_t> Editor::addEdit(TextEdit Edit) {
 }
 
 void Editor::removeEdit(const TextEdit &Edit) {
+  eraseEdit(Edits, Edit);
+}
+
+void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
   for (size_t I = Edits.size(); I-- > 0;)
     if (Edits[I] == Edit) {
       Edits.erase(Edits.begin() + I);
@@ -137,7 +148,7 @@ ByteRange Editor::toByteRange(const FormatRange &Range) const {
   const auto &Lines = std::get<LineRange>(Range);
   uint64_t Begin = getLineStart(Lines.first);
   uint64_t End =
-      Lines.last >= LineStarts.size() ? Size : getLineStart(Lines.last + 1);
+      Lines.last >= getLineCount() ? Size : getLineStart(Lines.last + 1);
   return {Begin, std::max(Begin, End)};
 }
 

@@ -59,12 +59,18 @@ public:
   virtual void removeEdit(const TextEdit &Edit) = 0;
   /// The pending edits in edit order.
   virtual llvm::ArrayRef<TextEdit> edits() const = 0;
+  /// Set while the alignment rule collects a construct it lays out when
+  /// leaving it; meanwhile edits are recorded without line wrapping.
+  virtual bool hasPendingAlignment() const = 0;
 
   /// The position of a byte offset of the unedited text.
   TextPosition getPosition(uint64_t Offset) const;
   /// The offset of the start of a 1-based line; the text's end past the last.
   uint64_t getLineStart(uint32_t Line) const;
-  uint32_t getLineCount() const { return LineStarts.size(); }
+  uint32_t getLineCount() const { return LineStarts->size(); }
+  std::shared_ptr<const std::vector<uint64_t>> getLineStarts() const {
+    return LineStarts;
+  }
 
   /// Some pending edit overlaps [Begin, End).
   bool isRangeEdited(uint64_t Begin, uint64_t End) const;
@@ -72,7 +78,8 @@ public:
 protected:
   /// Line starts of the text; a line break is "\r\n", "\n\r", "\r" or "\n".
   void computeLineStarts();
-  std::vector<uint64_t> LineStarts;
+  /// Shared with the scratch models over this one.
+  std::shared_ptr<const std::vector<uint64_t>> LineStarts;
 };
 
 class Editor final : public BaseEditor {
@@ -97,6 +104,8 @@ public:
   std::optional<size_t> addEdit(TextEdit Edit) override;
   void removeEdit(const TextEdit &Edit) override;
   llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+  bool hasPendingAlignment() const override { return PendingAlignment; }
+  void setPendingAlignment(bool Pending) { PendingAlignment = Pending; }
 
   /// The issues in order of registration, removed ones left out, with their
   /// handles.
@@ -126,7 +135,14 @@ private:
   std::vector<std::pair<FormatIssue, bool>> Issues;
   std::vector<TextEdit> Edits;
   llvm::DenseSet<IssueHandle> AlreadyFixed;
+  bool PendingAlignment = false;
 };
+
+/// Stores \p Edit in \p Edits, kept in edit order, merging it into an
+/// overlapping edit; returns its index, or none when it was merged.
+std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit);
+/// Removes the last edit of \p Edits equal to \p Edit.
+void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
 
 } // namespace talvo::format
 

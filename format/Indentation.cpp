@@ -2,6 +2,7 @@
 // continuation sizes, fixed-form columns and the indentation limit.
 #include "format/RuleContext.h"
 
+#include "format/CommentDirective.h"
 #include "format/NodeSearch.h"
 
 using namespace llvm;
@@ -40,6 +41,18 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   TSNode Node = ts_node_descendant_for_byte_range(
       ts_tree_root_node(editor.getTree()), Offset, Offset);
+  // A directive that starts its fixed-form line stays in column 1, where
+  // its sentinel must stand.
+  if (Fixed && getNodeType(Node) == "comment" &&
+      Text.slice(LineStart, Text.size()).ltrim(" \t").data() ==
+          Text.data() + LineStart) {
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (matchCommentDirective(Text.slice(Begin, End),
+                              Style.CommentDirectivePrefixes,
+                              /*FreeForm=*/true,
+                              Style.DisabledDirectivePrefixes))
+      return {0, LineStart};
+  }
   if (Fixed && getNodeType(Node) == "comment" &&
       ts_node_start_point(Node).column == 0 &&
       Style.IndentExceptions.Comments != CommentIndentation::Indent)

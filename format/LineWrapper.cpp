@@ -1,7 +1,7 @@
 #include "format/LineWrapper.h"
 
 #include "format/CommentDirective.h"
-#include "format/EditedTextQueries.h"
+#include "format/EditedText.h"
 
 #include <limits>
 

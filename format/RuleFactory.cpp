@@ -13,9 +13,8 @@ RuleVisitor::~RuleVisitor() = default;
 
 RuleList createRuleVisitors(const StyleConfig &Style) {
   RuleList Rules;
-  // The order is the order in which the rules act on one node. Rules that
-  // are not built yet are listed where they belong.
-  //  1 alignment, 2 indentation, 3 statement label alignment
+  // The order is the order in which the rules act on one node.
+  Rules.push_back(createAlignmentVisitor());
   if (Style.IndentSize)
     Rules.push_back(createIndentationVisitor());
   if (Style.FixedFormLabelAlignment != LabelAlignmentStyle::Preserve)

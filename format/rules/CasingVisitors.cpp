@@ -150,8 +150,29 @@ public:
       return;
     if (isInPreprocessorText(Context, *Macros))
       return;
-    recaseNode(Node, Context.editor.getStyle().Casing.Identifiers,
-               EditKind::IdentifierCasing, Context, *Macros);
+    const CasingSettings &Casing = Context.editor.getStyle().Casing;
+    // "kind=" and "len=" of a type's selector are keywords: the kind rule
+    // writes them in keyword case, and they must not set the first
+    // spelling of a variable that happens to be called "kind".
+    if (isTypeSelectorKeyword(Node, Context)) {
+      if (Casing.Keywords != CasingStyle::Preserve)
+        recaseNode(Node, Casing.Keywords, EditKind::KeywordCasing, Context,
+                   *Macros);
+      return;
+    }
+    recaseNode(Node, Casing.Identifiers, EditKind::IdentifierCasing, Context,
+               *Macros);
+  }
+
+private:
+  static bool isTypeSelectorKeyword(TSNode Node, const RuleContext &Context) {
+    size_t Depth = Context.ancestors.size();
+    if (Depth < 2 || getNodeType(Node) != "identifier")
+      return false;
+    TSNode Argument = Context.ancestors[Depth - 1];
+    return getNodeType(Argument) == "keyword_argument" &&
+           getNodeType(Context.ancestors[Depth - 2]) == "kind" &&
+           ts_node_eq(ts_node_child(Argument, 0), Node);
   }
 };
 

@@ -6,7 +6,7 @@
 #include "format/rules/Rules.h"
 
 #include "format/EditTransaction.h"
-#include "format/EditedTextQueries.h"
+#include "format/EditedText.h"
 #include "format/LineWrapper.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
@@ -126,7 +126,7 @@ private:
   /// longer than a whole line stays too long.
   static bool breakBefore(EditTransaction &T, Editor &E, uint64_t Begin,
                           StringRef Text, bool Final) {
-    if (E.isRangeEdited(Begin, Begin + Text.size()))
+    if (E.hasPendingAlignment() || E.isRangeEdited(Begin, Begin + Text.size()))
       return false;
     std::optional<LineWrapper> Wrapper =
         LineWrapper::create(PieceKind::Code, Text, Begin, E);

@@ -56,6 +56,10 @@ public:
     while (ts_node_child_count(First) > 0)
       First = ts_node_child(First, 0);
     auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
+    if (isAlignedUseItem(FirstBegin, Context)) {
+      NextLineStart = TheEditor.getLineStart(Line + 1);
+      return;
+    }
     // The scanner marks a continuation line without a leading "&" with an
     // empty "&": it is a continuation line all the same, and gets the
     // indentation the line wrapper gives the lines it breaks.
@@ -71,6 +75,18 @@ public:
   }
 
 private:
+  /// Lines of a use statement's item list laid out one item per line are
+  /// aligned to its first item by the alignment rule.
+  static bool isAlignedUseItem(uint64_t Offset, const RuleContext &Context) {
+    if (Context.editor.getStyle().AlignUseItems.Kind !=
+        UseItemsKind::OneItemPerLine)
+      return false;
+    return llvm::any_of(Context.ancestors, [&](TSNode Ancestor) {
+      return getNodeType(Ancestor) == "included_items" &&
+             ts_node_start_byte(Ancestor) < Offset;
+    });
+  }
+
   static bool isLineInScope(const Editor &TheEditor, uint64_t LineStart) {
     const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     auto Holds = [&](const ByteRange &R) {
@@ -122,6 +138,16 @@ private:
       ++Solid;
     if (Solid >= Text.size() || Solid - From == Width)
       return;
+    // A fixed-form statement is indented past its blank columns 1 to 6 and
+    // leaves them alone: they may stand for a tab-formatted line's tab.
+    const Editor &TheEditor = Context.editor;
+    if (TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm &&
+        From == TheEditor.getLineStart(TheEditor.getPosition(From).line) &&
+        Width >= 6 && Solid >= From + 6 &&
+        Text.substr(From, 6).find_first_not_of(' ') == StringRef::npos) {
+      From += 6;
+      Width -= 6;
+    }
     EditTransaction(Context.editor, EditKind::IndentationMismatch,
                     Context.editor.getPosition(From))
         .replace(From, Solid, std::string(Width, ' '));

@@ -6,6 +6,7 @@
 
 namespace talvo::format {
 
+std::unique_ptr<RuleVisitor> createAlignmentVisitor();
 std::unique_ptr<RuleVisitor> createAmpersandAlignmentVisitor();
 std::unique_ptr<RuleVisitor> createCasingIdentifiersVisitor();
 std::unique_ptr<RuleVisitor> createCasingKeywordVisitor();

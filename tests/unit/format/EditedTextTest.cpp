@@ -3,6 +3,7 @@
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
 #include "format/FormatMessageStreams.h"
+#include "format/WrappedEditor.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -45,6 +46,8 @@ TEST_F(EditedText, InsertedLineBreakMovesTheRestOfTheLine) {
   record(20, 20, "\n  ");
   EXPECT_EQ(getEditedLine(TheEditor, 22), 4u);
   EXPECT_EQ(getEditedColumn(TheEditor, 22), 5u);
+  // What is inserted at an offset comes before it.
+  EXPECT_EQ(getEditedColumn(TheEditor, 20), 3u);
   EXPECT_EQ(getEditedLine(TheEditor, 10), 2u);
   EXPECT_EQ(getEditedColumn(TheEditor, 10), 1u);
   EXPECT_EQ(breaksLineBetween(TheEditor, 18, 19), false);
@@ -78,6 +81,26 @@ TEST_F(EditedText, JoinedLinesContinueTheEarlierLine) {
   EXPECT_EQ(getEditedColumn(TheEditor, 14), 15u);
   EXPECT_EQ(breaksLineBetween(TheEditor, 1, 14), false);
   EXPECT_EQ(breaksLineBetween(TheEditor, 1, 21), true);
+}
+
+TEST_F(EditedText, ScratchModelAddsItsEditsWithoutTouchingTheEditor) {
+  record(0, 3, "abcd");
+  record(10, 10, " ");
+  record(20, 20, "  ");
+  WrappedEditor Scratch(TheEditor, 0, TheEditor.getText().size());
+  EditTransaction(Scratch, EditKind::ContinuationLine, {2, 5})
+      .record(14, 14, "&\n");
+  EditTransaction(Scratch, EditKind::ContinuationLine, {3, 4})
+      .record(23, 23, "\n");
+  EXPECT_EQ(Scratch.edits().size(), 5u);
+  EXPECT_EQ(Scratch.ownEdits().size(), 2u);
+  EXPECT_EQ(TheEditor.edits().size(), 3u);
+  EXPECT_EQ(Scratch.getPosition(14), TheEditor.getPosition(14));
+  EXPECT_EQ(getEditedLine(Scratch, 16), 3u);
+  EXPECT_EQ(getEditedColumn(Scratch, 14), 1u);
+  EXPECT_EQ(getEditedLine(TheEditor, 16), 2u);
+  // A trial registers no issue.
+  EXPECT_EQ(Scratch.addIssue({1, 1}, EditKind::OperatorSpacing), std::nullopt);
 }
 
 TEST(LineBreaks, PairsCountOnce) {

@@ -2,7 +2,7 @@
 // breaks code, strings and comments at the column limit.
 #include "format/EditTransaction.h"
 #include "format/EditedOutput.h"
-#include "format/EditedTextQueries.h"
+#include "format/EditedText.h"
 #include "format/FormatMessageStreams.h"
 #include "format/LineWrapper.h"
 

@@ -21,6 +21,9 @@ def free_program(rng, index):
                        for _ in range(rng.randint(4, 7)))
     lines = [
         f"PROGRAM Free{index}",
+        "  USE iso_fortran_env, ONLY: int32, int64, real32, real64, &",
+        "      output_unit, error_unit ! kinds and units",
+        "  USE iso_c_binding, only: c_int, cptr => c_ptr, c_null_ptr",
         "  IMPLICIT NONE",
         f"  INTEGER, PARAMETER :: n = {n}",
         "  INTEGER i, j, k",

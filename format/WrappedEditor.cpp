@@ -1,0 +1,47 @@
+#include "format/WrappedEditor.h"
+
+#include <algorithm>
+
+using namespace llvm;
+
+namespace talvo::format {
+
+WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
+    : Base(&Base) {
+  LineStarts = Base.getLineStarts();
+  ArrayRef<TextEdit> All = Base.edits();
+  auto BeginsBefore = [&](uint64_t Offset) {
+    return std::partition_point(
+               All.begin(), All.end(),
+               [&](const TextEdit &E) { return E.begin < Offset; }) -
+           All.begin();
+  };
+  // Questions about a place look back to the start of its edited line and
+  // at the character before that line's break. Start one source line
+  // earlier, and earlier still while an edit reaches into that line from
+  // before it (it joins the lines).
+  uint32_t Line = getPosition(From).line;
+  uint64_t Window = getLineStart(Line > 1 ? Line - 1 : 1);
+  for (size_t I = BeginsBefore(Window); I > 0;) {
+    const TextEdit &E = All[I - 1];
+    if (E.end + 1 < Window)
+      break;
+    Window = getLineStart(getPosition(E.begin).line);
+    I = BeginsBefore(Window);
+  }
+  size_t First = BeginsBefore(Window);
+  size_t Last = BeginsBefore(To + 1);
+  Edits.assign(All.begin() + First, All.begin() + std::max(First, Last));
+}
+
+std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {
+  Own.push_back(Edit);
+  return insertEdit(Edits, std::move(Edit));
+}
+
+void WrappedEditor::removeEdit(const TextEdit &Edit) {
+  eraseEdit(Own, Edit);
+  eraseEdit(Edits, Edit);
+}
+
+} // namespace talvo::format

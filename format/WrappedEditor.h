@@ -1,0 +1,54 @@
+// A scratch text model over a file's editor: it sees the editor's text and
+// edits, keeps edits of its own on top of them and leaves the editor
+// untouched, so that a rule can try out a layout before it commits one.
+#ifndef TALVO_FORMAT_WRAPPEDEDITOR_H
+#define TALVO_FORMAT_WRAPPEDEDITOR_H
+
+#include "format/Editor.h"
+
+#include <vector>
+
+namespace talvo::format {
+
+class WrappedEditor final : public BaseEditor {
+public:
+  /// A model over \p Base for questions about offsets from \p From to
+  /// \p To: it copies the base's edits that can matter there (those of the
+  /// edited lines from the one before \p From's up to \p To), not the
+  /// whole file's.
+  WrappedEditor(const Editor &Base, uint64_t From, uint64_t To);
+
+  llvm::StringRef getText() const override { return Base->getText(); }
+  llvm::StringRef getBufferName() const override {
+    return Base->getBufferName();
+  }
+  const StyleConfig &getStyle() const override { return Base->getStyle(); }
+  const SyntaxTreeAnalysis &getAnalysis() const override {
+    return Base->getAnalysis();
+  }
+  bool hasPendingAlignment() const override {
+    return Base->hasPendingAlignment();
+  }
+
+  /// A trial registers no issue.
+  std::optional<IssueHandle> addIssue(TextPosition, EditKind) override {
+    return std::nullopt;
+  }
+  void removeIssue(IssueHandle) override {}
+  std::optional<size_t> addEdit(TextEdit Edit) override;
+  void removeEdit(const TextEdit &Edit) override;
+  llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+
+  /// The edits made on this model, in the order they were made.
+  llvm::ArrayRef<TextEdit> ownEdits() const { return Own; }
+
+private:
+  const Editor *Base;
+  /// The base's edits near the range merged with the own ones.
+  std::vector<TextEdit> Edits;
+  std::vector<TextEdit> Own;
+};
+
+} // namespace talvo::format
+
+#endif

@@ -1,0 +1,395 @@
+// Lays out a use statement's item list, and assignment statements when the
+// style asks for it, as a whole: while the runner walks the construct the
+// rule only collects its tokens; when it leaves it, a cheapest-first search
+// decides for every token whether it stays, is split where it passes the
+// column limit, or starts a continuation line, and the layout of least
+// penalty is applied. Other rules record their edits inside the construct
+// without wrapping meanwhile.
+#include "format/rules/Rules.h"
+
+#include "format/EditTransaction.h"
+#include "format/EditedText.h"
+#include "format/LineWrapper.h"
+#include "format/NodeSearch.h"
+#include "format/RuleContext.h"
+#include "format/StyleConfig.h"
+#include "format/WrappedEditor.h"
+
+#include <deque>
+#include <queue>
+#include <set>
+#include <tuple>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+using Cost = uint64_t;
+
+Cost add(Cost A, Cost B) {
+  Cost R = A + B;
+  return R < A ? UINT64_MAX : R;
+}
+
+// Penalty units: a small one, and steps of twenty and four hundred above it.
+constexpr Cost P = 25;
+constexpr Cost A = 20 * P;
+constexpr Cost B = 20 * A;
+constexpr Cost C = 400 * B;
+
+/// The search gives up, changing nothing, after this many states.
+constexpr uint32_t StateLimit = 20000;
+
+struct AlignmentToken {
+  TSNode node;
+  TSNode parent;
+  std::optional<TSNode> parenthesis;
+  std::optional<bool> spansBreak;
+};
+
+struct AlignmentState {
+  AlignmentState(WrappedEditor Wrapper) : wrapper(std::move(Wrapper)) {}
+
+  WrappedEditor wrapper;
+  const AlignmentToken *token = nullptr;
+  uint64_t index = 0;
+  bool brokenBefore = false;
+  uint64_t extraLines = 0;
+  std::optional<uint32_t> alignmentColumn;
+  std::optional<uint32_t> startColumn, endColumn;
+  std::optional<uint32_t> startColumnBefore, endColumnBefore;
+  const AlignmentState *previous = nullptr;
+
+  auto key() const {
+    return std::make_tuple(index, brokenBefore, extraLines, alignmentColumn,
+                           startColumn, endColumn, startColumnBefore,
+                           endColumnBefore);
+  }
+};
+
+enum Choice : unsigned { Keep = 0, BreakBefore = 1, SplitWhereNeeded = 2 };
+
+bool isLiteral(StringRef Type) {
+  return Type == "number_literal" || Type == "string_literal" ||
+         Type == "prefixed_string_literal" || Type == "hollerith_constant" ||
+         Type == "complex_literal" || Type == "boolean_literal";
+}
+
+bool isOperatorOf(TSNode Token, TSNode Parent) {
+  if (ts_node_is_null(Parent))
+    return false;
+  TSNode Operator = ts_node_child_by_field_name(Parent, "operator", 8);
+  return !ts_node_is_null(Operator) && ts_node_eq(Operator, Token);
+}
+
+class AlignmentVisitor final : public RuleVisitor {
+public:
+  AlignmentVisitor() : RuleVisitor(RuleKind::Alignment) {}
+
+  NodeTypeList getNodeTypes(const StyleConfig &Style) const override {
+    NodeTypeList Types = {"parenthesized_expression", "number_literal",
+                          LeafNodesNodeType, "included_items"};
+    if (Style.AlignAssignmentOperators)
+      Types.push_back("assignment_statement");
+    return Types;
+  }
+
+  void enter(const TSNode &Node, RuleContext &Context) override {
+    if (NumberLiteral)
+      return;
+    StringRef Type = getNodeType(Node);
+    if (Type == "number_literal")
+      NumberLiteral = Node;
+    if (Type == "assignment_statement" || Type == "included_items") {
+      // An assignment inside a collected construct is laid out with it.
+      if (Root)
+        return;
+      Context.editor.setPendingAlignment(true);
+      Root = Node;
+      return;
+    }
+    if (Type == "parenthesized_expression") {
+      if (Root)
+        Parentheses.push_back(Node);
+      return;
+    }
+    if (!Root || Type == "whitespace")
+      return;
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (Begin == End)
+      return;
+    AlignmentToken Token;
+    Token.node = Node;
+    Token.parent = Context.ancestors.empty() ? TSNode{} : Context.ancestors.back();
+    if (!Parentheses.empty())
+      Token.parenthesis = Parentheses.back();
+    const Editor &E = Context.editor;
+    Token.spansBreak = breaksLineBetween(E, Begin, End);
+    Tokens.push_back(Token);
+  }
+
+  void leave(const TSNode &Node, RuleContext &Context) override {
+    StringRef Type = getNodeType(Node);
+    if (Type == "number_literal") {
+      if (NumberLiteral && ts_node_eq(*NumberLiteral, Node))
+        NumberLiteral.reset();
+      return;
+    }
+    if (Type == "parenthesized_expression") {
+      if (Root && !Parentheses.empty())
+        Parentheses.pop_back();
+      return;
+    }
+    if ((Type == "assignment_statement" || Type == "included_items") && Root &&
+        ts_node_eq(*Root, Node)) {
+      Root.reset();
+      if (isSafeToLayOut(Node, Context.editor))
+        search(Node, Context.editor);
+      Context.editor.setPendingAlignment(false);
+      Tokens.clear();
+      Parentheses.clear();
+    }
+  }
+
+private:
+  /// Preprocessor lines inside the construct belong to the preprocessor's
+  /// layout, not to Fortran's: such a construct is left as it is.
+  static bool isSafeToLayOut(TSNode Root, const Editor &E) {
+    auto [Begin, End] = getNodeByteRange(Root);
+    StringRef Text = E.getText().slice(Begin, End);
+    for (size_t At = Text.find_first_of("\r\n"); At != StringRef::npos;
+         At = Text.find_first_of("\r\n", At + 1))
+      if (Text.drop_front(At + 1).ltrim(" \t\r\n").starts_with("#"))
+        return false;
+    return true;
+  }
+
+  void search(TSNode Root, Editor &E);
+  /// Makes the state that decides token \p Index by \p How after \p From;
+  /// none when the choice is impossible.
+  AlignmentState *makeState(Editor &E, TSNode Root, uint64_t Index,
+                            unsigned How, const AlignmentState *From);
+  Cost ownCost(const AlignmentState &S, TSNode Root) const;
+
+  std::optional<TSNode> NumberLiteral;
+  std::optional<TSNode> Root;
+  SmallVector<TSNode, 1> Parentheses;
+  SmallVector<AlignmentToken, 1> Tokens;
+  std::deque<AlignmentState> Arena;
+  uint64_t RangeBegin = 0, RangeEnd = 0;
+};
+
+std::optional<uint32_t> endColumnFrom(const AlignmentState &S,
+                                      std::optional<uint32_t> Start) {
+  if (!Start)
+    return std::nullopt;
+  auto [Begin, End] = getNodeByteRange(S.token->node);
+  uint64_t Length = End - Begin;
+  if (Length == 0)
+    return Start;
+  if (!S.token->spansBreak || *S.token->spansBreak)
+    return getEditedColumn(S.wrapper, End - 1);
+  uint64_t Column = uint64_t(*Start) + Length - 1;
+  return uint32_t(std::clamp<uint64_t>(Column, 1, 4294967294u));
+}
+
+AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
+                                            uint64_t Index, unsigned How,
+                                            const AlignmentState *From) {
+  AlignmentState &S = From ? Arena.emplace_back(From->wrapper)
+                           : Arena.emplace_back(
+                                 WrappedEditor(E, RangeBegin, RangeEnd));
+  S.index = Index;
+  S.previous = From;
+  if (From)
+    S.alignmentColumn = From->alignmentColumn;
+  if (Index >= Tokens.size())
+    return &S;
+  S.token = &Tokens[Index];
+  auto [Begin, End] = getNodeByteRange(S.token->node);
+  StringRef Text = E.getText().slice(Begin, End);
+  S.startColumnBefore = getEditedColumn(S.wrapper, Begin);
+  S.endColumnBefore = endColumnFrom(S, S.startColumnBefore);
+  S.startColumn = S.startColumnBefore;
+  S.endColumn = S.endColumnBefore;
+  bool Final = Index + 1 == Tokens.size();
+  StringRef Type = getNodeType(S.token->node);
+  if (How != Keep) {
+    EditTransaction T(S.wrapper, EditKind::ContinuationLine,
+                      E.getPosition(Begin));
+    // A literal is never split inside.
+    std::optional<LineWrapper> Wrapper;
+    if (How == BreakBefore || !isLiteral(Type))
+      Wrapper = LineWrapper::create(classifyWrapPiece(Type), Text, Begin,
+                                    S.wrapper,
+                                    How == BreakBefore ? S.alignmentColumn
+                                                       : std::nullopt);
+    if (Wrapper && How == SplitWhereNeeded) {
+      S.extraLines +=
+          Wrapper->placeTextWithBreaks(T, Begin, Begin, Text, Final, false, 0);
+      if (S.extraLines != 0)
+        S.endColumn = getEditedColumn(S.wrapper, End - 1);
+    } else if (Wrapper) {
+      uint32_t Breaks =
+          Wrapper->placeText(T, Begin, Begin, Text, Final, false, 1);
+      if (Breaks == 0) {
+        Arena.pop_back();
+        return nullptr;
+      }
+      S.extraLines += Breaks - 1;
+      S.startColumn = getEditedColumn(S.wrapper, Begin);
+      S.endColumn = Breaks == 1 ? endColumnFrom(S, S.startColumn)
+                                : getEditedColumn(S.wrapper, End - 1);
+    }
+  }
+  const AlignUseItemsSettings &Use = E.getStyle().AlignUseItems;
+  if (Use.Kind == UseItemsKind::OneItemPerLine &&
+      getNodeType(Root) == "included_items" && Index == 3)
+    S.alignmentColumn = S.startColumn;
+  S.brokenBefore = How == BreakBefore;
+  return &S;
+}
+
+Cost AlignmentVisitor::ownCost(const AlignmentState &S, TSNode Root) const {
+  if (!S.token)
+    return 0;
+  const StyleConfig &Style = S.wrapper.getStyle();
+  const uint32_t Limit = Style.ColumnLimit;
+  TSNode Token = S.token->node, Parent = S.token->parent;
+  StringRef Type = getNodeType(Token);
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+  bool Broken = S.brokenBefore || S.extraLines != 0;
+
+  Cost Result = S.extraLines > UINT64_MAX / (2 * P) ? UINT64_MAX
+                                                     : 2 * P * S.extraLines;
+  if (S.brokenBefore)
+    Result = add(Result, 1);
+  if (Limit != 0) {
+    if (S.endColumn && *S.endColumn > Limit && Type != "comment" &&
+        !(Type == "&" && Fixed))
+      Result = add(Result, C);
+    if (Broken && S.startColumnBefore && *S.startColumnBefore > Limit)
+      Result = add(Result, C);
+    if (S.brokenBefore && S.endColumnBefore && *S.endColumnBefore <= Limit)
+      Result = add(Result, std::min<Cost>(Limit - *S.endColumnBefore, P));
+  }
+
+  if (getNodeType(Root) == "included_items") {
+    bool StartsLine = S.brokenBefore;
+    if (S.previous && S.previous->token) {
+      uint64_t PrevEnd = getNodeByteRange(S.previous->token->node).second;
+      uint64_t Begin = getNodeByteRange(Token).first;
+      // Strict: a place inside a replaced range has no answer.
+      if (getEditedColumn(S.wrapper, PrevEnd - 1) &&
+          getEditedColumn(S.wrapper, Begin + 1))
+        if (std::optional<bool> Breaks =
+                breaksLineBetween(S.wrapper, PrevEnd - 1, Begin + 1))
+          StartsLine = *Breaks;
+    }
+    if (StartsLine) {
+      if (Type == ",")
+        Result = add(Result, A);
+    } else {
+      const AlignUseItemsSettings &Use = Style.AlignUseItems;
+      bool AlwaysBreak = Use.FirstLineFit == UseItemsFirstLineFit::AlwaysBreak;
+      std::optional<TSNode> Sibling = findPrevNonWhitespaceSibling(Token);
+      bool AfterColon = Sibling && getNodeType(*Sibling) == ":";
+      Cost Extra = AlwaysBreak && AfterColon ? B : 0;
+      bool ParentIsRoot = !ts_node_is_null(Parent) && ts_node_eq(Parent, Root);
+      bool StartsItem =
+          ParentIsRoot ? Type == "identifier"
+                       : !ts_node_is_null(Parent) &&
+                             ts_node_eq(ts_node_child(Parent, 0), Token);
+      if (Use.Kind == UseItemsKind::OneItemPerLine && StartsItem &&
+          (AlwaysBreak || !AfterColon))
+        Extra = add(Extra, B);
+      Result = add(Result, Extra);
+    }
+  }
+
+  if (Broken) {
+    if (Type == "&" || Type == "comment")
+      Result = add(Result, B);
+    if (S.token->parenthesis && Type != "(")
+      Result = add(Result, A);
+    StringRef ParentType =
+        ts_node_is_null(Parent) ? StringRef() : getNodeType(Parent);
+    if (ParentType == "argument_list")
+      Result = add(Result, P);
+    if (S.brokenBefore) {
+      if (ParentType == "type_member" ||
+          (ParentType == "derived_type_member_expression" &&
+           !ts_node_eq(ts_node_child(Parent, 0), Token)))
+        Result = add(Result, P);
+      const AlignmentToken *Prev =
+          S.previous && S.previous->token ? S.previous->token : nullptr;
+      if (isOperatorOf(Token, Parent)) {
+        if (Type == "**")
+          Result = add(Result, A);
+      } else if (Prev && !ts_node_is_null(Prev->parent) &&
+                 getNodeType(Prev->parent) == "unary_expression" &&
+                 isOperatorOf(Prev->node, Prev->parent)) {
+        Result = add(Result, A);
+      }
+      if (Style.BreakBeforeBinaryOperators) {
+        if (Prev && isOperatorOf(Prev->node, Prev->parent))
+          Result = add(Result, P);
+      } else if (isOperatorOf(Token, Parent)) {
+        Result = add(Result, P);
+      }
+    }
+  }
+  return Result;
+}
+
+void AlignmentVisitor::search(TSNode Root, Editor &E) {
+  if (Tokens.empty())
+    return;
+  RangeBegin = getNodeByteRange(Tokens.front().node).first;
+  RangeEnd = getNodeByteRange(Tokens.back().node).second;
+
+  struct Entry {
+    Cost cost;
+    uint32_t sequence;
+    const AlignmentState *state;
+    bool operator>(const Entry &O) const {
+      return std::tie(cost, sequence) > std::tie(O.cost, O.sequence);
+    }
+  };
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Queue;
+  using Key = decltype(std::declval<AlignmentState>().key());
+  std::set<Key> Visited;
+  uint32_t Counter = 0;
+  auto Expand = [&](const AlignmentState *From, uint64_t Index, Cost Before) {
+    for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      ++Counter;
+      if (AlignmentState *S = makeState(E, Root, Index, How, From))
+        Queue.push({add(Before, ownCost(*S, Root)), Counter, S});
+    }
+  };
+
+  Expand(nullptr, 0, 0);
+  while (!Queue.empty() && Counter <= StateLimit) {
+    Entry Top = Queue.top();
+    Queue.pop();
+    const AlignmentState &S = *Top.state;
+    if (!S.token) {
+      for (const TextEdit &Edit : S.wrapper.ownEdits())
+        E.addEdit(Edit);
+      break;
+    }
+    if (!Visited.insert(S.key()).second)
+      continue;
+    Expand(&S, S.index + 1, Top.cost);
+  }
+  Arena.clear();
+}
+
+} // namespace
+
+std::unique_ptr<RuleVisitor> createAlignmentVisitor() {
+  return std::make_unique<AlignmentVisitor>();
+}
+
+} // namespace talvo::format
