@@ -22,6 +22,9 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeDataRaceChecks());
   All.push_back(makePrivatizationChecks());
   All.push_back(makeGpuDataRangeChecks());
+  All.push_back(makeOpenMPScopingChecks());
+  All.push_back(makeGpuOffloadChecks());
+  All.push_back(makeVectorizationRemarks());
   return All;
 }
 
