@@ -38,19 +38,12 @@ public:
       if (!dataClause(C.Name))
         continue;
       for (const ClauseItem &Item : C.Items)
-        if (const ZQOpaqueUsedVariable *UV = used(*A, Item.Name))
+        if (const ZQOpaqueUsedVariable *UV = A->usedVariable(Item.Name))
           check(*A, C, Item, *UV, Which, Out);
     }
   }
 
 private:
-  static const ZQOpaqueUsedVariable *used(const AnnotatedLoop &A, const std::string &Name) {
-    for (const ZQOpaqueUsedVariable &UV : A.Section.Variables)
-      if (sameName(UV.Var->Lang, UV.Var->Name, Name))
-        return &UV;
-    return nullptr;
-  }
-
   static void check(const AnnotatedLoop &A, const Clause &C, const ClauseItem &Item,
                     const ZQOpaqueUsedVariable &UV, int Which, LoopChecks &Out) {
     const VarInfo &V = *UV.Var;

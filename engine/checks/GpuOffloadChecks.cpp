@@ -58,13 +58,6 @@ bool copies(const Clause &C) {
                              C.Modifier.find("delete") == std::string::npos);
 }
 
-const ZQOpaqueUsedVariable *used(const AnnotatedLoop &A, const std::string &Name) {
-  for (const ZQOpaqueUsedVariable &UV : A.Section.Variables)
-    if (sameName(UV.Var->Lang, UV.Var->Name, Name))
-      return &UV;
-  return nullptr;
-}
-
 // Whether a name of the clause appears among the loop's uses at all (a
 // variable the analysis left out of its sections still counts).
 bool mentioned(const AnnotatedLoop &A, const std::string &Name) {
@@ -137,7 +130,7 @@ std::shared_ptr<ZQOpaqueCheck> extraElements(const AnnotatedLoop &A, const Claus
                   ", but the loop only uses " + Used + ": copy only '" + Used + "'";
   K->Related.push_back(A.directiveRelated());
   K->Related.push_back(
-      usesRelated("Uses of '" + Item.Name + "' in the loop", A.usesOf(*used(A, Item.Name)->Var)));
+      usesRelated("Uses of '" + Item.Name + "' in the loop", A.usesOf(*A.usedVariable(Item.Name)->Var)));
   return K;
 }
 
@@ -156,7 +149,7 @@ public:
       if (!copies(C))
         continue;
       for (const ClauseItem &Item : C.Items) {
-        const ZQOpaqueUsedVariable *UV = used(*A, Item.Name);
+        const ZQOpaqueUsedVariable *UV = A->usedVariable(Item.Name);
         if (!UV) {
           if (!A->Section.Unresolved && !mentioned(*A, Item.Name))
             Out.push_back(unusedCopy(*A, C, Item));
