@@ -2,6 +2,7 @@
 // one element at a time: strided (31), non-consecutive (32: along a slower
 // dimension, or through a subscript that is not linear) and indirect (33)
 // accesses, one check per kind and loop listing them.
+#include "checks/AccessIrregularity.h"
 #include "checks/Detectors.h"
 
 #include <cstdlib>
@@ -9,26 +10,6 @@
 namespace zq {
 
 namespace {
-
-enum class Irregular { None, Strided, NonConsecutive, Indirect };
-
-// How an access moves as the loop's variable advances; the contiguous
-// dimension is the last in C and the first in Fortran.
-Irregular classify(const Use &U, const ScopeNode &Loop, long long &Stride) {
-  for (const AffineForm &F : U.Subscripts)
-    if (F.Indirect)
-      return Irregular::Indirect;
-  for (const AffineForm &F : U.Subscripts)
-    if (!F.Valid)
-      return Irregular::NonConsecutive;
-  const VarInfo *V = Loop.Induction.get();
-  size_t Contiguous = U.Var->Lang == LangFortran ? 0 : U.Subscripts.size() - 1;
-  for (size_t D = 0; D < U.Subscripts.size(); ++D)
-    if (D != Contiguous && U.Subscripts[D].dependsOn(V))
-      return Irregular::NonConsecutive;
-  Stride = U.Subscripts[Contiguous].coefficientOf(V) * Loop.Step;
-  return std::llabs(Stride) > 1 ? Irregular::Strided : Irregular::None;
-}
 
 class AccessPatternChecks final : public CheckDetector {
 public:
@@ -44,7 +25,7 @@ public:
       if (!U.IsElement || U.Subscripts.empty() || !U.Member.empty() || !U.Var->Type)
         continue;
       long long Stride = 0;
-      Irregular K = classify(U, Loop, Stride);
+      Irregular K = classifyAccess(U, Loop, Stride);
       if (K == Irregular::None)
         continue;
       Found &F = Kinds[static_cast<int>(K) - 1];

@@ -98,6 +98,13 @@ VariableSharing AnnotatedLoop::sharingOf(const VarInfo &V) const {
   return {Sharing::Shared, false};
 }
 
+const ZQOpaqueUsedVariable *AnnotatedLoop::usedVariable(const std::string &Name) const {
+  for (const ZQOpaqueUsedVariable &UV : Section.Variables)
+    if (sameName(UV.Var->Lang, UV.Var->Name, Name))
+      return &UV;
+  return nullptr;
+}
+
 std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
   std::vector<const Use *> Out;
   for (const Use *U : Loop.allUses())

@@ -50,6 +50,8 @@ public:
   /// Declared inside the loop (private by the language's rules).
   bool declaredInside(const VarInfo &V) const;
 
+  /// The analysis of the loop's variable of that name, or null.
+  const ZQOpaqueUsedVariable *usedVariable(const std::string &Name) const;
   /// The variable's uses inside the loop, in source order.
   std::vector<const Use *> usesOf(const VarInfo &V) const;
   /// The first use of the variable after the loop in its function, or null.

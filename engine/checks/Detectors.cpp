@@ -24,6 +24,9 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeGpuDataRangeChecks());
   All.push_back(makeBoundsChecks());
   All.push_back(makeLocalityChecks());
+  All.push_back(makeOpenMPScopingChecks());
+  All.push_back(makeGpuOffloadChecks());
+  All.push_back(makeVectorizationRemarks());
   return All;
 }
 

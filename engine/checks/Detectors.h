@@ -75,6 +75,18 @@ enum CheckNumber : ZQCheckID {
   CheckOutOfDimensionRecurrence = 78,
   CheckLoopTiling = 36,
   CheckGatherFission = 52,
+  CheckDeclareOpenMPScoping = 4,
+  CheckDisableDefaultScoping = 5,
+  CheckReadOnlyPrivatization = 6,
+  CheckOpenMPTeams = 9,
+  CheckUnusedGpuCopy = 11,
+  CheckUnneededGpuElements = 13,
+  CheckRemarkStrided = 82,
+  CheckRemarkConditional = 83,
+  CheckRemarkShortTripCount = 84,
+  CheckRemarkUnpredictable = 85,
+  CheckRemarkOptimizationLevel = 86,
+  CheckRemarkFastMath = 87,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -115,6 +127,15 @@ std::unique_ptr<CheckDetector> makePrivatizationChecks();
 /// Data clauses of offloaded loops: pointers without a range (73), ranges
 /// that miss used elements (75).
 std::unique_ptr<CheckDetector> makeGpuDataRangeChecks();
+/// Data-sharing of OpenMP parallel loops: implicit scoping (4), no
+/// default(none) (5), read-only variables given private copies (6).
+std::unique_ptr<CheckDetector> makeOpenMPScopingChecks();
+/// Offloaded loops: OpenMP target without teams (9), data clauses that
+/// copy unused variables (11) or elements the loop does not touch (13).
+std::unique_ptr<CheckDetector> makeGpuOffloadChecks();
+/// Remarks on innermost loops that compilers may not vectorize: strided
+/// (82), conditional (83), short unknown trip counts (84), indirect (85).
+std::unique_ptr<CheckDetector> makeVectorizationRemarks();
 /// Multithreading (44-46) and offloading (49-51) opportunities.
 std::unique_ptr<CheckDetector> makeParallelOpportunityChecks();
 /// Vectorization opportunities (47, 48).

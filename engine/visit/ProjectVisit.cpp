@@ -3,6 +3,7 @@
 
 #include "analysis/LoopAnalysis.h"
 #include "checks/CheckDetector.h"
+#include "checks/CompilerFlagChecks.h"
 #include "frontend/Frontend.h"
 #include "model/Directive.h"
 #include "model/Function.h"
@@ -335,7 +336,7 @@ private:
       for (const TranslationUnit *U : Units) {
         if (D.stopped())
           break;
-        unit(*U);
+        unit(*U, Inv);
       }
       D.exit(ZQEvent_Module, &Module);
     }
@@ -349,12 +350,16 @@ private:
 
   // Directives first (their suppressions apply to the checks after them),
   // then the file's checks, then each function with its checks.
-  void unit(const TranslationUnit &U) {
+  void unit(const TranslationUnit &U, const ZQOpaqueInvocation &Inv) {
     for (const DirectiveInfo &Dir : U.Directives) {
       ZQOpaqueDirective Handle{Dir};
       D.single(ZQEvent_Directive, &Handle);
     }
     std::vector<UnitCheck> Checks = reportsChecks() ? unitChecks(U) : std::vector<UnitCheck>();
+    if (reportsChecks()) {
+      std::vector<UnitCheck> Flags = compilerFlagChecks(Inv, U);
+      Checks.insert(Checks.begin(), Flags.begin(), Flags.end());
+    }
     auto Next = Checks.begin();
     auto ChecksOf = [&](int Function, bool Deliver) {
       for (; Next != Checks.end() && Next->Function == Function; ++Next)

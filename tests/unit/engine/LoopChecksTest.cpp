@@ -48,7 +48,8 @@ struct LoopCheckLines {
 };
 
 std::vector<std::string> loopChecksOf(const std::string &Source, const std::string &Name,
-                                      std::vector<ZQCheckID> Ids) {
+                                      std::vector<ZQCheckID> Ids,
+                                      const std::vector<std::string> &Flags = {"-fopenmp"}) {
   char Template[] = "/tmp/zq-loopchecks-XXXXXX";
   const char *Dir = mkdtemp(Template);
   if (!Dir)
@@ -57,7 +58,11 @@ std::vector<std::string> loopChecksOf(const std::string &Source, const std::stri
   Out.Path = std::filesystem::canonical(Dir).string() + "/" + Name;
   std::ofstream(Out.Path) << Source;
   bool C = Name.ends_with(".c");
-  std::vector<const char *> Words = {C ? "gcc" : "gfortran", "-fopenmp", "-c", Name.c_str()};
+  std::vector<const char *> Words = {C ? "gcc" : "gfortran"};
+  for (const std::string &F : Flags)
+    Words.push_back(F.c_str());
+  Words.push_back("-c");
+  Words.push_back(Name.c_str());
   ZQOpaqueModuleConfig *Config =
       libzq_ModuleConfig_create(Words.data(), static_cast<unsigned>(Words.size()), Dir, 0, nullptr);
   ZQOpaqueModuleConfig *List[] = {Config, nullptr};
@@ -384,6 +389,161 @@ TEST(LoopChecks, Locality) {
            {"ZQR060 6"}},
       },
       {36, 52});
+}
+
+TEST(LoopChecks, OpenMPScoping) {
+  runCases(
+      {
+          {"fires: implicit scoping and no default(none); silent: all clauses given", "a.c",
+           "void sc(double *a, const double *b, double f, int n) {\n"
+           "#pragma omp parallel for\n  for (int i = 0; i < n; i++)\n    a[i] = f * b[i];\n"
+           "#pragma omp parallel for default(none) shared(a, b, f, n)\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f * b[i];\n}\n",
+           {"ZQR004 2", "ZQR005 2"}},
+          {"fires: default(shared) names nothing; silent: every variable named", "a.c",
+           "void sc(double *a, double f, int n) {\n"
+           "#pragma omp parallel for default(shared)\n  for (int i = 0; i < n; i++)\n"
+           "    a[i] = f;\n#pragma omp parallel for shared(a, f, n)\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f;\n}\n",
+           {"ZQR004 2", "ZQR005 2", "ZQR005 5"}},
+          {"fires: a read-only firstprivate; silent: firstprivate written, shared", "a.c",
+           "void sc(double *a, double f, double g, int n) {\n"
+           "#pragma omp parallel for default(none) shared(a, n) firstprivate(f)\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f;\n"
+           "#pragma omp parallel for default(none) shared(a, n) firstprivate(g)\n"
+           "  for (int i = 0; i < n; i++) {\n    g = g * 0.5;\n    a[i] = g;\n  }\n"
+           "#pragma omp parallel for default(none) shared(a, n, f)\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = f;\n}\n",
+           {"ZQR006 2"}},
+          {"silent: a read-only scalar firstprivate on the device", "a.c",
+           "void sc(double *a, double f, int n) {\n"
+           "#pragma omp target teams distribute parallel for default(none) map(from: a[0:n]) "
+           "firstprivate(f, n)\n  for (int i = 0; i < n; i++)\n    a[i] = f;\n}\n",
+           {}},
+          {"fires: Fortran implicit scoping, read-only firstprivate; silent: default(none)",
+           "a.f90",
+           "subroutine sc(a, b, f, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: a(n)\n"
+           "  real, intent(in) :: b(n), f\n  integer :: i\n  real :: t\n"
+           "  !$omp parallel do private(t)\n  do i = 1, n\n    t = f * b(i)\n    a(i) = t\n"
+           "  end do\n  !$omp parallel do default(none) shared(a, b, n) private(t) firstprivate(f)\n"
+           "  do i = 1, n\n    t = f * b(i)\n    a(i) = t\n  end do\n"
+           "  !$omp parallel do default(none) shared(a, b, n, f) private(t)\n"
+           "  do i = 1, n\n    t = f * b(i)\n    a(i) = t\n  end do\nend subroutine\n",
+           {"ZQR004 7", "ZQR005 7", "ZQR006 12"}},
+      },
+      {4, 5, 6});
+}
+
+TEST(LoopChecks, GpuOffload) {
+  runCases(
+      {
+          {"fires: target parallel for without teams, an unused copy; silent: teams", "a.c",
+           "void ax(float *y, const float *x, const float *w, float a, int n) {\n"
+           "#pragma omp target parallel for map(to: x[0:n], w[0:n]) map(tofrom: y[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n"
+           "#pragma omp target teams distribute parallel for map(to: x[0:n]) map(tofrom: y[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n",
+           {"ZQR009 2", "ZQR013 2"}},
+          {"fires: target alone runs one thread; silent: OpenACC, target data, enter data",
+           "a.c",
+           "void tw(double *b, const double *w, int n) {\n#pragma omp target map(tofrom: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = 2 * b[i];\n"
+           "#pragma acc parallel loop copy(b[0:n])\n  for (int i = 0; i < n; i++)\n"
+           "    b[i] = 2 * b[i];\n#pragma omp target data map(tofrom: b[0:n])\n"
+           "#pragma omp parallel for\n  for (int i = 0; i < n; i++)\n    b[i] = 2 * b[i];\n"
+           "#pragma omp target enter data map(to: w[0:n])\n"
+           "#pragma omp target teams distribute parallel for map(tofrom: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = 2 * b[i];\n}\n",
+           {"ZQR009 2"}},
+          {"fires: sections wider than the loop's; silent: exact or unknown", "a.c",
+           "void in(double *b, const double *a, int n) {\n"
+           "#pragma omp target teams distribute parallel for map(to: a[0:n+4]) map(from: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = a[i];\n"
+           "#pragma omp target teams distribute parallel for map(to: a[0:n+1]) map(from: b[0:n])\n"
+           "  for (int i = 0; i < n; i++)\n    b[i] = a[i] + a[i+1];\n"
+           "#pragma omp target teams distribute parallel for map(to: a[0:n]) map(from: b[0:n])\n"
+           "  for (int i = 0; i < n / 2; i++)\n    b[i] = a[i];\n}\n",
+           {"ZQR015 2"}},
+          {"fires: Fortran unused copy, wide copyin; silent: a target region reaching past "
+           "the loop",
+           "a.f90",
+           "subroutine ax(y, x, w, a, n)\n  integer, intent(in) :: n\n"
+           "  real, intent(inout) :: y(n)\n  real, intent(in) :: x(n), w(n), a\n  integer :: i\n"
+           "  !$omp target teams distribute parallel do map(to: x, w) map(tofrom: y)\n"
+           "  do i = 1, n\n    y(i) = a * x(i) + y(i)\n  end do\n"
+           "  !$acc parallel loop copyin(x(1:n+3)) copy(y(1:n))\n  do i = 1, n\n"
+           "    y(i) = a * x(i) + y(i)\n  end do\n"
+           "  !$omp target map(to: x, w) map(tofrom: y)\n"
+           "  !$omp teams distribute parallel do\n  do i = 1, n\n    y(i) = a * x(i) + y(i)\n"
+           "  end do\n  !$omp end target\nend subroutine\n",
+           {"ZQR013 6", "ZQR015 10"}},
+          {"fires: Fortran target parallel do", "a.f90",
+           "subroutine ax(y, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: y(n)\n"
+           "  integer :: i\n  !$omp target parallel do map(tofrom: y)\n  do i = 1, n\n"
+           "    y(i) = 2 * y(i)\n  end do\nend subroutine\n",
+           {"ZQR009 5"}},
+      },
+      {9, 11, 13});
+}
+
+TEST(LoopChecks, VectorizationRemarks) {
+  runCases(
+      {
+          {"fires: strided, conditional, indirect, triangular; silent: unit stride, constant "
+           "inner trip count, a subscript that is not linear",
+           "a.c",
+           "void r(double *a, const double *b, const int *k, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = b[2 * i];\n"
+           "  for (int i = 0; i < n; i++)\n    if (a[i] < 0)\n      a[i] = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = b[k[i]];\n"
+           "  for (int i = 0; i < n; i++)\n    for (int j = i + 1; j < n; j++)\n"
+           "      a[i * n + j] = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    a[i] = b[i];\n"
+           "  for (int i = 0; i < n; i++)\n    for (int j = 0; j < 8; j++)\n"
+           "      a[i * 8 + j] = 1;\n}\n",
+           {"RMK010 2", "RMK012 4", "RMK014 7", "RMK013 10"}},
+          {"silent: a loop with a call or an early exit", "a.c",
+           "void g(double);\nvoid r(double *a, const double *b, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    g(b[2 * i]);\n"
+           "  for (int i = 0; i < n; i++) {\n    if (b[i] < 0)\n      break;\n"
+           "    a[i] = b[2 * i];\n  }\n}\n",
+           {}},
+          {"fires: Fortran row walk, triangular gather; silent: column walk", "a.f90",
+           "subroutine r(a, b, k, n)\n  integer, intent(in) :: n, k(n)\n"
+           "  real, intent(inout) :: a(n, n)\n  real, intent(in) :: b(n)\n  integer :: i, j\n"
+           "  do j = 1, n\n    do i = j, n\n      a(i, j) = b(k(i))\n    end do\n  end do\n"
+           "  do i = 1, n\n    a(1, i) = b(i)\n  end do\n  do i = 1, n\n    a(i, 1) = b(i)\n"
+           "  end do\nend subroutine\n",
+           {"RMK013 7", "RMK014 7", "RMK010 11"}},
+      },
+      {82, 83, 84, 85});
+}
+
+TEST(LoopChecks, CompilerFlagRemarks) {
+  struct FlagCase {
+    std::vector<std::string> Flags;
+    std::vector<std::string> Expected;
+  };
+  const char *Source = "void f(double *a, int n) {\n  for (int i = 0; i < n; i++)\n    a[i] = 0;\n}\n";
+  for (const FlagCase &K : std::vector<FlagCase>{
+           {{}, {}},
+           {{"-O0", "-g"}, {"RMK015 1"}},
+           {{"-O3", "-O1"}, {"RMK015 1"}},
+           {{"-O2"}, {}},
+           {{"-Os"}, {}},
+           {{"-Ofast"}, {"RMK016 1"}},
+           {{"-O3", "-ffast-math"}, {"RMK016 1"}},
+           {{"-O2", "-ffast-math", "-fno-fast-math"}, {}},
+           {{"-Ofast", "-O2"}, {}},
+           {{"-O1", "-funsafe-math-optimizations"}, {"RMK015 1", "RMK016 1"}},
+       }) {
+    std::string Shown;
+    for (const std::string &F : K.Flags)
+      Shown += F + " ";
+    EXPECT_EQ(loopChecksOf(Source, "a.c", {86, 87}, K.Flags), K.Expected) << Shown;
+  }
+  EXPECT_EQ(loopChecksOf("subroutine s\nend subroutine\n", "a.f90", {86, 87}, {"-O0", "-ffast-math"}),
+            (std::vector<std::string>{"RMK015 1", "RMK016 1"}));
 }
 
 } // namespace
