@@ -35,6 +35,10 @@ public:
           Exports = &It->second;
         else if (R.source().ExternalModule && !isIntrinsicModule(Name))
           Exports = R.source().ExternalModule(Name);
+        // The names the unit uses of the module, for the `only:` list.
+        if (Exports)
+          for (std::string &Used : Fixes.usedModuleNames(*U, S, *Exports))
+            X.Names.push_back({std::move(Used), "only", ZQOpaquePosition()});
         offerFix(C, Fixes.useOnly(*U, S, Exports));
         C.Context = std::move(X);
       }

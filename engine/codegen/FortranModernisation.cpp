@@ -480,6 +480,26 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   return Fix;
 }
 
+std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, TSNode Use,
+                                                          const ModuleExports &Exports) const {
+  std::set<std::string> Used;
+  std::vector<TSNode> Stack = {U.Node};
+  while (!Stack.empty()) {
+    TSNode N = Stack.back();
+    Stack.pop_back();
+    if (ts_node_eq(N, Use))
+      continue;
+    if (isFortranName(N)) {
+      std::string Name = R.lower(N);
+      if (Exports.Names.count(Name))
+        Used.insert(Name);
+    }
+    for (TSNode K : namedChildrenOf(N))
+      Stack.push_back(K);
+  }
+  return {Used.begin(), Used.end()};
+}
+
 ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
                                            const ModuleExports *Exports) const {
   ZQOpaqueCheckFix Fix = start(AdjustUseExprs, Use);
@@ -506,23 +526,6 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
       return Fix;
     }
   }
-  // Every name of the unit, its hosted units included, that the module
-  // makes public.
-  std::set<std::string> Used;
-  std::vector<TSNode> Stack = {U.Node};
-  while (!Stack.empty()) {
-    TSNode N = Stack.back();
-    Stack.pop_back();
-    if (ts_node_eq(N, Use))
-      continue;
-    if (isFortranName(N)) {
-      std::string Name = R.lower(N);
-      if (Exports->Names.count(Name))
-        Used.insert(Name);
-    }
-    for (TSNode K : namedChildrenOf(N))
-      Stack.push_back(K);
-  }
   const std::string &T = *original();
   auto Lines = ownLines(R, T, Use);
   ZQOpaquePosition B = R.at(Use);
@@ -538,7 +541,7 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
   if (Head.find('\n') != std::string::npos || Head.find('&') != std::string::npos)
     Head = "use " + M;
   Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
-  std::vector<std::string> List(Used.begin(), Used.end());
+  std::vector<std::string> List = usedModuleNames(U, Use, *Exports);
   std::string Text = statementText(L, Head + ", only: ", List);
   // Keep a trailing comment of the line.
   size_t Comment = T.find('!', E.FileOffset + 1);

@@ -34,6 +34,9 @@ public:
   /// `use m, only: ...` for the use statement Use of U, with the public
   /// names of the module (null when the project does not define it).
   ZQOpaqueCheckFix useOnly(const FortranUnit &U, TSNode Use, const ModuleExports *Exports) const;
+  /// The names of U, its hosted units included, that a module makes public.
+  std::vector<std::string> usedModuleNames(const FortranUnit &U, TSNode Use,
+                                           const ModuleExports &Exports) const;
   /// `, save` for an initialised local.
   ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D) const;
   /// The initialisation of a local moved to the first executable statement.
