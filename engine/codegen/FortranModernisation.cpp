@@ -1,6 +1,7 @@
 #include "codegen/FortranModernisation.h"
 
 #include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/FortranIntrinsics.h"
 #include "frontend/fortran/ModuleScanner.h"
 #include "frontend/fortran/SourceMap.h"
 #include "model/FileText.h"
@@ -307,6 +308,37 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
     Names.insert(U.Result);
   for (const FortranDeclarator &D : R.declarators(U))
     Names.insert(D.LowerName);
+  // Functions the unit references: those the project defines, or that an
+  // `external` statement names, take their type from the implicit rules
+  // too; any other may be an intrinsic the compiler knows and the library
+  // does not.
+  std::set<std::string> External;
+  for (const FortranDeclarator &D : R.declarators(U))
+    if (ts_node_is_null(D.Type) && hasWord(R, D, "external"))
+      External.insert(D.LowerName);
+  for (TSNode K : U.Nodes) {
+    if (!is(K, "call_expression"))
+      continue;
+    TSNode Callee = ts_node_named_child(K, 0);
+    if (!isFortranName(Callee))
+      continue;
+    std::string N = R.lower(Callee);
+    bool NamedExternal = External.count(N) != 0;
+    if (!NamedExternal && (Typed.count(N) || Names.count(N) ||
+                           intrinsicOf(N).Kind != IntrinsicKind::None))
+      continue;
+    bool Defined = NamedExternal;
+    for (const auto &V : R.units())
+      Defined = Defined || (!V->Host && V->Name == N && V->K == FortranUnit::Function);
+    if (!Defined && R.source().ExternalProcedure)
+      Defined = R.source().ExternalProcedure(N) != nullptr;
+    if (!Defined) {
+      Refusal = "'" + N + "' may be an intrinsic function or one outside the project";
+      return {};
+    }
+    Names.insert(N);
+    Typed.erase(N);
+  }
   std::map<std::string, std::string> Out;
   for (const std::string &N : Names) {
     if (N.empty() || Typed.count(N))
