@@ -1,6 +1,7 @@
 #include "autofix/RewriteActions.h"
 
 #include "autofix/DirectivesVisitors.h"
+#include "autofix/FortranModernisationActions.h"
 #include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
@@ -138,6 +139,10 @@ std::unique_ptr<VisitAction> createRewriteAction(Tool &TheTool,
                       "rewriting every AutoFix at once is not available yet");
     return nullptr;
   }
+  if (Request.Variants.size() == 1 &&
+      isFortranModernisation(Request.Variants.front().Kind))
+    return makeFortranModernisationAction(TheTool, MainStreams, Configuration,
+                                          Compilers, std::move(Request));
   if (Request.Variants.empty() ||
       !areAllVariantsOfKinds(Request.Variants, DirectiveKinds,
                              std::size(DirectiveKinds))) {

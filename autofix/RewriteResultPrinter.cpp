@@ -1,7 +1,7 @@
 #include "autofix/RewriteResultPrinter.h"
 
 #include "autofix/RewriteResultMessages.h"
-#include "autofix/RewrittenSourceWriter.h"
+#include "autofix/RewrittenFileSink.h"
 #include "cli/ArgumentOptions.h"
 #include "driver/OutputStreams.h"
 #include "support/DisplayNames.h"
@@ -18,45 +18,6 @@ namespace {
 
 constexpr llvm::StringLiteral OffloadingDocumentation =
     TALVO_CHECKS_CATALOGUE_URL "/Glossary/Offloading-data-transfers";
-
-/// Writes each rewritten file where the command line asks; a named output
-/// takes one file only.
-class RewrittenFileSink {
-public:
-  RewrittenFileSink(ParsedArguments &Arguments, OutputStreams &Streams)
-      : output(RewritingOptions(Arguments).getOutputFile()),
-        overwrite(Arguments.hasGodMode()), streams(Streams) {}
-
-  template <typename Report>
-  bool write(const RewriteResults<Report> &Results, llvm::StringRef File) {
-    auto Fingerprint = Results.fingerprints.find(makeAbsolutePath(File));
-    AnalysedContent Analysed = Fingerprint == Results.fingerprints.end()
-                                   ? nullptr
-                                   : &Fingerprint->second;
-    if (!output)
-      return applyRewritesInPlace(Results.rewrites.get(), File, Analysed,
-                                  streams);
-    if (*output != "-" && !firstFile.empty()) {
-      streams.errorReported = true;
-      beginErrorLine(streams.error, streams.programName)
-          << "Error writing to output file " << *output
-          << ": it already holds the rewritten file " << firstFile
-          << "; the rewrite of " << File << " was not written\n";
-      return false;
-    }
-    bool Written = applyRewritesToOutput(Results.rewrites.get(), File, *output,
-                                         Analysed, overwrite, streams);
-    if (Written && *output != "-")
-      firstFile = File.str();
-    return Written;
-  }
-
-private:
-  std::optional<std::string> output;
-  bool overwrite;
-  OutputStreams &streams;
-  std::string firstFile;
-};
 
 void printDirectiveReport(llvm::raw_ostream &OS, const ParallelizationReport &R,
                           bool Detailed) {

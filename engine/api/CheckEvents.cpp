@@ -2,6 +2,7 @@
 // the C interface.
 #include "api/Strings.h"
 #include "codegen/DirectiveGenerator.h"
+#include "codegen/FortranModernisation.h"
 #include "model/Check.h"
 #include "model/Invocation.h"
 #include "zq/zq.h"
@@ -61,6 +62,13 @@ ZQOpaqueCheckAutoFixContext *libzq_Check_getAutoFixContext(ZQOpaqueCheck *c) {
 }
 
 ZQOpaqueCodeGenConfig *libzq_Check_getAutoFix(ZQOpaqueCheck *c, int autoFixKind) {
+  if (c && !c->Fixes.empty()) {
+    try {
+      return zq::makeFixConfig(*c, autoFixKind).release();
+    } catch (...) {
+      return nullptr;
+    }
+  }
   if (!c || !c->LoopAnalysis)
     return nullptr;
   if (std::find(c->AutoFixKinds.begin(), c->AutoFixKinds.end(), autoFixKind) ==

@@ -1,5 +1,6 @@
 // Code generation and rewrite sets across the C interface.
 #include "codegen/DirectiveGenerator.h"
+#include "codegen/FortranModernisation.h"
 #include "model/Invocation.h"
 #include "model/Rewrite.h"
 #include "model/FileText.h"
@@ -87,6 +88,13 @@ void libzq_CodeGenConfig_addReductionVar(ZQOpaqueCodeGenConfig *c, ZQOpaqueVaria
 void libzq_CodeGenConfig_dispose(ZQOpaqueCodeGenConfig *c) { delete c; }
 
 ZQOpaqueCodeGenerator *libzq_CodeGenerator_create(ZQOpaqueCodeGenConfig *c) {
+  if (c && c->Fix) {
+    try {
+      return zq::generateFix(*c).release();
+    } catch (...) {
+      return nullptr;
+    }
+  }
   if (!c || !c->Loop)
     return nullptr;
   try {
@@ -107,7 +115,12 @@ void libzq_CodeGenerator_dump(ZQOpaqueCodeGenerator *g, ZQOpaqueRewrites *set) {
     return;
   try {
     auto &Edits = set->ByFile[g->Path];
-    Edits.insert(Edits.end(), g->Edits.begin(), g->Edits.end());
+    // The same edit from two fixes is made once.
+    for (const zq::Edit &E : g->Edits)
+      if (std::none_of(Edits.begin(), Edits.end(), [&](const zq::Edit &Old) {
+            return Old.Offset == E.Offset && Old.Length == E.Length && Old.Text == E.Text;
+          }))
+        Edits.push_back(E);
   } catch (...) {
   }
 }

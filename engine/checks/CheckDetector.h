@@ -51,6 +51,11 @@ struct ModuleExports {
   std::set<std::string> Procedures;
   std::map<std::string, ProcedureSignature> Signatures;
   bool Open = false;
+  /// Every public name: variables, constants, types, generic names and
+  /// procedures.
+  std::set<std::string> Names;
+  /// It defines operators or assignments.
+  bool Operators = false;
 };
 
 /// A parsed Fortran input as the source-stage detectors see it.

@@ -3,6 +3,7 @@
 // compiler-specific extensions (61) and unused variables (65).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "codegen/FortranModernisation.h"
 #include "frontend/fortran/DeclarationReader.h"
 
 #include <algorithm>
@@ -18,19 +19,6 @@ bool hasAttribute(const FortranReader &R, const FortranDeclarator &D, std::strin
     if (R.attributeWord(A) == Word)
       return true;
   return false;
-}
-
-// Where `implicit none` goes: before the first item after the unit's
-// statement and its use and import statements.
-ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U) {
-  for (TSNode K : namedChildrenOf(U.Node)) {
-    std::string_view T = typeOf(K);
-    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || T == "use_statement" ||
-        T == "import_statement" || T == "end_of_statement" || T == "comment" || isExtra(K))
-      continue;
-    return R.at(K);
-  }
-  return R.at(U.Node);
 }
 
 // The intent a dummy argument's uses in the procedure call for: "in" when
@@ -56,17 +44,30 @@ std::string inferredIntent(const ZQOpaqueFunction *F, const std::string &Name) {
   return !Read && WholeFirstWrite ? "out" : "inout";
 }
 
+// Whether the procedure itself changes a dummy argument (not only a
+// procedure it passes the argument to).
+bool changedInPlace(const ZQOpaqueFunction *F, const std::string &Name) {
+  if (!F)
+    return false;
+  for (const Use *U : F->Body->allUses())
+    if (U->Var && U->Var->IsParameter && U->Var->Name == Name && U->Kind != UseKind::Read &&
+        !U->Escapes)
+      return true;
+  return false;
+}
+
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     FortranReader R(Source);
+    FortranFixWriter Fixes(R);
     for (const auto &U : R.units()) {
-      implicitDeclarations(R, *U, Out);
+      implicitDeclarations(R, Fixes, *U, Out);
       if (U->isProcedure())
-        argumentIntents(R, *U, Out);
+        argumentIntents(R, Fixes, *U, Out);
       realKinds(R, *U, Out);
       if (U->isProcedure())
-        implicitSave(R, *U, Out);
+        implicitSave(R, Fixes, *U, Out);
       if (U->isProcedure() && !U->BindC)
         arrayDummies(R, *U, Out);
       if (U->isProcedure() || U->K == FortranUnit::Program)
@@ -78,8 +79,8 @@ public:
 private:
   // 7: a program, external procedure or module without `implicit none`
   // (module and internal procedures inherit their host's).
-  static void implicitDeclarations(const FortranReader &R, const FortranUnit &U,
-                                   CheckCollector &Out) {
+  static void implicitDeclarations(const FortranReader &R, const FortranFixWriter &Fixes,
+                                   const FortranUnit &U, CheckCollector &Out) {
     bool Scoping = U.K == FortranUnit::Program || U.K == FortranUnit::Module ||
                    ((U.K == FortranUnit::Subroutine || U.K == FortranUnit::Function) && !U.Host);
     if (!Scoping || R.implicitNone(U))
@@ -88,6 +89,7 @@ private:
     R.setProcedure(X, U);
     X.Insertion = implicitNoneInsertion(R, U);
     ZQOpaqueCheck &C = Out.functionCheck(CheckImplicitDeclarations, X.Procedure);
+    offerFix(C, Fixes.implicitNone(U, X.Insertion));
     C.Context = std::move(X);
     C.Suggestion = std::string(U.isModule() ? "Add 'implicit none' to module '"
                                             : "Add 'implicit none' to '") +
@@ -95,7 +97,8 @@ private:
   }
 
   // 8: dummy arguments (not procedures) declared without an intent.
-  static void argumentIntents(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+  static void argumentIntents(const FortranReader &R, const FortranFixWriter &Fixes,
+                              const FortranUnit &U, CheckCollector &Out) {
     if (U.Dummies.empty())
       return;
     std::set<std::string> WithIntent, Procedures;
@@ -144,6 +147,17 @@ private:
     }
     C.Suggestion = "Declare " + Groups + " in '" + U.Name + "'";
     C.Related.push_back(std::move(Related));
+    // The fix declares an intent that lets the procedure change an
+    // argument only where the procedure itself changes it: an argument it
+    // merely passes on may come from callers as a constant.
+    std::vector<ZQOpaqueCheckFixName> Fixable;
+    std::vector<std::string> PassedOn;
+    for (const ZQOpaqueCheckFixName &N : X.Names)
+      if (N.Insert == "in" || changedInPlace(F, N.Name))
+        Fixable.push_back(N);
+      else
+        PassedOn.push_back(N.Name);
+    offerFix(C, Fixes.argumentIntents(U, Fixable, PassedOn));
     C.Context = std::move(X);
   }
 
@@ -227,7 +241,8 @@ private:
 
   // 58: locals of a procedure initialised in their declaration, without
   // `save`: they keep their value between calls.
-  static void implicitSave(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+  static void implicitSave(const FortranReader &R, const FortranFixWriter &Fixes,
+                           const FortranUnit &U, CheckCollector &Out) {
     std::set<std::string> Saved;
     for (TSNode S : U.Nodes) {
       if (!is(S, "save_statement"))
@@ -251,6 +266,8 @@ private:
       R.setProcedure(X, U);
       X.Variable = R.at(D.Name);
       ZQOpaqueCheck &C = Out.functionCheck(CheckImplicitSave, X.Variable);
+      offerFix(C, Fixes.explicitSave(D));
+      offerFix(C, Fixes.splitInitialization(U, D));
       C.Suggestion = "Add the 'save' attribute to '" + D.LowerName +
                      "', or assign its initial value in an executable statement";
       C.Context = std::move(X);

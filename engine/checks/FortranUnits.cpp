@@ -371,9 +371,102 @@ std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree
   return Out;
 }
 
+namespace {
+
+void gatherIdentifiers(TSNode N, const SyntaxTree &Tree, std::set<std::string> &Out) {
+  if (isFortranName(N)) {
+    Out.insert(lowerName(Tree.textOf(N)));
+    return;
+  }
+  for (TSNode K : namedChildrenOf(N))
+    gatherIdentifiers(K, Tree, Out);
+}
+
+bool holdsOperator(TSNode N) {
+  if (is(N, "operator") || is(N, "assignment") || is(N, "user_defined_operator"))
+    return true;
+  for (TSNode K : namedChildrenOf(N))
+    if (holdsOperator(K))
+      return true;
+  return false;
+}
+
+// The public names of a module's specification part and its procedures.
+void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Out) {
+  std::set<std::string> All, Public, Private;
+  bool DefaultPrivate = false;
+  for (TSNode K : namedChildrenOf(Module)) {
+    std::string_view T = typeOf(K);
+    if (T == "variable_declaration" || T == "variable_modification") {
+      bool IsPrivate = false, IsPublic = false;
+      for (const SyntaxChild &C : childrenOf(K))
+        if (C.Field == "attribute" || is(C.Node, "type_qualifier")) {
+          std::string Word = compactText(Tree.textOf(C.Node));
+          IsPrivate = IsPrivate || Word == "private";
+          IsPublic = IsPublic || Word == "public";
+        }
+      for (TSNode D : fieldsOf(K, "declarator")) {
+        TSNode Name = declaredNameOf(D);
+        if (ts_node_is_null(Name))
+          continue;
+        std::string N = lowerName(Tree.textOf(Name));
+        All.insert(N);
+        if (IsPrivate)
+          Private.insert(N);
+        if (IsPublic)
+          Public.insert(N);
+      }
+    } else if (T == "parameter_statement" || T == "common_statement" ||
+               T == "namelist_statement") {
+      gatherIdentifiers(K, Tree, All);
+    } else if (T == "derived_type_definition") {
+      TSNode Statement = childOfType(K, "derived_type_statement");
+      TSNode Name = fieldOf(Statement, "name");
+      if (!ts_node_is_null(Name))
+        All.insert(lowerName(Tree.textOf(Name)));
+      TSNode Access = fieldOf(Statement, "access");
+      if (!ts_node_is_null(Access) && !ts_node_is_null(Name)) {
+        std::string Word = compactText(Tree.textOf(Access));
+        (Word == "private" ? Private : Public).insert(lowerName(Tree.textOf(Name)));
+      }
+    } else if (T == "interface") {
+      TSNode Statement = childOfType(K, "interface_statement");
+      if (holdsOperator(Statement))
+        Out.Operators = true;
+      for (TSNode N : namedChildrenOf(Statement))
+        if (isFortranName(N) || is(N, "name"))
+          gatherIdentifiers(N, Tree, All);
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          All.insert(unitName(Body, Tree));
+    } else if (T == "private_statement" || T == "public_statement") {
+      std::set<std::string> Listed;
+      for (TSNode N : namedChildrenOf(K))
+        if (isFortranName(N))
+          Listed.insert(lowerName(Tree.textOf(N)));
+      if (holdsOperator(K))
+        Out.Operators = true;
+      bool IsPrivate = T == "private_statement";
+      if (Listed.empty() && !holdsOperator(K))
+        DefaultPrivate = IsPrivate;
+      (IsPrivate ? Private : Public).insert(Listed.begin(), Listed.end());
+    } else if (T == "internal_procedures") {
+      for (TSNode P : namedChildrenOf(K))
+        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
+          All.insert(unitName(P, Tree));
+    }
+  }
+  for (const std::string &N : All)
+    if (DefaultPrivate ? Public.count(N) != 0 : Private.count(N) == 0)
+      Out.Names.insert(N);
+}
+
+} // namespace
+
 ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
   ModuleExports Out;
   Out.Procedures = declaredInterfaces(Module, Tree);
+  collectPublicNames(Module, Tree, Out);
   auto Sign = [&](TSNode P) {
     if (std::optional<ProcedureSignature> S = signatureOf(P, Tree))
       Out.Signatures.emplace(unitName(P, Tree), std::move(*S));
@@ -394,6 +487,19 @@ ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
           Sign(Body);
   }
   return Out;
+}
+
+// Where `implicit none` goes: before the first item after the unit's
+// statement and its use and import statements.
+ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U) {
+  for (TSNode K : namedChildrenOf(U.Node)) {
+    std::string_view T = typeOf(K);
+    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || T == "use_statement" ||
+        T == "import_statement" || T == "end_of_statement" || T == "comment" || isExtra(K))
+      continue;
+    return R.at(K);
+  }
+  return R.at(U.Node);
 }
 
 } // namespace zq

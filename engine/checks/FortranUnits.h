@@ -119,6 +119,10 @@ ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree);
 /// procedure declarations.
 std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree);
 
+/// Where `implicit none` goes in a unit: before the first item after the
+/// unit's statement and its use and import statements.
+ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U);
+
 } // namespace zq
 
 #endif

@@ -1,6 +1,10 @@
 // `use` statements without an `only` list (55).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "codegen/FortranModernisation.h"
+#include "frontend/fortran/ModuleScanner.h"
+
+#include <map>
 
 namespace zq {
 
@@ -10,6 +14,11 @@ class FortranUseChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     FortranReader R(Source);
+    FortranFixWriter Fixes(R);
+    std::map<std::string, ModuleExports> Local;
+    for (const auto &U : R.units())
+      if (U->K == FortranUnit::Module)
+        Local.emplace(U->Name, moduleExportsOf(U->Node, R.tree()));
     for (const auto &U : R.units())
       for (TSNode S : U->Nodes) {
         if (!is(S, "use_statement") || !ts_node_is_null(childOfType(S, "included_items")))
@@ -21,6 +30,16 @@ public:
         ZQOpaqueCheck &C = Out.functionCheck(CheckUseOnly, R.at(S));
         C.Suggestion = "Name what '" + U->Name + "' takes from module '" + Name +
                        "' with 'use " + Name + ", only: ...'";
+        const ModuleExports *Exports = nullptr;
+        if (auto It = Local.find(Name); It != Local.end())
+          Exports = &It->second;
+        else if (R.source().ExternalModule && !isIntrinsicModule(Name))
+          Exports = R.source().ExternalModule(Name);
+        // The names the unit uses of the module, for the `only:` list.
+        if (Exports)
+          for (std::string &Used : Fixes.usedModuleNames(*U, S, *Exports))
+            X.Names.push_back({std::move(Used), "only", ZQOpaquePosition()});
+        offerFix(C, Fixes.useOnly(*U, S, Exports));
         C.Context = std::move(X);
       }
   }

@@ -5,6 +5,7 @@
 #define ZQ_CODEGEN_DIRECTIVEGENERATOR_H
 
 #include "model/Analysis.h"
+#include "model/Check.h"
 #include "model/Rewrite.h"
 
 #include <memory>
@@ -20,6 +21,8 @@ struct ZQOpaqueCodeGenConfig {
   bool Teams = true;
   int CompilerKind = 0;
   std::vector<std::string> ExplicitPrivate; // names to privatise explicitly
+  // A Fortran modernisation fix, worked out with its check.
+  std::optional<ZQOpaqueCheckFix> Fix;
 };
 
 struct ZQOpaqueCodeGenerator {

@@ -5,6 +5,7 @@
 
 #include "model/Analysis.h"
 #include "model/Position.h"
+#include "model/Rewrite.h"
 #include "model/Variable.h"
 #include "zq/Common.h"
 
@@ -48,6 +49,17 @@ struct ZQOpaqueCheckAutoFixContext {
   std::vector<ZQOpaqueCheckFixName> Names;
 };
 
+/// A Fortran modernisation fix worked out when the check was found: the
+/// edits of one file, or why there are none.
+struct ZQOpaqueCheckFix {
+  int Kind = 0; // AutoFixKind
+  std::string Path;
+  ZQOpaquePosition Where; // the procedure or variable it fixes
+  std::vector<zq::Edit> Edits;
+  std::vector<std::string> Notes; // what the edits do, one line each
+  std::string Refusal;            // why there are no edits
+};
+
 struct ZQOpaqueCheck {
   ZQCheckID Id = 0;
   std::vector<ZQOpaquePosition> Positions; // the primary position first
@@ -58,6 +70,7 @@ struct ZQOpaqueCheck {
   // The AutoFix kinds the check offers, and the files they may change.
   std::vector<int> AutoFixKinds;
   std::vector<std::string> FixableFiles;
+  std::vector<ZQOpaqueCheckFix> Fixes;
   // The analysis of the check's loop, for directive AutoFixes.
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
 };

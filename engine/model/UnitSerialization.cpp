@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 6;
+constexpr uint64_t FormatVersion = 7;
 
 class Writer {
 public:
@@ -127,6 +127,22 @@ public:
     u(K.FixableFiles.size());
     for (const std::string &F : K.FixableFiles)
       s(F);
+    u(K.Fixes.size());
+    for (const ZQOpaqueCheckFix &F : K.Fixes) {
+      i(F.Kind);
+      s(F.Path);
+      pos(F.Where);
+      u(F.Edits.size());
+      for (const zq::Edit &E : F.Edits) {
+        u(E.Offset);
+        u(E.Length);
+        s(E.Text);
+      }
+      u(F.Notes.size());
+      for (const std::string &N : F.Notes)
+        s(N);
+      s(F.Refusal);
+    }
   }
   void scope(const ScopeNode &N) {
     b(N.IsLoop);
@@ -326,6 +342,23 @@ public:
       K->AutoFixKinds.push_back(static_cast<int>(i()));
     for (size_t N = count(); N; --N)
       K->FixableFiles.push_back(s());
+    for (size_t N = count(); N; --N) {
+      ZQOpaqueCheckFix F;
+      F.Kind = static_cast<int>(i());
+      F.Path = s();
+      F.Where = pos();
+      for (size_t E = count(); E; --E) {
+        zq::Edit Ed;
+        Ed.Offset = u();
+        Ed.Length = u();
+        Ed.Text = s();
+        F.Edits.push_back(std::move(Ed));
+      }
+      for (size_t M = count(); M; --M)
+        F.Notes.push_back(s());
+      F.Refusal = s();
+      K->Fixes.push_back(std::move(F));
+    }
     C.Check = std::move(K);
     return C;
   }

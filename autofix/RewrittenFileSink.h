@@ -1,0 +1,57 @@
+// Where the report step writes each rewritten file: in place, or to the
+// output the command line names, which takes one file only.
+#ifndef TALVO_AUTOFIX_REWRITTENFILESINK_H
+#define TALVO_AUTOFIX_REWRITTENFILESINK_H
+
+#include "autofix/RewriteReports.h"
+#include "autofix/RewrittenSourceWriter.h"
+#include "cli/ArgumentOptions.h"
+#include "driver/OutputStreams.h"
+
+#include <optional>
+#include <string>
+
+namespace talvo {
+
+/// Writes each rewritten file where the command line asks; a named output
+/// takes one file only.
+class RewrittenFileSink {
+public:
+  RewrittenFileSink(ParsedArguments &Arguments, OutputStreams &Streams)
+      : output(RewritingOptions(Arguments).getOutputFile()),
+        overwrite(Arguments.hasGodMode()), streams(Streams) {}
+
+  template <typename Report>
+  bool write(const RewriteResults<Report> &Results, llvm::StringRef File) {
+    auto Fingerprint = Results.fingerprints.find(makeAbsolutePath(File));
+    AnalysedContent Analysed = Fingerprint == Results.fingerprints.end()
+                                   ? nullptr
+                                   : &Fingerprint->second;
+    if (!output)
+      return applyRewritesInPlace(Results.rewrites.get(), File, Analysed,
+                                  streams);
+    if (*output != "-" && !firstFile.empty()) {
+      streams.errorReported = true;
+      beginErrorLine(streams.error, streams.programName)
+          << "Error writing to output file " << *output
+          << ": it already holds the rewritten file " << firstFile
+          << "; the rewrite of " << File << " was not written\n";
+      return false;
+    }
+    bool Written = applyRewritesToOutput(Results.rewrites.get(), File, *output,
+                                         Analysed, overwrite, streams);
+    if (Written && *output != "-")
+      firstFile = File.str();
+    return Written;
+  }
+
+private:
+  std::optional<std::string> output;
+  bool overwrite;
+  OutputStreams &streams;
+  std::string firstFile;
+};
+
+} // namespace talvo
+
+#endif

@@ -1,0 +1,727 @@
+#include "codegen/FortranModernisation.h"
+
+#include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/FortranIntrinsics.h"
+#include "frontend/fortran/ModuleScanner.h"
+#include "frontend/fortran/SourceMap.h"
+#include "model/FileText.h"
+#include "model/Message.h"
+#include "model/MessageId.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace zq {
+
+namespace {
+
+constexpr int InsertImplicitNone = 13, InsertArgumentIntent = 14, AdjustUseExprs = 15,
+              AddExplicitSave = 16, SplitVariableInitialization = 17;
+
+bool isBlank(char C) { return C == ' ' || C == '\t'; }
+
+size_t lineStart(const std::string &T, size_t Offset) {
+  if (Offset == 0)
+    return 0;
+  size_t P = T.rfind('\n', Offset - 1);
+  return P == std::string::npos ? 0 : P + 1;
+}
+
+/// The start of the line after the one holding Offset; the end of the text
+/// when that line is the last.
+size_t nextLineStart(const std::string &T, size_t Offset) {
+  size_t P = T.find('\n', Offset);
+  return P == std::string::npos ? T.size() : P + 1;
+}
+
+/// How new statements are laid out where they go.
+struct Layout {
+  std::string Indent;
+  std::string Eol = "\n";
+  bool Fixed = false;
+  bool Upper = false; // the source writes its statements in capitals
+};
+
+/// Whether the statement on the line at LineBegin is written in capitals.
+bool isUpperCaseLine(const std::string &T, size_t LineBegin) {
+  bool Upper = false;
+  for (size_t I = LineBegin; I < T.size() && T[I] != '\n' && T[I] != '!' && T[I] != '\'' &&
+                             T[I] != '"';
+       ++I) {
+    if (std::islower(static_cast<unsigned char>(T[I])))
+      return false;
+    Upper = Upper || std::isupper(static_cast<unsigned char>(T[I]));
+  }
+  return Upper;
+}
+
+Layout layoutAt(const std::string &T, size_t LineBegin, bool Fixed) {
+  Layout L;
+  L.Fixed = Fixed;
+  if (T.find("\r\n") != std::string::npos)
+    L.Eol = "\r\n";
+  size_t E = LineBegin;
+  while (E < T.size() && isBlank(T[E]))
+    ++E;
+  L.Indent = T.substr(LineBegin, E - LineBegin);
+  L.Upper = isUpperCaseLine(T, LineBegin);
+  if (Fixed && (L.Indent.size() < 6 || L.Indent.find('\t') != std::string::npos))
+    L.Indent = "      ";
+  return L;
+}
+
+/// One statement, "Head Items..." with the items separated by ", ",
+/// continued over as many lines as the source form's line length needs.
+std::string statementText(const Layout &L, const std::string &Head,
+                          const std::vector<std::string> &Items) {
+  const size_t Width = L.Fixed ? 72 : 100;
+  std::string Out, Line = L.Indent + Head;
+  for (size_t I = 0; I < Items.size(); ++I) {
+    std::string Piece = (I ? ", " : "") + Items[I];
+    if (I && Line.size() + Piece.size() + (L.Fixed ? 0 : 2) > Width) {
+      if (L.Fixed) {
+        Out += Line + "," + L.Eol;
+        Line = "     &" + std::string(L.Indent.size() - 5, ' ') + Items[I];
+      } else {
+        Out += Line + ", &" + L.Eol;
+        Line = L.Indent + "    " + Items[I];
+      }
+      continue;
+    }
+    Line += Piece;
+  }
+  Out += Line + L.Eol;
+  if (L.Upper)
+    std::transform(Out.begin(), Out.end(), Out.begin(),
+                   [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+  return Out;
+}
+
+/// The base type of a type spelling: the part before its first comma
+/// outside parentheses ("real" for "real, dimension(*)").
+std::string baseType(const std::string &Spelling) {
+  int Depth = 0;
+  for (size_t I = 0; I < Spelling.size(); ++I) {
+    char C = Spelling[I];
+    Depth += C == '(' ? 1 : C == ')' ? -1 : 0;
+    if (C == ',' && Depth == 0)
+      return Spelling.substr(0, I);
+  }
+  return Spelling;
+}
+
+bool hasWord(const FortranReader &R, const FortranDeclarator &D, std::string_view Word) {
+  for (TSNode A : D.Attributes)
+    if (R.attributeWord(A) == Word)
+      return true;
+  return false;
+}
+
+/// Statements of a specification part (and the lines between statements).
+bool isSpecification(std::string_view T) {
+  static const std::set<std::string_view> Kinds = {
+      "use_statement",       "import_statement",   "implicit_statement",
+      "variable_declaration", "variable_modification", "parameter_statement",
+      "equivalence_statement", "common_statement",  "data_statement",
+      "interface",           "derived_type_definition", "namelist_statement",
+      "format_statement",    "entry_statement",    "include_statement",
+      "save_statement",      "bind_statement",     "private_statement",
+      "public_statement",    "enum",               "procedure_statement",
+      "comment",             "end_of_statement",   "whitespace",
+      "statement_label"};
+  return Kinds.count(T) != 0;
+}
+
+} // namespace
+
+const std::string *FortranFixWriter::original() const {
+  if (!Cached)
+    Cached = readFileText(R.source().Map.path());
+  return *Cached ? &**Cached : nullptr;
+}
+
+ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
+  ZQOpaqueCheckFix Fix;
+  Fix.Kind = Kind;
+  Fix.Where = R.at(Where);
+  Fix.Path = Fix.Where.FilePath.value_or(R.source().Map.path());
+  if (Fix.Path != R.source().Map.path())
+    Fix.Refusal = "the code lies in an included file";
+  else if (!original())
+    Fix.Refusal = "the source file could not be read";
+  return Fix;
+}
+
+namespace {
+
+/// The whole lines a statement takes, when it has them to itself (blanks,
+/// a fixed-form label and a trailing comment aside).
+std::optional<std::pair<size_t, size_t>> ownLines(const FortranReader &R, const std::string &T,
+                                                  TSNode S) {
+  ZQOpaquePosition B = R.at(S);
+  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(S), ts_node_end_byte(S));
+  if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || E.FileOffset >= T.size())
+    return std::nullopt;
+  size_t Begin = lineStart(T, B.FileOffset);
+  for (size_t I = Begin; I < B.FileOffset; ++I)
+    if (!isBlank(T[I]) && !(R.source().FixedForm && I - Begin < 6))
+      return std::nullopt;
+  size_t End = nextLineStart(T, E.FileOffset + 1);
+  for (size_t I = E.FileOffset + 1; I < End; ++I) {
+    if (T[I] == '!' )
+      break;
+    if (!isBlank(T[I]) && T[I] != '\n' && T[I] != '\r' && T[I] != ';')
+      return std::nullopt;
+  }
+  return std::make_pair(Begin, End);
+}
+
+/// The offset of the start of the line where new statements go before the
+/// item at Where; none when another statement shares that line before it.
+std::optional<size_t> insertionLine(const FortranReader &R, const std::string &T,
+                                    const ZQOpaquePosition &Where) {
+  if (!Where.Valid || Where.FileOffset > T.size())
+    return std::nullopt;
+  size_t Begin = lineStart(T, Where.FileOffset);
+  for (size_t I = Begin; I < Where.FileOffset; ++I)
+    if (!isBlank(T[I]) && !(R.source().FixedForm && I - Begin < 5))
+      return std::nullopt;
+  return Begin;
+}
+
+/// Names a unit gives a type of its own, or that are not variables: type
+/// declarations, procedures it defines or describes, and its own name.
+std::set<std::string> typedNames(const FortranReader &R, const FortranUnit &U) {
+  std::set<std::string> Out;
+  for (const FortranDeclarator &D : R.declarators(U))
+    if (!ts_node_is_null(D.Type) || hasWord(R, D, "external") || hasWord(R, D, "intrinsic"))
+      Out.insert(D.LowerName);
+  if (U.K != FortranUnit::Function)
+    Out.insert(U.Name);
+  else if (!ts_node_is_null(U.Statement))
+    for (TSNode Q : namedChildrenOf(U.Statement))
+      if (is(Q, "intrinsic_type") || is(Q, "derived_type"))
+        Out.insert(U.Result);
+  for (TSNode K : namedChildrenOf(U.Node)) {
+    if (is(K, "interface"))
+      for (TSNode Body : namedChildrenOf(K))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Out.insert(unitName(Body, R.tree()));
+    if (is(K, "internal_procedures"))
+      for (TSNode P : namedChildrenOf(K))
+        if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
+          Out.insert(unitName(P, R.tree()));
+  }
+  return Out;
+}
+
+bool hasImplicitRules(const FortranReader &R, const FortranUnit &U) {
+  for (TSNode S : U.Nodes)
+    if (is(S, "implicit_statement"))
+      return true;
+  return false;
+}
+
+/// The names a unit takes from modules; false when one of its modules is
+/// not known well enough to tell.
+bool moduleNames(const FortranReader &R, const FortranUnit &U, std::set<std::string> &Out,
+                 std::string &Unknown) {
+  for (TSNode S : U.Nodes) {
+    if (!is(S, "use_statement"))
+      continue;
+    TSNode Only = childOfType(S, "included_items");
+    if (!ts_node_is_null(Only)) {
+      std::vector<TSNode> Stack = {Only};
+      while (!Stack.empty()) {
+        TSNode N = Stack.back();
+        Stack.pop_back();
+        if (isFortranName(N))
+          Out.insert(R.lower(N));
+        for (TSNode K : namedChildrenOf(N))
+          Stack.push_back(K);
+      }
+      continue;
+    }
+    TSNode Module = childOfType(S, "module_name");
+    std::string M = ts_node_is_null(Module) ? "" : R.lower(Module);
+    const ModuleExports *E = nullptr;
+    ModuleExports Local;
+    for (const auto &V : R.units())
+      if (V->K == FortranUnit::Module && V->Name == M) {
+        Local = moduleExportsOf(V->Node, R.tree());
+        E = &Local;
+      }
+    if (!E && R.source().ExternalModule)
+      E = R.source().ExternalModule(M);
+    if (!E || E->Open) {
+      Unknown = M;
+      return false;
+    }
+    Out.insert(E->Names.begin(), E->Names.end());
+  }
+  return true;
+}
+
+/// The type spelling implicit typing gives a name in a unit without
+/// implicit statements.
+std::string defaultImplicitType(const std::string &Name) {
+  return !Name.empty() && Name[0] >= 'i' && Name[0] <= 'n' ? "integer" : "real";
+}
+
+} // namespace
+
+namespace {
+
+/// The implicitly typed names of one unit with their types; Known holds the
+/// names its hosts give a type. Refusal is set when they cannot be told.
+std::map<std::string, std::string> implicitNames(const FortranReader &R, const FortranUnit &U,
+                                                 const std::set<std::string> &Known,
+                                                 std::string &Refusal) {
+  std::set<std::string> Typed = typedNames(R, U);
+  Typed.insert(Known.begin(), Known.end());
+  std::string Unknown;
+  bool ModulesKnown = true;
+  for (const FortranUnit *P = &U; P && ModulesKnown; P = P->Host)
+    ModulesKnown = moduleNames(R, *P, Typed, Unknown);
+  bool Rules = false;
+  for (const FortranUnit *P = &U; P; P = P->Host)
+    Rules = Rules || hasImplicitRules(R, *P);
+  std::map<std::string, std::string> Model;
+  if (const ZQOpaqueFunction *F = R.functionOf(U)) {
+    auto Note = [&](const VarInfo *V) {
+      if (V && V->Type && !V->Type->Spelling.empty())
+        Model.emplace(V->Name, baseType(V->Type->Spelling));
+    };
+    for (const VarInfo *V : F->Body->allDeclared())
+      Note(V);
+    for (const Use *Us : F->Body->allUses())
+      Note(Us->Var.get());
+  }
+  std::set<std::string> Names;
+  for (const auto &[Name, Type] : Model)
+    Names.insert(Name);
+  for (TSNode D : U.Dummies)
+    Names.insert(R.lower(D));
+  if (U.K == FortranUnit::Function)
+    Names.insert(U.Result);
+  for (const FortranDeclarator &D : R.declarators(U))
+    Names.insert(D.LowerName);
+  // Functions the unit references: those the project defines, or that an
+  // `external` statement names, take their type from the implicit rules
+  // too; any other may be an intrinsic the compiler knows and the library
+  // does not.
+  std::set<std::string> External;
+  for (const FortranDeclarator &D : R.declarators(U))
+    if (ts_node_is_null(D.Type) && hasWord(R, D, "external"))
+      External.insert(D.LowerName);
+  for (TSNode K : U.Nodes) {
+    if (!is(K, "call_expression"))
+      continue;
+    TSNode Callee = ts_node_named_child(K, 0);
+    if (!isFortranName(Callee))
+      continue;
+    std::string N = R.lower(Callee);
+    bool NamedExternal = External.count(N) != 0;
+    if (!NamedExternal && (Typed.count(N) || Names.count(N) ||
+                           intrinsicOf(N).Kind != IntrinsicKind::None))
+      continue;
+    bool Defined = NamedExternal;
+    for (const auto &V : R.units())
+      Defined = Defined || (!V->Host && V->Name == N && V->K == FortranUnit::Function);
+    if (!Defined && R.source().ExternalProcedure)
+      Defined = R.source().ExternalProcedure(N) != nullptr;
+    if (!Defined) {
+      Refusal = "'" + N + "' may be an intrinsic function or one outside the project";
+      return {};
+    }
+    Names.insert(N);
+    Typed.erase(N);
+  }
+  std::map<std::string, std::string> Out;
+  for (const std::string &N : Names) {
+    if (N.empty() || Typed.count(N))
+      continue;
+    if (!ModulesKnown) {
+      Refusal = "module '" + Unknown + "' is not part of the project, so the names '" + U.Name +
+                "' takes from it cannot be told from implicitly typed ones";
+      return {};
+    }
+    auto It = Model.find(N);
+    if (It != Model.end())
+      Out.emplace(N, It->second);
+    else if (!Rules)
+      Out.emplace(N, defaultImplicitType(N));
+    else {
+      Refusal = "the type implicit rules give '" + N + "' is not known";
+      return {};
+    }
+  }
+  return Out;
+}
+
+/// Type declaration statements for names by their types.
+std::string declarationsText(const Layout &L, const std::map<std::string, std::string> &Names) {
+  std::map<std::string, std::vector<std::string>> ByType;
+  for (const auto &[Name, Type] : Names)
+    ByType[Type].push_back(Name);
+  std::string Out;
+  for (const auto &[Type, List] : ByType)
+    Out += statementText(L, Type + " :: ", List);
+  return Out;
+}
+
+void addNote(ZQOpaqueCheckFix &Fix, const std::map<std::string, std::string> &Names,
+             const std::string &Where) {
+  for (const auto &[Name, Type] : Names)
+    Fix.Notes.push_back("Declared '" + Name + "' as " + Type + " in '" + Where + "'");
+}
+
+} // namespace
+
+ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
+                                                const ZQOpaquePosition &Insertion) const {
+  ZQOpaqueCheckFix Fix = start(InsertImplicitNone, U.Node);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  const std::string &T = *original();
+  bool Fixed = R.source().FixedForm;
+  std::optional<size_t> At = insertionLine(R, T, Insertion);
+  if (!At || Insertion.FilePath != Fix.Path) {
+    Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
+    return Fix;
+  }
+  std::map<std::string, std::string> Names = implicitNames(R, U, {}, Fix.Refusal);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  Layout L = layoutAt(T, *At, Fixed);
+  std::vector<Edit> Edits;
+  Edits.push_back({*At, 0, statementText(L, "implicit none", {}) + declarationsText(L, Names)});
+  addNote(Fix, Names, U.Name);
+  // The implicit rules give way to `implicit none`.
+  for (TSNode S : U.Nodes) {
+    if (!is(S, "implicit_statement"))
+      continue;
+    auto Lines = ownLines(R, T, S);
+    if (!Lines) {
+      Fix.Refusal = "an implicit statement of '" + U.Name + "' shares its line with another";
+      return Fix;
+    }
+    Edits.push_back({Lines->first, Lines->second - Lines->first, ""});
+  }
+  // The units U hosts inherit `implicit none` unless they have rules of
+  // their own: they declare their implicitly typed names too.
+  for (const auto &V : R.units()) {
+    bool Hosted = false;
+    for (const FortranUnit *P = V->Host; P && !Hosted; P = P->Host)
+      Hosted = P == &U;
+    if (!Hosted)
+      continue;
+    bool OwnRules = false;
+    for (const FortranUnit *P = V.get(); P != &U && !OwnRules; P = P->Host)
+      OwnRules = hasImplicitRules(R, *P);
+    if (OwnRules)
+      continue;
+    std::set<std::string> Known;
+    for (const FortranUnit *P = V->Host; P; P = P->Host) {
+      std::set<std::string> T2 = typedNames(R, *P);
+      Known.insert(T2.begin(), T2.end());
+      if (P == &U)
+        for (const auto &[Name, Type] : Names)
+          Known.insert(Name);
+    }
+    std::map<std::string, std::string> Inner = implicitNames(R, *V, Known, Fix.Refusal);
+    if (!Fix.Refusal.empty())
+      return Fix;
+    if (Inner.empty())
+      continue;
+    ZQOpaquePosition Where = implicitNoneInsertion(R, *V);
+    std::optional<size_t> InnerAt = insertionLine(R, T, Where);
+    if (!InnerAt || Where.FilePath != Fix.Path) {
+      Fix.Refusal = "the first statement of '" + V->Name + "' shares its line with another";
+      return Fix;
+    }
+    Edits.push_back({*InnerAt, 0, declarationsText(layoutAt(T, *InnerAt, Fixed), Inner)});
+    addNote(Fix, Inner, V->Name);
+  }
+  Fix.Edits = std::move(Edits);
+  return Fix;
+}
+
+ZQOpaqueCheckFix
+FortranFixWriter::argumentIntents(const FortranUnit &U,
+                                  const std::vector<ZQOpaqueCheckFixName> &Names,
+                                  const std::vector<std::string> &PassedOn) const {
+  ZQOpaqueCheckFix Fix = start(InsertArgumentIntent, U.Node);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  if (Names.empty()) {
+    Fix.Refusal = "the arguments without intent are only passed on to other procedures";
+    return Fix;
+  }
+  const std::string &T = *original();
+  // The intent statements go after the last statement that declares one of
+  // the names, else after the implicit statements, else where `implicit
+  // none` would go.
+  std::set<std::string> Wanted;
+  for (const ZQOpaqueCheckFixName &N : Names)
+    Wanted.insert(N.Name);
+  TSNode After{};
+  for (const FortranDeclarator &D : R.declarators(U))
+    if (Wanted.count(D.LowerName))
+      After = D.Statement;
+  if (ts_node_is_null(After))
+    for (TSNode S : U.Nodes)
+      if (is(S, "implicit_statement"))
+        After = S;
+  size_t At;
+  if (!ts_node_is_null(After)) {
+    auto Lines = ownLines(R, T, After);
+    if (!Lines) {
+      Fix.Refusal = "the declaration of the arguments shares its line with another statement";
+      return Fix;
+    }
+    At = Lines->second;
+  } else {
+    ZQOpaquePosition Where = implicitNoneInsertion(R, U);
+    std::optional<size_t> Line = insertionLine(R, T, Where);
+    if (!Line) {
+      Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
+      return Fix;
+    }
+    At = *Line;
+  }
+  Layout L = layoutAt(T, ts_node_is_null(After) ? At : lineStart(T, R.at(After).FileOffset),
+                      R.source().FixedForm);
+  std::string Text = At == T.size() && !T.empty() && T.back() != '\n' ? L.Eol : "";
+  for (const char *Intent : {"in", "out", "inout"}) {
+    std::vector<std::string> List;
+    for (const ZQOpaqueCheckFixName &N : Names)
+      if (N.Insert == Intent) {
+        List.push_back(N.Name);
+        Fix.Notes.push_back("Declared 'intent(" + N.Insert + ")' for '" + N.Name + "'");
+      }
+    if (!List.empty())
+      Text += statementText(L, std::string("intent(") + Intent + ") :: ", List);
+  }
+  Fix.Edits.push_back({At, 0, Text});
+  for (const std::string &Name : PassedOn)
+    Fix.Notes.push_back("Left '" + Name +
+                        "' without intent: only the procedures it is passed to change it");
+  return Fix;
+}
+
+std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, TSNode Use,
+                                                          const ModuleExports &Exports) const {
+  std::set<std::string> Used;
+  std::vector<TSNode> Stack = {U.Node};
+  while (!Stack.empty()) {
+    TSNode N = Stack.back();
+    Stack.pop_back();
+    if (ts_node_eq(N, Use))
+      continue;
+    if (isFortranName(N)) {
+      std::string Name = R.lower(N);
+      if (Exports.Names.count(Name))
+        Used.insert(Name);
+    }
+    for (TSNode K : namedChildrenOf(N))
+      Stack.push_back(K);
+  }
+  return {Used.begin(), Used.end()};
+}
+
+ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
+                                           const ModuleExports *Exports) const {
+  ZQOpaqueCheckFix Fix = start(AdjustUseExprs, Use);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  TSNode Module = childOfType(Use, "module_name");
+  std::string M = ts_node_is_null(Module) ? "" : R.lower(Module);
+  if (!Exports || Exports->Open) {
+    Fix.Refusal = Exports ? "module '" + M + "' passes on names of other modules"
+                          : "module '" + M + "' is not part of the project";
+    return Fix;
+  }
+  if (Exports->Operators) {
+    Fix.Refusal = "module '" + M + "' defines operators or assignments";
+    return Fix;
+  }
+  if (U.isModule()) {
+    bool DefaultPrivate = false;
+    for (TSNode S : U.Nodes)
+      if (is(S, "private_statement") && namedChildrenOf(S).empty())
+        DefaultPrivate = true;
+    if (!DefaultPrivate) {
+      Fix.Refusal = "module '" + U.Name + "' passes on what it takes from module '" + M + "'";
+      return Fix;
+    }
+  }
+  const std::string &T = *original();
+  auto Lines = ownLines(R, T, Use);
+  ZQOpaquePosition B = R.at(Use);
+  if (!Lines || !ts_node_is_null(childOfType(Use, "module_nature"))) {
+    if (!Lines) {
+      Fix.Refusal = "the use statement shares its line with another statement";
+      return Fix;
+    }
+  }
+  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(Use), ts_node_end_byte(Use));
+  // The statement as written, up to its end, followed by the list.
+  std::string Head(T, B.FileOffset, E.FileOffset + 1 - B.FileOffset);
+  if (Head.find('\n') != std::string::npos || Head.find('&') != std::string::npos)
+    Head = "use " + M;
+  Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
+  std::vector<std::string> List = usedModuleNames(U, Use, *Exports);
+  std::string Text = statementText(L, Head + ", only: ", List);
+  // Keep a trailing comment of the line.
+  size_t Comment = T.find('!', E.FileOffset + 1);
+  if (Comment != std::string::npos && Comment < Lines->second) {
+    std::string Rest = T.substr(Comment, Lines->second - Comment);
+    Text.resize(Text.size() - L.Eol.size());
+    Text += " " + Rest;
+  }
+  Fix.Edits.push_back({Lines->first, Lines->second - Lines->first, Text});
+  std::string Listed;
+  for (const std::string &Name : List)
+    Listed += (Listed.empty() ? "'" : ", '") + Name + "'";
+  Fix.Notes.push_back("Listed what '" + U.Name + "' uses of module '" + M + "': " +
+                      (Listed.empty() ? std::string("nothing") : Listed));
+  return Fix;
+}
+
+ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) const {
+  ZQOpaqueCheckFix Fix = start(AddExplicitSave, D.Name);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  // `, save` goes before the statement's `::`.
+  std::optional<uint64_t> Colons;
+  for (const SyntaxChild &C : childrenOf(D.Statement))
+    if (ts_node_is_null(C.Node) == false && !ts_node_is_named(C.Node) &&
+        R.text(C.Node) == "::") {
+      ZQOpaquePosition P = R.at(C.Node);
+      if (P.FilePath == Fix.Path)
+        Colons = P.FileOffset;
+      break;
+    }
+  const std::string &T = *original();
+  if (!Colons || *Colons > T.size()) {
+    Fix.Refusal = "the declaration of '" + D.LowerName + "' has no '::'";
+    return Fix;
+  }
+  size_t At = *Colons;
+  while (At > 0 && isBlank(T[At - 1]))
+    --At;
+  if (R.source().FixedForm && At - lineStart(T, At) + 6 > 72) {
+    Fix.Refusal = "the declaration of '" + D.LowerName + "' has no room for ', save'";
+    return Fix;
+  }
+  Fix.Edits.push_back({At, 0, isUpperCaseLine(T, lineStart(T, At)) ? ", SAVE" : ", save"});
+  Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
+  return Fix;
+}
+
+ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
+                                                       const FortranDeclarator &D) const {
+  ZQOpaqueCheckFix Fix = start(SplitVariableInitialization, D.Name);
+  if (!Fix.Refusal.empty())
+    return Fix;
+  const std::string &T = *original();
+  if (!is(D.Declarator, "init_declarator")) {
+    Fix.Refusal = "the initial value of '" + D.LowerName + "' is not given with '='";
+    return Fix;
+  }
+  // The declarator: name [extents] = value, or => for a pointer.
+  TSNode Value = fieldOf(D.Declarator, "right");
+  std::optional<uint64_t> Sign;
+  for (const SyntaxChild &C : childrenOf(D.Declarator))
+    if (!ts_node_is_named(C.Node) && (R.text(C.Node) == "=" || R.text(C.Node) == "=>")) {
+      if (R.text(C.Node) == "=>") {
+        Fix.Refusal = "'" + D.LowerName + "' is a pointer";
+        return Fix;
+      }
+      Sign = R.at(C.Node).FileOffset;
+    }
+  ZQOpaquePosition DeclEnd =
+      R.source().Map.lastCharacter(ts_node_start_byte(D.Declarator), ts_node_end_byte(D.Declarator));
+  if (!Sign || ts_node_is_null(Value) || DeclEnd.FilePath != Fix.Path ||
+      lineStart(T, *Sign) != lineStart(T, DeclEnd.FileOffset)) {
+    Fix.Refusal = "the initial value of '" + D.LowerName + "' spans lines";
+    return Fix;
+  }
+  size_t From = *Sign;
+  while (From > 0 && isBlank(T[From - 1]))
+    --From;
+  std::string ValueText(T, *Sign + 1, DeclEnd.FileOffset + 1 - (*Sign + 1));
+  while (!ValueText.empty() && isBlank(ValueText.front()))
+    ValueText.erase(ValueText.begin());
+  // The first executable statement of the unit.
+  TSNode First{};
+  for (TSNode K : namedChildrenOf(U.Node)) {
+    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || isExtra(K) ||
+        isSpecification(typeOf(K)))
+      continue;
+    First = K;
+    break;
+  }
+  if (ts_node_is_null(First) || typeOf(First).substr(0, 6) == "preproc") {
+    Fix.Refusal = "the executable statements of '" + U.Name + "' could not be found";
+    return Fix;
+  }
+  std::optional<size_t> At = insertionLine(R, T, R.at(First));
+  if (!At || R.at(First).FilePath != Fix.Path) {
+    Fix.Refusal = "the first executable statement of '" + U.Name + "' shares its line";
+    return Fix;
+  }
+  std::string Name(R.text(D.Name));
+  Layout L = layoutAt(T, *At, R.source().FixedForm);
+  std::string Assignment = L.Indent + Name + " = " + ValueText;
+  if (R.source().FixedForm && Assignment.size() > 72) {
+    Fix.Refusal = "the assignment to '" + D.LowerName + "' does not fit a fixed-form line";
+    return Fix;
+  }
+  Fix.Edits.push_back({From, DeclEnd.FileOffset + 1 - From, ""});
+  Fix.Edits.push_back({*At, 0, Assignment + L.Eol});
+  Fix.Notes.push_back("Moved the initialisation of '" + D.LowerName +
+                      "' to the first executable statement");
+  return Fix;
+}
+
+void offerFix(ZQOpaqueCheck &C, ZQOpaqueCheckFix Fix) {
+  if (std::find(C.AutoFixKinds.begin(), C.AutoFixKinds.end(), Fix.Kind) == C.AutoFixKinds.end())
+    C.AutoFixKinds.push_back(Fix.Kind);
+  if (!Fix.Edits.empty() &&
+      std::find(C.FixableFiles.begin(), C.FixableFiles.end(), Fix.Path) == C.FixableFiles.end())
+    C.FixableFiles.push_back(Fix.Path);
+  C.Fixes.push_back(std::move(Fix));
+}
+
+std::unique_ptr<ZQOpaqueCodeGenConfig> makeFixConfig(const ZQOpaqueCheck &C, int Kind) {
+  for (const ZQOpaqueCheckFix &Fix : C.Fixes)
+    if (Kind == 0 || Fix.Kind == Kind) {
+      auto Config = std::make_unique<ZQOpaqueCodeGenConfig>();
+      Config->Kind = Fix.Kind;
+      Config->Fix = Fix;
+      return Config;
+    }
+  return nullptr;
+}
+
+std::unique_ptr<ZQOpaqueCodeGenerator> generateFix(const ZQOpaqueCodeGenConfig &Config) {
+  auto G = std::make_unique<ZQOpaqueCodeGenerator>();
+  const ZQOpaqueCheckFix &Fix = *Config.Fix;
+  G->Path = Fix.Path;
+  const ZQOpaquePosition &Where = Fix.Where;
+  if (!Fix.Refusal.empty()) {
+    G->Messages.push_back(makeMessage(SeverityWarning, MessageCodeGeneration,
+                                      "No rewrite: " + Fix.Refusal, Where));
+    return G;
+  }
+  G->Edits = Fix.Edits;
+  for (const std::string &Note : Fix.Notes)
+    G->Messages.push_back(makeMessage(SeverityInfo, MessageCodeGeneration, Note, Where));
+  return G;
+}
+
+} // namespace zq

@@ -1,0 +1,70 @@
+// The Fortran modernisation AutoFixes: `implicit none` with the
+// declarations implicit typing gave, argument intents, `use ..., only:`
+// lists, and explicit `save` or split initialisation of initialised locals.
+// Each fix is worked out while the syntax tree is at hand, as edits of the
+// original file, and travels with its check to the code generator.
+#ifndef ZQ_CODEGEN_FORTRANMODERNISATION_H
+#define ZQ_CODEGEN_FORTRANMODERNISATION_H
+
+#include "checks/FortranUnits.h"
+#include "codegen/DirectiveGenerator.h"
+#include "model/Check.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq {
+
+/// Writes the fixes of one source; reads the original file once.
+class FortranFixWriter {
+public:
+  explicit FortranFixWriter(const FortranReader &R) : R(R) {}
+
+  /// `implicit none` in U, with declarations for the names implicit typing
+  /// gave a type, in U and in the units it hosts.
+  ZQOpaqueCheckFix implicitNone(const FortranUnit &U, const ZQOpaquePosition &Insertion) const;
+  /// Intent statements for the dummies of U that have none; PassedOn are
+  /// left without, as only the procedures they are passed to may change
+  /// them.
+  ZQOpaqueCheckFix argumentIntents(const FortranUnit &U,
+                                   const std::vector<ZQOpaqueCheckFixName> &Names,
+                                   const std::vector<std::string> &PassedOn) const;
+  /// `use m, only: ...` for the use statement Use of U, with the public
+  /// names of the module (null when the project does not define it).
+  ZQOpaqueCheckFix useOnly(const FortranUnit &U, TSNode Use, const ModuleExports *Exports) const;
+  /// The names of U, its hosted units included, that a module makes public.
+  std::vector<std::string> usedModuleNames(const FortranUnit &U, TSNode Use,
+                                           const ModuleExports &Exports) const;
+  /// `, save` for an initialised local.
+  ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D) const;
+  /// The initialisation of a local moved to the first executable statement.
+  ZQOpaqueCheckFix splitInitialization(const FortranUnit &U, const FortranDeclarator &D) const;
+
+private:
+  /// The original text of the source's file, or null when unreadable.
+  const std::string *original() const;
+  /// A fix of Kind for the file Where lies in; refused when the file
+  /// cannot be read.
+  ZQOpaqueCheckFix start(int Kind, TSNode Where) const;
+
+  const FortranReader &R;
+  mutable std::optional<std::optional<std::string>> Cached;
+};
+
+/// Offers a fix with a check: its kind becomes one the check's AutoFix
+/// can be asked for, and its file one the check can fix when it has edits.
+void offerFix(ZQOpaqueCheck &C, ZQOpaqueCheckFix Fix);
+
+/// The configuration of a check's modernisation fix of Kind (0: the first
+/// it offers); null when it offers none of that kind.
+std::unique_ptr<ZQOpaqueCodeGenConfig> makeFixConfig(const ZQOpaqueCheck &C, int Kind);
+
+/// The generator of a modernisation fix: its edits, what they do, or why
+/// there are none.
+std::unique_ptr<ZQOpaqueCodeGenerator> generateFix(const ZQOpaqueCodeGenConfig &Config);
+
+} // namespace zq
+
+#endif
