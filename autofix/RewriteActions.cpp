@@ -1,6 +1,7 @@
 #include "autofix/RewriteActions.h"
 
 #include "autofix/DirectivesVisitors.h"
+#include "autofix/LoopInterchangeAction.h"
 #include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
@@ -137,6 +138,10 @@ std::unique_ptr<VisitAction> createRewriteAction(Tool &TheTool,
                       "rewriting every AutoFix at once is not available yet");
     return nullptr;
   }
+  if (Request.Variants.size() == 1 &&
+      Request.Variants.front().Kind == AutoFixKind::LoopInterchange)
+    return std::make_unique<LoopInterchangeAction>(
+        TheTool, MainStreams, Configuration, Compilers, std::move(Request));
   if (Request.Variants.empty() ||
       !areAllVariantsOfKinds(Request.Variants, DirectiveKinds,
                              std::size(DirectiveKinds))) {

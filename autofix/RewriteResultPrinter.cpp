@@ -134,4 +134,39 @@ void printRewriteResults(const RewriteResults<ParallelizationReport> &Results,
     OS << "\nMinimum software stack requirements: " << Requirements << "\n";
 }
 
+bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
+                         const RewriteResults<LoopInterchangeReport> &WholeFile,
+                         ParsedArguments &Arguments, OutputStreams &Streams) {
+  RewrittenFileSink Sink(Arguments, Streams);
+  std::set<std::string> Handled;
+  bool AnySuccess = false;
+  llvm::raw_ostream &OS = Streams.output;
+  for (const llvm::SmallString<128> &File : Results.visitedFiles) {
+    if (!Handled.insert(makeAbsolutePath(File)).second)
+      continue;
+    bool Detailed = RewritingOptions(Arguments).isDetailed();
+    std::vector<LoopInterchangeReport> Reports = collectFileReports(Results, File);
+    if (!Reports.empty()) {
+      OS << llvm::formatv("\nResults for file '{0}':\n", File);
+      for (const LoopInterchangeReport &R : Reports) {
+        printRewriteReport(OS, R, "loop", "loop interchange",
+                           "[INFO] Loops interchanged:",
+                           "[INFO] Failed to interchange loops:", Detailed);
+        OS << "\n";
+      }
+    }
+    if (libzq_Rewrites_size(Results.rewrites.get(), std::string(File).c_str()) != 0) {
+      AnySuccess |= Sink.write(Results, File);
+      continue;
+    }
+    std::vector<FilePosition> Others;
+    for (const LoopInterchangeReport &R : collectFileReports(WholeFile, File))
+      if (R.codegenSuccess && R.location)
+        Others.push_back(*R.location);
+    printNoRewriteApplied(OS, Arguments.hasGodMode(), "loops", "loop interchange",
+                          File, Others);
+  }
+  return AnySuccess;
+}
+
 } // namespace talvo

@@ -22,6 +22,11 @@ bool changesFloatingPointResults(ZQCheckID Id) {
   return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
 }
 
+// Kind 0 asks for the check's own AutoFix: the first it offers.
+int requestedKind(const ZQOpaqueCheck &C, int Kind) {
+  return Kind == ZQAutoFix_Unknown && !C.AutoFixKinds.empty() ? C.AutoFixKinds.front() : Kind;
+}
+
 } // namespace
 
 extern "C" {
@@ -47,6 +52,7 @@ ZQOpaqueCheckRelatedCode *libzq_Check_getIthRelatedCode(ZQOpaqueCheck *c, unsign
 int libzq_Check_isAutoFixable(ZQOpaqueCheck *c, const char *inputPath, int autoFixKind) {
   if (!c || !inputPath)
     return 0;
+  autoFixKind = requestedKind(*c, autoFixKind);
   if (std::find(c->AutoFixKinds.begin(), c->AutoFixKinds.end(), autoFixKind) ==
       c->AutoFixKinds.end())
     return 0;
@@ -63,6 +69,7 @@ ZQOpaqueCheckAutoFixContext *libzq_Check_getAutoFixContext(ZQOpaqueCheck *c) {
 ZQOpaqueCodeGenConfig *libzq_Check_getAutoFix(ZQOpaqueCheck *c, int autoFixKind) {
   if (!c || !c->LoopAnalysis)
     return nullptr;
+  autoFixKind = requestedKind(*c, autoFixKind);
   if (std::find(c->AutoFixKinds.begin(), c->AutoFixKinds.end(), autoFixKind) ==
       c->AutoFixKinds.end())
     return nullptr;
