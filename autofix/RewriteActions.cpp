@@ -2,6 +2,7 @@
 
 #include "autofix/DirectivesVisitors.h"
 #include "autofix/LoopInterchangeAction.h"
+#include "autofix/RewriteAllAction.h"
 #include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
@@ -133,11 +134,9 @@ std::unique_ptr<VisitAction> createRewriteAction(Tool &TheTool,
   Request.CompilerDrivenMode = Configuration.compilerDrivenMode;
   Request.CommentsDisabled = Options.commentsDisabled();
   Request.Verbose = Options.isDetailed();
-  if (Options.isEverything()) {
-    printRequestError(MainStreams,
-                      "rewriting every AutoFix at once is not available yet");
-    return nullptr;
-  }
+  if (Options.isEverything())
+    return std::make_unique<RewriteAllOption>(
+        TheTool, MainStreams, Configuration, Compilers, std::move(Request));
   if (Request.Variants.size() == 1 &&
       Request.Variants.front().Kind == AutoFixKind::LoopInterchange)
     return std::make_unique<LoopInterchangeAction>(

@@ -12,6 +12,9 @@
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/FormatVariadic.h"
 
+#include <tuple>
+#include <utility>
+
 namespace talvo {
 
 namespace {
@@ -27,8 +30,9 @@ public:
       : output(RewritingOptions(Arguments).getOutputFile()),
         overwrite(Arguments.hasGodMode()), streams(Streams) {}
 
-  template <typename Report>
-  bool write(const RewriteResults<Report> &Results, llvm::StringRef File) {
+  /// Results: a RewriteResults or the AllRewriteResults of rewrite-all.
+  template <typename Collected>
+  bool write(const Collected &Results, llvm::StringRef File) {
     auto Fingerprint = Results.fingerprints.find(makeAbsolutePath(File));
     AnalysedContent Analysed = Fingerprint == Results.fingerprints.end()
                                    ? nullptr
@@ -57,6 +61,69 @@ private:
   OutputStreams &streams;
   std::string firstFile;
 };
+
+// The texts of the families of rewrite-all, in the order of
+// RewriteReportSet.
+const ReportVocabulary FamilyVocabulary[] = {
+    {"procedure", "insert implicit none", "[INFO] Inserted implicit none:",
+     "[INFO] Failed to insert implicit none:", "procedures", "implicit none"},
+    {"procedure", "insert argument intent", "", "", "procedures",
+     "argument intent insertion"},
+    {"procedure", "adjust use expressions", "[INFO] Adjusted use expressions:",
+     "[INFO] Failed to adjust use expressions:", "procedures",
+     "adjust use expressions"},
+    {"variable", "adjust variable initialization",
+     "[INFO] Adjust variable initialization:",
+     "[INFO] Failed to adjust variable initialization:", "variables",
+     "adjust variable initialization"},
+    {"loop", "loop interchange", "[INFO] Loops interchanged:",
+     "[INFO] Failed to interchange loops:", "loops", "loop interchange"}};
+
+const ReportVocabulary &InterchangeVocabulary = FamilyVocabulary[4];
+
+template <typename Report>
+void printReports(llvm::raw_ostream &OS, const std::vector<Report> &Reports,
+                  const ReportVocabulary &Words, bool Detailed) {
+  for (const Report &R : Reports) {
+    printRewriteReport(OS, R, Words.elementNoun, Words.rewriteName,
+                       Words.successLabel, Words.failureLabel, Detailed);
+    OS << "\n";
+  }
+}
+
+template <size_t... I>
+void appendReportSet(RewriteReportSet &To, const RewriteReportSet &From,
+                     std::index_sequence<I...>) {
+  (std::get<I>(To).insert(std::get<I>(To).end(), std::get<I>(From).begin(),
+                          std::get<I>(From).end()),
+   ...);
+}
+
+template <size_t... I>
+bool isReportSetEmpty(const RewriteReportSet &Set, std::index_sequence<I...>) {
+  return (std::get<I>(Set).empty() && ...);
+}
+
+template <size_t... I>
+void printReportSet(llvm::raw_ostream &OS, const RewriteReportSet &Set,
+                    bool Detailed, std::index_sequence<I...>) {
+  (printReports(OS, std::get<I>(Set), FamilyVocabulary[I], Detailed), ...);
+}
+
+constexpr auto Families = std::make_index_sequence<std::tuple_size_v<RewriteReportSet>>();
+
+/// The reports of File, family by family, each in position order.
+RewriteReportSet collectFileReportSets(const AllRewriteResults &Results,
+                                       llvm::StringRef File) {
+  RewriteReportSet Out;
+  auto It = Results.reportSets.find(makeAbsolutePath(File));
+  if (It == Results.reportSets.end())
+    return Out;
+  for (const auto &Line : It->second)
+    for (const auto &Column : Line.second)
+      appendReportSet(Out, Column.second, Families);
+  return Out;
+}
 
 void printDirectiveReport(llvm::raw_ostream &OS, const ParallelizationReport &R,
                           bool Detailed) {
@@ -148,12 +215,7 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
     std::vector<LoopInterchangeReport> Reports = collectFileReports(Results, File);
     if (!Reports.empty()) {
       OS << llvm::formatv("\nResults for file '{0}':\n", File);
-      for (const LoopInterchangeReport &R : Reports) {
-        printRewriteReport(OS, R, "loop", "loop interchange",
-                           "[INFO] Loops interchanged:",
-                           "[INFO] Failed to interchange loops:", Detailed);
-        OS << "\n";
-      }
+      printReports(OS, Reports, InterchangeVocabulary, Detailed);
     }
     if (libzq_Rewrites_size(Results.rewrites.get(), std::string(File).c_str()) != 0) {
       AnySuccess |= Sink.write(Results, File);
@@ -163,10 +225,32 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
     for (const LoopInterchangeReport &R : collectFileReports(WholeFile, File))
       if (R.codegenSuccess && R.location)
         Others.push_back(*R.location);
-    printNoRewriteApplied(OS, Arguments.hasGodMode(), "loops", "loop interchange",
-                          File, Others);
+    printNoRewriteApplied(OS, Arguments.hasGodMode(),
+                          InterchangeVocabulary.pluralNoun,
+                          InterchangeVocabulary.noRewriteName, File, Others);
   }
   return AnySuccess;
+}
+
+void printAllRewriteResults(const AllRewriteResults &Results,
+                            ParsedArguments &Arguments, OutputStreams &Streams) {
+  RewrittenFileSink Sink(Arguments, Streams);
+  std::set<std::string> Handled;
+  llvm::raw_ostream &OS = Streams.output;
+  for (const llvm::SmallString<128> &File : Results.visitedFiles) {
+    if (!Handled.insert(makeAbsolutePath(File)).second)
+      continue;
+    bool Detailed = RewritingOptions(Arguments).isDetailed();
+    RewriteReportSet Reports = collectFileReportSets(Results, File);
+    if (!isReportSetEmpty(Reports, Families)) {
+      OS << llvm::formatv("\nResults for file '{0}':\n", File);
+      printReportSet(OS, Reports, Detailed, Families);
+    }
+    if (libzq_Rewrites_size(Results.rewrites.get(), std::string(File).c_str()) != 0)
+      Sink.write(Results, File);
+    else
+      OS << llvm::formatv("\nNo auto opportunities were found for file {0}\n", File);
+  }
 }
 
 } // namespace talvo

@@ -25,6 +25,10 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
                          const RewriteResults<LoopInterchangeReport> &WholeFile,
                          ParsedArguments &Arguments, OutputStreams &Streams);
 
+/// Rewrite-all: the reports of every family, one header per file.
+void printAllRewriteResults(const AllRewriteResults &Results,
+                            ParsedArguments &Arguments, OutputStreams &Streams);
+
 /// The variant names of a directive request: "'multi-threading','simd'".
 std::string getVariantNames(llvm::ArrayRef<CodeGenVariant> Variants);
 

@@ -64,11 +64,12 @@ ZQOpaqueCheckRelatedCode nonConsecutiveAccesses(const ScopeNode &Inner, const Va
   return R;
 }
 
-std::string joined(const std::vector<std::string> &Names) {
+// "'a'", "'a' and 'b'", "'a', 'b' and 'c'", with the verb that agrees.
+std::string joined(const std::vector<std::string> &Names, const char *One, const char *Many) {
   std::string Out;
   for (size_t I = 0; I < Names.size(); ++I)
     Out += (I == 0 ? "" : I + 1 == Names.size() ? " and " : ", ") + Names[I];
-  return Out;
+  return Out + " " + (Names.size() == 1 ? One : Many);
 }
 
 // The scalar reduction around the inner loop of a nest that is perfect
@@ -203,8 +204,8 @@ private:
       ZQOpaqueCheckRelatedCode Related = nonConsecutiveAccesses(Inner, J, nullptr, Names);
       auto C = newCheck(CheckInterchangeLocality, Outer, Inner,
                         "Interchange the loops at " + Lines + ": with '" + J->Name +
-                            "' innermost, " + joined(Names) +
-                            " move along a dimension that is not contiguous in memory; with '" +
+                            "' innermost, " + joined(Names, "moves", "move") +
+                            " along a dimension that is not contiguous in memory; with '" +
                             I->Name + "' innermost the accesses move through consecutive "
                             "elements and the loop can be vectorized");
       C->Related.push_back(std::move(Related));
@@ -231,8 +232,8 @@ private:
     std::vector<std::string> Names;
     ZQOpaqueCheckRelatedCode Related = nonConsecutiveAccesses(Inner, J, R->Var, Names);
     std::string Why = ": the loops at lines " + lineOf(Outer) + " and " + lineOf(Inner) +
-                      " then nest perfectly and can be interchanged, so that " + joined(Names) +
-                      " move through consecutive elements";
+                      " then nest perfectly and can be interchanged, so that " +
+                      joined(Names, "moves", "move") + " through consecutive elements";
     const std::string &S = R->Var->Name;
     auto C = R->StoredTo.empty()
                  ? newCheck(CheckInterchangePromoteReduction, Outer, Inner,

@@ -1,0 +1,70 @@
+#include "autofix/RewriteAllAction.h"
+
+#include "autofix/RewriteFilterChain.h"
+#include "autofix/RewriteResultPrinter.h"
+#include "cli/ArgumentOptions.h"
+#include "cli/CheckSelection.h"
+#include "cli/Tool.h"
+#include "driver/VisitConfiguration.h"
+#include "driver/visitors/ProgressPrinters.h"
+
+namespace talvo {
+
+VisitResult AllRewritesVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
+  if (auto Where = makeFilePosition(
+          EngineHandle<ZQOpaquePosition>(
+              libzq_Scope_getBeginPosition(Scope.get()), libzq_Position_dispose),
+          ""))
+    results->addVisitedFile(Where->getPath());
+  return LocationTrackVisitor::enterScope(Scope);
+}
+
+VisitResult AllRewritesVisitor::visitInputFile(llvm::StringRef Path) {
+  LocationTrackVisitor::visitInputFile(Path);
+  results->addVisitedFile(currentFile.value_or("<unknown>"));
+  return VisitResult::Continue;
+}
+
+VisitResult AllRewritesVisitor::visitCheck(ZQOpaqueCheck *&Check) {
+  if (auto Report = generateLoopInterchangeReport(
+          Check, results->rewrites.get(), fixedPositions, disableComments,
+          verbose))
+    results->addReport(*Report);
+  return VisitResult::Continue;
+}
+
+RewriteAllOption::RewriteAllOption(Tool &TheTool, OutputStreams &MainStreams,
+                                   VisitConfiguration &Configuration,
+                                   TargetCompilerCache &Compilers,
+                                   RewriteRequest Request)
+    : RewriteAction(TheTool, MainStreams, Configuration, Compilers, {},
+                    std::move(Request)) {}
+
+std::vector<ZQCheckID> RewriteAllOption::getCheckIds() {
+  std::vector<ZQCheckID> Ids;
+  for (ZQCheckID Id : getEnabledCheckIds(VisitationOptions(tool.arguments)))
+    if (getAutoFixCheckIds().count(Id))
+      Ids.push_back(Id);
+  return Ids;
+}
+
+VisitorPtr RewriteAllOption::createVisitor() {
+  VisitationOptions Options(tool.arguments);
+  visitor = std::make_shared<AllRewritesVisitor>(
+      &results, request.CommentsDisabled, request.Verbose);
+  VisitorPtr Chain = buildRewriteFilterChain(
+      visitor, Options.getInputFilters(), Options.getExcludeFilters(), streams,
+      tool.arguments.hasGodMode(), false, Options.analyzesIncludedFiles());
+  Chain = addProgressPrinter(std::move(Chain), tool, streams, visitConfiguration);
+  if (!Chain)
+    return nullptr;
+  return addPrescanPrinter(std::move(Chain), tool, streams, visitConfiguration);
+}
+
+void RewriteAllOption::report() {
+  endBuffering();
+  printAllRewriteResults(results, tool.arguments, streams);
+  passErrorStatus();
+}
+
+} // namespace talvo
