@@ -1,12 +1,9 @@
 #include "autofix/RewriteAllAction.h"
 
-#include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultPrinter.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/CheckSelection.h"
 #include "cli/Tool.h"
-#include "driver/VisitConfiguration.h"
-#include "driver/visitors/ProgressPrinters.h"
 
 namespace talvo {
 
@@ -49,16 +46,9 @@ std::vector<ZQCheckID> RewriteAllOption::getCheckIds() {
 }
 
 VisitorPtr RewriteAllOption::createVisitor() {
-  VisitationOptions Options(tool.arguments);
   visitor = std::make_shared<AllRewritesVisitor>(
       &results, request.CommentsDisabled, request.Verbose);
-  VisitorPtr Chain = buildRewriteFilterChain(
-      visitor, Options.getInputFilters(), Options.getExcludeFilters(), streams,
-      tool.arguments.hasGodMode(), false, Options.analyzesIncludedFiles());
-  Chain = addProgressPrinter(std::move(Chain), tool, streams, visitConfiguration);
-  if (!Chain)
-    return nullptr;
-  return addPrescanPrinter(std::move(Chain), tool, streams, visitConfiguration);
+  return buildPipeline(visitor, nullptr, false);
 }
 
 void RewriteAllOption::report() {

@@ -81,6 +81,15 @@ const ReportVocabulary FamilyVocabulary[] = {
 
 const ReportVocabulary &InterchangeVocabulary = FamilyVocabulary[4];
 
+/// Calls Body once per visited file, under the name the visit first met
+/// it by.
+template <typename Fn> void forEachFileOnce(const VisitedFiles &Files, Fn Body) {
+  std::set<std::string> Handled;
+  for (const llvm::SmallString<128> &File : Files)
+    if (Handled.insert(makeAbsolutePath(File)).second)
+      Body(File);
+}
+
 template <typename Report>
 void printReports(llvm::raw_ostream &OS, const std::vector<Report> &Reports,
                   const ReportVocabulary &Words, bool Detailed) {
@@ -205,21 +214,18 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
                          const RewriteResults<LoopInterchangeReport> &WholeFile,
                          ParsedArguments &Arguments, OutputStreams &Streams) {
   RewrittenFileSink Sink(Arguments, Streams);
-  std::set<std::string> Handled;
   bool AnySuccess = false;
   llvm::raw_ostream &OS = Streams.output;
-  for (const llvm::SmallString<128> &File : Results.visitedFiles) {
-    if (!Handled.insert(makeAbsolutePath(File)).second)
-      continue;
+  forEachFileOnce(Results.visitedFiles, [&](llvm::StringRef File) {
     bool Detailed = RewritingOptions(Arguments).isDetailed();
     std::vector<LoopInterchangeReport> Reports = collectFileReports(Results, File);
     if (!Reports.empty()) {
       OS << llvm::formatv("\nResults for file '{0}':\n", File);
       printReports(OS, Reports, InterchangeVocabulary, Detailed);
     }
-    if (libzq_Rewrites_size(Results.rewrites.get(), std::string(File).c_str()) != 0) {
+    if (libzq_Rewrites_size(Results.rewrites.get(), File.str().c_str()) != 0) {
       AnySuccess |= Sink.write(Results, File);
-      continue;
+      return;
     }
     std::vector<FilePosition> Others;
     for (const LoopInterchangeReport &R : collectFileReports(WholeFile, File))
@@ -228,29 +234,26 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
     printNoRewriteApplied(OS, Arguments.hasGodMode(),
                           InterchangeVocabulary.pluralNoun,
                           InterchangeVocabulary.noRewriteName, File, Others);
-  }
+  });
   return AnySuccess;
 }
 
 void printAllRewriteResults(const AllRewriteResults &Results,
                             ParsedArguments &Arguments, OutputStreams &Streams) {
   RewrittenFileSink Sink(Arguments, Streams);
-  std::set<std::string> Handled;
   llvm::raw_ostream &OS = Streams.output;
-  for (const llvm::SmallString<128> &File : Results.visitedFiles) {
-    if (!Handled.insert(makeAbsolutePath(File)).second)
-      continue;
+  forEachFileOnce(Results.visitedFiles, [&](llvm::StringRef File) {
     bool Detailed = RewritingOptions(Arguments).isDetailed();
     RewriteReportSet Reports = collectFileReportSets(Results, File);
     if (!isReportSetEmpty(Reports, Families)) {
       OS << llvm::formatv("\nResults for file '{0}':\n", File);
       printReportSet(OS, Reports, Detailed, Families);
     }
-    if (libzq_Rewrites_size(Results.rewrites.get(), std::string(File).c_str()) != 0)
+    if (libzq_Rewrites_size(Results.rewrites.get(), File.str().c_str()) != 0)
       Sink.write(Results, File);
     else
       OS << llvm::formatv("\nNo auto opportunities were found for file {0}\n", File);
-  }
+  });
 }
 
 } // namespace talvo
