@@ -2,6 +2,8 @@
 
 #include "autofix/DirectivesVisitors.h"
 #include "autofix/FortranModernisationActions.h"
+#include "autofix/LoopInterchangeAction.h"
+#include "autofix/RewriteAllAction.h"
 #include "autofix/RewriteFilterChain.h"
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
@@ -68,6 +70,29 @@ bool RewriteAction::visit(VisitorPtr Visitor) {
   return false;
 }
 
+VisitorPtr RewriteAction::buildPipeline(VisitorPtr Main, VisitorPtr WholeFile,
+                                        bool InnerLoops) {
+  VisitationOptions Options(tool.arguments);
+  Main = buildRewriteFilterChain(
+      std::move(Main), Options.getInputFilters(), Options.getExcludeFilters(),
+      streams, tool.arguments.hasGodMode(), InnerLoops,
+      Options.analyzesIncludedFiles());
+  VisitorPtr Joined = Main;
+  if (WholeFile) {
+    WholeFile = buildWholeFileFilterChain(tool, std::move(WholeFile),
+                                          getSilentOutputStreams(), InnerLoops);
+    if (!Main || !WholeFile)
+      return nullptr;
+    Joined = makeMultipleVisitor({Main, WholeFile}, StopMode::WhenAny);
+  }
+  Joined = addProgressPrinter(std::move(Joined), tool, streams,
+                              visitConfiguration);
+  if (!Joined)
+    return nullptr;
+  return addPrescanPrinter(std::move(Joined), tool, streams,
+                           visitConfiguration);
+}
+
 void RewriteAction::passErrorStatus() {
   if (streams.errorReported)
     mainStreams.errorReported = true;
@@ -83,9 +108,7 @@ DefaultParallelizationAction::DefaultParallelizationAction(
                     std::move(Request)) {}
 
 VisitorPtr DefaultParallelizationAction::createVisitor() {
-  ParsedArguments &Arguments = tool.arguments;
-  VisitationOptions Options(Arguments);
-  bool GodMode = Arguments.hasGodMode();
+  bool GodMode = tool.arguments.hasGodMode();
   bool InnerLoops = request.Variants.size() == 1 &&
                     request.Variants.front().CombinedKind.has_value();
   visitor = makeDirectivesVisitor(request, &results, &compilers, GodMode);
@@ -95,20 +118,7 @@ VisitorPtr DefaultParallelizationAction::createVisitor() {
   WholeFileRequest.PrivatizationNames.clear();
   wholeFileVisitor = makeDirectivesVisitor(WholeFileRequest, &wholeFileResults,
                                            &compilers, GodMode);
-  VisitorPtr Main = buildRewriteFilterChain(
-      visitor, Options.getInputFilters(), Options.getExcludeFilters(), streams,
-      GodMode, InnerLoops, Options.analyzesIncludedFiles());
-  VisitorPtr WholeFile = buildWholeFileFilterChain(
-      tool, wholeFileVisitor, getSilentOutputStreams(), InnerLoops);
-  if (!Main || !WholeFile)
-    return nullptr;
-  VisitorPtr Joined = makeMultipleVisitor({Main, WholeFile}, StopMode::WhenAny);
-  Joined = addProgressPrinter(std::move(Joined), tool, streams,
-                              visitConfiguration);
-  if (!Joined)
-    return nullptr;
-  return addPrescanPrinter(std::move(Joined), tool, streams,
-                           visitConfiguration);
+  return buildPipeline(visitor, wholeFileVisitor, InnerLoops);
 }
 
 void DefaultParallelizationAction::printErrors() {
@@ -134,15 +144,17 @@ std::unique_ptr<VisitAction> createRewriteAction(Tool &TheTool,
   Request.CompilerDrivenMode = Configuration.compilerDrivenMode;
   Request.CommentsDisabled = Options.commentsDisabled();
   Request.Verbose = Options.isDetailed();
-  if (Options.isEverything()) {
-    printRequestError(MainStreams,
-                      "rewriting every AutoFix at once is not available yet");
-    return nullptr;
-  }
+  if (Options.isEverything())
+    return std::make_unique<RewriteAllOption>(
+        TheTool, MainStreams, Configuration, Compilers, std::move(Request));
   if (Request.Variants.size() == 1 &&
       isFortranModernisation(Request.Variants.front().Kind))
     return makeFortranModernisationAction(TheTool, MainStreams, Configuration,
                                           Compilers, std::move(Request));
+  if (Request.Variants.size() == 1 &&
+      Request.Variants.front().Kind == AutoFixKind::LoopInterchange)
+    return std::make_unique<LoopInterchangeAction>(
+        TheTool, MainStreams, Configuration, Compilers, std::move(Request));
   if (Request.Variants.empty() ||
       !areAllVariantsOfKinds(Request.Variants, DirectiveKinds,
                              std::size(DirectiveKinds))) {

@@ -30,6 +30,11 @@ public:
 protected:
   /// Errors printed through the action's own streams fail the run.
   void passErrorStatus();
+  /// The filters of the user's selection around Main, and, when given, the
+  /// whole-file filters around WholeFile beside it; then the progress and
+  /// prescan printers.
+  VisitorPtr buildPipeline(VisitorPtr Main, VisitorPtr WholeFile,
+                           bool InnerLoops);
   /// The visit stopped on an error of its own; nothing is written then.
   virtual bool hasVisitErrors() const = 0;
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace talvo {
@@ -160,6 +161,47 @@ void RewriteResults<Report>::addVisitedFile(llvm::StringRef Path) {
 
 /// The checks whose AutoFix is applied check by check.
 const std::set<ZQCheckID> &getAutoFixCheckIds();
+
+/// The reports of one position in a rewrite-all run, one vector per family:
+/// implicit none, argument intent, use expressions, variable
+/// initialization, loop interchange.
+using RewriteReportSet =
+    std::tuple<std::vector<InsertImplicitNoneReport>,
+               std::vector<ArgumentIntentReport>,
+               std::vector<AdjustUseExprsReport>,
+               std::vector<VariableInitializationReport>,
+               std::vector<LoopInterchangeReport>>;
+
+/// What a rewrite-all visit collects: the reports of every family by
+/// position, and one rewrite set for all of them.
+class AllRewriteResults {
+public:
+  AllRewriteResults() : rewrites(libzq_Rewrites_create(), libzq_Rewrites_dispose) {}
+  AllRewriteResults(const AllRewriteResults &) = delete;
+  AllRewriteResults &operator=(const AllRewriteResults &) = delete;
+
+  /// Files a copy in the set of its position; a report without one is not
+  /// filed.
+  template <typename Report> void addReport(const Report &R) {
+    const std::optional<FilePosition> &Where = R.getLocation();
+    if (!Where)
+      return;
+    RewriteReportSet &Set = reportSets[makeAbsolutePath(Where->getPath())]
+                                      [Where->getLine()][Where->getColumn()];
+    std::get<std::vector<Report>>(Set).push_back(R);
+  }
+
+  void addVisitedFile(llvm::StringRef Path) {
+    recordVisitedFile(visitedFiles, fingerprints, Path);
+  }
+
+  llvm::StringMap<
+      llvm::MapVector<unsigned, llvm::MapVector<unsigned, RewriteReportSet>>>
+      reportSets;
+  VisitedFiles visitedFiles;
+  EngineHandle<ZQOpaqueRewrites> rewrites;
+  llvm::StringMap<FileFingerprint> fingerprints;
+};
 
 } // namespace talvo
 

@@ -19,6 +19,16 @@ void printRewriteResults(const RewriteResults<ParallelizationReport> &Results,
                          const RewriteRequest &Request,
                          ParsedArguments &Arguments, OutputStreams &Streams);
 
+/// Loop interchange; WholeFile lists the other loops of a file that got no
+/// rewrite. True when at least one file was written.
+bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
+                         const RewriteResults<LoopInterchangeReport> &WholeFile,
+                         ParsedArguments &Arguments, OutputStreams &Streams);
+
+/// Rewrite-all: the reports of every family, one header per file.
+void printAllRewriteResults(const AllRewriteResults &Results,
+                            ParsedArguments &Arguments, OutputStreams &Streams);
+
 /// The variant names of a directive request: "'multi-threading','simd'".
 std::string getVariantNames(llvm::ArrayRef<CodeGenVariant> Variants);
 

@@ -21,8 +21,9 @@ public:
       : output(RewritingOptions(Arguments).getOutputFile()),
         overwrite(Arguments.hasGodMode()), streams(Streams) {}
 
-  template <typename Report>
-  bool write(const RewriteResults<Report> &Results, llvm::StringRef File) {
+  /// Results: a RewriteResults or the AllRewriteResults of rewrite-all.
+  template <typename Collected>
+  bool write(const Collected &Results, llvm::StringRef File) {
     auto Fingerprint = Results.fingerprints.find(makeAbsolutePath(File));
     AnalysedContent Analysed = Fingerprint == Results.fingerprints.end()
                                    ? nullptr

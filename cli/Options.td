@@ -169,7 +169,7 @@ def Dumpversion : Flag<["--"], "dumpversion">,
   Flags<[HelpHidden]>,
   HelpText<"Dump the version string only">;
 def Everything : Flag<["--"], "everything">,
-  Visibility<[VisNoSubcommand]>,
+  Visibility<[VisNoSubcommand, VisRewrite]>,
   Flags<[HelpHidden]>,
   HelpText<"Apply the rewrites to all found checkers">;
 def Exclude : Separate<["--"], "exclude">,

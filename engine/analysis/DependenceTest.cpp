@@ -218,7 +218,10 @@ public:
     return -Need < Low && High < Need;
   }
 
-  bool mayConflict(const PlacedAccess &X, const PlacedAccess &Y) {
+  // With Inner set, only pairs of iterations whose order Inner reverses
+  // count: iteration 1 before iteration 2 of Loop, and after it in Inner.
+  bool mayConflict(const PlacedAccess &X, const PlacedAccess &Y,
+                   const ScopeNode *Inner = nullptr) {
     if (!Loop.Induction || !Loop.Countable)
       return true;
     {
@@ -242,6 +245,17 @@ public:
         S.atMost(I1, I2, -1);
       else
         S.atMost(I2, I1, -1);
+      if (Inner) {
+        if (!Inner->Induction)
+          return true;
+        std::string J = boundName(Inner->Induction->Name, Inner->Lang);
+        std::string Level = std::to_string(Inner->Depth);
+        unsigned J1 = S.node(J + "#1" + Level), J2 = S.node(J + "#2" + Level);
+        if (Order == 0)
+          S.atMost(J2, J1, -1);
+        else
+          S.atMost(J1, J2, -1);
+      }
       if (S.feasible())
         return true;
     }
@@ -276,6 +290,13 @@ bool mayConflictDimensionwise(const ScopeNode &Loop, const PlacedAccess &X,
   if (!X.U->IsElement || !Y.U->IsElement)
     return true;
   return Test(Loop).mayConflict(X, Y);
+}
+
+bool mayDependAcrossInterchange(const ScopeNode &Outer, const ScopeNode &Inner,
+                                const PlacedAccess &X, const PlacedAccess &Y) {
+  if (!X.U->IsElement || !Y.U->IsElement)
+    return true;
+  return Test(Outer).mayConflict(X, Y, &Inner);
 }
 
 } // namespace zq

@@ -23,6 +23,11 @@ bool changesFloatingPointResults(ZQCheckID Id) {
   return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
 }
 
+// Kind 0 asks for the check's own AutoFix: the first it offers.
+int requestedKind(const ZQOpaqueCheck &C, int Kind) {
+  return Kind == ZQAutoFix_Unknown && !C.AutoFixKinds.empty() ? C.AutoFixKinds.front() : Kind;
+}
+
 } // namespace
 
 extern "C" {
@@ -48,6 +53,7 @@ ZQOpaqueCheckRelatedCode *libzq_Check_getIthRelatedCode(ZQOpaqueCheck *c, unsign
 int libzq_Check_isAutoFixable(ZQOpaqueCheck *c, const char *inputPath, int autoFixKind) {
   if (!c || !inputPath)
     return 0;
+  autoFixKind = requestedKind(*c, autoFixKind);
   if (std::find(c->AutoFixKinds.begin(), c->AutoFixKinds.end(), autoFixKind) ==
       c->AutoFixKinds.end())
     return 0;
@@ -71,6 +77,7 @@ ZQOpaqueCodeGenConfig *libzq_Check_getAutoFix(ZQOpaqueCheck *c, int autoFixKind)
   }
   if (!c || !c->LoopAnalysis)
     return nullptr;
+  autoFixKind = requestedKind(*c, autoFixKind);
   if (std::find(c->AutoFixKinds.begin(), c->AutoFixKinds.end(), autoFixKind) ==
       c->AutoFixKinds.end())
     return nullptr;

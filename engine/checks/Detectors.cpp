@@ -19,6 +19,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeVectorizationOpportunityChecks());
   All.push_back(makeRestrictChecks());
   All.push_back(makeAccessPatternChecks());
+  All.push_back(makeInterchangeChecks());
   All.push_back(makeDataRaceChecks());
   All.push_back(makePrivatizationChecks());
   All.push_back(makeGpuDataRangeChecks());

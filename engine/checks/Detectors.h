@@ -15,6 +15,10 @@ enum CheckNumber : ZQCheckID {
   CheckRecursiveCallInLoop = 16,
   CheckInvariantCondition = 20,
   CheckIntegerIncrement = 27,
+  CheckInterchangeTripCount = 17,
+  CheckInterchangeLocality = 35,
+  CheckInterchangePromoteReduction = 37,
+  CheckInterchangeReplaceReduction = 38,
   CheckImplicitDeclarations = 7,
   CheckArgumentIntent = 8,
   CheckLegacyConstructs = 53,
@@ -142,6 +146,9 @@ std::unique_ptr<CheckDetector> makeParallelOpportunityChecks();
 std::unique_ptr<CheckDetector> makeVectorizationOpportunityChecks();
 /// Pointer arguments without restrict in vectorizable loops (21).
 std::unique_ptr<CheckDetector> makeRestrictChecks();
+/// Loop interchange: for locality (35), for a longer inner loop (17),
+/// after promoting (37) or replacing (38) a scalar reduction.
+std::unique_ptr<CheckDetector> makeInterchangeChecks();
 /// Strided (31), non-consecutive (32) and indirect (33) accesses of
 /// innermost loops.
 std::unique_ptr<CheckDetector> makeAccessPatternChecks();

@@ -1,5 +1,6 @@
 // Directive insertion above loops.
 #include "codegen/DirectiveGenerator.h"
+#include "codegen/LoopInterchange.h"
 
 #include "codegen/FortranDirectiveLines.h"
 
@@ -512,6 +513,8 @@ std::unique_ptr<ZQOpaqueCodeGenConfig> makeCodeGenConfig(const ZQOpaqueAnalysis 
 }
 
 std::unique_ptr<ZQOpaqueCodeGenerator> generateCode(const ZQOpaqueCodeGenConfig &Config) {
+  if (Config.Kind == ZQAutoFix_LoopInterchange)
+    return generateLoopInterchange(Config);
   return Generator(Config).run();
 }
 

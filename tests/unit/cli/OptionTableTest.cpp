@@ -42,7 +42,9 @@ TEST(OptionTable, VisibilityMasks) {
   EXPECT_TRUE(accepts(Subcommand::Rewrite, OptionID::ExplicitPrivatization));
   EXPECT_TRUE(accepts(Subcommand::Rewrite, OptionID::Variant));
   EXPECT_TRUE(accepts(Subcommand::Rewrite, OptionID::Brief));
-  EXPECT_FALSE(accepts(Subcommand::Rewrite, OptionID::Everything));
+  // Rewrite-all is admitted on rewrite only.
+  EXPECT_TRUE(accepts(Subcommand::Rewrite, OptionID::Everything));
+  EXPECT_FALSE(accepts(Subcommand::Checks, OptionID::Everything));
   EXPECT_FALSE(accepts(Subcommand::Rewrite, OptionID::Verbose));
   EXPECT_FALSE(accepts(Subcommand::Dev, OptionID::Verbose));
   EXPECT_TRUE(accepts(Subcommand::Checks, OptionID::Sarif));

@@ -1,0 +1,170 @@
+// Legality of loop interchange on the dependence test, and the locality of
+// the innermost loop's accesses.
+#include "analysis/InterchangeLegality.h"
+
+#include "analysis/BoundForm.h"
+#include "analysis/DependenceTest.h"
+
+#include <vector>
+
+namespace zq {
+
+namespace {
+
+bool countedLoop(const ScopeNode &L) {
+  return L.IsLoop && L.Countable && L.Induction && L.Step != 0 && !L.HasEarlyExit &&
+         !L.HasUnknownCalls && !L.HasArrayOperations && L.Unsupported.empty();
+}
+
+bool underDirective(const ScopeNode &L) {
+  for (const ScopeNode *N = &L; N && N->IsLoop; N = N->Parent.lock().get())
+    if (N->Parallelized)
+      return true;
+  return false;
+}
+
+bool isInduction(const ScopeNode &Outer, const ScopeNode &Inner, const VarInfo *V) {
+  return V == Outer.Induction.get() || V == Inner.Induction.get();
+}
+
+bool writesName(const std::vector<const Use *> &Uses, const std::string &Name, Language Lang) {
+  for (const Use *U : Uses)
+    if (U->Kind != UseKind::Read && boundName(U->Var->Name, Lang) == Name)
+      return true;
+  return false;
+}
+
+std::optional<std::string> boundsObstacle(const ScopeNode &Outer, const ScopeNode &Inner) {
+  std::vector<const Use *> Uses = Outer.allUses();
+  std::string OuterName = boundName(Outer.Induction->Name, Outer.Lang);
+  for (const ScopeNode *L : {&Outer, &Inner})
+    for (const std::string *Text : {&L->LowerText, &L->UpperText}) {
+      std::optional<BoundForm> B = parseBound(*Text, L->Lang);
+      if (!B)
+        return "the bounds of the loops are not affine";
+      for (const auto &[Name, Coefficient] : B->Names) {
+        if (L == &Inner && Name == OuterName)
+          return "the bounds of the inner loop depend on the outer loop";
+        if (writesName(Uses, Name, L->Lang))
+          return "the loops change '" + Name + "', which their bounds read";
+      }
+    }
+  return std::nullopt;
+}
+
+// A scalar the body writes must be a temporary: written, on every
+// iteration, before any read.
+std::optional<std::string> scalarObstacle(const ScopeNode &Outer, const ScopeNode &Inner,
+                                          const VarInfo *Ignored) {
+  std::vector<const Use *> Uses = Outer.allUses();
+  for (const Use *U : Uses) {
+    const VarInfo *V = U->Var.get();
+    if (U->IsElement || U->Kind == UseKind::Read || V == Ignored || isInduction(Outer, Inner, V))
+      continue;
+    const Use *First = nullptr;
+    for (const Use *W : Uses)
+      if (W->Var.get() == V && W->Member == U->Member && (!First || W->Order < First->Order))
+        First = W;
+    if (First->Kind != UseKind::Write || First->GuardBegin != Inner.Begin.FileOffset ||
+        First->IsElement)
+      return "'" + V->Name + "' carries a value from one iteration to the next";
+  }
+  for (const Use *U : Uses)
+    if (U->Escapes && U->Var.get() != Ignored)
+      return "'" + U->Var->Name + "' is passed on or its address taken";
+  return std::nullopt;
+}
+
+std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNode &Inner,
+                                           const VarInfo *Ignored) {
+  std::vector<const Use *> Elements;
+  for (const Use &U : Inner.Uses)
+    if (U.Var.get() != Ignored) {
+      if (!U.IsElement && U.Var->Type && U.Var->Type->Kind != KindScalar && U.Kind != UseKind::Read)
+        return "'" + U.Var->Name + "' is written as a whole";
+      if (U.IsElement)
+        Elements.push_back(&U);
+    }
+  // Arrays the outer loop's own statements use must not meet a write of
+  // the inner loop, nor the other way round.
+  for (const Use &O : Outer.Uses) {
+    if (!O.IsElement && (!O.Var->Type || O.Var->Type->Kind == KindScalar))
+      continue;
+    for (const Use *I : Elements)
+      if (I->Var.get() == O.Var.get() && (I->Kind != UseKind::Read || O.Kind != UseKind::Read))
+        return "'" + O.Var->Name + "' is used both inside and outside the inner loop";
+  }
+  for (size_t A = 0; A < Elements.size(); ++A)
+    for (size_t B = A; B < Elements.size(); ++B) {
+      const Use *X = Elements[A], *Y = Elements[B];
+      if (X->Var.get() != Y->Var.get() || (X->Kind == UseKind::Read && Y->Kind == UseKind::Read))
+        continue;
+      if (mayDependAcrossInterchange(Outer, Inner, {X, &Inner}, {Y, &Inner}))
+        return "a dependence on '" + X->Var->Name + "' runs against the interchanged order";
+    }
+  return std::nullopt;
+}
+
+} // namespace
+
+const ScopeNode *onlyInnermostChild(const ScopeNode &Outer) {
+  if (!Outer.IsLoop || Outer.Children.size() != 1)
+    return nullptr;
+  const ScopeNode *Inner = Outer.Children.front().get();
+  return Inner->IsLoop && Inner->Children.empty() ? Inner : nullptr;
+}
+
+bool isPerfectNest(const ScopeNode &Outer) {
+  const ScopeNode *Inner = onlyInnermostChild(Outer);
+  if (!Inner)
+    return false;
+  for (const Use &U : Outer.Uses) {
+    if (isInduction(Outer, *Inner, U.Var.get()))
+      continue;
+    if (U.Kind != UseKind::Read || U.IsElement)
+      return false;
+  }
+  return true;
+}
+
+std::optional<std::string> interchangeObstacle(const ScopeNode &Outer, const VarInfo *Ignored) {
+  const ScopeNode *Inner = onlyInnermostChild(Outer);
+  if (!Inner)
+    return "the loop does not hold exactly one innermost loop";
+  if (!countedLoop(Outer) || !countedLoop(*Inner))
+    return "the loops are not counted loops without calls or exits";
+  if (underDirective(*Inner))
+    return "a directive already annotates the loops";
+  if (Outer.Induction.get() == Inner->Induction.get())
+    return "the loops share their variable";
+  if (auto Why = boundsObstacle(Outer, *Inner))
+    return Why;
+  if (auto Why = scalarObstacle(Outer, *Inner, Ignored))
+    return Why;
+  return elementObstacle(Outer, *Inner, Ignored);
+}
+
+Locality localityAlong(const ScopeNode &Inner, const VarInfo *Along, const VarInfo *Ignored) {
+  Locality L;
+  for (const Use &U : Inner.Uses) {
+    if (!U.IsElement || U.Subscripts.empty() || U.Var.get() == Ignored)
+      continue;
+    bool Affine = true;
+    for (const AffineForm &F : U.Subscripts)
+      Affine = Affine && F.Valid && !F.Indirect;
+    if (!Affine)
+      continue;
+    size_t Contiguous = U.Var->Lang == LangFortran ? 0 : U.Subscripts.size() - 1;
+    bool Across = false;
+    for (size_t D = 0; D < U.Subscripts.size(); ++D)
+      Across = Across || (D != Contiguous && U.Subscripts[D].dependsOn(Along));
+    long long Step = U.Subscripts[Contiguous].coefficientOf(Along);
+    if (Across)
+      ++L.NonConsecutive;
+    else if (Step == 1 || Step == -1)
+      ++L.Consecutive;
+  }
+  return L;
+}
+
+} // namespace zq
