@@ -16,24 +16,6 @@ std::optional<FilePosition> contextPosition(ZQOpaquePosition *Position) {
 
 } // namespace
 
-bool registerFixPosition(ZQOpaqueCheck *Check, FixedPositions &Fixed) {
-  EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
-                                          libzq_PositionList_dispose);
-  if (!List || libzq_PositionList_size(List.get()) == 0)
-    return false;
-  std::optional<FilePosition> First = makeFilePosition(
-      EngineHandle<ZQOpaquePosition>(libzq_PositionList_get(List.get(), 0),
-                                     libzq_Position_dispose),
-      "");
-  if (!First)
-    return false;
-  auto &Known = Fixed[libzq_Check_getID(Check)];
-  if (llvm::any_of(Known, [&](const FilePosition &P) { return P.equals(*First); }))
-    return false;
-  Known.push_back(*First);
-  return true;
-}
-
 std::optional<LoopInterchangeReport>
 generateLoopInterchangeReport(ZQOpaqueCheck *Check, ZQOpaqueRewrites *Rewrites,
                               FixedPositions &Fixed, bool DisableComments,

@@ -4,6 +4,7 @@
 #ifndef TALVO_AUTOFIX_LOOPINTERCHANGEFIX_H
 #define TALVO_AUTOFIX_LOOPINTERCHANGEFIX_H
 
+#include "autofix/CheckAutoFix.h"
 #include "autofix/DirectivesVisitors.h"
 #include "autofix/RewriteReports.h"
 
@@ -13,13 +14,6 @@
 #include <optional>
 
 namespace talvo {
-
-/// The first positions of the checks already fixed, by check.
-using FixedPositions = std::map<ZQCheckID, llvm::SmallVector<FilePosition, 1>>;
-
-/// Records the check's first position in Fixed; false when it has none or
-/// it is there already.
-bool registerFixPosition(ZQOpaqueCheck *Check, FixedPositions &Fixed);
 
 /// One interchange attempt for a check 35; empty for another check, one
 /// without AutoFix, or one whose position was fixed already.

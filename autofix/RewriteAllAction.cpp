@@ -23,7 +23,18 @@ VisitResult AllRewritesVisitor::visitInputFile(llvm::StringRef Path) {
 }
 
 VisitResult AllRewritesVisitor::visitCheck(ZQOpaqueCheck *&Check) {
-  if (auto Report = generateLoopInterchangeReport(
+  AutoFixAttempt Attempt{results->rewrites.get(), fixedPositions,
+                         fixedProcedures, disableComments, verbose,
+                         std::nullopt};
+  if (auto R = generateAutoFixReport<InsertImplicitNoneReport, 7>(Check, Attempt))
+    results->addReport(*R);
+  else if (auto R = generateAutoFixReport<ArgumentIntentReport, 8>(Check, Attempt))
+    results->addReport(*R);
+  else if (auto R = generateAutoFixReport<AdjustUseExprsReport, 55>(Check, Attempt))
+    results->addReport(*R);
+  else if (auto R = generateAutoFixReport<VariableInitializationReport, 58>(Check, Attempt))
+    results->addReport(*R);
+  else if (auto Report = generateLoopInterchangeReport(
           Check, results->rewrites.get(), fixedPositions, disableComments,
           verbose))
     results->addReport(*Report);

@@ -4,6 +4,7 @@
 #ifndef TALVO_AUTOFIX_REWRITEALLACTION_H
 #define TALVO_AUTOFIX_REWRITEALLACTION_H
 
+#include "autofix/CheckAutoFix.h"
 #include "autofix/LoopInterchangeFix.h"
 #include "autofix/RewriteActions.h"
 #include "driver/visitors/LocationTrackVisitor.h"
@@ -30,6 +31,8 @@ private:
   bool verbose;
   /// One map for every family, so that conflicting fixes exclude each other.
   FixedPositions fixedPositions;
+  /// The procedures whose specification part a fix has rewritten, by check.
+  FixedPositions fixedProcedures;
 };
 
 class RewriteAllOption : public RewriteAction {
