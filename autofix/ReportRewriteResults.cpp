@@ -1,7 +1,9 @@
 #include "autofix/ReportRewriteResults.h"
 
 #include "autofix/CVRSIMDScopeFilter.h"
+#include "autofix/CheckAutoFix.h"
 #include "autofix/DirectivesVisitors.h"
+#include "autofix/LoopInterchangeFix.h"
 #include "support/DisplayNames.h"
 #include "support/VariantPredicates.h"
 
@@ -73,6 +75,18 @@ makeReportDirectiveVisitors(ReportRewriteResults &Results,
           Simd->tool, Slot, /*CompileInvocations=*/false);
     Visitors.push_back(std::move(Visitor));
   }
+  // The memory and modernisation families, each with the check's own fix.
+  RewriteRequest Plain;
+  Plain.CompilerDrivenMode = CompilerDrivenMode;
+  Plain.Verbose = true;
+  auto Family = [&](auto Visitor) { Visitors.push_back(std::move(Visitor)); };
+  Family(std::make_shared<LoopInterchangeVisitor>(Plain, &Results.loopInterchange));
+  Family(std::make_shared<AutofixVisitor<InsertImplicitNoneReport, 7>>(
+      VisitorKind::InsertImplicitNone, "InsertImplicitNone", Plain, &Results.implicitNone, std::nullopt));
+  Family(std::make_shared<AutofixVisitor<ArgumentIntentReport, 8>>(
+      VisitorKind::InsertArgumentIntent, "InsertArgumentIntent", Plain, &Results.argumentIntent, std::nullopt));
+  Family(std::make_shared<AutofixVisitor<AdjustUseExprsReport, 55>>(
+      VisitorKind::AdjustUseExprs, "AdjustUseExprs", Plain, &Results.adjustUseExprs, std::nullopt));
   return Visitors;
 }
 

@@ -10,6 +10,10 @@ for group, kinds in doc.items():
               f' files={[f.split("/")[-1] for f in results["reports"]]}')
         for reports in results['reports'].values():
             for r in reports:
+                if 'Location' not in r:
+                    where = r.get('ProcedureLocation') or r.get('VariableLocation', '')
+                    print('  ' + where.split('/')[-1], r['CodegenSuccess'])
+                    continue
                 print('  ' + ','.join(r) + ' | ' + r['Location'].split('/')[-1],
                       r['IsOpportunity'], r['CodegenSuccess'],
                       r['IncompleteActions'], r['Paradigm'])
