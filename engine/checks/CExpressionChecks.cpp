@@ -379,17 +379,8 @@ private:
     if (kindOf(Loop) == CXCursor_ForStmt) {
       ForParts Parts = Src.forParts(Loop);
       if (Parts.Valid && !clang_Cursor_isNull(Parts.Inc)) {
-        std::vector<CXCursor> Pending = {Parts.Inc};
-        while (!Pending.empty()) {
-          CXCursor E = unparen(Pending.back());
-          Pending.pop_back();
-          if (binaryKind(E) == CXBinaryOperator_Comma) {
-            for (CXCursor O : operands(E))
-              Pending.push_back(O);
-          } else {
-            Steps.push_back(E);
-          }
-        }
+        for (CXCursor E : commaParts(Parts.Inc))
+          Steps.push_back(E);
       }
     }
     std::set<unsigned> Reported;

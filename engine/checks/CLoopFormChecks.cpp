@@ -322,16 +322,9 @@ private:
     if (clang_Cursor_isNull(Counter))
       return;
     // Every part of the step steps a distinct local by a constant.
-    std::vector<CXCursor> Pending = {P.Inc}, Others;
+    std::vector<CXCursor> Others;
     bool StepsCounter = false;
-    while (!Pending.empty()) {
-      CXCursor E = unparen(Pending.back());
-      Pending.pop_back();
-      if (binaryKind(E) == CXBinaryOperator_Comma) {
-        for (CXCursor O : operands(E))
-          Pending.push_back(O);
-        continue;
-      }
+    for (CXCursor E : commaParts(P.Inc)) {
       CXCursor V = constantStep(E);
       if (clang_Cursor_isNull(V) || !isAutomatic(V) || AddressTaken.count(keyOf(V)))
         return;

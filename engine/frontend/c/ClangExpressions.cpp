@@ -36,6 +36,21 @@ std::vector<CXCursor> operands(CXCursor C) {
 }
 
 /// The expression under parentheses only.
+std::vector<CXCursor> commaParts(CXCursor E) {
+  std::vector<CXCursor> Pending = {E}, Parts;
+  while (!Pending.empty()) {
+    CXCursor P = unparen(Pending.back());
+    Pending.pop_back();
+    if (binaryKind(P) == CXBinaryOperator_Comma) {
+      for (CXCursor O : operands(P))
+        Pending.push_back(O);
+    } else {
+      Parts.push_back(P);
+    }
+  }
+  return Parts;
+}
+
 CXCursor unparen(CXCursor C) {
   while (kindOf(C) == CXCursor_ParenExpr) {
     std::vector<CXCursor> K = operands(C);

@@ -30,6 +30,9 @@ CXCursor unconverted(CXCursor C);
 /// Whether C is an implicit conversion (an unexposed expression of another
 /// type than the one it wraps).
 bool isImplicitConversion(CXCursor C);
+/// The expressions a comma expression joins, each without parentheses, last
+/// first; E itself when it is no comma expression.
+std::vector<CXCursor> commaParts(CXCursor E);
 /// The operator of a binary or compound-assignment operator, else invalid.
 CXBinaryOperatorKind binaryKind(CXCursor C);
 CXUnaryOperatorKind unaryKind(CXCursor C);
