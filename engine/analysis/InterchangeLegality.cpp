@@ -105,6 +105,39 @@ std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNo
   return std::nullopt;
 }
 
+bool countsWith(const ScopeNode &N, const VarInfo *V, uint64_t Begin) {
+  if (N.IsLoop && N.Induction.get() == V && N.Begin.FileOffset == Begin)
+    return true;
+  for (const auto &C : N.Children)
+    if (countsWith(*C, V, Begin))
+      return true;
+  return false;
+}
+
+// When a loop of the nest runs no iteration, the interchange changes the
+// values the loop variables are left with: after the nest, the first use
+// of each must set it (an assignment, or a loop that counts with it).
+std::optional<std::string> liveInductionObstacle(const ScopeNode &Outer, const ScopeNode &Inner) {
+  std::shared_ptr<ScopeNode> Root = Outer.Parent.lock();
+  while (Root && Root->Parent.lock())
+    Root = Root->Parent.lock();
+  if (!Root)
+    return std::nullopt;
+  std::vector<const Use *> Uses = Root->allUses();
+  for (const VarInfo *V : {Outer.Induction.get(), Inner.Induction.get()}) {
+    const Use *After = nullptr;
+    for (const Use *U : Uses)
+      if (U->Var.get() == V && U->Where.FileOffset > Outer.End.FileOffset &&
+          (!After || U->Order < After->Order))
+        After = U;
+    if (!After || After->Kind == UseKind::Write ||
+        (After->Kind == UseKind::Update && countsWith(*Root, V, After->GuardBegin)))
+      continue;
+    return "'" + V->Name + "' is used after the loops, where the interchange would change its value";
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 const ScopeNode *onlyInnermostChild(const ScopeNode &Outer) {
@@ -138,6 +171,8 @@ std::optional<std::string> interchangeObstacle(const ScopeNode &Outer, const Var
   if (Outer.Induction.get() == Inner->Induction.get())
     return "the loops share their variable";
   if (auto Why = boundsObstacle(Outer, *Inner))
+    return Why;
+  if (auto Why = liveInductionObstacle(Outer, *Inner))
     return Why;
   if (auto Why = scalarObstacle(Outer, *Inner, Ignored))
     return Why;
