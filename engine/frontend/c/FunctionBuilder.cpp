@@ -2,6 +2,7 @@
 #include "frontend/c/FunctionBuilder.h"
 
 #include "analysis/BoundForm.h"
+#include "frontend/c/ClangExpressions.h"
 #include "model/MessageId.h"
 
 #include <algorithm>
@@ -12,19 +13,9 @@ namespace zq {
 
 namespace {
 
-CXCursorKind kindOf(CXCursor C) { return clang_getCursorKind(C); }
-
 bool isLoopKind(CXCursorKind K) {
   return K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
          K == CXCursor_CXXForRangeStmt;
-}
-
-std::vector<CXCursor> expressionChildren(CXCursor C) {
-  std::vector<CXCursor> Out;
-  for (CXCursor K : childrenOf(C))
-    if (clang_isExpression(kindOf(K)))
-      Out.push_back(K);
-  return Out;
 }
 
 bool isFloatingExpression(CXCursor C) {
@@ -238,7 +229,7 @@ void FunctionBuilder::declaration(CXCursor D) {
   Current->Declared.push_back(V);
   if (V->Type->Kind == KindDynarray && !V->Type->Extents.empty())
     unsupported(UnsupportedFeature::VariableLengthArray, D);
-  std::vector<CXCursor> Init = expressionChildren(D);
+  std::vector<CXCursor> Init = operands(D);
   if (Init.empty())
     return;
   expression(Init.back());
@@ -306,7 +297,7 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
       std::vector<CXCursor> Decls = childrenOf(Init);
       if (Decls.size() == 1 && kindOf(Decls[0]) == CXCursor_VarDecl) {
         Induction = Src.variable(Decls[0]);
-        std::vector<CXCursor> E = expressionChildren(Decls[0]);
+        std::vector<CXCursor> E = operands(Decls[0]);
         if (!E.empty())
           LowerExpr = E.back();
       }
@@ -320,7 +311,7 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
       CXCursor S = stripped(Init);
       if (kindOf(S) == CXCursor_BinaryOperator &&
           clang_getCursorBinaryOperatorKind(S) == CXBinaryOperator_Assign) {
-        std::vector<CXCursor> Sides = expressionChildren(S);
+        std::vector<CXCursor> Sides = operands(S);
         if (Sides.size() == 2 && kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr) {
           Induction = variableOf(stripped(Sides[0]));
           LowerExpr = Sides[1];
@@ -337,7 +328,7 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
   if (Induction && !clang_Cursor_isNull(Inc)) {
     CXCursor S = stripped(Inc);
     CXCursorKind K = kindOf(S);
-    std::vector<CXCursor> Sides = expressionChildren(S);
+    std::vector<CXCursor> Sides = operands(S);
     auto IsInduction = [&](CXCursor E) {
       E = stripped(E);
       return kindOf(E) == CXCursor_DeclRefExpr && variableOf(E) == Induction;
@@ -365,7 +356,7 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
   // The bound, from "i < n", "i <= n", "i > n", "i >= n", "i != n".
   if (Induction && Step != 0 && !clang_Cursor_isNull(Cond)) {
     CXCursor S = stripped(Cond);
-    std::vector<CXCursor> Sides = expressionChildren(S);
+    std::vector<CXCursor> Sides = operands(S);
     if (kindOf(S) == CXCursor_BinaryOperator && Sides.size() == 2 &&
         kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr && variableOf(stripped(Sides[0])) == Induction) {
       CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(S);
@@ -432,7 +423,7 @@ void FunctionBuilder::expression(CXCursor C) {
     CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
     if (B == CXBinaryOperator_Assign)
       return assignment(C);
-    std::vector<CXCursor> Sides = expressionChildren(C);
+    std::vector<CXCursor> Sides = operands(C);
     if (B == CXBinaryOperator_LAnd || B == CXBinaryOperator_LOr) {
       Current->HasConditionals = true;
       if (Sides.size() == 2) {
@@ -454,7 +445,7 @@ void FunctionBuilder::expression(CXCursor C) {
     return compoundAssignment(C, updateOperator(clang_getCursorBinaryOperatorKind(C)));
   case CXCursor_UnaryOperator: {
     CXUnaryOperatorKind U = clang_getCursorUnaryOperatorKind(C);
-    std::vector<CXCursor> Sides = expressionChildren(C);
+    std::vector<CXCursor> Sides = operands(C);
     if (Sides.size() != 1)
       break;
     switch (U) {
@@ -487,7 +478,7 @@ void FunctionBuilder::expression(CXCursor C) {
     return call(C);
   case CXCursor_ConditionalOperator: {
     Current->HasConditionals = true;
-    std::vector<CXCursor> Sides = expressionChildren(C);
+    std::vector<CXCursor> Sides = operands(C);
     if (Sides.empty())
       return;
     expression(Sides[0]);
@@ -540,11 +531,11 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
     // s.x, p->x, s.a.b: a use of the root variable through its first member;
     // s[i].x, (*p).x, p[i].y: an element of the root variable.
     std::string Member = spellingOf(C);
-    std::vector<CXCursor> Base = expressionChildren(C);
+    std::vector<CXCursor> Base = operands(C);
     CXCursor Root = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
     while (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_MemberRefExpr) {
       Member = spellingOf(Root);
-      std::vector<CXCursor> Next = expressionChildren(Root);
+      std::vector<CXCursor> Next = operands(Root);
       Root = Next.empty() ? clang_getNullCursor() : stripped(Next[0]);
     }
     if (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_DeclRefExpr) {
@@ -588,7 +579,7 @@ static CXCursor pointerBase(CXCursor E, std::vector<std::pair<CXCursor, char>> &
   CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(E);
   if (B != CXBinaryOperator_Add && B != CXBinaryOperator_Sub)
     return E;
-  std::vector<CXCursor> Sides = expressionChildren(E);
+  std::vector<CXCursor> Sides = operands(E);
   if (Sides.size() != 2)
     return E;
   bool Left = isAddressType(Sides[0]), Right = isAddressType(Sides[1]);
@@ -611,7 +602,7 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
   for (;;) {
     Root = stripped(Root);
     if (kindOf(Root) == CXCursor_ArraySubscriptExpr) {
-      std::vector<CXCursor> Sides = expressionChildren(Root);
+      std::vector<CXCursor> Sides = operands(Root);
       if (Sides.size() != 2)
         return false;
       bool IndexFirst = !isAddressType(Sides[0]) && isAddressType(Sides[1]);
@@ -621,7 +612,7 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
     }
     if (kindOf(Root) == CXCursor_UnaryOperator &&
         clang_getCursorUnaryOperatorKind(Root) == CXUnaryOperator_Deref) {
-      std::vector<CXCursor> Sides = expressionChildren(Root);
+      std::vector<CXCursor> Sides = operands(Root);
       if (Sides.size() != 1)
         return false;
       Subscript S;
@@ -638,7 +629,7 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
     V = variableOf(Root);
   else if (kindOf(Root) == CXCursor_MemberRefExpr && (V = variableOf(Root))) {
   } else if (kindOf(Root) == CXCursor_MemberRefExpr) {
-    std::vector<CXCursor> Base = expressionChildren(Root);
+    std::vector<CXCursor> Base = operands(Root);
     CXCursor B = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
     if (!clang_Cursor_isNull(B) && kindOf(B) == CXCursor_DeclRefExpr) {
       V = variableOf(B);
@@ -704,7 +695,7 @@ void FunctionBuilder::unknownWrite(CXCursor Target) {
 }
 
 void FunctionBuilder::assignment(CXCursor C) {
-  std::vector<CXCursor> Sides = expressionChildren(C);
+  std::vector<CXCursor> Sides = operands(C);
   if (Sides.size() != 2)
     return;
   // x = x op e and x = e op x (for commutative op) update x in place.
@@ -712,7 +703,7 @@ void FunctionBuilder::assignment(CXCursor C) {
   if (kindOf(R) == CXCursor_BinaryOperator) {
     CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(R);
     char Op = updateOperator(B);
-    std::vector<CXCursor> Terms = expressionChildren(R);
+    std::vector<CXCursor> Terms = operands(R);
     std::string Target = compact(textOf(Sides[0]));
     if (Op != '?' && Op != '/' && Terms.size() == 2 && !Target.empty()) {
       int Self = compact(textOf(Terms[0])) == Target ? 0
@@ -765,7 +756,7 @@ bool FunctionBuilder::minMaxUpdate(CXCursor If) {
   if (kindOf(Cond) != CXCursor_BinaryOperator || kindOf(Then) != CXCursor_BinaryOperator ||
       clang_getCursorBinaryOperatorKind(Then) != CXBinaryOperator_Assign)
     return false;
-  std::vector<CXCursor> Test = expressionChildren(Cond), Set = expressionChildren(Then);
+  std::vector<CXCursor> Test = operands(Cond), Set = operands(Then);
   if (Test.size() != 2 || Set.size() != 2 || kindOf(stripped(Set[0])) != CXCursor_DeclRefExpr)
     return false;
   VarRef X = variableOf(stripped(Set[0]));
@@ -795,7 +786,7 @@ bool FunctionBuilder::minMaxUpdate(CXCursor If) {
 }
 
 void FunctionBuilder::compoundAssignment(CXCursor C, char Op) {
-  std::vector<CXCursor> Sides = expressionChildren(C);
+  std::vector<CXCursor> Sides = operands(C);
   if (Sides.size() != 2)
     return;
   expression(Sides[1]);
@@ -842,7 +833,7 @@ void FunctionBuilder::call(CXCursor C) {
     expression(Arg);
   }
   // A member call's object, a callee expression: whatever else is inside.
-  std::vector<CXCursor> Kids = expressionChildren(C);
+  std::vector<CXCursor> Kids = operands(C);
   if (!Kids.empty() && NumArgs >= 0 && Kids.size() > static_cast<size_t>(NumArgs)) {
     CXCursor Head = stripped(Kids.front());
     if (kindOf(Head) != CXCursor_DeclRefExpr)
@@ -894,7 +885,7 @@ AffineForm FunctionBuilder::affine(CXCursor C) {
     return F;
   }
   case CXCursor_BinaryOperator: {
-    std::vector<CXCursor> Sides = expressionChildren(C);
+    std::vector<CXCursor> Sides = operands(C);
     if (Sides.size() != 2)
       break;
     CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
@@ -906,7 +897,7 @@ AffineForm FunctionBuilder::affine(CXCursor C) {
     return F;
   }
   case CXCursor_UnaryOperator: {
-    std::vector<CXCursor> Sides = expressionChildren(C);
+    std::vector<CXCursor> Sides = operands(C);
     CXUnaryOperatorKind U = clang_getCursorUnaryOperatorKind(C);
     if (Sides.size() == 1 && (U == CXUnaryOperator_Minus || U == CXUnaryOperator_Plus)) {
       AffineForm Inner = affine(Sides[0]);
