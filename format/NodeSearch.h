@@ -19,6 +19,13 @@ inline llvm::StringRef getNodeType(TSNode Node) {
   return Type ? llvm::StringRef(Type) : llvm::StringRef();
 }
 
+/// Whether a node type is a literal constant, whose text is never split.
+inline bool isLiteralNodeType(llvm::StringRef Type) {
+  return Type == "number_literal" || Type == "string_literal" ||
+         Type == "prefixed_string_literal" || Type == "hollerith_constant" ||
+         Type == "complex_literal" || Type == "boolean_literal";
+}
+
 /// {start byte, end byte}; an end before the start is a broken tree.
 std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node);
 

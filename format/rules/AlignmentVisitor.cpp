@@ -70,12 +70,6 @@ struct AlignmentState {
 
 enum Choice : unsigned { Keep = 0, BreakBefore = 1, SplitWhereNeeded = 2 };
 
-bool isLiteral(StringRef Type) {
-  return Type == "number_literal" || Type == "string_literal" ||
-         Type == "prefixed_string_literal" || Type == "hollerith_constant" ||
-         Type == "complex_literal" || Type == "boolean_literal";
-}
-
 bool isOperatorOf(TSNode Token, TSNode Parent) {
   if (ts_node_is_null(Parent))
     return false;
@@ -220,7 +214,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                       E.getPosition(Begin));
     // A literal is never split inside.
     std::optional<LineWrapper> Wrapper;
-    if (How == BreakBefore || !isLiteral(Type))
+    if (How == BreakBefore || !isLiteralNodeType(Type))
       Wrapper = LineWrapper::create(classifyWrapPiece(Type), Text, Begin,
                                     S.wrapper,
                                     How == BreakBefore ? S.alignmentColumn

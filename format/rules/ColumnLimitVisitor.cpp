@@ -17,16 +17,10 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLiteral(StringRef Type) {
-  return Type == "number_literal" || Type == "string_literal" ||
-         Type == "prefixed_string_literal" || Type == "hollerith_constant" ||
-         Type == "complex_literal" || Type == "boolean_literal";
-}
-
 /// Nodes whose inside is never broken.
 bool isAtomic(TSNode Node) {
   StringRef Type = getNodeType(Node);
-  if (isLiteral(Type) || Type == "user_defined_operator")
+  if (isLiteralNodeType(Type) || Type == "user_defined_operator")
     return true;
   if (Type != "unary_expression")
     return false;
