@@ -465,6 +465,16 @@ std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, Cl
   return Out;
 }
 
+const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
+                                const TranslationUnit &Unit) {
+  ZQOpaquePosition At = Src.position(clang_getCursorLocation(Definition));
+  const ZQOpaqueFunction *Model = nullptr;
+  for (const auto &M : Unit.Functions)
+    if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
+      Model = M.get();
+  return Model;
+}
+
 std::vector<UnitCheck>
 checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
                  const std::function<void(CXCursor, CXCursor, CheckCollector &)> &Run) {
@@ -486,12 +496,7 @@ checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
 std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
                                                const TranslationUnit &Unit) {
   return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
-    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
-    const ZQOpaqueFunction *Model = nullptr;
-    for (const auto &M : Unit.Functions)
-      if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
-        Model = M.get();
-    ExpressionWalker(Src, Out, Model).run(Body);
+    ExpressionWalker(Src, Out, modelOf(F, Src, Unit)).run(Body);
   });
 }
 

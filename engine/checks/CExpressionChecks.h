@@ -24,6 +24,10 @@ std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
 std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
                                                                 const TranslationUnit &Unit);
 
+/// The model of a function definition, or null.
+const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
+                                const TranslationUnit &Unit);
+
 /// The checks Run reports for each of those definitions (with its body);
 /// a definition it fails on reports nothing.
 std::vector<UnitCheck>

@@ -91,6 +91,7 @@ enum CheckNumber : ZQCheckID {
   CheckRemarkUnpredictable = 85,
   CheckRemarkOptimizationLevel = 86,
   CheckRemarkFastMath = 87,
+  CheckPointerAssignment = 28,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -159,6 +160,9 @@ std::unique_ptr<CheckDetector> makeBoundsChecks();
 /// Loop nests to restructure for locality: tiling (36) and fission of a
 /// gather (52).
 std::unique_ptr<CheckDetector> makeLocalityChecks();
+/// Pointers associated between the headers of two Fortran loops that would
+/// otherwise be perfectly nested (28).
+std::unique_ptr<CheckDetector> makeFortranPointerAssignmentChecks();
 
 } // namespace zq
 

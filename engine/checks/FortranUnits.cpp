@@ -282,8 +282,7 @@ std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
   return Base + "*" + (Number ? K : "?");
 }
 
-int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
-                 bool *AssumedShape) {
+std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree) {
   TSNode E = Declarator;
   while (is(E, "init_declarator") || is(E, "pointer_init_declarator") ||
          is(E, "data_declarator") || is(E, "coarray_declarator")) {
@@ -299,11 +298,16 @@ int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
       if (!Words.empty() && lowerName(Tree.textOf(Words.front().Node)) == "dimension")
         List = childOfType(C.Node, "argument_list");
     }
+  return ts_node_is_null(List) ? std::vector<TSNode>{} : namedChildrenOf(List);
+}
+
+int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
+                 bool *AssumedShape) {
+  std::vector<TSNode> Extents = declaredExtents(Declarator, Statement, Tree);
   if (AssumedShape)
     *AssumedShape = false;
-  if (ts_node_is_null(List))
+  if (Extents.empty())
     return 0;
-  std::vector<TSNode> Extents = namedChildrenOf(List);
   bool Deferred = !Extents.empty();
   for (TSNode X : Extents) {
     if (is(X, "assumed_rank"))

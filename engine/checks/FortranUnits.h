@@ -101,6 +101,10 @@ bool isSpecificInterface(TSNode Interface);
 /// comparable.
 std::string typeKey(TSNode Type, const SyntaxTree &Tree);
 
+/// The extents a declaration gives an entity: those of its declarator, else
+/// of the statement's `dimension` attribute; none for a scalar.
+std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree);
+
 /// The rank a declaration gives an entity: the extents of its declarator,
 /// else of the statement's `dimension` attribute; 0 without either, -1 for
 /// an assumed rank (`..`). AssumedShape tells whether every extent is `:`

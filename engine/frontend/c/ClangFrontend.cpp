@@ -4,6 +4,7 @@
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
 #include "checks/CLoopFormChecks.h"
+#include "checks/CLoopNestChecks.h"
 #include "checks/CPurityChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
@@ -132,7 +133,8 @@ public:
       collectIncludes(TU, Src, Out);
       if (Src.language() == LangC)
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
-      for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks})
+      for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks,
+                           detectCPointerAssignmentChecks, detectCIncrementChecks})
         for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
       if (Src.language() == LangC)

@@ -662,6 +662,33 @@ TEST(CheckDetectors, IntegerIncrements) {
       {27});
 }
 
+TEST(CheckDetectors, CIntegerIncrements) {
+  runCases(
+      {
+          {"fires: ++, += and k = k + c on every iteration with k as a subscript", "a.c",
+           "void f(const double *a, double *b, double *c, int n) {\n  int k = 0, m = 0, q = 5;\n"
+           "  for (int i = 0; i < n; i++) {\n    k += 2;\n    b[k] = a[i];\n    c[m] = a[i];\n"
+           "    m++;\n  }\n  for (int i = 0; i < n; i++) {\n    q = 1 + q;\n    b[q - 1] = a[i];\n"
+           "  }\n}\n",
+           {"ZQR029 4 {b[k]@5}", "ZQR029 7 {c[m]@6}", "ZQR029 10 {b[q-1]@11}"}},
+          {"silent: packing under a condition, steps that are not literals, globals, counters "
+           "stepped twice, continue, break, address taken, not a subscript",
+           "a.c",
+           "int g;\nvoid put(double *, int *);\n"
+           "void f(const double *a, double *b, int n, int s) {\n"
+           "  int k = 0, j = 0, p = 0, r = 0, t = 0, u = 0, w = 0;\n"
+           "  for (int i = 0; i < n; i++) {\n    if (a[i] > 0) {\n      j++;\n      b[j] = a[i];\n"
+           "    }\n    k += s;\n    b[k] = a[i];\n    g++;\n    b[g] = a[i];\n    p++;\n"
+           "    b[p] = a[i];\n    p += 1;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    if (a[i] < 0) continue;\n    r++;\n    b[r] = a[i];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    if (a[i] < 0) break;\n    t++;\n    b[t] = a[i];\n  }\n"
+           "  put(b, &u);\n  for (int i = 0; i < n; i++) {\n    u++;\n    b[u] = a[i];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    w++;\n    b[i] = a[i];\n  }\n}\n",
+           {}},
+      },
+      {27});
+}
+
 TEST(CheckDetectors, SyntaxErrorsGetNoChecks) {
   EXPECT_EQ(checksOf("subroutine s(\n  x = = 1\nend subroutine\n", "a.f90", {7, 8, 53, 65}),
             std::vector<std::string>{"error"});
@@ -930,6 +957,101 @@ TEST(CheckDetectors, CPointerNotation) {
            {}},
       },
       {26, 68});
+}
+
+TEST(CheckDetectors, CPointerAssignmentsInNests) {
+  runCases(
+      {
+          {"fires: &a[i * n], rows of a matrix and of an array of pointers, a + i * n, a "
+           "pointer assigned again before its next use",
+           "a.c",
+           "void f(double *a, double m[][100], double **r, const double *b, int n) {\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = b[j] * 2;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = m[i];\n    const double *s = r[i];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] += s[j + 1];\n  }\n  double *p;\n"
+           "  for (int i = 0; i < n; i++) {\n    p = a + i * n;\n"
+           "    for (int j = 0; j < n; j++)\n      p[j] = 0;\n  }\n  p = a;\n  p[0] = 1;\n}\n",
+           {"ZQR030 2 {double *row = &a[i * n]@3} {row[j]@5}",
+            "ZQR030 7 {double *row = m[i]@8, const double *s = r[i]@9} {row[j]@11} {s[j + 1]@11}",
+            "ZQR030 14 {p = a + i * n@15} {p[j]@17}"}},
+          {"silent: used after the inner loop or the outer one, advanced, not indexed by the "
+           "outer variable, other statements between the loops, the array named in the inner "
+           "loop, two pointers into one array, a subscript the loop changes, passed to a call, "
+           "an early exit",
+           "a.c",
+           "double g(double *);\n"
+           "void f(double *a, double *c, const double *b, int n, int k) {\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = b[j];\n    row[0] = 1;\n  }\n"
+           "  double *p;\n  for (int i = 0; i < n; i++) {\n    p = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      p[j] = b[j];\n  }\n  c[0] = p[0];\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      *row++ = b[j];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[k * n];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = b[j];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n    c[i] = 0;\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = b[j];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = a[j];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    const double *up = &a[(i + 1) * n];\n"
+           "    for (int j = 0; j < n; j++)\n      row[j] = up[j];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n + k];\n"
+           "    for (int j = 0; j < n; j++) {\n      row[j] = b[j];\n      k++;\n    }\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++)\n      c[j] = g(row);\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    double *row = &a[i * n];\n"
+           "    for (int j = 0; j < n; j++) {\n      if (b[j] < 0) break;\n      row[j] = b[j];\n"
+           "    }\n  }\n}\n",
+           {}},
+      },
+      {28});
+}
+
+TEST(CheckDetectors, FortranPointerAssignmentsInNests) {
+  const char *Head = "subroutine f(a, b, n)\n  implicit none\n  integer, intent(in) :: n\n"
+                     "  real, intent(inout), target :: a(n, n)\n"
+                     "  real, intent(in), target :: b(:, :)\n"
+                     "  real, pointer :: p(:), q(:)\n  integer :: i, j, k\n";
+  auto Source = [&](const char *Body) { return std::string(Head) + Body + "end subroutine\n"; };
+  std::vector<std::pair<std::string, std::vector<std::string>>> Cases = {
+      {"  do j = 1, n\n    p => a(:, j)\n    do i = 1, n\n      p(i) = 2.0 * p(i)\n"
+       "    end do\n  end do\n",
+       {"ZQR030 8 {p => a(:, j)@9} {p(i)@11}"}},
+      {"  do j = 1, n\n    p => a(:, j)\n    q => b(j + 1, :)\n    do i = 1, n\n"
+       "      p(i) = q(i)\n    end do\n  end do\n  p => b(:, 1)\n  p(1) = 0\n",
+       {"ZQR030 8 {p => a(:, j)@9, q => b(j + 1, :)@10} {p(i)@12} {q(i)@12}"}},
+      // Silent: used after the loops, advanced, not indexed by the outer
+      // variable, a statement between the loops, the array named in the
+      // inner loop, two pointers into one array, a section of a section.
+      {"  do j = 1, n\n    p => a(:, j)\n    do i = 1, n\n      p(i) = 0\n    end do\n"
+       "  end do\n  p(1) = 1\n",
+       {}},
+      {"  do j = 1, n\n    p => a(:, j)\n    do i = 1, n\n      p => a(:, i)\n    end do\n"
+       "  end do\n",
+       {}},
+      {"  k = 1\n  do j = 1, n\n    p => a(:, k)\n    do i = 1, n\n      p(i) = 0\n    end do\n"
+       "  end do\n",
+       {}},
+      {"  do j = 1, n\n    p => a(:, j)\n    k = j\n    do i = 1, n\n      p(i) = 0\n"
+       "    end do\n  end do\n",
+       {}},
+      {"  do j = 1, n\n    p => a(:, j)\n    do i = 1, n\n      p(i) = a(i, 1)\n    end do\n"
+       "  end do\n",
+       {}},
+      {"  do j = 2, n\n    p => a(:, j)\n    q => a(:, j - 1)\n    do i = 1, n\n"
+       "      p(i) = q(i)\n    end do\n  end do\n",
+       {}},
+      {"  do j = 1, n\n    p => a(2:n, j)\n    do i = 1, n - 1\n      p(i) = 0\n    end do\n"
+       "  end do\n",
+       {}},
+      {"  do j = 1, n\n    p => a(:, j)\n    do i = 1, n\n      if (p(i) < 0) exit\n"
+       "      p(i) = 0\n    end do\n  end do\n",
+       {}},
+  };
+  for (const auto &[Body, Expected] : Cases)
+    EXPECT_EQ(checksOf(Source(Body.c_str()), "a.f90", {28}), Expected) << Body;
 }
 
 TEST(CheckDetectors, CPureFunctions) {
