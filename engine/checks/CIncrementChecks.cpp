@@ -86,8 +86,10 @@ private:
       return;
     ZQOpaquePosition Begin = Src.position(clang_getRangeStart(clang_getCursorExtent(For)));
     const ScopeNode *Loop = loopAround(Model, Begin);
+    // In C++ a call may change a counter it takes by reference.
     if (!Loop || Loop->Begin.FileOffset != Begin.FileOffset || !Loop->Countable ||
-        !Loop->Induction || Loop->HasEarlyExit)
+        !Loop->Induction || Loop->HasEarlyExit ||
+        (Src.language() != LangC && callsUnknownFunctions(*Loop)))
       return;
     std::vector<CXCursor> Stmts = kindOf(P.Body) == CXCursor_CompoundStmt
                                       ? childrenOf(P.Body)
@@ -159,6 +161,13 @@ private:
 };
 
 } // namespace
+
+bool callsUnknownFunctions(const ScopeNode &Loop) {
+  if (Loop.HasUnknownCalls)
+    return true;
+  return std::any_of(Loop.Children.begin(), Loop.Children.end(),
+                     [](const ScopeRef &C) { return callsUnknownFunctions(*C); });
+}
 
 std::vector<UnitCheck> detectCIncrementChecks(CXCursor Root, ClangSource &Src,
                                               const TranslationUnit &Unit) {

@@ -12,6 +12,11 @@
 
 namespace zq {
 
+/// Whether a loop or a loop inside it calls a function other than the
+/// math library's (in C++, one that may change variables it takes by
+/// reference).
+bool callsUnknownFunctions(const ScopeNode &Loop);
+
 std::vector<UnitCheck> detectCPointerAssignmentChecks(CXCursor Root, ClangSource &Src,
                                                       const TranslationUnit &Unit);
 

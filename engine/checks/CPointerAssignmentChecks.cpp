@@ -213,6 +213,9 @@ private:
           Induction = true;
           continue;
         }
+        // In C++ a call may change a variable it takes by reference.
+        if (Src.language() != LangC && callsUnknownFunctions(Outer))
+          return false;
         for (const Use *U : Uses)
           if (U->Var && U->Var->Declaration.FileOffset == Offset && U->Kind != UseKind::Read)
             return false;

@@ -685,6 +685,11 @@ TEST(CheckDetectors, CIntegerIncrements) {
            "  put(b, &u);\n  for (int i = 0; i < n; i++) {\n    u++;\n    b[u] = a[i];\n  }\n"
            "  for (int i = 0; i < n; i++) {\n    w++;\n    b[i] = a[i];\n  }\n}\n",
            {}},
+          {"C++: silent where a call may change the counter through a reference", "a.cpp",
+           "void bump(int &k);\nvoid f(const double *a, double *b, int n) {\n  int k = 0, m = 0;\n"
+           "  for (int i = 0; i < n; i++) {\n    k++;\n    b[k] = a[i];\n    bump(k);\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    m++;\n    b[m] = a[i];\n  }\n}\n",
+           {"ZQR029 10 {b[m]@11}"}},
       },
       {27});
 }
