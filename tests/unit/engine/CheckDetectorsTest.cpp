@@ -672,7 +672,7 @@ TEST(CheckDetectors, CIntegerIncrements) {
            "  }\n}\n",
            {"ZQR029 4 {b[k]@5}", "ZQR029 7 {c[m]@6}", "ZQR029 10 {b[q-1]@11}"}},
           {"silent: packing under a condition, steps that are not literals, globals, counters "
-           "stepped twice, continue, break, address taken, not a subscript",
+           "stepped twice, continue, break, address taken, not a subscript, declared in the body",
            "a.c",
            "int g;\nvoid put(double *, int *);\n"
            "void f(const double *a, double *b, int n, int s) {\n"
@@ -683,7 +683,8 @@ TEST(CheckDetectors, CIntegerIncrements) {
            "  for (int i = 0; i < n; i++) {\n    if (a[i] < 0) continue;\n    r++;\n    b[r] = a[i];\n  }\n"
            "  for (int i = 0; i < n; i++) {\n    if (a[i] < 0) break;\n    t++;\n    b[t] = a[i];\n  }\n"
            "  put(b, &u);\n  for (int i = 0; i < n; i++) {\n    u++;\n    b[u] = a[i];\n  }\n"
-           "  for (int i = 0; i < n; i++) {\n    w++;\n    b[i] = a[i];\n  }\n}\n",
+           "  for (int i = 0; i < n; i++) {\n    w++;\n    b[i] = a[i];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    int v = 2 * i;\n    v++;\n    b[v] = a[i];\n  }\n}\n",
            {}},
           {"C++: silent where a call may change the counter through a reference", "a.cpp",
            "void bump(int &k);\nvoid f(const double *a, double *b, int n) {\n  int k = 0, m = 0;\n"
