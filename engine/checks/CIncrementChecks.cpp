@@ -85,11 +85,9 @@ private:
     if (!P.Valid || clang_Cursor_isNull(P.Body) || skipsSteps(P.Body))
       return;
     ZQOpaquePosition Begin = Src.position(clang_getRangeStart(clang_getCursorExtent(For)));
-    const ScopeNode *Loop = loopAround(Model, Begin);
+    const ScopeNode *Loop = countedLoopAt(Model, Begin);
     // In C++ a call may change a counter it takes by reference.
-    if (!Loop || Loop->Begin.FileOffset != Begin.FileOffset || !Loop->Countable ||
-        !Loop->Induction || Loop->HasEarlyExit ||
-        (Src.language() != LangC && callsUnknownFunctions(*Loop)))
+    if (!Loop || (Src.language() != LangC && callsUnknownFunctions(*Loop)))
       return;
     std::vector<CXCursor> Stmts = kindOf(P.Body) == CXCursor_CompoundStmt
                                       ? childrenOf(P.Body)

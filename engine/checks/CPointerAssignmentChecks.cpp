@@ -100,14 +100,8 @@ private:
     return ClangSource::offsetOf(clang_getRangeEnd(clang_getCursorExtent(C)));
   }
 
-  /// The model's countable loop of a for statement without early exits.
   const ScopeNode *countedLoop(CXCursor For) {
-    ZQOpaquePosition P = Src.position(clang_getRangeStart(clang_getCursorExtent(For)));
-    const ScopeNode *L = loopAround(Model, P);
-    if (!L || L->Begin.FileOffset != P.FileOffset || !L->Countable || !L->Induction ||
-        L->HasEarlyExit)
-      return nullptr;
-    return L;
+    return countedLoopAt(Model, Src.position(clang_getRangeStart(clang_getCursorExtent(For))));
   }
 
   void nest(CXCursor For) {

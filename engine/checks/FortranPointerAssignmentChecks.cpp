@@ -60,16 +60,6 @@ private:
     std::set<uint64_t> Associations; // where pointer association statements begin
   };
 
-  /// The model's counted loop of a do construct, without early exits.
-  static const ScopeNode *countedLoop(const Unit &C, TSNode Do) {
-    ZQOpaquePosition P = C.R.at(Do);
-    const ScopeNode *L = loopAround(C.F, P);
-    if (!L || L->Begin.FileOffset != P.FileOffset || !L->Countable || !L->Induction ||
-        L->HasEarlyExit)
-      return nullptr;
-    return L;
-  }
-
   static void nest(const Unit &C, TSNode Do, CheckCollector &Out) {
     std::vector<TSNode> Stmts;
     for (TSNode K : namedChildrenOf(Do))
@@ -77,7 +67,8 @@ private:
         Stmts.push_back(K);
     if (Stmts.size() < 2 || !is(Stmts.back(), "do_loop"))
       return;
-    const ScopeNode *Outer = countedLoop(C, Do), *Inner = countedLoop(C, Stmts.back());
+    const ScopeNode *Outer = countedLoopAt(C.F, C.R.at(Do));
+    const ScopeNode *Inner = countedLoopAt(C.F, C.R.at(Stmts.back()));
     if (!Outer || !Inner)
       return;
     std::vector<Association> Found;

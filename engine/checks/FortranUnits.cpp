@@ -141,6 +141,14 @@ const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P
   return Best;
 }
 
+const ScopeNode *countedLoopAt(const ZQOpaqueFunction &F, const ZQOpaquePosition &P) {
+  const ScopeNode *L = loopAround(F, P);
+  if (!L || L->Begin.FileOffset != P.FileOffset || !L->Countable || !L->Induction ||
+      L->HasEarlyExit)
+    return nullptr;
+  return L;
+}
+
 const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P, bool Changing) {
   const Use *Found = nullptr;
   for (const Use *U : Uses)

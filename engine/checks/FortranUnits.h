@@ -85,6 +85,9 @@ bool isFortranName(TSNode N);
 
 /// The innermost loop of a function's model around a position, or null.
 const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
+/// The model's counted loop that begins at a position, with an induction
+/// variable and no early exit, or null.
+const ScopeNode *countedLoopAt(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
 /// The last of the uses of a variable at a position that changes it (any
 /// use when Changing is false), or null.
 const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P,
