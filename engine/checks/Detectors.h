@@ -91,6 +91,8 @@ enum CheckNumber : ZQCheckID {
   CheckRemarkUnpredictable = 85,
   CheckRemarkOptimizationLevel = 86,
   CheckRemarkFastMath = 87,
+  CheckFission = 18,
+  CheckFissionPromotion = 19,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -159,6 +161,9 @@ std::unique_ptr<CheckDetector> makeBoundsChecks();
 /// Loop nests to restructure for locality: tiling (36) and fission of a
 /// gather (52).
 std::unique_ptr<CheckDetector> makeLocalityChecks();
+/// Loop fission to vectorize the statements a dependence between
+/// iterations does not involve (18), after promoting scalars (19).
+std::unique_ptr<CheckDetector> makeFissionChecks();
 
 } // namespace zq
 
