@@ -70,8 +70,13 @@ private:
       }
       if (Header && Writes)
         return false; // the header steps other variables too
-      if (Header || !Writes)
+      if (Header || !Writes) {
+        // The header and conditions must not read what the body changes.
+        for (const Use *U : Uses)
+          if (U->Var.get() != Ind && writtenInLoop(U->Var.get()))
+            return false;
         continue;
+      }
       LoopStatement S;
       S.Index = Index;
       S.Where = Uses.front()->Where;

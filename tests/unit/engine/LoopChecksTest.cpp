@@ -433,7 +433,9 @@ TEST(LoopChecks, Fission) {
            "  for (int i = 0; i < n; i++) {\n    s = s * b[i] + c[i];\n    d[i] = s * b[i];\n  }\n"
            "  return s;\n}\n",
            {"ZQR021 2", "ZQR020 6", "ZQR021 12"}},
-          {"silent: a conditional, an early exit, a call, a directive, a short loop", "a.c",
+          {"silent: a conditional, an early exit, a call, a directive, a short loop, a bound "
+           "the body changes",
+           "a.c",
            "void g(double);\n"
            "void f(double *a, double *b, double *c, double *d, int n) {\n"
            "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    if (d[i] > 0)\n"
@@ -445,6 +447,8 @@ TEST(LoopChecks, Fission) {
            "#pragma omp simd\n"
            "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n  }\n"
            "  for (int i = 1; i < 3; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n"
+           "    n = n - 1;\n  }\n"
            "}\n",
            {}},
           {"fires: Fortran recurrence, temporary, scalar recurrence; silent: one cycle, "
