@@ -451,17 +451,18 @@ TEST(LoopChecks, Fission) {
            "    n = n - 1;\n  }\n"
            "}\n",
            {}},
-          {"fires: Fortran recurrence, temporary, scalar recurrence; silent: one cycle, "
+          {"fires: Fortran recurrence, temporary, scalar recurrence, scatter; silent: one cycle, "
            "independent statements",
            "a.f90",
-           "subroutine f(a, b, c, d, s, n)\n  integer, intent(in) :: n\n"
+           "subroutine f(a, b, c, d, s, k, n)\n  integer, intent(in) :: n, k(n)\n"
            "  real, intent(inout) :: a(n), b(n), c(n), d(n), s\n  real :: t\n  integer :: i\n"
            "  do i = 2, n\n    a(i) = a(i-1) + b(i)\n    c(i) = b(i) * d(i)\n  end do\n"
            "  do i = 2, n\n    t = b(i) * d(i)\n    a(i) = a(i-1) + t\n  end do\n"
            "  do i = 1, n\n    s = s * b(i) + c(i)\n    d(i) = b(i) * b(i)\n  end do\n"
            "  do i = 2, n\n    c(i) = a(i-1) * 2\n    a(i) = c(i) + b(i)\n  end do\n"
-           "  do i = 1, n\n    a(i) = b(i) + 1\n    c(i) = b(i) * d(i)\n  end do\nend subroutine\n",
-           {"ZQR020 6", "ZQR021 10", "ZQR020 14"}},
+           "  do i = 1, n\n    a(i) = b(i) + 1\n    c(i) = b(i) * d(i)\n  end do\n"
+           "  do i = 1, n\n    a(k(i)) = a(k(i)) + b(i)\n    c(i) = b(i) * d(i)\n  end do\nend subroutine\n",
+           {"ZQR020 6", "ZQR021 10", "ZQR020 14", "ZQR020 26"}},
       },
       {18, 19});
 }
