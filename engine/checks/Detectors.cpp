@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeGpuOffloadChecks());
   All.push_back(makeVectorizationRemarks());
   All.push_back(makeFortranPointerAssignmentChecks());
+  All.push_back(makeFissionChecks());
   return All;
 }
 

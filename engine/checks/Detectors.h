@@ -92,6 +92,8 @@ enum CheckNumber : ZQCheckID {
   CheckRemarkOptimizationLevel = 86,
   CheckRemarkFastMath = 87,
   CheckPointerAssignment = 28,
+  CheckFission = 18,
+  CheckFissionPromotion = 19,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -163,6 +165,9 @@ std::unique_ptr<CheckDetector> makeLocalityChecks();
 /// Pointers associated between the headers of two Fortran loops that would
 /// otherwise be perfectly nested (28).
 std::unique_ptr<CheckDetector> makeFortranPointerAssignmentChecks();
+/// Loop fission to vectorize the statements a dependence between
+/// iterations does not involve (18), after promoting scalars (19).
+std::unique_ptr<CheckDetector> makeFissionChecks();
 
 } // namespace zq
 

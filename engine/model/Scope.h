@@ -60,6 +60,10 @@ struct Use {
   uint64_t GuardBegin = 0;
   // Source order of the use in its function.
   unsigned Order = 0;
+  // The statement that holds the use, numbered in source order within its
+  // function (a loop's header counts as one statement, and so does the
+  // condition of a conditional construct).
+  unsigned Statement = 0;
 };
 
 /// Operation counts of straight-line code.

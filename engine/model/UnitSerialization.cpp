@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 8;
+constexpr uint64_t FormatVersion = 9;
 
 class Writer {
 public:
@@ -78,6 +78,7 @@ public:
     b(U.Escapes);
     u(U.GuardBegin);
     u(U.Order);
+    u(U.Statement);
   }
   void optional(const std::optional<std::string> &V) {
     b(V.has_value());
@@ -292,6 +293,7 @@ public:
     U.Escapes = b();
     U.GuardBegin = u();
     U.Order = static_cast<unsigned>(u());
+    U.Statement = static_cast<unsigned>(u());
     return U;
   }
   std::optional<std::string> optional() {

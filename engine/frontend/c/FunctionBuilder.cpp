@@ -124,6 +124,7 @@ void FunctionBuilder::addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
   U.Escapes = Escapes;
   U.GuardBegin = Guards.empty() ? 0 : Guards.back();
   U.Order = Order++;
+  U.Statement = Statement;
   Current->Uses.push_back(std::move(U));
 }
 
@@ -168,6 +169,8 @@ void FunctionBuilder::guarded(CXCursor C, uint64_t GuardOffset) {
 
 void FunctionBuilder::statement(CXCursor C) {
   CXCursorKind K = kindOf(C);
+  if (K != CXCursor_CompoundStmt)
+    Statement = ++Statements;
   if (isLoopKind(K))
     return loop(C);
   if (clang_isExpression(K))

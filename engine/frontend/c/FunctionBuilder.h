@@ -56,6 +56,8 @@ private:
   std::vector<bool> Breakables;         // true = loop, false = switch
   std::vector<uint64_t> Guards;         // offsets of enclosing conditionals and loops
   unsigned Order = 0;
+  unsigned Statements = 0; // statements seen so far in the function
+  unsigned Statement = 0;  // the one being built
 };
 
 } // namespace zq

@@ -123,6 +123,7 @@ void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Whe
   U.Escapes = Escapes;
   U.GuardBegin = Guards.empty() ? 0 : Guards.back();
   U.Order = Order++;
+  U.Statement = Statement;
   // A whole array or a section: the statement works on many elements, and
   // counts one operation for all of them.
   VariableKind K = V->Type->Kind;
@@ -334,6 +335,7 @@ void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, siz
 
 void ProcedureBuilder::statement(TSNode S) {
   std::string_view T = typeOf(S);
+  Statement = ++Statements;
   if (T == "assignment_statement")
     return assignment(S);
   if (T == "do_loop")

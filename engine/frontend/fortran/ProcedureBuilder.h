@@ -113,6 +113,8 @@ private:
   std::set<std::string> AssignedArrays; // names written with subscripts
   std::set<std::string> AssignedTwice;  // ... in more than one statement
   unsigned Order = 0;
+  unsigned Statements = 0; // statements seen so far in the procedure
+  unsigned Statement = 0;  // the one being built
 };
 
 } // namespace zq

@@ -391,6 +391,82 @@ TEST(LoopChecks, Locality) {
       {36, 52});
 }
 
+// Loop fission: the statement dependence graph must leave a vectorizable
+// part outside every cycle that crosses iterations.
+TEST(LoopChecks, Fission) {
+  runCases(
+      {
+          {"fires: a recurrence beside an independent statement, either order; silent: one cycle",
+           "a.c",
+           "void f(double *a, double *b, double *c, double *d, int n) {\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    c[i] = b[i] * d[i];\n    a[i] = a[i-1] + c[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    c[i] = a[i-1] * 2;\n    a[i] = c[i] + b[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    c[i] = a[i-1] * 2;\n    a[i] = c[i-1] + b[i];\n  }\n}\n",
+           {"ZQR020 2", "ZQR020 6"}},
+          {"fires: a read of later elements (anti-dependence), results of the recurrence read "
+           "after it, three loops; silent: the backward read that closes a cycle",
+           "a.c",
+           "void f(double *a, double *b, double *c, double *d, double *e, int n) {\n"
+           "  for (int i = 1; i < n - 1; i++) {\n    b[i] = a[i+1] * d[i];\n    a[i] = a[i-1] + c[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + c[i];\n    e[i] = a[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    c[i] = b[i] * d[i];\n    a[i] = a[i-1] + c[i];\n"
+           "    e[i] = a[i] * b[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    b[i] = a[i-1] * d[i];\n    a[i] = b[i] + c[i];\n  }\n}\n",
+           {"ZQR020 2", "ZQR020 6", "ZQR020 10"}},
+          {"fires: a scatter, a scalar recurrence; silent: a whole reduction, a lone copy", "a.c",
+           "double f(double *a, double *b, double *c, double *d, const int *k, int n) {\n"
+           "  double s = 1, r = 0;\n"
+           "  for (int i = 0; i < n; i++) {\n    a[k[i]] = b[i];\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    s = s * b[i] + c[i];\n    d[i] = b[i] * b[i];\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    r += b[i] * d[i];\n    c[i] = b[i] * 2;\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    c[i] = 0;\n    a[i] = a[i-1] + b[i];\n  }\n"
+           "  return s + r;\n}\n",
+           {"ZQR020 3", "ZQR020 7"}},
+          {"fires: a temporary between the parts, a recurrence read by the other part; silent "
+           "(promotion): a temporary within one part",
+           "a.c",
+           "double f(double *a, double *b, double *c, double *d, int n) {\n"
+           "  for (int i = 1; i < n; i++) {\n    double t = b[i] * d[i];\n    a[i] = a[i-1] + t;\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    double t = b[i] * d[i];\n    c[i] = t * t;\n"
+           "    a[i] = a[i-1] + b[i];\n  }\n  double s = 1;\n"
+           "  for (int i = 0; i < n; i++) {\n    s = s * b[i] + c[i];\n    d[i] = s * b[i];\n  }\n"
+           "  return s;\n}\n",
+           {"ZQR021 2", "ZQR020 6", "ZQR021 12"}},
+          {"silent: a conditional, an early exit, a call, a directive, a short loop, a bound "
+           "the body changes",
+           "a.c",
+           "void g(double);\n"
+           "void f(double *a, double *b, double *c, double *d, int n) {\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    if (d[i] > 0)\n"
+           "      c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    if (a[i] > 1)\n"
+           "      break;\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    g(b[i]);\n"
+           "    c[i] = b[i] * d[i];\n  }\n"
+           "#pragma omp simd\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < 3; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n  }\n"
+           "  for (int i = 1; i < n; i++) {\n    a[i] = a[i-1] + b[i];\n    c[i] = b[i] * d[i];\n"
+           "    n = n - 1;\n  }\n"
+           "}\n",
+           {}},
+          {"fires: Fortran recurrence, temporary, scalar recurrence, scatter; silent: one cycle, "
+           "independent statements",
+           "a.f90",
+           "subroutine f(a, b, c, d, s, k, n)\n  integer, intent(in) :: n, k(n)\n"
+           "  real, intent(inout) :: a(n), b(n), c(n), d(n), s\n  real :: t\n  integer :: i\n"
+           "  do i = 2, n\n    a(i) = a(i-1) + b(i)\n    c(i) = b(i) * d(i)\n  end do\n"
+           "  do i = 2, n\n    t = b(i) * d(i)\n    a(i) = a(i-1) + t\n  end do\n"
+           "  do i = 1, n\n    s = s * b(i) + c(i)\n    d(i) = b(i) * b(i)\n  end do\n"
+           "  do i = 2, n\n    c(i) = a(i-1) * 2\n    a(i) = c(i) + b(i)\n  end do\n"
+           "  do i = 1, n\n    a(i) = b(i) + 1\n    c(i) = b(i) * d(i)\n  end do\n"
+           "  do i = 1, n\n    a(k(i)) = a(k(i)) + b(i)\n    c(i) = b(i) * d(i)\n  end do\nend subroutine\n",
+           {"ZQR020 6", "ZQR021 10", "ZQR020 14", "ZQR020 26"}},
+      },
+      {18, 19});
+}
+
 TEST(LoopChecks, OpenMPScoping) {
   runCases(
       {
