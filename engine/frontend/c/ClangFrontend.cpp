@@ -3,6 +3,7 @@
 #include "frontend/Frontend.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
+#include "checks/CLoopConditionChecks.h"
 #include "checks/CLoopFormChecks.h"
 #include "checks/CPurityChecks.h"
 #include "frontend/c/ClangSource.h"
@@ -132,7 +133,8 @@ public:
       collectIncludes(TU, Src, Out);
       if (Src.language() == LangC)
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
-      for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks})
+      for (auto *Detect :
+           {detectCExpressionChecks, detectCLoopFormChecks, detectCLoopConditionChecks})
         for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
       if (Src.language() == LangC)
