@@ -44,14 +44,16 @@ private:
       std::vector<CXCursor> Kids = childrenOf(C);
       if (Kids.size() == 3 && kindOf(Kids[2]) == CXCursor_IfStmt)
         ElseIfs.insert(keyOf(Kids[2]));
-      if (Kids.size() >= 2 && clang_isExpression(kindOf(Kids[0])) && !ElseIfs.count(keyOf(C)))
-        condition(C, Kids[0]);
+      if (Kids.size() >= 2 && clang_isExpression(kindOf(Kids[0])))
+        condition(C, Kids[0], ElseIfs.count(keyOf(C)) > 0);
     }
     for (CXCursor K : childrenOf(C))
       walk(K);
   }
 
-  void condition(CXCursor If, CXCursor Expr) {
+  /// Reports on the condition of an `if`; an `else if` only gets 43 (the
+  /// invariant test of one branch of a chain is no condition to hoist alone).
+  void condition(CXCursor If, CXCursor Expr, bool ElseIf) {
     ZQOpaquePosition At = at(If);
     const ScopeNode *Loop = loopAround(Function, At);
     if (!Loop)
@@ -64,7 +66,9 @@ private:
       C.Context.ProcedureName = Function.Name;
       C.Context.Procedure = Function.Position;
     };
-    std::vector<const ConditionTerm *> Variables = invariantVariables(*Cond, *Loop);
+    std::vector<const ConditionTerm *> Variables;
+    if (!ElseIf)
+      Variables = invariantVariables(*Cond, *Loop);
     if (!Variables.empty())
       SetProcedure(reportInvariantCondition(Out, At, Text, *Loop, Variables));
     if (ZQOpaqueCheck *C = reportIterationSplit(Out, At, Text, *Cond, *Loop))

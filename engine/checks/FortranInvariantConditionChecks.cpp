@@ -134,7 +134,8 @@ public:
       std::vector<const Use *> Uses = F->Body->allUses();
       ConditionReader Reader(R, *U, Uses);
       for (TSNode S : U->Nodes) {
-        if (!is(S, "inline_if_statement") && !is(S, "block_if_statement"))
+        bool ElseIf = is(S, "elseif_clause");
+        if (!is(S, "inline_if_statement") && !is(S, "block_if_statement") && !ElseIf)
           continue;
         ZQOpaquePosition At = R.at(S);
         const ScopeNode *Loop = loopAround(*F, At);
@@ -145,7 +146,9 @@ public:
         if (!Cond)
           continue;
         std::string Text(R.text(Condition));
-        std::vector<const ConditionTerm *> Variables = invariantVariables(*Cond, *Loop);
+        std::vector<const ConditionTerm *> Variables;
+        if (!ElseIf)
+          Variables = invariantVariables(*Cond, *Loop);
         if (!Variables.empty())
           R.setProcedure(reportInvariantCondition(Out, At, Text, *Loop, Variables).Context, *U);
         if (ZQOpaqueCheck *C = reportIterationSplit(Out, At, Text, *Cond, *Loop))

@@ -692,21 +692,22 @@ TEST(CheckDetectors, IteratorConditions) {
            "  int i = 0;\n  while (i < n) {\n    if (i == 0)\n      a[i] = 4.0;\n    i++;\n  }\n"
            "  for (int j = 0; j < n; j++) {\n    if (j == 3)\n      j += 2;\n  }\n}\n",
            {}},
-          {"fires: C++", "a.cpp",
+          {"fires: C++, an else if", "a.cpp",
            "void f(int n, double *a) {\n  for (int i = 0; i < n; ++i)\n"
-           "    if (i >= n - 2)\n      a[i] = 0;\n}\n",
-           {"ZQR049 3 {i >= n - 2@3}"}},
+           "    if (i >= n - 2)\n      a[i] = 0;\n    else if (i == 0)\n      a[i] = 1;\n}\n",
+           {"ZQR049 3 {i >= n - 2@3}", "ZQR049 5 {i == 0@5}"}},
           {"fires: Fortran peel and split points, a disjunction, the inner loop's variable, "
            "the outer one's tested in the inner loop",
            "a.f90",
            "subroutine s(n, a, b, k)\n  implicit none\n  integer, intent(in) :: n, k\n"
            "  real, intent(inout) :: a(n, n), b(n)\n  integer :: i, j\n  do i = 1, n\n"
-           "    if (i == 1) then\n      b(i) = 0\n    end if\n"
+           "    if (i == 1) then\n      b(i) = 0\n    else if (i == n) then\n      b(i) = 1\n"
+           "    end if\n"
            "    if (i .gt. n - 1 .or. i < 2) b(i) = 0\n    if (n - i >= k) b(i) = 1\n"
            "    do j = 1, n\n      if (j == i + 1) a(j, i) = 1\n      if (i /= k) a(j, i) = 2\n"
            "    end do\n  end do\nend subroutine\n",
-           {"ZQR049 7 {i == 1@7}", "ZQR049 10 {i .gt. n - 1@10, i < 2@10}",
-            "ZQR049 11 {n - i >= k@11}", "ZQR049 13 {j == i + 1@13}", "ZQR049 14 {i /= k@14}"}},
+           {"ZQR049 7 {i == 1@7}", "ZQR049 9 {i == n@9}", "ZQR049 12 {i .gt. n - 1@12, i < 2@12}",
+            "ZQR049 13 {n - i >= k@13}", "ZQR049 15 {j == i + 1@15}", "ZQR049 16 {i /= k@16}"}},
           {"silent: Fortran exit, do while, a function reference, an element, a bound the "
            "loop changes, a negation, no unit coefficient",
            "a.f90",
