@@ -32,7 +32,12 @@ public:
   LoopConditionWalker(ClangSource &Src, CheckCollector &Out, const ZQOpaqueFunction &Function)
       : Src(Src), Out(Out), Function(Function), Uses(Function.Body->allUses()) {}
 
-  void run(CXCursor Body) { walk(Body); }
+  void run(CXCursor Body) {
+    if (Src.language() != LangC)
+      references(Body);
+    if (!Opaque)
+      walk(Body);
+  }
 
 private:
   ZQOpaquePosition at(CXCursor C) { return Src.position(clang_getCursorLocation(C)); }
@@ -75,6 +80,30 @@ private:
       SetProcedure(*C);
   }
 
+  /// C++ changes variables through references the model does not follow:
+  /// Referenced gets those passed to calls (the parameter may be a
+  /// reference) or bound to reference variables; a lambda, which may
+  /// capture any of them, makes the whole function Opaque.
+  void references(CXCursor C) {
+    CXCursorKind K = kindOf(C);
+    if (K == CXCursor_LambdaExpr)
+      Opaque = true;
+    auto Mark = [&](CXCursor E) {
+      E = unconverted(E);
+      if (kindOf(E) == CXCursor_DeclRefExpr)
+        Referenced.insert(keyOf(clang_getCursorReferenced(E)));
+    };
+    if (K == CXCursor_CallExpr)
+      for (int I = 0, N = clang_Cursor_getNumArguments(C); I < N; ++I)
+        Mark(clang_Cursor_getArgument(C, static_cast<unsigned>(I)));
+    CXTypeKind T = clang_getCursorType(C).kind;
+    if (K == CXCursor_VarDecl && (T == CXType_LValueReference || T == CXType_RValueReference))
+      for (CXCursor Init : childrenOf(C))
+        Mark(Init);
+    for (CXCursor Kid : childrenOf(C))
+      references(Kid);
+  }
+
   /// Whether the function takes the variable's address (or passes it
   /// whole to a call) anywhere: the loop may change it through a pointer.
   bool escapes(const VarInfo &V) const {
@@ -106,8 +135,10 @@ private:
         return Out;
       }
       const Use *Found = useAt(Uses, Out.At);
-      if (!Found || escapes(*Found->Var))
-        return std::nullopt;
+      CXTypeKind T = clang_getCursorType(D).kind;
+      if (!Found || escapes(*Found->Var) || Referenced.count(keyOf(D)) ||
+          T == CXType_LValueReference || T == CXType_RValueReference)
+        return std::nullopt; // a reference may name what a pointer stores to
       Out.K = ConditionTerm::Name;
       Out.Var = Found->Var.get();
       return Out;
@@ -167,6 +198,8 @@ private:
   const ZQOpaqueFunction &Function;
   std::vector<const Use *> Uses;
   std::set<unsigned> ElseIfs;
+  std::set<unsigned> Referenced;
+  bool Opaque = false;
 };
 
 } // namespace

@@ -29,6 +29,18 @@ bool mayAlias(const TypeInfo &Pointer, const TypeInfo &Variable) {
   return Pointer.Floating == Variable.Floating;
 }
 
+/// Whether the loop stores through a pointer that may point to the
+/// variable, a C global.
+bool storesThroughPointer(const ScopeNode &Loop, const VarInfo &V) {
+  if (!V.IsGlobal || V.Lang == LangFortran || !V.Type)
+    return false;
+  for (const Use *U : Loop.allUses())
+    if (U->Kind != UseKind::Read && U->Var && U->Var->Type &&
+        U->Var->Type->Kind == KindPointer && mayAlias(*U->Var->Type, *V.Type))
+      return true;
+  return false;
+}
+
 /// Every Name of the condition, in source order.
 void names(const ConditionTerm &T, std::vector<const ConditionTerm *> &Out) {
   if (T.K == ConditionTerm::Name)
@@ -155,10 +167,16 @@ std::optional<SplitPoint> splitPoint(const ConditionTerm &Compare, const VarInfo
 }
 
 /// A loop whose iterations can be regrouped: counted, without early exits,
-/// its variable stepped only by its header.
+/// its variable stepped only by its header (and by no procedure
+/// it calls or pointer it stores through).
 bool splittable(const ScopeNode &Loop) {
   if (!Loop.Countable || !Loop.Induction || Loop.HasEarlyExit)
     return false;
+  std::set<const VarInfo *> Nested;
+  bool Calls = false;
+  inductions(Loop, Nested, Calls);
+  if ((Calls && Loop.Induction->IsGlobal) || storesThroughPointer(Loop, *Loop.Induction))
+    return false; // a procedure or a pointer may step it
   unsigned Steps = 0;
   for (const Use *U : Loop.allUses())
     if (U->Var == Loop.Induction && (U->Kind != UseKind::Read || U->Escapes))
@@ -184,15 +202,10 @@ bool changedIn(const ScopeNode &Loop, const VarInfo &V) {
   for (const VarInfo *D : Loop.allDeclared())
     if (D == &V)
       return true;
-  for (const Use *U : Loop.allUses()) {
+  for (const Use *U : Loop.allUses())
     if (U->Var.get() == &V && (U->Kind != UseKind::Read || U->Escapes))
       return true;
-    // A C global may be the target of a pointer the loop stores through.
-    if (V.IsGlobal && V.Lang == LangC && U->Kind != UseKind::Read && U->Var && U->Var->Type &&
-        U->Var->Type->Kind == KindPointer && mayAlias(*U->Var->Type, *V.Type))
-      return true;
-  }
-  return false;
+  return storesThroughPointer(Loop, V);
 }
 
 std::vector<const ConditionTerm *> invariantVariables(const ConditionTerm &Cond,

@@ -635,6 +635,20 @@ TEST(CheckDetectors, InvariantConditions) {
       {20});
 }
 
+// C++ changes locals through references: passed to a reference parameter,
+// bound to a reference, captured by a lambda; a reference parameter may
+// name what a pointer stores to. No condition on them is
+// reported.
+const char *const CppReferences =
+    "void inc(int &x);\nvoid g(int n, int &k, int *p) {\n  for (int i = 0; i < n; i++) {\n"
+    "    if (i < k && k > 0)\n      p[i] = 0;\n  }\n}\n"
+    "void f(int n, double *a, int k, int m) {\n"
+    "  for (int i = 0; i < n; i++) {\n    if (i < k && k > 0)\n      a[i] = 0;\n    inc(k);\n"
+    "  }\n  int &r = m;\n  for (int i = 0; i < n; i++) {\n    if (i < m && m > 0)\n"
+    "      a[i] = 0;\n    r++;\n  }\n  int q = 3;\n  auto bump = [&] { q++; };\n"
+    "  for (int i = 0; i < n; i++) {\n    if (i < q && q > 0)\n      a[i] = 0;\n"
+    "    if (q > 2)\n      a[i] = 1;\n    bump();\n  }\n}\n";
+
 TEST(CheckDetectors, InvariantConditionsOfC) {
   runCases(
       {
@@ -652,6 +666,7 @@ TEST(CheckDetectors, InvariantConditionsOfC) {
            "    if (x[i] > 0)\n      y[i] = 4;\n    else if (mode > 1)\n      y[i] = 5;\n"
            "    int t = i * 2;\n    if (t > 4)\n      y[i] = 6;\n  }\n}\n",
            {"ZQR022 7 {mode@7, w@7}", "ZQR022 9 {clip@9}", "ZQR022 11 {verbose@11}"}},
+          {"silent: C++ references", "a.cpp", CppReferences, {}},
           {"silent: a local whose address is taken, a global with a call or a store through "
            "a pointer in the loop, a call in the condition",
            "a.c",
@@ -692,6 +707,14 @@ TEST(CheckDetectors, IteratorConditions) {
            "  int i = 0;\n  while (i < n) {\n    if (i == 0)\n      a[i] = 4.0;\n    i++;\n  }\n"
            "  for (int j = 0; j < n; j++) {\n    if (j == 3)\n      j += 2;\n  }\n}\n",
            {}},
+          {"silent: C++ references", "a.cpp", CppReferences, {}},
+          {"fires: a global loop variable; silent: with a call or a store through an int "
+           "pointer in the loop", "a.c",
+           "int g;\nvoid step(void);\nvoid f(int n, double *a, int *p) {\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n  }\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n    step();\n  }\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n    p[g] = 1;\n  }\n}\n",
+           {"ZQR049 5 {g == 0@5}"}},
           {"fires: C++, an else if", "a.cpp",
            "void f(int n, double *a) {\n  for (int i = 0; i < n; ++i)\n"
            "    if (i >= n - 2)\n      a[i] = 0;\n    else if (i == 0)\n      a[i] = 1;\n}\n",
