@@ -51,7 +51,12 @@ std::optional<ConditionTerm::Comparison> comparisonOf(const std::string &Op) {
 class ConditionReader {
 public:
   ConditionReader(const FortranReader &R, const FortranUnit &U, const std::vector<const Use *> &Uses)
-      : R(R), U(U), Uses(Uses) {}
+      : R(R), U(U), Uses(Uses) {
+    // Internal procedures change their host's variables unseen.
+    HostAssociated = U.Host && !U.Host->isModule();
+    for (const auto &Other : R.units())
+      HostAssociated |= Other->Host == &U;
+  }
 
   std::optional<ConditionTerm> read(TSNode N) const {
     std::string_view T = ts_node_type(N);
@@ -65,6 +70,7 @@ public:
     Out.At = R.at(N);
     if (T == "identifier") {
       Out.K = ConditionTerm::Name;
+      Out.Shared = HostAssociated;
       if (const Use *Found = useAt(Uses, Out.At))
         Out.Var = Found->Var.get();
       else if (!namedConstant(R, U, R.lower(N)))
@@ -121,6 +127,7 @@ private:
   const FortranReader &R;
   const FortranUnit &U;
   const std::vector<const Use *> &Uses;
+  bool HostAssociated = false;
 };
 
 class FortranLoopConditionChecks final : public CheckDetector {

@@ -41,6 +41,14 @@ bool storesThroughPointer(const ScopeNode &Loop, const VarInfo &V) {
   return false;
 }
 
+/// Whether the loop may change the variable of a Name.
+bool changes(const ScopeNode &Loop, const ConditionTerm &N) {
+  std::set<const VarInfo *> Nested;
+  bool Calls = false;
+  inductions(Loop, Nested, Calls);
+  return changedIn(Loop, *N.Var) || (N.Shared && Calls);
+}
+
 /// Every Name of the condition, in source order.
 void names(const ConditionTerm &T, std::vector<const ConditionTerm *> &Out) {
   if (T.K == ConditionTerm::Name)
@@ -215,7 +223,7 @@ std::vector<const ConditionTerm *> invariantVariables(const ConditionTerm &Cond,
   for (const ConditionTerm *N : All) {
     if (!N->Var)
       continue; // a named constant
-    if (changedIn(Loop, *N->Var))
+    if (changes(Loop, *N))
       return {};
     if (std::none_of(Out.begin(), Out.end(), [&](const ConditionTerm *O) { return O->Var == N->Var; }))
       Out.push_back(N);
@@ -255,7 +263,7 @@ ZQOpaqueCheck *reportIterationSplit(CheckCollector &Out, const ZQOpaquePosition 
   std::vector<const ConditionTerm *> All;
   names(Cond, All);
   for (const ConditionTerm *N : All)
-    if (N->Var && N->Var != I && changedIn(*Loop, *N->Var))
+    if (N->Var && N->Var != I && changes(*Loop, *N))
       return nullptr;
   std::vector<std::string> Peels, Splits;
   for (const ConditionTerm *K : Compares) {

@@ -22,6 +22,7 @@ struct ConditionTerm {
   Comparison Op = EQ;                 // of a Compare
   std::vector<ConditionTerm> Operands; // in source order
   const VarInfo *Var = nullptr;        // of a Name; null for a named constant
+  bool Shared = false; // a Name that procedures the loop calls may change
   std::optional<long long> Value;      // of an integer Constant
   std::string Text;                    // as written
   ZQOpaquePosition At;

@@ -731,6 +731,12 @@ TEST(CheckDetectors, IteratorConditions) {
            "    end do\n  end do\nend subroutine\n",
            {"ZQR049 7 {i == 1@7}", "ZQR049 9 {i == n@9}", "ZQR049 12 {i .gt. n - 1@12, i < 2@12}",
             "ZQR049 13 {n - i >= k@13}", "ZQR049 15 {j == i + 1@15}", "ZQR049 16 {i /= k@16}"}},
+          {"silent: a local that an internal procedure called in the loop changes", "a.f90",
+           "subroutine s(n, a)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(inout) :: a(n)\n  integer :: i, k\n  k = 3\n  do i = 1, n\n"
+           "    if (i < k) a(i) = 0\n    call bump()\n  end do\ncontains\n"
+           "  subroutine bump()\n    k = k + 1\n  end subroutine\nend subroutine\n",
+           {}},
           {"silent: Fortran exit, do while, a function reference, an element, a bound the "
            "loop changes, a negation, no unit coefficient",
            "a.f90",
