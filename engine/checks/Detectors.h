@@ -94,6 +94,7 @@ enum CheckNumber : ZQCheckID {
   CheckPointerAssignment = 28,
   CheckFission = 18,
   CheckFissionPromotion = 19,
+  CheckIteratorCondition = 43,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -121,7 +122,8 @@ std::unique_ptr<CheckDetector> makeUnusedVariableChecks();
 std::unique_ptr<CheckDetector> makeGlobalVariableChecks();
 /// Recursive Fortran procedures (67) and calls to them in loops (16).
 std::unique_ptr<CheckDetector> makeFortranRecursionChecks();
-/// Conditions in Fortran loops that the loops do not change (20).
+/// Conditions in Fortran loops that the loops do not change (20) or that
+/// compare a loop's variable with values it does not change (43).
 std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks();
 /// Integer counters stepped in Fortran loops and used as subscripts (27).
 std::unique_ptr<CheckDetector> makeFortranIncrementChecks();

@@ -1,31 +1,15 @@
-// Conditions that do not change inside a Fortran loop (20): an `if` whose
-// condition reads only named constants and variables the loop leaves alone.
+// Conditions of `if` statements in Fortran loops: conditions the loop does
+// not change (20), and conditions that compare a loop's variable with
+// values the loop does not change (43).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "checks/LoopCondition.h"
 
-#include <algorithm>
-#include <set>
+#include <optional>
 
 namespace zq {
 
 namespace {
-
-// The names a condition reads, or false when it holds anything whose value
-// the check cannot follow (function references, array elements, fields).
-bool conditionNames(TSNode N, std::vector<TSNode> &Names) {
-  std::string_view T = ts_node_type(N);
-  if (T == "call_expression" || T == "derived_type_member_expression" ||
-      T.find("preproc") != std::string_view::npos)
-    return false;
-  if (T == "identifier") {
-    Names.push_back(N);
-    return true;
-  }
-  for (TSNode K : namedChildrenOf(N))
-    if (!conditionNames(K, Names))
-      return false;
-  return true;
-}
 
 bool namedConstant(const FortranReader &R, const FortranUnit &U, const std::string &Name) {
   for (const FortranUnit *H = &U; H; H = H->Host)
@@ -37,30 +21,116 @@ bool namedConstant(const FortranReader &R, const FortranUnit &U, const std::stri
   return false;
 }
 
-void inductions(const ScopeNode &Loop, std::set<const VarInfo *> &Out, bool &Calls) {
-  if (Loop.Induction)
-    Out.insert(Loop.Induction.get());
-  Calls |= Loop.HasUnknownCalls;
-  for (const auto &C : Loop.Children)
-    inductions(*C, Out, Calls);
+/// An operator as written, in lower case without blanks.
+std::string operatorOf(const FortranReader &R, TSNode N) {
+  TSNode Op = fieldOf(N, "operator");
+  if (ts_node_is_null(Op))
+    Op = ts_node_child(N, 0);
+  std::string Out;
+  for (char C : R.text(Op))
+    if (C != ' ')
+      Out += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Out;
 }
 
-// Whether the loop may change the variable: it writes it, passes it to a
-// procedure, steps it as a loop variable, or calls procedures that may
-// change a global.
-bool changedIn(const ScopeNode &Loop, const VarInfo &V) {
-  std::set<const VarInfo *> Steps;
-  bool Calls = false;
-  inductions(Loop, Steps, Calls);
-  if (Steps.count(&V) || (Calls && V.IsGlobal) || !V.Type || V.Type->Kind != KindScalar)
-    return true;
-  for (const Use *U : Loop.allUses())
-    if (U->Var.get() == &V && (U->Kind != UseKind::Read || U->Escapes))
-      return true;
-  return false;
+std::optional<ConditionTerm::Comparison> comparisonOf(const std::string &Op) {
+  static const std::pair<const char *, ConditionTerm::Comparison> Table[] = {
+      {"==", ConditionTerm::EQ}, {".eq.", ConditionTerm::EQ}, {"/=", ConditionTerm::NE},
+      {".ne.", ConditionTerm::NE}, {"<", ConditionTerm::LT},  {".lt.", ConditionTerm::LT},
+      {"<=", ConditionTerm::LE}, {".le.", ConditionTerm::LE}, {">", ConditionTerm::GT},
+      {".gt.", ConditionTerm::GT}, {">=", ConditionTerm::GE}, {".ge.", ConditionTerm::GE}};
+  for (auto [Text, C] : Table)
+    if (Op == Text)
+      return C;
+  return std::nullopt;
 }
 
-class FortranInvariantConditionChecks final : public CheckDetector {
+/// Builds the condition terms of a Fortran expression: none when it holds
+/// anything whose value the checks cannot follow (function references,
+/// array elements, fields, names the unit does not know).
+class ConditionReader {
+public:
+  ConditionReader(const FortranReader &R, const FortranUnit &U, const std::vector<const Use *> &Uses)
+      : R(R), U(U), Uses(Uses) {
+    // Internal procedures change their host's variables unseen.
+    HostAssociated = U.Host && !U.Host->isModule();
+    for (const auto &Other : R.units())
+      HostAssociated |= Other->Host == &U;
+  }
+
+  std::optional<ConditionTerm> read(TSNode N) const {
+    std::string_view T = ts_node_type(N);
+    if (T == "call_expression" || T == "derived_type_member_expression" ||
+        T.find("preproc") != std::string_view::npos)
+      return std::nullopt;
+    if (T == "parenthesized_expression" && ts_node_named_child_count(N) == 1)
+      return read(ts_node_named_child(N, 0));
+    ConditionTerm Out;
+    Out.Text = std::string(R.text(N));
+    Out.At = R.at(N);
+    if (T == "identifier") {
+      Out.K = ConditionTerm::Name;
+      Out.Shared = HostAssociated;
+      if (const Use *Found = useAt(Uses, Out.At))
+        Out.Var = Found->Var.get();
+      else if (!namedConstant(R, U, R.lower(N)))
+        return std::nullopt;
+      return Out;
+    }
+    std::string Op = T == "relational_expression" || T == "logical_expression" ||
+                             T == "math_expression" || T == "unary_expression"
+                         ? operatorOf(R, N)
+                         : std::string();
+    Out.K = ConditionTerm::Arithmetic;
+    if (T == "number_literal" && Out.Text.find_first_not_of("0123456789") == std::string::npos)
+      Out.Value = std::stoll(Out.Text);
+    if (ts_node_named_child_count(N) == 0 || Out.Value) {
+      Out.K = ConditionTerm::Constant;
+      return Out;
+    }
+    if (T == "relational_expression") {
+      Out.K = ConditionTerm::Compare;
+      Out.Op = comparisonOf(Op).value_or(ConditionTerm::EQ);
+    } else if (T == "logical_expression") {
+      Out.K = Op == ".and." ? ConditionTerm::And
+              : Op == ".or." ? ConditionTerm::Or
+              : Op == ".not." ? ConditionTerm::Not
+                              : ConditionTerm::Arithmetic;
+    } else if (T == "math_expression") {
+      Out.K = Op == "+" ? ConditionTerm::Add : Op == "-" ? ConditionTerm::Sub : ConditionTerm::Arithmetic;
+    } else if (T == "unary_expression") {
+      if (Op != "-" && Op != "+")
+        return std::nullopt; // a defined operator
+      if (Op == "+")
+        return read(fieldOf(N, "argument"));
+      Out.K = ConditionTerm::Negate;
+    }
+    for (TSNode K : namedChildrenOf(N)) {
+      if (is(K, "user_defined_operator"))
+        return std::nullopt;
+      std::optional<ConditionTerm> Kid = read(K);
+      if (!Kid)
+        return std::nullopt;
+      Out.Operands.push_back(std::move(*Kid));
+    }
+    bool Binary = Out.K == ConditionTerm::Compare || Out.K == ConditionTerm::Add ||
+                  Out.K == ConditionTerm::Sub || Out.K == ConditionTerm::And ||
+                  Out.K == ConditionTerm::Or;
+    if ((Binary && Out.Operands.size() != 2) ||
+        ((Out.K == ConditionTerm::Negate || Out.K == ConditionTerm::Not) && Out.Operands.size() != 1) ||
+        (Out.K == ConditionTerm::Compare && !comparisonOf(Op)))
+      return std::nullopt;
+    return Out;
+  }
+
+private:
+  const FortranReader &R;
+  const FortranUnit &U;
+  const std::vector<const Use *> &Uses;
+  bool HostAssociated = false;
+};
+
+class FortranLoopConditionChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     FortranReader R(Source);
@@ -69,68 +139,36 @@ public:
       if (!F)
         continue;
       std::vector<const Use *> Uses = F->Body->allUses();
+      ConditionReader Reader(R, *U, Uses);
       for (TSNode S : U->Nodes) {
-        if (!is(S, "inline_if_statement") && !is(S, "block_if_statement"))
+        bool ElseIf = is(S, "elseif_clause");
+        if (!is(S, "inline_if_statement") && !is(S, "block_if_statement") && !ElseIf)
           continue;
         ZQOpaquePosition At = R.at(S);
         const ScopeNode *Loop = loopAround(*F, At);
         TSNode Condition = childOfType(S, "parenthesized_expression");
-        std::vector<TSNode> Names;
-        if (!Loop || ts_node_is_null(Condition) || !conditionNames(Condition, Names))
+        if (!Loop || ts_node_is_null(Condition))
           continue;
-        std::vector<std::string> Read;
-        // A condition of constants alone is the compiler's to fold.
-        if (!invariant(R, *U, *Loop, Uses, Names, Read) || Read.empty())
+        std::optional<ConditionTerm> Cond = Reader.read(Condition);
+        if (!Cond)
           continue;
-        ZQOpaqueCheck &C = Out.functionCheck(CheckInvariantCondition, At);
-        std::string Text = std::string(R.text(Condition));
-        C.Suggestion = "Test the condition " + Text + " once, before the loop at line " +
-                       std::to_string(Loop->Begin.Line) +
-                       ", and write the loop for each outcome: the loop does not change what it "
-                       "reads";
-        ZQOpaqueCheckRelatedCode Related;
-        Related.Subtitle = "Variables of the condition that the loop does not change";
-        for (size_t I = 0; I < Read.size(); ++I)
-          Related.Items.push_back({R.at(Names[I]), Read[I]});
-        C.Related.push_back(std::move(Related));
-        R.setProcedure(C.Context, *U);
-        C.Context.OuterLoop = Loop->Begin;
+        std::string Text(R.text(Condition));
+        std::vector<const ConditionTerm *> Variables;
+        if (!ElseIf)
+          Variables = invariantVariables(*Cond, *Loop);
+        if (!Variables.empty())
+          R.setProcedure(reportInvariantCondition(Out, At, Text, *Loop, Variables).Context, *U);
+        if (ZQOpaqueCheck *C = reportIterationSplit(Out, At, Text, *Cond, *Loop))
+          R.setProcedure(C->Context, *U);
       }
     }
-  }
-
-private:
-  // Every name is a named constant or a variable the loop does not change;
-  // Read gets the variables (a name once), Names keeps their first nodes
-  // in the same order.
-  static bool invariant(const FortranReader &R, const FortranUnit &U, const ScopeNode &Loop,
-                        const std::vector<const Use *> &Uses, std::vector<TSNode> &Names,
-                        std::vector<std::string> &Read) {
-    std::vector<TSNode> First;
-    for (TSNode N : Names) {
-      const Use *Found = useAt(Uses, R.at(N));
-      std::string Name = R.lower(N);
-      if (!Found) {
-        if (!namedConstant(R, U, Name))
-          return false;
-        continue;
-      }
-      if (changedIn(Loop, *Found->Var))
-        return false;
-      if (std::find(Read.begin(), Read.end(), Found->Var->Name) == Read.end()) {
-        Read.push_back(Found->Var->Name);
-        First.push_back(N);
-      }
-    }
-    Names = std::move(First);
-    return true;
   }
 };
 
 } // namespace
 
 std::unique_ptr<CheckDetector> makeFortranInvariantConditionChecks() {
-  return std::make_unique<FortranInvariantConditionChecks>();
+  return std::make_unique<FortranLoopConditionChecks>();
 }
 
 } // namespace zq

@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 9;
+constexpr uint64_t FormatVersion = 10;
 
 class Writer {
 public:

@@ -3,6 +3,7 @@
 #include "frontend/Frontend.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
+#include "checks/CLoopConditionChecks.h"
 #include "checks/CLoopFormChecks.h"
 #include "checks/CLoopNestChecks.h"
 #include "checks/CPurityChecks.h"
@@ -134,7 +135,8 @@ public:
       if (Src.language() == LangC)
         Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
       for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks,
-                           detectCPointerAssignmentChecks, detectCIncrementChecks})
+                           detectCPointerAssignmentChecks, detectCIncrementChecks,
+                           detectCLoopConditionChecks})
         for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
       if (Src.language() == LangC)

@@ -635,6 +635,124 @@ TEST(CheckDetectors, InvariantConditions) {
       {20});
 }
 
+// C++ changes locals through references: passed to a reference parameter,
+// bound to a reference, captured by a lambda; a reference parameter may
+// name what a pointer stores to. No condition on them is
+// reported.
+const char *const CppReferences =
+    "void inc(int &x);\nvoid g(int n, int &k, int *p) {\n  for (int i = 0; i < n; i++) {\n"
+    "    if (i < k && k > 0)\n      p[i] = 0;\n  }\n}\n"
+    "void f(int n, double *a, int k, int m) {\n"
+    "  for (int i = 0; i < n; i++) {\n    if (i < k && k > 0)\n      a[i] = 0;\n    inc(k);\n"
+    "  }\n  int &r = m;\n  for (int i = 0; i < n; i++) {\n    if (i < m && m > 0)\n"
+    "      a[i] = 0;\n    r++;\n  }\n  int q = 3;\n  auto bump = [&] { q++; };\n"
+    "  for (int i = 0; i < n; i++) {\n    if (i < q && q > 0)\n      a[i] = 0;\n"
+    "    if (q > 2)\n      a[i] = 1;\n    bump();\n  }\n}\n";
+
+TEST(CheckDetectors, InvariantConditionsOfC) {
+  runCases(
+      {
+          {"fires: unchanged parameters and locals, a global without calls; silent: the loop "
+           "variable, an updated local, an element, constants alone, else if, a local of the "
+           "body",
+           "a.c",
+           "int verbose;\nenum { Linear = 1 };\n"
+           "void f(int n, double *y, const double *x, int mode, double w) {\n"
+           "  int k = 0;\n  int clip = w > 1.0;\n  for (int i = 0; i < n; i++) {\n"
+           "    if (mode == Linear && w > 0.0)\n      y[i] = w * x[i];\n"
+           "    if (clip)\n      y[i] = 1.0;\n    if (verbose > 1)\n      y[i] += 1.0;\n"
+           "    if (i > n / 2)\n      y[i] = 0;\n    if (k > 3)\n      y[i] = 1;\n    k++;\n"
+           "    if (x[0] > 0)\n      y[i] = 2;\n    if (Linear)\n      y[i] = 3;\n"
+           "    if (x[i] > 0)\n      y[i] = 4;\n    else if (mode > 1)\n      y[i] = 5;\n"
+           "    int t = i * 2;\n    if (t > 4)\n      y[i] = 6;\n  }\n}\n",
+           {"ZQR022 7 {mode@7, w@7}", "ZQR022 9 {clip@9}", "ZQR022 11 {verbose@11}"}},
+          {"silent: C++ references", "a.cpp", CppReferences, {}},
+          {"silent: a local whose address is taken, a global with a call or a store through "
+           "a pointer in the loop, a call in the condition",
+           "a.c",
+           "int g;\nvoid put(int *p);\nint h(int);\n"
+           "void f(int n, double *y, int *q) {\n  int m = 0;\n  put(&m);\n"
+           "  for (int i = 0; i < n; i++) {\n    if (m > 0)\n      y[i] = 0;\n"
+           "    if (g > 0)\n      y[i] = 1;\n    put(q);\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    if (g > 0)\n      y[i] = 2;\n    q[i] = 0;\n"
+           "  }\n  for (int i = 0; i < n; i++)\n    if (h(n) > 0)\n      y[i] = 3;\n}\n",
+           {}},
+      },
+      {20});
+}
+
+TEST(CheckDetectors, IteratorConditions) {
+  runCases(
+      {
+          {"fires: C peel and split points, a conjunction, the inner loop's variable against "
+           "the outer one's, the outer loop's variable tested in the inner loop",
+           "a.c",
+           "void f(int n, double *a, const double *b, int k) {\n"
+           "  for (int i = 0; i < n; i++) {\n    if (i == 0)\n      a[i] = b[i];\n"
+           "    if (i < k)\n      a[i] = 0.0;\n    if (i + 1 >= n && i > 1)\n      a[i] = 1.0;\n"
+           "  }\n  for (int i = 0; i < n; i++)\n    for (int j = 0; j < n; j++) {\n"
+           "      if (i == j)\n        a[i * n + j] = 1.0;\n      if (n - i != 1)\n"
+           "        a[j] = 2.0;\n    }\n}\n",
+           {"ZQR049 3 {i == 0@3}", "ZQR049 5 {i < k@5}", "ZQR049 7 {i + 1 >= n@7, i > 1@7}",
+            "ZQR049 12 {i == j@12}", "ZQR049 14 {n - i != 1@14}"}},
+          {"silent: a bound the loop changes, data or a call in the condition, no affine "
+           "form, an early exit, a while loop, a body that steps the variable, a negation",
+           "a.c",
+           "int h(int);\nvoid f(int n, double *a, const double *b, int k) {\n  int m = 0;\n"
+           "  for (int i = 0; i < n; i++) {\n    if (i == m)\n      a[i] = 0.0;\n    m = m + 1;\n"
+           "    if (b[i] > 0 && i < k)\n      a[i] = 1.0;\n    if (i < h(k))\n      a[i] = 5.0;\n"
+           "    if (i % 2 == 0)\n      a[i] = 2.0;\n    if (2 * i == k)\n      a[i] = 2.5;\n"
+           "    if (!(i == k))\n      a[i] = 2.7;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    if (i == k)\n      break;\n    a[i] = 3.0;\n  }\n"
+           "  int i = 0;\n  while (i < n) {\n    if (i == 0)\n      a[i] = 4.0;\n    i++;\n  }\n"
+           "  for (int j = 0; j < n; j++) {\n    if (j == 3)\n      j += 2;\n  }\n}\n",
+           {}},
+          {"silent: C++ references", "a.cpp", CppReferences, {}},
+          {"fires: a global loop variable; silent: with a call or a store through an int "
+           "pointer in the loop", "a.c",
+           "int g;\nvoid step(void);\nvoid f(int n, double *a, int *p) {\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n  }\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n    step();\n  }\n"
+           "  for (g = 0; g < n; g++) {\n    if (g == 0)\n      a[g] = 0;\n    p[g] = 1;\n  }\n}\n",
+           {"ZQR049 5 {g == 0@5}"}},
+          {"fires: C++, an else if", "a.cpp",
+           "void f(int n, double *a) {\n  for (int i = 0; i < n; ++i)\n"
+           "    if (i >= n - 2)\n      a[i] = 0;\n    else if (i == 0)\n      a[i] = 1;\n}\n",
+           {"ZQR049 3 {i >= n - 2@3}", "ZQR049 5 {i == 0@5}"}},
+          {"fires: Fortran peel and split points, a disjunction, the inner loop's variable, "
+           "the outer one's tested in the inner loop",
+           "a.f90",
+           "subroutine s(n, a, b, k)\n  implicit none\n  integer, intent(in) :: n, k\n"
+           "  real, intent(inout) :: a(n, n), b(n)\n  integer :: i, j\n  do i = 1, n\n"
+           "    if (i == 1) then\n      b(i) = 0\n    else if (i == n) then\n      b(i) = 1\n"
+           "    end if\n"
+           "    if (i .gt. n - 1 .or. i < 2) b(i) = 0\n    if (n - i >= k) b(i) = 1\n"
+           "    do j = 1, n\n      if (j == i + 1) a(j, i) = 1\n      if (i /= k) a(j, i) = 2\n"
+           "    end do\n  end do\nend subroutine\n",
+           {"ZQR049 7 {i == 1@7}", "ZQR049 9 {i == n@9}", "ZQR049 12 {i .gt. n - 1@12, i < 2@12}",
+            "ZQR049 13 {n - i >= k@13}", "ZQR049 15 {j == i + 1@15}", "ZQR049 16 {i /= k@16}"}},
+          {"silent: a local that an internal procedure called in the loop changes", "a.f90",
+           "subroutine s(n, a)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(inout) :: a(n)\n  integer :: i, k\n  k = 3\n  do i = 1, n\n"
+           "    if (i < k) a(i) = 0\n    call bump()\n  end do\ncontains\n"
+           "  subroutine bump()\n    k = k + 1\n  end subroutine\nend subroutine\n",
+           {}},
+          {"silent: Fortran exit, do while, a function reference, an element, a bound the "
+           "loop changes, a negation, no unit coefficient",
+           "a.f90",
+           "subroutine s(n, a, k)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  integer, intent(inout) :: k\n  real, intent(inout) :: a(n)\n  integer :: i\n"
+           "  do i = 1, n\n    if (i == k) exit\n    a(i) = 4\n  end do\n  i = 1\n"
+           "  do while (i < n)\n    if (i == 1) a(i) = 0\n    i = i + 1\n  end do\n"
+           "  do i = 1, n\n    if (mod(i, 2) == 0) a(i) = 1\n"
+           "    if (a(i) > 0 .and. i < k) a(i) = 2\n    if (i == k) a(i) = 3\n    k = k + 1\n"
+           "    if (.not. (i == n)) a(i) = 5\n    if (2 * i == n) a(i) = 6\n  end do\n"
+           "end subroutine\n",
+           {}},
+      },
+      {43});
+}
+
 TEST(CheckDetectors, IntegerIncrements) {
   runCases(
       {
