@@ -159,6 +159,10 @@ std::unique_ptr<CheckDetector> makeBoundsChecks();
 /// Loop nests to restructure for locality: tiling (36) and fission of a
 /// gather (52).
 std::unique_ptr<CheckDetector> makeLocalityChecks();
+/// Pure Fortran procedures called in loops without `declare simd` (23),
+/// or in offloaded loops without an OpenMP (24) or OpenACC (25) device
+/// annotation.
+std::unique_ptr<CheckDetector> makeFortranPurityChecks();
 
 } // namespace zq
 

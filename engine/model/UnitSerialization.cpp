@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 7;
+constexpr uint64_t FormatVersion = 8;
 
 class Writer {
 public:

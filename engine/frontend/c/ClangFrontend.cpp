@@ -5,6 +5,7 @@
 #include "checks/CInitializationChecks.h"
 #include "checks/CLoopFormChecks.h"
 #include "checks/CPurityChecks.h"
+#include "checks/CRecursionChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/c/FunctionBuilder.h"
@@ -138,6 +139,8 @@ public:
       if (Src.language() == LangC)
         for (UnitCheck &C : detectCPurityChecks(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
+      for (UnitCheck &C : detectCRecursionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+        Out.Checks.push_back(std::move(C));
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)
         if (!F->Body->allUnsupported().empty())
