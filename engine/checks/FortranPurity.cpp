@@ -121,7 +121,14 @@ private:
         Out.Pure = false;
         continue;
       }
+      bool Call = is(N, "subroutine_call") || is(N, "call_expression");
       std::string Name = calleeName(R, N);
+      if (Call && Name.empty()) {
+        // Type-bound procedures, procedure pointers and components whose
+        // effects the analysis does not follow.
+        Out.Pure = false;
+        continue;
+      }
       if (Name.empty())
         continue;
       const FortranUnit *Callee = procedure(Name);

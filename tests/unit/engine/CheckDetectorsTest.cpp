@@ -1083,6 +1083,17 @@ TEST(CheckDetectors, FortranPureProcedures) {
            "  end function\n  real function weigh(x)\n    real, intent(in) :: x\n"
            "    weigh = x * w\n  end function\nend subroutine\n",
            {"ZQR025 9 {half@12}"}},
+          {"silent: a type-bound call that prints", "a.f90",
+           "module t\n  implicit none\n  type :: counter\n    integer :: n = 0\n"
+           "  contains\n    procedure :: show\n  end type\n"
+           "contains\n  subroutine show(self)\n    class(counter), intent(in) :: self\n"
+           "    print *, self%n\n  end subroutine\n"
+           "  real function counted(x)\n    real, intent(in) :: x\n    type(counter) :: c\n"
+           "    call c%show()\n    counted = x\n  end function\n"
+           "  subroutine run(a, n)\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: a(n)\n    integer :: i\n    do i = 1, n\n"
+           "      a(i) = counted(a(i))\n    end do\n  end subroutine\nend module\n",
+           {}},
           {"fixed form", "a.f",
            "      real function sq(x)\n      real x\n      sq = x * x\n      end\n"
            "      subroutine run(a, n)\n      integer n, i\n      real a(n), sq\n"
