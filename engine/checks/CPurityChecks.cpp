@@ -22,18 +22,6 @@ bool startsWith(const std::string &Text, std::string_view Prefix) {
   return Text.compare(0, Prefix.size(), Prefix) == 0;
 }
 
-/// Whether a directive's parenthesised list names the function.
-bool namesInList(const std::string &Text, const std::string &Name) {
-  size_t Open = Text.find('(');
-  if (Open == std::string::npos)
-    return false;
-  auto Ident = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; };
-  for (size_t At = Text.find(Name, Open); At != std::string::npos; At = Text.find(Name, At + 1))
-    if (!Ident(Text[At - 1]) && (At + Name.size() == Text.size() || !Ident(Text[At + Name.size()])))
-      return true;
-  return false;
-}
-
 /// The annotations of the unit's functions, by name.
 struct Annotations {
   std::set<std::string> Pure, Simd, OmpDevice, AccDevice;
@@ -71,7 +59,7 @@ Annotations annotationsOf(CXCursor Root, ClangSource &Src, const TranslationUnit
     } else if (startsWith(T, "omp declare target") || startsWith(T, "omp begin declare target")) {
       if (T.find('(') != std::string::npos) {
         for (const auto &[L, Name] : Declarations)
-          if (namesInList(T, Name))
+          if (namesInDirectiveList(T, Name))
             Out.OmpDevice.insert(Name);
       } else {
         Open = Line;
@@ -83,7 +71,7 @@ Annotations annotationsOf(CXCursor Root, ClangSource &Src, const TranslationUnit
     } else if (startsWith(T, "acc routine")) {
       bool Named = false;
       for (const auto &[L, Name] : Declarations)
-        if (namesInList(T, Name)) {
+        if (namesInDirectiveList(T, Name)) {
           Out.AccDevice.insert(Name);
           Named = true;
         }
@@ -109,12 +97,21 @@ public:
   }
 
   void run() {
+    std::vector<CallSite> Sites = callSites(Definitions);
+    // Recursive functions: the recursion check speaks for their calls.
+    for (const CallSite &S : Sites)
+      if (!clang_Cursor_isNull(S.Callee) &&
+          clang_equalCursors(clang_getCanonicalCursor(S.Callee),
+                             clang_getCanonicalCursor(S.Caller)))
+        Recursive.insert(spellingOf(S.Caller));
+    auto Site = Sites.begin();
     for (auto [F, Body] : Definitions) {
       std::string Name = spellingOf(F);
       if (Name != "main" && Purity.at(Name).Pure && !Notes.Pure.count(Name))
         undeclaredPure(F, Name);
-      std::vector<CXCursor> Loops;
-      calls(Body, Loops);
+      for (; Site != Sites.end() && clang_equalCursors(Site->Caller, F); ++Site)
+        if (!Site->Loops.empty())
+          call(Site->Call, Site->Loops);
     }
   }
 
@@ -134,19 +131,6 @@ private:
     setProcedure(C, F);
   }
 
-  void calls(CXCursor C, std::vector<CXCursor> &Loops) {
-    CXCursorKind K = kindOf(C);
-    bool IsLoop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt;
-    if (IsLoop)
-      Loops.push_back(C);
-    if (K == CXCursor_CallExpr && !Loops.empty())
-      call(C, Loops);
-    for (CXCursor Kid : childrenOf(C))
-      calls(Kid, Loops);
-    if (IsLoop)
-      Loops.pop_back();
-  }
-
   /// The function of the unit a call reaches, or null.
   const FunctionPurity *callee(CXCursor Call, std::string &Name) {
     CXCursor D = clang_getCursorReferenced(Call);
@@ -160,7 +144,7 @@ private:
   void call(CXCursor Call, const std::vector<CXCursor> &Loops) {
     std::string Name;
     const FunctionPurity *P = callee(Call, Name);
-    if (!P || !P->Pure || P->ReadsGlobals)
+    if (!P || !P->Pure || P->ReadsGlobals || Recursive.count(Name))
       return;
     // Offloaded loops: the outermost loop with an offload directive.
     for (CXCursor L : Loops) {
@@ -220,6 +204,7 @@ private:
   Annotations Notes;
   std::string_view Text;
   std::set<std::pair<int, std::string>> Reported;
+  std::set<std::string> Recursive;
 };
 
 } // namespace

@@ -30,6 +30,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeVectorizationRemarks());
   All.push_back(makeFortranPointerAssignmentChecks());
   All.push_back(makeFissionChecks());
+  All.push_back(makeFortranPurityChecks());
   return All;
 }
 

@@ -170,6 +170,10 @@ std::unique_ptr<CheckDetector> makeFortranPointerAssignmentChecks();
 /// Loop fission to vectorize the statements a dependence between
 /// iterations does not involve (18), after promoting scalars (19).
 std::unique_ptr<CheckDetector> makeFissionChecks();
+/// Pure Fortran procedures called in loops without `declare simd` (23),
+/// or in offloaded loops without an OpenMP (24) or OpenACC (25) device
+/// annotation.
+std::unique_ptr<CheckDetector> makeFortranPurityChecks();
 
 } // namespace zq
 

@@ -3,6 +3,7 @@
 // references itself.
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "checks/RecursionReports.h"
 
 #include <map>
 #include <set>
@@ -10,17 +11,6 @@
 namespace zq {
 
 namespace {
-
-// The name a call or function reference names, lower case; empty when the
-// callee is not a plain name.
-std::string calleeOf(const FortranReader &R, TSNode N) {
-  TSNode Callee{};
-  if (is(N, "subroutine_call"))
-    Callee = fieldOf(N, "subroutine");
-  else if (is(N, "call_expression"))
-    Callee = ts_node_named_child(N, 0);
-  return !ts_node_is_null(Callee) && isFortranName(Callee) ? R.lower(Callee) : std::string();
-}
 
 // The calls of a unit that name its own procedure. A function without a
 // result variable names its result with its own name, so only functions
@@ -35,19 +25,17 @@ std::vector<TSNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
       continue;
     if (is(N, "subroutine_call") && Function)
       continue;
-    if (calleeOf(R, N) == U.Name)
+    if (calleeName(R, N) == U.Name)
       Out.push_back(N);
   }
   return Out;
 }
 
-ZQOpaqueCheckRelatedCode recursiveCalls(const FortranReader &R, const std::string &Name,
-                                        const std::vector<TSNode> &Calls) {
-  ZQOpaqueCheckRelatedCode Related;
-  Related.Subtitle = "Calls of '" + Name + "' to itself";
-  for (TSNode N : Calls)
-    Related.Items.push_back({R.at(N), "'" + Name + "' calls itself"});
-  return Related;
+std::vector<ZQOpaquePosition> positions(const FortranReader &R, const std::vector<TSNode> &Nodes) {
+  std::vector<ZQOpaquePosition> Out;
+  for (TSNode N : Nodes)
+    Out.push_back(R.at(N));
+  return Out;
 }
 
 class FortranRecursionChecks final : public CheckDetector {
@@ -66,10 +54,7 @@ public:
       if (Calls.empty())
         continue;
       ZQOpaqueCheck &C = Out.functionCheck(CheckRecursion, R.at(Calls.front()));
-      C.Suggestion = "Rewrite '" + U->Name +
-                     "' as a loop (with an explicit stack where it needs one): each recursive "
-                     "call takes stack space, and deep recursion overflows the stack";
-      C.Related.push_back(recursiveCalls(R, U->Name, Calls));
+      describeRecursion(C, U->Name, positions(R, Calls));
       R.setProcedure(C.Context, *U);
       if (Named[U->Name] == 1)
         Recursive[U->Name] = {std::move(Calls), !U->Result.empty()};
@@ -84,7 +69,7 @@ public:
       for (const FortranDeclarator &D : R.declarators(*U))
         Declared.insert(D.LowerName);
       for (TSNode N : U->Nodes) {
-        auto It = Recursive.find(calleeOf(R, N));
+        auto It = Recursive.find(calleeName(R, N));
         if (It == Recursive.end() || It->second.Function != is(N, "call_expression"))
           continue;
         // name(...) is an array element where the unit declares the name
@@ -96,10 +81,8 @@ public:
         if (!Loop)
           continue;
         ZQOpaqueCheck &C = Out.functionCheck(CheckRecursiveCallInLoop, At);
-        C.Suggestion = "Call an iterative version of '" + It->first + "' in the loop at line " +
-                       std::to_string(Loop->Begin.Line) +
-                       ": a call to a recursive procedure keeps the loop from being vectorized";
-        C.Related.push_back(recursiveCalls(R, It->first, It->second.SelfCalls));
+        describeRecursiveCallInLoop(C, It->first, Loop->Begin.Line,
+                                    positions(R, It->second.SelfCalls));
         R.setProcedure(C.Context, *U);
         C.Context.InnerLoop = Loop->Begin;
       }

@@ -127,6 +127,15 @@ ZQOpaquePosition FortranReader::at(TSNode N) const {
   return Source.Map.position(ts_node_start_byte(N));
 }
 
+std::string calleeName(const FortranReader &R, TSNode N) {
+  TSNode Callee{};
+  if (is(N, "subroutine_call"))
+    Callee = fieldOf(N, "subroutine");
+  else if (is(N, "call_expression"))
+    Callee = ts_node_named_child(N, 0);
+  return !ts_node_is_null(Callee) && isFortranName(Callee) ? R.lower(Callee) : std::string();
+}
+
 const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P) {
   const ScopeNode *Best = nullptr;
   std::function<void(const ScopeNode &)> Walk = [&](const ScopeNode &S) {

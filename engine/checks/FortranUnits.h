@@ -83,6 +83,10 @@ private:
 
 bool isFortranName(TSNode N);
 
+/// The name a `call` or a reference `name(...)` names, lower case; empty
+/// for other nodes and callees that are not plain names.
+std::string calleeName(const FortranReader &R, TSNode N);
+
 /// The innermost loop of a function's model around a position, or null.
 const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
 /// The model's counted loop that begins at a position, with an induction

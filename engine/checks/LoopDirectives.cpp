@@ -203,6 +203,18 @@ bool LoopDirective::offloaded() const {
   return Words.front() == "acc" && (has("parallel") || has("kernels") || has("serial"));
 }
 
+bool namesInDirectiveList(std::string_view Text, std::string_view Name) {
+  size_t Open = Text.find('(');
+  if (Open == std::string_view::npos || Name.empty())
+    return false;
+  for (size_t At = Text.find(Name, Open); At != std::string_view::npos;
+       At = Text.find(Name, At + 1))
+    if (!identChar(Text[At - 1]) &&
+        (At + Name.size() == Text.size() || !identChar(Text[At + Name.size()])))
+      return true;
+  return false;
+}
+
 std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text) {
   if (!Loop.Begin.Valid || Loop.Begin.FileOffset > Text.size())
     return std::nullopt;

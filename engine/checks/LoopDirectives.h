@@ -58,6 +58,10 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
 /// ("omp atomic update", "omp critical").
 std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text);
 
+/// Whether a directive's text names Name after its first parenthesis
+/// ("omp declare target(f, g)", "acc routine(f) seq").
+bool namesInDirectiveList(std::string_view Text, std::string_view Name);
+
 /// Splits a clause argument at its top-level commas.
 std::vector<std::string> splitTopLevel(std::string_view Text);
 

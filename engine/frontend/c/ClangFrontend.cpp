@@ -7,6 +7,7 @@
 #include "checks/CLoopFormChecks.h"
 #include "checks/CLoopNestChecks.h"
 #include "checks/CPurityChecks.h"
+#include "checks/CRecursionChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/c/FunctionBuilder.h"
@@ -142,6 +143,8 @@ public:
       if (Src.language() == LangC)
         for (UnitCheck &C : detectCPurityChecks(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
+      for (UnitCheck &C : detectCRecursionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+        Out.Checks.push_back(std::move(C));
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)
         if (!F->Body->allUnsupported().empty())

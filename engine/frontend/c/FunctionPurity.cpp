@@ -104,7 +104,37 @@ bool scalarInterface(CXCursor F) {
   return true;
 }
 
+void collectCalls(CXCursor C, CallSite &Site, std::vector<CallSite> &Out) {
+  CXCursorKind K = kindOf(C);
+  bool IsLoop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt;
+  bool WasInLambda = Site.InLambda;
+  if (IsLoop)
+    Site.Loops.push_back(C);
+  Site.InLambda = Site.InLambda || K == CXCursor_LambdaExpr;
+  if (K == CXCursor_CallExpr) {
+    CallSite Found = Site;
+    Found.Call = C;
+    Found.Callee = clang_getCursorReferenced(C);
+    Out.push_back(std::move(Found));
+  }
+  for (CXCursor Kid : childrenOf(C))
+    collectCalls(Kid, Site, Out);
+  if (IsLoop)
+    Site.Loops.pop_back();
+  Site.InLambda = WasInLambda;
+}
+
 } // namespace
+
+std::vector<CallSite>
+callSites(const std::vector<std::pair<CXCursor, CXCursor>> &Definitions) {
+  std::vector<CallSite> Out;
+  for (auto [F, Body] : Definitions) {
+    CallSite Site{F, clang_getNullCursor(), clang_getNullCursor(), {}, false};
+    collectCalls(Body, Site, Out);
+  }
+  return Out;
+}
 
 std::map<std::string, FunctionPurity>
 analyzePurity(const std::vector<std::pair<CXCursor, CXCursor>> &Definitions) {

@@ -23,6 +23,20 @@ struct FunctionPurity {
   bool ScalarInterface = false;
 };
 
+/// A call in a function definition, with the loops around it.
+struct CallSite {
+  CXCursor Caller; // the definition
+  CXCursor Call;
+  CXCursor Callee; // the function it names; a null cursor for calls through pointers
+  std::vector<CXCursor> Loops; // for, while and do statements around it, outermost first
+  bool InLambda = false;       // inside a lambda of the definition
+};
+
+/// Every call of the definitions (pairs of a definition and its body), in
+/// source order.
+std::vector<CallSite>
+callSites(const std::vector<std::pair<CXCursor, CXCursor>> &Definitions);
+
 /// The purity of each function definition given, by name.
 std::map<std::string, FunctionPurity>
 analyzePurity(const std::vector<std::pair<CXCursor, CXCursor>> &Definitions);

@@ -14,6 +14,7 @@ namespace zq {
 
 // Every libclang function the engine calls.
 #define ZQ_LIBCLANG_FUNCTIONS(X) \
+  X(clang_CXXMethod_isVirtual) \
   X(clang_Cursor_Evaluate) \
   X(clang_Cursor_getArgument) \
   X(clang_Cursor_getNumArguments) \
@@ -36,6 +37,7 @@ namespace zq {
   X(clang_getArrayElementType) \
   X(clang_getArraySize) \
   X(clang_getCString) \
+  X(clang_getCanonicalCursor) \
   X(clang_getCanonicalType) \
   X(clang_getClangVersion) \
   X(clang_getCursorBinaryOperatorKind) \
@@ -95,6 +97,7 @@ const LibClangFunctions &libClang();
 
 // Calls go through the loaded table.
 #ifndef ZQ_LIBCLANG_LOADER
+#define clang_CXXMethod_isVirtual (::zq::libClang().clang_CXXMethod_isVirtual)
 #define clang_Cursor_Evaluate (::zq::libClang().clang_Cursor_Evaluate)
 #define clang_Cursor_getArgument (::zq::libClang().clang_Cursor_getArgument)
 #define clang_Cursor_getNumArguments (::zq::libClang().clang_Cursor_getNumArguments)
@@ -117,6 +120,7 @@ const LibClangFunctions &libClang();
 #define clang_getArrayElementType (::zq::libClang().clang_getArrayElementType)
 #define clang_getArraySize (::zq::libClang().clang_getArraySize)
 #define clang_getCString (::zq::libClang().clang_getCString)
+#define clang_getCanonicalCursor (::zq::libClang().clang_getCanonicalCursor)
 #define clang_getCanonicalType (::zq::libClang().clang_getCanonicalType)
 #define clang_getClangVersion (::zq::libClang().clang_getClangVersion)
 #define clang_getCursorBinaryOperatorKind (::zq::libClang().clang_getCursorBinaryOperatorKind)

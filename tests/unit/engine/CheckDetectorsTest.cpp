@@ -602,6 +602,41 @@ TEST(CheckDetectors, Recursion) {
       {16, 67});
 }
 
+TEST(CheckDetectors, CRecursion) {
+  runCases(
+      {
+          {"fires: C functions calling themselves, in and out of loops, and calls of them in "
+           "loops",
+           "a.c",
+           "int fact(int n) { return n <= 1 ? 1 : n * fact(n - 1); }\n"
+           "void walk(int *a, int n) {\n  for (int i = 0; i < n; i++)\n    a[i] = fact(a[i]);\n"
+           "  if (n > 1) walk(a, n - 1);\n}\n"
+           "int fib(int n) {\n  int s = 0;\n  for (int k = 1; k < 3; k++)\n"
+           "    s += n > k ? fib(n - k) : 1;\n  return s;\n}\n",
+           {"ZQR085 1 {'fact' calls itself@1}", "ZQR018 4 {'fact' calls itself@1}",
+            "ZQR085 5 {'walk' calls itself@5}", "ZQR018 10 {'fib' calls itself@10}",
+            "ZQR085 10 {'fib' calls itself@10}"}},
+          {"fires: a C++ method defined outside its class", "a.cpp",
+           "struct T { int count(int n); };\n"
+           "int T::count(int n) { return n ? count(n - 1) + 1 : 0; }\n",
+           {"ZQR085 2 {'count' calls itself@2}"}},
+          {"silent: indirect recursion, overloads, virtual methods, lambdas, calls through "
+           "pointers",
+           "a.cpp",
+           "int even(int n);\nint odd(int n) { return n == 0 ? 0 : even(n - 1); }\n"
+           "int even(int n) { return n == 0 ? 1 : odd(n - 1); }\n"
+           "double f(double x) { return x * 2; }\nint f(int x) { return (int)f((double)x); }\n"
+           "struct Node { virtual int depth(Node *n); };\n"
+           "int Node::depth(Node *n) { return n ? n->depth(nullptr) + 1 : 0; }\n"
+           "int apply(int n) {\n  auto g = [&](int k) { return k > 0 ? apply(k - 1) : 0; };\n"
+           "  return n + g(0);\n}\n"
+           "int run(int (*fp)(int), int n) {\n  int s = 0;\n"
+           "  for (int i = 0; i < n; i++)\n    s += fp(i) + odd(i) + f(i);\n  return s;\n}\n",
+           {}},
+      },
+      {16, 23, 67});
+}
+
 TEST(CheckDetectors, InvariantConditions) {
   runCases(
       {
@@ -1214,6 +1249,104 @@ TEST(CheckDetectors, CPureFunctions) {
            {"ZQR026 10 {f@1}", "ZQR027 13 {f@1}"}},
       },
       {3, 23, 24, 25});
+}
+
+TEST(CheckDetectors, FortranPureProcedures) {
+  runCases(
+      {
+          {"fires: inferred and declared pure scalar functions called in a loop, once per loop",
+           "a.f90",
+           "module k\n  implicit none\n  real :: scale = 2.0\ncontains\n"
+           "  real function sq(x)\n    real, intent(in) :: x\n    sq = x * x\n  end function\n"
+           "  pure real function cube(x)\n    real, intent(in) :: x\n    cube = x * x * x\n"
+           "  end function\n"
+           "  real function twice(x)\n    real, intent(in) :: x\n    twice = 2 * sq(x)\n"
+           "  end function\n"
+           "  subroutine clamp(x)\n    real, intent(inout) :: x\n    x = min(x, 1.0)\n"
+           "  end subroutine\n"
+           "  subroutine run(a, n)\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: a(n)\n    integer :: i\n    do i = 1, n\n"
+           "      a(i) = sq(a(i)) + cube(a(i)) + sq(1.0)\n      a(i) = twice(a(i))\n"
+           "      call clamp(a(i))\n    end do\n    a(1) = sq(a(2))\n  end subroutine\n"
+           "end module\n",
+           {"ZQR025 26 {sq@5}", "ZQR025 26 {cube@9}", "ZQR025 27 {twice@13}"}},
+          {"silent: I/O, stop, saved and module variables, impure callees, external and "
+           "intrinsic calls, array dummies, annotated, arrays of a callee's name",
+           "a.f90",
+           "module m\n  implicit none\n  real :: g\ncontains\n"
+           "  real function say(x)\n    real, intent(in) :: x\n    print *, x\n    say = x\n"
+           "  end function\n"
+           "  real function halt(x)\n    real, intent(in) :: x\n    if (x < 0) stop\n"
+           "    halt = x\n  end function\n"
+           "  real function count(x)\n    real, intent(in) :: x\n    integer, save :: n = 0\n"
+           "    n = n + 1\n    count = x\n  end function\n"
+           "  real function setg(x)\n    real, intent(in) :: x\n    g = x\n    setg = x\n"
+           "  end function\n"
+           "  real function useg(x)\n    real, intent(in) :: x\n    useg = x * g\n"
+           "  end function\n"
+           "  real function via(x)\n    real, intent(in) :: x\n    via = say(x)\n  end function\n"
+           "  real function ext(x)\n    real, intent(in) :: x\n    real, external :: other\n"
+           "    ext = other(x)\n  end function\n"
+           "  real function rnd(x)\n    real, intent(in) :: x\n    call random_number(rnd)\n"
+           "  end function\n"
+           "  real function total(v)\n    real, intent(in) :: v(:)\n    total = sum(v)\n"
+           "  end function\n"
+           "  real function marked(x)\n    real, intent(in) :: x\n    !$omp declare simd(marked)\n"
+           "    marked = x + 1\n  end function\n"
+           "  real function upd(x)\n    real, intent(inout) :: x\n    x = x + 1\n    upd = x\n"
+           "  end function\n"
+           "  real function pf(x)\n    real, intent(in) :: x\n    pf = x\n  end function\n"
+           "  subroutine run(a, n)\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: a(n)\n    real :: pf(3)\n    integer :: i\n"
+           "    do i = 1, n\n      a(i) = say(a(i)) + halt(a(i)) + count(a(i)) + setg(a(i))\n"
+           "      a(i) = useg(a(i)) + via(a(i)) + ext(a(i)) + rnd(a(i)) + total(a)\n"
+           "      a(i) = marked(a(i)) + sqrt(a(i)) + upd(a(i)) + pf(1)\n    end do\n"
+           "  end subroutine\nend module\n",
+           {}},
+          {"fires: offloaded loops without device annotations, subroutines included; silent: "
+           "annotated in the procedure or by name in the module",
+           "a.f90",
+           "module d\n  implicit none\n  !$acc routine(h) seq\ncontains\n"
+           "  real function f(x)\n    real, intent(in) :: x\n    f = 2 * x\n  end function\n"
+           "  real function g(x)\n    real, intent(in) :: x\n    !$omp declare target\n"
+           "    g = x + 1\n  end function\n"
+           "  real function h(x)\n    real, intent(in) :: x\n    h = x - 1\n  end function\n"
+           "  subroutine p(x)\n    real, intent(inout) :: x\n    x = -x\n  end subroutine\n"
+           "  subroutine run(a, n)\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: a(n)\n    integer :: i\n"
+           "    !$omp target teams distribute parallel do map(tofrom: a)\n    do i = 1, n\n"
+           "      a(i) = f(a(i)) + g(a(i))\n      call p(a(i))\n    end do\n"
+           "    !$acc parallel loop copy(a)\n    do i = 1, n\n"
+           "      a(i) = f(a(i)) + h(a(i))\n    end do\n  end subroutine\nend module\n",
+           {"ZQR026 28 {f@5}", "ZQR026 29 {p@18}", "ZQR027 33 {f@5}"}},
+          {"internal procedures: fires on one that reads only its dummies, silent on one that "
+           "reads its host's variables",
+           "a.f90",
+           "subroutine host(a, n)\n  implicit none\n  integer, intent(in) :: n\n"
+           "  real, intent(inout) :: a(n)\n  real :: w\n  integer :: i\n  w = 0.5\n"
+           "  do i = 1, n\n    a(i) = half(a(i)) + weigh(a(i))\n  end do\ncontains\n"
+           "  real function half(x)\n    real, intent(in) :: x\n    half = x / 2\n"
+           "  end function\n  real function weigh(x)\n    real, intent(in) :: x\n"
+           "    weigh = x * w\n  end function\nend subroutine\n",
+           {"ZQR025 9 {half@12}"}},
+          {"silent: a type-bound call that prints", "a.f90",
+           "module t\n  implicit none\n  type :: counter\n    integer :: n = 0\n"
+           "  contains\n    procedure :: show\n  end type\n"
+           "contains\n  subroutine show(self)\n    class(counter), intent(in) :: self\n"
+           "    print *, self%n\n  end subroutine\n"
+           "  real function counted(x)\n    real, intent(in) :: x\n    type(counter) :: c\n"
+           "    call c%show()\n    counted = x\n  end function\n"
+           "  subroutine run(a, n)\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: a(n)\n    integer :: i\n    do i = 1, n\n"
+           "      a(i) = counted(a(i))\n    end do\n  end subroutine\nend module\n",
+           {}},
+          {"fixed form", "a.f",
+           "      real function sq(x)\n      real x\n      sq = x * x\n      end\n"
+           "      subroutine run(a, n)\n      integer n, i\n      real a(n), sq\n"
+           "      do 10 i = 1, n\n        a(i) = sq(a(i))\n   10 continue\n      end\n",
+           {"ZQR025 9 {sq@1}"}},
+      },
+      {23, 24, 25});
 }
 
 TEST(CheckDetectors, CLoopForms) {
