@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 11;
+constexpr uint64_t FormatVersion = 12;
 
 class Writer {
 public:

@@ -256,8 +256,9 @@ void FunctionBuilder::loop(CXCursor C) {
   CXCursor Body = clang_getNullCursor();
   uint64_t Guard = Node->Begin.FileOffset;
   CXCursorKind K = kindOf(C);
+  std::vector<const VarInfo *> BoundVariables;
   if (K == CXCursor_ForStmt) {
-    forHeader(C, *Node, Body);
+    forHeader(C, *Node, Body, BoundVariables);
   } else {
     // while (cond) body; do body while (cond); for (decl : range) body.
     if (Kids.empty())
@@ -283,9 +284,33 @@ void FunctionBuilder::loop(CXCursor C) {
   Breakables.pop_back();
   Loops.pop_back();
   Current = Parent;
+  if (Node->Countable)
+    keepCountableOnlyIfHeaderRules(*Node, Body, BoundVariables);
 }
 
-void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
+void FunctionBuilder::keepCountableOnlyIfHeaderRules(
+    ScopeNode &Loop, CXCursor Body, const std::vector<const VarInfo *> &BoundVariables) {
+  if (clang_Cursor_isNull(Body))
+    return;
+  CXSourceRange Extent = clang_getCursorExtent(Body);
+  uint64_t First = Src.position(clang_getRangeStart(Extent)).FileOffset;
+  uint64_t Last = Src.lastCharacter(Extent).FileOffset;
+  for (const Use *U : Loop.allUses()) {
+    uint64_t At = U->Where.FileOffset;
+    if (At < First || At > Last || (U->Kind == UseKind::Read && !U->Escapes))
+      continue;
+    const VarInfo *V = U->Var.get();
+    if (V == Loop.Induction.get() ||
+        std::find(BoundVariables.begin(), BoundVariables.end(), V) != BoundVariables.end()) {
+      Loop.Countable = false;
+      Loop.TripCount.reset();
+      return;
+    }
+  }
+}
+
+void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body,
+                                std::vector<const VarInfo *> &BoundVariables) {
   ForParts Parts = Src.forParts(C);
   if (clang_Cursor_isNull(Parts.Body))
     return;
@@ -376,6 +401,8 @@ void FunctionBuilder::forHeader(CXCursor C, ScopeNode &Node, CXCursor &Body) {
         bool Inclusive = B == CXBinaryOperator_LE || B == CXBinaryOperator_GE;
         Node.Countable = true;
         Node.Induction = Induction;
+        for (const auto &[V, Coefficient] : BoundForm.Coefficients)
+          BoundVariables.push_back(V);
         Node.Step = Step;
         if (Up) {
           Node.LowerText = Lower;

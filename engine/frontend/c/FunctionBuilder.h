@@ -25,7 +25,12 @@ private:
   void statement(CXCursor C);
   void declaration(CXCursor VarDecl);
   void loop(CXCursor C);
-  void forHeader(CXCursor C, ScopeNode &Loop, CXCursor &Body);
+  void forHeader(CXCursor C, ScopeNode &Loop, CXCursor &Body,
+                 std::vector<const VarInfo *> &BoundVariables);
+  /// A for loop stays counted only while its body leaves the induction
+  /// variable and the variables of its bound alone.
+  void keepCountableOnlyIfHeaderRules(ScopeNode &Loop, CXCursor Body,
+                                      const std::vector<const VarInfo *> &BoundVariables);
   void guarded(CXCursor C, uint64_t GuardOffset);
 
   // Expressions.

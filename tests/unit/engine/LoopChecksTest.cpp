@@ -235,6 +235,11 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < n; i++)\n    a[i] = x[i];\n  for (int i = 0; i < 3; i++)\n"
            "    a[i] = 0;\n}\n",
            {}},
+          {"silent: a C loop whose body steps its variable or changes its bound", "a.c",
+           "void k(double *restrict a, const double *restrict b, int n) {\n"
+           "  for (int i = 0; i < n; i++) {\n    a[i] = b[i];\n    if (b[i] < 0)\n      i++;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    a[i] = b[i];\n    if (b[i] < 0)\n      n = i;\n  }\n}\n",
+           {}},
           {"fires: outer loop for threads, inner for SIMD but not omp simd (array element reduction)", "a.c",
            "void mm(double A[64][64], double B[64][64], double C[64][64]) {\n"
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
