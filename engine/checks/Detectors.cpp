@@ -28,6 +28,7 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeOpenMPScopingChecks());
   All.push_back(makeGpuOffloadChecks());
   All.push_back(makeVectorizationRemarks());
+  All.push_back(makeGpuDeepCopyChecks());
   return All;
 }
 

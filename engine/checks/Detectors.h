@@ -91,6 +91,9 @@ enum CheckNumber : ZQCheckID {
   CheckRemarkUnpredictable = 85,
   CheckRemarkOptimizationLevel = 86,
   CheckRemarkFastMath = 87,
+  CheckMissingDeepCopy = 76,
+  CheckArrayOfStructs = 14,
+  CheckRequiredFields = 10,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -159,6 +162,14 @@ std::unique_ptr<CheckDetector> makeBoundsChecks();
 /// Loop nests to restructure for locality: tiling (36) and fission of a
 /// gather (52).
 std::unique_ptr<CheckDetector> makeLocalityChecks();
+/// Offloaded loops that dereference a pointer member of a structure copied
+/// without the data the member points to (76).
+std::unique_ptr<CheckDetector> makeGpuDeepCopyChecks();
+/// Loops over arrays of structures that use only some fields (14).
+std::unique_ptr<CheckDetector> makeArrayOfStructsChecks();
+/// Structures copied whole, by value to a function or to the GPU, of which
+/// only some fields are used (10).
+std::unique_ptr<CheckDetector> makeRequiredFieldsChecks();
 
 } // namespace zq
 

@@ -486,6 +486,75 @@ TEST(LoopChecks, GpuOffload) {
       {9, 11, 13});
 }
 
+// A structure with a pointer member, a length and a fixed array.
+const char *CVec = "struct vec { int n; double *v; double w[64]; };\n";
+
+TEST(LoopChecks, GpuDeepCopy) {
+  auto Scale = [](const char *Directive, const char *Body) {
+    return std::string(CVec) + "void scale(struct vec s, double a) {\n" + Directive +
+           "\n  for (int i = 0; i < s.n; i++)\n" + Body + "\n}\n";
+  };
+  auto Module = [](const char *Directive, const char *Body) {
+    return std::string("module m\n  type :: vec\n    integer :: n\n    real, pointer :: p(:)\n"
+                       "    real, allocatable :: a(:)\n    real :: w(64)\n  end type\n"
+                       "contains\n  subroutine f(s)\n    type(vec), intent(inout) :: s\n"
+                       "    integer :: i\n") +
+           Directive + "\n    do i = 1, s%n\n" + Body + "\n    end do\n  end subroutine\nend module\n";
+  };
+  runCases(
+      {
+          {"fires: a struct mapped whole, its pointer member dereferenced", "a.c",
+           Scale("#pragma omp target teams distribute parallel for map(to: s)",
+                 "    s.v[i] = a * s.v[i];")
+               .c_str(),
+           {"ZQD006 3"}},
+          {"fires: mapped implicitly, and copied by OpenACC", "a.c",
+           (Scale("#pragma omp target teams distribute parallel for", "    s.v[i] = a;") +
+            "void set(struct vec s) {\n#pragma acc parallel loop copyin(s)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {"ZQD006 3", "ZQD006 8"}},
+          {"silent: the member's data mapped too", "a.c",
+           Scale("#pragma omp target teams distribute parallel for map(to: s, s.v[0:s.n])",
+                 "    s.v[i] = a * s.v[i];")
+               .c_str(),
+           {}},
+          {"silent: mapped by an earlier data directive", "a.c",
+           (std::string(CVec) + "void scale(struct vec s, double a) {\n"
+                                "#pragma omp target enter data map(to: s.v[0:s.n])\n"
+                                "#pragma omp target teams distribute parallel for map(to: s)\n"
+                                "  for (int i = 0; i < s.n; i++)\n    s.v[i] = a;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: a declared mapper", "a.c",
+           (std::string(CVec) + "#pragma omp declare mapper(struct vec s) map(s.v[0:s.n])\n" +
+            "void scale(struct vec s, double a) {\n"
+            "#pragma omp target teams distribute parallel for map(to: s)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = a;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: only scalar and array members used; a host loop", "a.c",
+           (Scale("#pragma omp target teams distribute parallel for map(tofrom: s)",
+                  "    s.w[i] = a * s.n;") +
+            "void host(struct vec s) {\n#pragma omp parallel for\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {}},
+          {"fires: Fortran pointer component with OpenMP, allocatable with OpenACC", "a.f90",
+           Module("    !$omp target teams distribute parallel do map(tofrom: s)",
+                  "      s%p(i) = 2 * s%a(i) + s%w(i)")
+               .c_str(),
+           {"ZQD006 12"}},
+          {"fires: Fortran allocatable component with OpenACC", "a.f90",
+           Module("    !$acc parallel loop copy(s)", "      s%a(i) = 2 * s%w(i)").c_str(),
+           {"ZQD006 12"}},
+          {"silent: Fortran component copied as well", "a.f90",
+           Module("    !$acc parallel loop copy(s, s%a)", "      s%a(i) = 2 * s%w(i)").c_str(),
+           {}},
+      },
+      {76});
+}
+
 TEST(LoopChecks, VectorizationRemarks) {
   runCases(
       {
