@@ -29,6 +29,8 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeGpuOffloadChecks());
   All.push_back(makeVectorizationRemarks());
   All.push_back(makeGpuDeepCopyChecks());
+  All.push_back(makeArrayOfStructsChecks());
+  All.push_back(makeRequiredFieldsChecks());
   return All;
 }
 

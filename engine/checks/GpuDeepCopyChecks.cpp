@@ -2,7 +2,6 @@
 // directive copies whole (76): the copy is shallow, so the member still
 // holds a host address on the GPU.
 #include "checks/AnnotatedLoop.h"
-#include "checks/ArraySection.h"
 #include "checks/Detectors.h"
 #include "checks/RecordFields.h"
 #include "model/FileText.h"
@@ -56,14 +55,6 @@ struct FileMappings {
   }
 };
 
-// Clauses that give the device an address of its own for the variable
-// rather than a copy of it.
-bool deviceAddress(const AnnotatedLoop &A, const VarInfo &V) {
-  return A.Directive.listing(V.Name, V.Lang,
-                             {"is_device_ptr", "has_device_addr", "use_device_ptr",
-                              "use_device_addr", "deviceptr", "use_device"}) != nullptr;
-}
-
 // The members whose pointed-to data a copy of the structure leaves on the
 // host. C: pointer members. Fortran: pointer components, and with OpenACC
 // allocatable components too (OpenMP maps those with their object).
@@ -71,19 +62,6 @@ bool shallow(const FieldInfo &F, Language Lang, bool OpenACC) {
   if (Lang != LangFortran)
     return F.Pointer;
   return F.Array && (F.Pointer || (OpenACC && F.Allocatable));
-}
-
-// The clause that copies the whole variable, or null when the copy is
-// implicit.
-const Clause *copyingClause(const AnnotatedLoop &A, const VarInfo &V) {
-  for (const Clause &C : A.Directive.Clauses) {
-    if (!dataClause(C.Name) && C.Name != "firstprivate")
-      continue;
-    for (const ClauseItem &I : C.Items)
-      if (I.Section.empty() && sameName(V.Lang, I.Name, V.Name))
-        return &C;
-  }
-  return nullptr;
 }
 
 std::string memberText(const VarInfo &V, const std::string &Member) {
@@ -116,7 +94,7 @@ std::shared_ptr<ZQOpaqueCheck> missingDeepCopy(const AnnotatedLoop &A, const Var
   std::string Data = Fortran ? Member : Member + "[start:length]";
   std::string Fix = OpenACC ? std::string(Written ? "copy(" : "copyin(") + Data + ")"
                             : std::string(Written ? "map(tofrom: " : "map(to: ") + Data + ")";
-  const Clause *C = copyingClause(A, V);
+  const Clause *C = wholeCopy(A, V);
   std::string How = C ? "'" + C->Name + "(" + C->Argument + ")' copies" : "The directive copies";
   std::string Kind = Fortran ? (F.Pointer ? "pointer component" : "allocatable component")
                              : "pointer member";

@@ -1,4 +1,6 @@
 #include "checks/RecordFields.h"
+#include "checks/AnnotatedLoop.h"
+#include "checks/ArraySection.h"
 
 #include <algorithm>
 #include <map>
@@ -47,6 +49,23 @@ ZQOpaqueCheckRelatedCode fieldsRelated(const std::string &Subtitle,
   for (const auto &[F, U] : Fields)
     R.Items.push_back({U->Where, F->Name});
   return R;
+}
+
+const Clause *wholeCopy(const AnnotatedLoop &A, const VarInfo &V) {
+  for (const Clause &C : A.Directive.Clauses) {
+    if (!dataClause(C.Name) && C.Name != "firstprivate")
+      continue;
+    for (const ClauseItem &I : C.Items)
+      if (I.Section.empty() && sameName(V.Lang, I.Name, V.Name))
+        return &C;
+  }
+  return nullptr;
+}
+
+bool deviceAddress(const AnnotatedLoop &A, const VarInfo &V) {
+  return A.Directive.listing(V.Name, V.Lang,
+                             {"is_device_ptr", "has_device_addr", "use_device_ptr",
+                              "use_device_addr", "deviceptr", "use_device"}) != nullptr;
 }
 
 const char *recordWord(Language Lang) {

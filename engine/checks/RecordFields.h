@@ -14,6 +14,9 @@
 
 namespace zq {
 
+class AnnotatedLoop;
+struct Clause;
+
 /// The field of the variable's record type of that name, or null.
 const FieldInfo *fieldOf(const VarInfo &V, const std::string &Name);
 
@@ -32,6 +35,14 @@ std::string fieldNames(const std::vector<FieldUse> &Fields);
 /// Related code: each field at its first use.
 ZQOpaqueCheckRelatedCode fieldsRelated(const std::string &Subtitle,
                                        const std::vector<FieldUse> &Fields);
+
+/// The data clause of the loop's directive that copies the variable whole
+/// (not a member or a section of it), or null when none names it so.
+const Clause *wholeCopy(const AnnotatedLoop &A, const VarInfo &V);
+
+/// The directive gives the device an address of its own for the variable
+/// rather than a copy (is_device_ptr, has_device_addr, deviceptr, ...).
+bool deviceAddress(const AnnotatedLoop &A, const VarInfo &V);
 
 /// How the language calls a record: "structure" or "derived-type object".
 const char *recordWord(Language Lang);

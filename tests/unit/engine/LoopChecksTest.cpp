@@ -555,6 +555,91 @@ TEST(LoopChecks, GpuDeepCopy) {
       {76});
 }
 
+TEST(LoopChecks, ArrayOfStructs) {
+  std::string Particle = "struct pt { double x, y, z, m; };\n";
+  std::string Module = "module m\n  type :: pt\n    real :: x, y\n    real :: v(3)\n  end type\n"
+                       "  type :: xy\n    real :: x, y\n  end type\ncontains\n";
+  runCases(
+      {
+          {"fires: two of four fields through a pointer and of an array; silent: every field",
+           "a.c",
+           (Particle +
+            "double f(struct pt *p, int n) {\n  double s = 0;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[i].x * p[i].m;\n"
+            "  struct pt q[100];\n  for (int i = 99; i >= 0; i--)\n    q[i].y = s;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[i].x + p[i].y + p[i].z + p[i].m;\n"
+            "  return s + q[0].y;\n}\n")
+               .c_str(),
+           {"ZQR016 4", "ZQR016 7"}},
+          {"silent: not the loop's index, a stride of two, scalars, the whole element", "a.c",
+           (Particle +
+            "double g(struct pt *p, double *v, int k, int n) {\n  double s = 0;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[k].x;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[2 * i].x;\n"
+            "  for (int i = 0; i < n; i++)\n    s += v[i];\n"
+            "  for (int i = 0; i < n; i++) {\n    struct pt t = p[i];\n    s += p[i].x;\n  }\n"
+            "  return s;\n}\n")
+               .c_str(),
+           {}},
+          {"fires: the outer loop of a nest, whose index selects the element", "a.c",
+           (Particle + "void h(struct pt *p, double *a, int n) {\n"
+                       "  for (int i = 0; i < n; i++)\n    for (int j = 0; j < n; j++)\n"
+                       "      a[j] += p[i].m;\n}\n")
+               .c_str(),
+           {"ZQR016 3"}},
+          {"fires: Fortran array of derived type; silent: array component, every field", "a.f90",
+           (Module + "  subroutine f(a, b, n, s)\n    integer, intent(in) :: n\n"
+                     "    type(pt), intent(in) :: a(n)\n    type(xy), intent(in) :: b(n)\n"
+                     "    real, intent(out) :: s\n    integer :: i\n    s = 0\n"
+                     "    do i = 1, n\n      s = s + a(i)%x\n    end do\n"
+                     "    do i = 1, n\n      s = s + a(i)%v(1)\n    end do\n"
+                     "    do i = 1, n\n      s = s + b(i)%x * b(i)%y\n    end do\n"
+                     "  end subroutine\nend module\n")
+               .c_str(),
+           {"ZQR016 17"}},
+      },
+      {14});
+}
+
+TEST(LoopChecks, RequiredFields) {
+  std::string Body = "struct body { double x, y, z, m; };\n";
+  runCases(
+      {
+          {"fires: a structure passed by value used through one field; silent: every field, "
+           "the whole object, a pointer",
+           "a.c",
+           (Body + "double mass(struct body b) { return 2 * b.m; }\n"
+                   "double all(struct body b) { return b.x + b.y + b.z + b.m; }\n"
+                   "double whole(struct body b) { struct body c = b; return c.m; }\n"
+                   "double ptr(struct body *b) { return b->m; }\n")
+               .c_str(),
+           {"ZQR012 2"}},
+          {"fires: copied whole to the GPU, explicitly or not; silent: the fields mapped, "
+           "every field used (by the function as a whole, too)",
+           "a.c",
+           (Body + "void f(struct body b, double *v, int n) {\n"
+                   "#pragma omp target teams distribute parallel for map(to: b) map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.m;\n"
+                   "#pragma acc parallel loop copy(v[0:n])\n  for (int i = 0; i < n; i++)\n"
+                   "    v[i] *= b.x + b.y;\n"
+                   "#pragma omp target teams distribute parallel for map(to: b.m) map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.m;\n"
+                   "#pragma omp target teams distribute parallel for map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.x + b.y + b.z + b.m;\n}\n")
+               .c_str(),
+           {"ZQR012 3", "ZQR012 6"}},
+          {"fires: Fortran derived type copied by OpenACC; silent: its fields copied", "a.f90",
+           "module m\n  type :: body\n    real :: x, y, z, m\n  end type\ncontains\n"
+           "  subroutine f(b, v, n)\n    type(body), intent(in) :: b\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: v(n)\n    integer :: i\n"
+           "    !$acc parallel loop copyin(b) copy(v)\n    do i = 1, n\n      v(i) = v(i) * b%m\n"
+           "    end do\n    !$acc parallel loop copyin(b%m) copy(v)\n    do i = 1, n\n"
+           "      v(i) = v(i) * b%m\n    end do\n  end subroutine\nend module\n",
+           {"ZQR012 11"}},
+      },
+      {10});
+}
+
 TEST(LoopChecks, VectorizationRemarks) {
   runCases(
       {
