@@ -34,15 +34,27 @@ bool namesMember(std::string_view Directive, const std::string &Member) {
   return false;
 }
 
-// What the file's directives do for the members of its structures: a
-// member some directive maps, attaches or updates by name, a user-defined
-// mapper, or memory the host and the GPU share.
+// Runtime calls that give a member a device address of its own.
+bool allocatesOnDevice(std::string_view Text) {
+  for (const char *Call : {"omp_target_alloc", "omp_target_associate_ptr", "omp_get_mapped_ptr",
+                           "acc_malloc", "acc_deviceptr", "acc_map_data", "acc_attach",
+                           "cudaMalloc", "hipMalloc"})
+    if (Text.find(Call) != std::string_view::npos)
+      return true;
+  return false;
+}
+
+// What the file does for the members of its structures: a member some
+// directive maps, attaches or updates by name, a user-defined mapper,
+// memory the host and the GPU share, device memory the program allocates
+// itself.
 struct FileMappings {
   std::vector<std::string> Directives;
   bool DeepCopies = false;
 
   FileMappings(std::string_view Text, Language Lang)
-      : Directives(directivesIn(Text, 0, Text.size(), Lang)) {
+      : Directives(directivesIn(Text, 0, Text.size(), Lang)),
+        DeepCopies(allocatesOnDevice(Text)) {
     for (const std::string &D : Directives)
       DeepCopies = DeepCopies || D.find("mapper") != std::string::npos ||
                    D.find("unified_shared_memory") != std::string::npos ||
@@ -113,7 +125,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
             LoopChecks &Out) const override {
     std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
-    if (!A || !A->Directive.offloaded())
+    if (!A || !A->Directive.offloaded() || defaultPresent(*A))
       return;
     bool OpenACC = A->Directive.Words.front() == "acc";
     // The dereferences of each shallow member, by variable and member.
@@ -124,7 +136,9 @@ public:
           A->declaredInside(V))
         continue;
       const FieldInfo *F = fieldOf(V, U->Member);
-      if (F && shallow(*F, V.Lang, OpenACC) && !deviceAddress(*A, V))
+      const Clause *C = F ? wholeCopy(*A, V) : nullptr;
+      if (F && shallow(*F, V.Lang, OpenACC) && !deviceAddress(*A, V) &&
+          !(C && C->Name == "present"))
         Derefs[{&V, F}].push_back(U);
     }
     if (Derefs.empty())

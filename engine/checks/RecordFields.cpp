@@ -68,6 +68,13 @@ bool deviceAddress(const AnnotatedLoop &A, const VarInfo &V) {
                               "use_device_addr", "deviceptr", "use_device"}) != nullptr;
 }
 
+bool defaultPresent(const AnnotatedLoop &A) {
+  for (const Clause *C : A.Directive.clauses("default"))
+    if (C->Argument == "present")
+      return true;
+  return false;
+}
+
 const char *recordWord(Language Lang) {
   return Lang == LangFortran ? "derived-type object" : "structure";
 }

@@ -44,6 +44,10 @@ const Clause *wholeCopy(const AnnotatedLoop &A, const VarInfo &V);
 /// rather than a copy (is_device_ptr, has_device_addr, deviceptr, ...).
 bool deviceAddress(const AnnotatedLoop &A, const VarInfo &V);
 
+/// The directive says `default(present)`: the program makes the device
+/// copies elsewhere.
+bool defaultPresent(const AnnotatedLoop &A);
+
 /// How the language calls a record: "structure" or "derived-type object".
 const char *recordWord(Language Lang);
 

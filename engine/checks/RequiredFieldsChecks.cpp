@@ -74,7 +74,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
             LoopChecks &Out) const override {
     std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
-    if (!A || !A->Directive.offloaded())
+    if (!A || !A->Directive.offloaded() || defaultPresent(*A))
       return;
     std::vector<const Use *> Uses = Loop.allUses();
     std::vector<const VarInfo *> Seen;

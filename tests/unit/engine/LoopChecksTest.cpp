@@ -533,6 +533,17 @@ TEST(LoopChecks, GpuDeepCopy) {
             "  for (int i = 0; i < s.n; i++)\n    s.v[i] = a;\n}\n")
                .c_str(),
            {}},
+          {"silent: present, default(present)", "a.c",
+           (Scale("#pragma acc parallel loop present(s)", "    s.v[i] = a;") +
+            "void set(struct vec s) {\n#pragma acc parallel loop default(present)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: memory the program allocates on the device", "a.c",
+           (std::string("void *omp_target_alloc(unsigned long, int);\n") +
+            Scale("#pragma omp target teams distribute parallel for map(to: s)", "    s.v[i] = a;"))
+               .c_str(),
+           {}},
           {"silent: only scalar and array members used; a host loop", "a.c",
            (Scale("#pragma omp target teams distribute parallel for map(tofrom: s)",
                   "    s.w[i] = a * s.n;") +
