@@ -35,8 +35,10 @@ std::string fieldsClause(const AnnotatedLoop &A, const VarInfo &V,
   });
   bool OpenACC = A.Directive.Words.front() == "acc";
   std::string List;
+  // A C pointer member is copied with the elements it points to.
   for (const auto &[F, U] : Used)
-    List += (List.empty() ? "" : ", ") + V.Name + (V.Lang == LangFortran ? "%" : ".") + F->Name;
+    List += (List.empty() ? "" : ", ") + V.Name + (V.Lang == LangFortran ? "%" : ".") + F->Name +
+            (V.Lang != LangFortran && F->Pointer ? "[start:length]" : "");
   if (OpenACC)
     return (Written ? "copy(" : "copyin(") + List + ")";
   return (Written ? "map(tofrom: " : "map(to: ") + List + ")";
