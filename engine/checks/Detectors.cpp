@@ -31,6 +31,9 @@ std::vector<std::unique_ptr<CheckDetector>> makeCheckDetectors() {
   All.push_back(makeFortranPointerAssignmentChecks());
   All.push_back(makeFissionChecks());
   All.push_back(makeFortranPurityChecks());
+  All.push_back(makeGpuDeepCopyChecks());
+  All.push_back(makeArrayOfStructsChecks());
+  All.push_back(makeRequiredFieldsChecks());
   return All;
 }
 

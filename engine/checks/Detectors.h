@@ -95,6 +95,9 @@ enum CheckNumber : ZQCheckID {
   CheckFission = 18,
   CheckFissionPromotion = 19,
   CheckIteratorCondition = 43,
+  CheckMissingDeepCopy = 76,
+  CheckArrayOfStructs = 14,
+  CheckRequiredFields = 10,
 };
 
 /// Every detector, in the order the visit runs them.
@@ -174,6 +177,14 @@ std::unique_ptr<CheckDetector> makeFissionChecks();
 /// or in offloaded loops without an OpenMP (24) or OpenACC (25) device
 /// annotation.
 std::unique_ptr<CheckDetector> makeFortranPurityChecks();
+/// Offloaded loops that dereference a pointer member of a structure copied
+/// without the data the member points to (76).
+std::unique_ptr<CheckDetector> makeGpuDeepCopyChecks();
+/// Loops over arrays of structures that use only some fields (14).
+std::unique_ptr<CheckDetector> makeArrayOfStructsChecks();
+/// Structures copied whole, by value to a function or to the GPU, of which
+/// only some fields are used (10).
+std::unique_ptr<CheckDetector> makeRequiredFieldsChecks();
 
 } // namespace zq
 

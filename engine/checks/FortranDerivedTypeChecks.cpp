@@ -1,6 +1,7 @@
 // Derived-type arguments of which a procedure uses only some fields (60).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "checks/RecordFields.h"
 
 #include <map>
 #include <set>
@@ -9,42 +10,10 @@ namespace zq {
 
 namespace {
 
-// The number of components of each derived type the file defines, for the
-// types whose components are all known: no parent type, no type-bound
-// procedures, no type parameters.
-std::map<std::string, size_t> componentCounts(const FortranReader &R) {
-  std::map<std::string, size_t> Out;
-  std::vector<TSNode> Pending{R.tree().root()};
-  while (!Pending.empty()) {
-    TSNode N = Pending.back();
-    Pending.pop_back();
-    if (!is(N, "derived_type_definition")) {
-      for (TSNode K : namedChildrenOf(N))
-        Pending.push_back(K);
-      continue;
-    }
-    TSNode Statement = childOfType(N, "derived_type_statement");
-    TSNode Name = fieldOf(Statement, "name");
-    if (ts_node_is_null(Name) || !ts_node_is_null(fieldOf(Statement, "base")) ||
-        !ts_node_is_null(childOfType(Statement, "derived_type_parameter_list")) ||
-        !ts_node_is_null(childOfType(N, "derived_type_procedures")))
-      continue;
-    size_t Count = 0;
-    for (TSNode K : namedChildrenOf(N))
-      if (is(K, "variable_declaration"))
-        Count += fieldsOf(K, "declarator").size();
-    Out[R.lower(Name)] = Count;
-  }
-  return Out;
-}
-
 class FortranDerivedTypeChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     FortranReader R(Source);
-    std::map<std::string, size_t> Types = componentCounts(R);
-    if (Types.empty())
-      return;
     for (const auto &U : R.units()) {
       if (!U->isProcedure() || U->Dummies.empty())
         continue;
@@ -58,26 +27,26 @@ public:
         if (!Dummies.count(D.LowerName) || !is(D.Type, "derived_type") ||
             !lowerName(R.text(D.Type)).starts_with("type"))
           continue;
-        TSNode TypeName = fieldOf(D.Type, "name");
-        auto It = ts_node_is_null(TypeName) ? Types.end() : Types.find(R.lower(TypeName));
-        if (It == Types.end())
-          continue;
-        fieldsUsed(R, *U, *F, D, It->second, Out);
+        fieldsUsed(R, *U, *F, D, Out);
       }
     }
   }
 
 private:
-  // Fires when every use of the argument goes through a field and the
-  // fields used are fewer than the type's.
+  // Fires when every use of the argument goes through a field of its type
+  // (whose fields the model knows) and the fields used are fewer than the
+  // type's.
   static void fieldsUsed(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
-                         const FortranDeclarator &D, size_t Components, CheckCollector &Out) {
+                         const FortranDeclarator &D, CheckCollector &Out) {
     std::map<std::string, ZQOpaquePosition> Fields;
+    size_t Components = 0;
     for (const Use *Use : F.Body->allUses()) {
       if (!Use->Var || Use->Var->Name != D.LowerName)
         continue;
-      if (Use->Member.empty())
-        return; // the whole object is used
+      // The whole object, or a binding rather than a field.
+      if (Use->Member.empty() || !fieldOf(*Use->Var, Use->Member))
+        return;
+      Components = Use->Var->Type->Fields.size();
       Fields.try_emplace(Use->Member, Use->Where);
     }
     if (Fields.empty() || Fields.size() >= Components)

@@ -314,25 +314,35 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
   return D;
 }
 
-std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text) {
+std::vector<std::string> directivesIn(std::string_view Text, uint64_t From, uint64_t To,
+                                      Language Lang) {
   std::vector<std::string> Out;
-  uint64_t From = Loop.Begin.FileOffset, To = std::min<uint64_t>(Loop.End.FileOffset, Text.size());
-  bool Fortran = Loop.Lang == LangFortran;
+  To = std::min<uint64_t>(To, Text.size());
+  bool Continues = false;
   for (uint64_t At = From; At < To;) {
     size_t End = Text.find('\n', At);
     if (End == std::string_view::npos)
       End = Text.size();
     std::string_view L = Text.substr(At, End - At);
-    if (Fortran) {
+    if (Lang == LangFortran) {
       if (size_t S = fortranSentinel(L))
         Out.push_back(lower(trim(L.substr(S - 3))));
+    } else if (Continues && !Out.empty()) {
+      std::string_view T = trim(L);
+      Continues = endsWithBackslash(T);
+      Out.back() += " " + std::string(trim(Continues ? T.substr(0, T.size() - 1) : T));
     } else if (size_t Hash = L.find('#'); Hash != std::string_view::npos && cPragma(L.substr(Hash))) {
-      std::string_view T = trim(L.substr(Hash + 1));
-      Out.emplace_back(trim(T.substr(6)));
+      std::string_view T = trim(trim(L.substr(Hash + 1)).substr(6));
+      Continues = endsWithBackslash(T);
+      Out.emplace_back(trim(Continues ? T.substr(0, T.size() - 1) : T));
     }
     At = End + 1;
   }
   return Out;
+}
+
+std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text) {
+  return directivesIn(Text, Loop.Begin.FileOffset, Loop.End.FileOffset, Loop.Lang);
 }
 
 } // namespace zq

@@ -54,6 +54,13 @@ struct LoopDirective {
 /// the file's text.
 std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text);
 
+/// The OpenMP and OpenACC directives of the text between the offsets, one
+/// text each without the "#pragma" or the sentinel ("omp target data
+/// map(to: s.p[0:n])"; Fortran in lower case). A C directive continued
+/// with backslashes is one text; each Fortran continuation line is its own.
+std::vector<std::string> directivesIn(std::string_view Text, uint64_t From, uint64_t To,
+                                      Language Lang);
+
 /// The directives inside the loop's range of the text, one text each
 /// ("omp atomic update", "omp critical").
 std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text);

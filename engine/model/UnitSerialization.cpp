@@ -9,7 +9,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 12;
+constexpr uint64_t FormatVersion = 13;
 
 class Writer {
 public:
@@ -425,6 +425,13 @@ std::string serializeUnit(const TranslationUnit &Unit) {
     W.u(T.LowerBounds.size());
     for (long long E : T.LowerBounds)
       W.i(E);
+    W.u(T.Fields.size());
+    for (const FieldInfo &F : T.Fields) {
+      W.s(F.Name);
+      W.b(F.Pointer);
+      W.b(F.Allocatable);
+      W.b(F.Array);
+    }
     W.u(V->Lang);
     W.pos(V->Declaration);
     W.b(V->IsParameter);
@@ -473,6 +480,14 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
         T->Extents.push_back(R.i());
       for (size_t E = R.count(); E; --E)
         T->LowerBounds.push_back(R.i());
+      for (size_t E = R.count(); E; --E) {
+        FieldInfo F;
+        F.Name = R.s();
+        F.Pointer = R.b();
+        F.Allocatable = R.b();
+        F.Array = R.b();
+        T->Fields.push_back(std::move(F));
+      }
       V->Type = T;
       V->Lang = static_cast<Language>(R.u());
       V->Declaration = R.pos();

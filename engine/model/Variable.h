@@ -23,6 +23,14 @@ enum VariableKind : int {
   KindOther = 5,
 };
 
+/// A field of a C or C++ struct, or a component of a Fortran derived type.
+struct FieldInfo {
+  std::string Name; // Fortran: lower case
+  bool Pointer = false;     // a C pointer, a Fortran pointer component
+  bool Allocatable = false; // a Fortran allocatable component
+  bool Array = false;       // an array (C: of fixed extent)
+};
+
 /// The type of a variable, shared by every handle that refers to it.
 struct TypeInfo {
   bool Valid = true;
@@ -33,6 +41,11 @@ struct TypeInfo {
   // Fortran: the declared lower bound of each dimension with a known
   // extent (empty when every one is 1); C arrays start at 0.
   std::vector<long long> LowerBounds;
+  // The fields of the struct or derived type the variable is, holds an
+  // array of or points to, in declaration order; empty for other types and
+  // where some fields are not known (a base class or parent type, a union,
+  // type parameters).
+  std::vector<FieldInfo> Fields;
 };
 
 /// One declared variable.

@@ -100,6 +100,53 @@ static bool isFloating(CXTypeKind K) {
          K == CXType_Half || K == CXType_Float16 || K == CXType_Float128 || K == CXType_BFloat16;
 }
 
+// The fields of a struct or class, when all of them are known: none for a
+// union, a class with base classes, an incomplete type or an unnamed
+// member.
+static std::vector<FieldInfo> recordFields(CXType Record) {
+  CXCursor Decl = clang_getTypeDeclaration(Record);
+  CXCursorKind K = clang_getCursorKind(Decl);
+  if (K != CXCursor_StructDecl && K != CXCursor_ClassDecl)
+    return {};
+  bool Bases = false;
+  clang_visitChildren(
+      Decl,
+      [](CXCursor C, CXCursor, CXClientData D) {
+        if (clang_getCursorKind(C) != CXCursor_CXXBaseSpecifier)
+          return CXChildVisit_Continue;
+        *static_cast<bool *>(D) = true;
+        return CXChildVisit_Break;
+      },
+      &Bases);
+  if (Bases)
+    return {};
+  struct Collected {
+    std::vector<FieldInfo> Fields;
+    bool Complete = true;
+  } Out;
+  clang_Type_visitFields(
+      Record,
+      [](CXCursor C, CXClientData D) {
+        auto &Out = *static_cast<Collected *>(D);
+        CXString S = clang_getCursorSpelling(C);
+        FieldInfo F;
+        F.Name = clang_getCString(S) ? clang_getCString(S) : "";
+        clang_disposeString(S);
+        if (F.Name.empty()) {
+          Out.Complete = false;
+          return CXVisit_Break;
+        }
+        CXTypeKind T = clang_getCanonicalType(clang_getCursorType(C)).kind;
+        F.Pointer = T == CXType_Pointer;
+        F.Array = T == CXType_ConstantArray || T == CXType_IncompleteArray ||
+                  T == CXType_VariableArray;
+        Out.Fields.push_back(std::move(F));
+        return CXVisit_Continue;
+      },
+      &Out);
+  return Out.Complete ? std::move(Out.Fields) : std::vector<FieldInfo>{};
+}
+
 std::shared_ptr<const TypeInfo> ClangSource::typeOf(CXType T) {
   auto Info = std::make_shared<TypeInfo>();
   T = clang_getCanonicalType(T);
@@ -153,6 +200,8 @@ std::shared_ptr<const TypeInfo> ClangSource::typeOf(CXType T) {
     break;
   }
   Info->Floating = isFloating(Element.kind);
+  if (Element.kind == CXType_Record)
+    Info->Fields = recordFields(Element);
   return Info;
 }
 

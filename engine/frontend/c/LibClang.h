@@ -26,6 +26,7 @@ namespace zq {
   X(clang_EvalResult_getAsLongLong) \
   X(clang_EvalResult_getKind) \
   X(clang_Location_isInSystemHeader) \
+  X(clang_Type_visitFields) \
   X(clang_createIndex) \
   X(clang_disposeDiagnostic) \
   X(clang_disposeIndex) \
@@ -71,6 +72,7 @@ namespace zq {
   X(clang_getTokenLocation) \
   X(clang_getTokenSpelling) \
   X(clang_getTranslationUnitCursor) \
+  X(clang_getTypeDeclaration) \
   X(clang_getTypeSpelling) \
   X(clang_isCursorDefinition) \
   X(clang_isConstQualifiedType) \
@@ -109,6 +111,7 @@ const LibClangFunctions &libClang();
 #define clang_EvalResult_getAsLongLong (::zq::libClang().clang_EvalResult_getAsLongLong)
 #define clang_EvalResult_getKind (::zq::libClang().clang_EvalResult_getKind)
 #define clang_Location_isInSystemHeader (::zq::libClang().clang_Location_isInSystemHeader)
+#define clang_Type_visitFields (::zq::libClang().clang_Type_visitFields)
 #define clang_createIndex (::zq::libClang().clang_createIndex)
 #define clang_disposeDiagnostic (::zq::libClang().clang_disposeDiagnostic)
 #define clang_disposeIndex (::zq::libClang().clang_disposeIndex)
@@ -154,6 +157,7 @@ const LibClangFunctions &libClang();
 #define clang_getTokenLocation (::zq::libClang().clang_getTokenLocation)
 #define clang_getTokenSpelling (::zq::libClang().clang_getTokenSpelling)
 #define clang_getTranslationUnitCursor (::zq::libClang().clang_getTranslationUnitCursor)
+#define clang_getTypeDeclaration (::zq::libClang().clang_getTypeDeclaration)
 #define clang_getTypeSpelling (::zq::libClang().clang_getTypeSpelling)
 #define clang_isCursorDefinition (::zq::libClang().clang_isCursorDefinition)
 #define clang_isConstQualifiedType (::zq::libClang().clang_isConstQualifiedType)

@@ -458,6 +458,8 @@ void DeclarationReader::derivedType(TSNode Definition) {
   if (ts_node_is_null(Name))
     return;
   DerivedTypeInfo Info;
+  Info.Complete = ts_node_is_null(fieldOf(Stmt, "base")) &&
+                  ts_node_is_null(childOfType(Stmt, "derived_type_parameter_list"));
   for (TSNode Decl : namedChildrenOf(Definition)) {
     if (!is(Decl, "variable_declaration"))
       continue;
@@ -475,7 +477,11 @@ void DeclarationReader::derivedType(TSNode Definition) {
       C.Floating = T.Floating;
       C.TypeName = T.TypeName;
       C.IsArray = A.HasDims || !ts_node_is_null(childOfType(Entity, "size"));
-      Info.Components[lowerName(Tree.textOf(Member))] = C;
+      C.Pointer = A.Pointer;
+      C.Allocatable = A.Allocatable;
+      std::string Lower = lowerName(Tree.textOf(Member));
+      if (Info.Components.emplace(Lower, C).second)
+        Info.Order.push_back(Lower);
     }
   }
   Table.addType(lowerName(Tree.textOf(Name)), std::move(Info));
@@ -602,6 +608,12 @@ std::vector<VarRef> DeclarationReader::finish() {
     }
     if (D.Pointer)
       Type->Spelling += ", pointer";
+    if (const DerivedTypeInfo *T = D.TypeName.empty() ? nullptr : Table.findType(D.TypeName);
+        T && T->Complete && !lowerName(D.Spelling).starts_with("class"))
+      for (const std::string &Field : T->Order) {
+        const Component &C = T->Components.at(Field);
+        Type->Fields.push_back({Field, C.Pointer, C.Allocatable, C.IsArray});
+      }
     auto V = std::make_shared<VarInfo>();
     V->Name = Name;
     V->Type = Type;

@@ -23,12 +23,17 @@ struct ProcedureInfo;
 struct Component {
   bool Floating = false;
   bool IsArray = false;
+  bool Pointer = false, Allocatable = false;
   std::string TypeName; // of a derived-type component, lower case
 };
 
 /// A derived type: its components by name (lower case).
 struct DerivedTypeInfo {
   std::map<std::string, Component> Components;
+  /// The component names in declaration order.
+  std::vector<std::string> Order;
+  /// Every component is known: no parent type, no type parameters.
+  bool Complete = true;
 };
 
 struct FortranSymbol {

@@ -433,6 +433,14 @@ TEST(CheckDetectors, DerivedTypeFields) {
            "    class(base), intent(in) :: y\n    type(child), intent(in) :: z\n"
            "    print *, x%a, y%a, z%a\n  end subroutine\nend module\n",
            {}},
+          {"fires: a type with a binding, one field used; silent: the binding called", "a.f90",
+           "module m\n  implicit none\n  type grid\n    real :: dx, dy\n  contains\n"
+           "    procedure :: area\n  end type\ncontains\n  real function area(g)\n"
+           "    class(grid), intent(in) :: g\n    area = g%dx * g%dy\n  end function\n"
+           "  real function w(g)\n    type(grid), intent(in) :: g\n    w = g%dx\n"
+           "  end function\n  real function a2(g)\n    type(grid), intent(in) :: g\n"
+           "    a2 = 2 * g%area()\n  end function\nend module\n",
+           {"ZQR074 14 {dx@15}"}},
       },
       {60});
 }

@@ -567,6 +567,171 @@ TEST(LoopChecks, GpuOffload) {
       {9, 11, 13});
 }
 
+// A structure with a pointer member, a length and a fixed array.
+const char *CVec = "struct vec { int n; double *v; double w[64]; };\n";
+
+TEST(LoopChecks, GpuDeepCopy) {
+  auto Scale = [](const char *Directive, const char *Body) {
+    return std::string(CVec) + "void scale(struct vec s, double a) {\n" + Directive +
+           "\n  for (int i = 0; i < s.n; i++)\n" + Body + "\n}\n";
+  };
+  auto Module = [](const char *Directive, const char *Body) {
+    return std::string("module m\n  type :: vec\n    integer :: n\n    real, pointer :: p(:)\n"
+                       "    real, allocatable :: a(:)\n    real :: w(64)\n  end type\n"
+                       "contains\n  subroutine f(s)\n    type(vec), intent(inout) :: s\n"
+                       "    integer :: i\n") +
+           Directive + "\n    do i = 1, s%n\n" + Body + "\n    end do\n  end subroutine\nend module\n";
+  };
+  runCases(
+      {
+          {"fires: a struct mapped whole, its pointer member dereferenced", "a.c",
+           Scale("#pragma omp target teams distribute parallel for map(to: s)",
+                 "    s.v[i] = a * s.v[i];")
+               .c_str(),
+           {"ZQD006 3"}},
+          {"fires: mapped implicitly, and copied by OpenACC", "a.c",
+           (Scale("#pragma omp target teams distribute parallel for", "    s.v[i] = a;") +
+            "void set(struct vec s) {\n#pragma acc parallel loop copyin(s)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {"ZQD006 3", "ZQD006 8"}},
+          {"silent: the member's data mapped too", "a.c",
+           Scale("#pragma omp target teams distribute parallel for map(to: s, s.v[0:s.n])",
+                 "    s.v[i] = a * s.v[i];")
+               .c_str(),
+           {}},
+          {"silent: mapped by an earlier data directive", "a.c",
+           (std::string(CVec) + "void scale(struct vec s, double a) {\n"
+                                "#pragma omp target enter data map(to: s.v[0:s.n])\n"
+                                "#pragma omp target teams distribute parallel for map(to: s)\n"
+                                "  for (int i = 0; i < s.n; i++)\n    s.v[i] = a;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: a declared mapper", "a.c",
+           (std::string(CVec) + "#pragma omp declare mapper(struct vec s) map(s.v[0:s.n])\n" +
+            "void scale(struct vec s, double a) {\n"
+            "#pragma omp target teams distribute parallel for map(to: s)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = a;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: present, default(present)", "a.c",
+           (Scale("#pragma acc parallel loop present(s)", "    s.v[i] = a;") +
+            "void set(struct vec s) {\n#pragma acc parallel loop default(present)\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {}},
+          {"silent: memory the program allocates on the device", "a.c",
+           (std::string("void *omp_target_alloc(unsigned long, int);\n") +
+            Scale("#pragma omp target teams distribute parallel for map(to: s)", "    s.v[i] = a;"))
+               .c_str(),
+           {}},
+          {"silent: only scalar and array members used; a host loop", "a.c",
+           (Scale("#pragma omp target teams distribute parallel for map(tofrom: s)",
+                  "    s.w[i] = a * s.n;") +
+            "void host(struct vec s) {\n#pragma omp parallel for\n"
+            "  for (int i = 0; i < s.n; i++)\n    s.v[i] = 0;\n}\n")
+               .c_str(),
+           {}},
+          {"fires: Fortran pointer component with OpenMP, allocatable with OpenACC", "a.f90",
+           Module("    !$omp target teams distribute parallel do map(tofrom: s)",
+                  "      s%p(i) = 2 * s%a(i) + s%w(i)")
+               .c_str(),
+           {"ZQD006 12"}},
+          {"fires: Fortran allocatable component with OpenACC", "a.f90",
+           Module("    !$acc parallel loop copy(s)", "      s%a(i) = 2 * s%w(i)").c_str(),
+           {"ZQD006 12"}},
+          {"silent: Fortran component copied as well", "a.f90",
+           Module("    !$acc parallel loop copy(s, s%a)", "      s%a(i) = 2 * s%w(i)").c_str(),
+           {}},
+      },
+      {76});
+}
+
+TEST(LoopChecks, ArrayOfStructs) {
+  std::string Particle = "struct pt { double x, y, z, m; };\n";
+  std::string Module = "module m\n  type :: pt\n    real :: x, y\n    real :: v(3)\n  end type\n"
+                       "  type :: xy\n    real :: x, y\n  end type\ncontains\n";
+  runCases(
+      {
+          {"fires: two of four fields through a pointer and of an array; silent: every field",
+           "a.c",
+           (Particle +
+            "double f(struct pt *p, int n) {\n  double s = 0;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[i].x * p[i].m;\n"
+            "  struct pt q[100];\n  for (int i = 99; i >= 0; i--)\n    q[i].y = s;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[i].x + p[i].y + p[i].z + p[i].m;\n"
+            "  return s + q[0].y;\n}\n")
+               .c_str(),
+           {"ZQR016 4", "ZQR016 7"}},
+          {"silent: not the loop's index, a stride of two, scalars, the whole element", "a.c",
+           (Particle +
+            "double g(struct pt *p, double *v, int k, int n) {\n  double s = 0;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[k].x;\n"
+            "  for (int i = 0; i < n; i++)\n    s += p[2 * i].x;\n"
+            "  for (int i = 0; i < n; i++)\n    s += v[i];\n"
+            "  for (int i = 0; i < n; i++) {\n    struct pt t = p[i];\n    s += p[i].x;\n  }\n"
+            "  return s;\n}\n")
+               .c_str(),
+           {}},
+          {"fires: the outer loop of a nest, whose index selects the element", "a.c",
+           (Particle + "void h(struct pt *p, double *a, int n) {\n"
+                       "  for (int i = 0; i < n; i++)\n    for (int j = 0; j < n; j++)\n"
+                       "      a[j] += p[i].m;\n}\n")
+               .c_str(),
+           {"ZQR016 3"}},
+          {"fires: Fortran array of derived type; silent: array component, every field", "a.f90",
+           (Module + "  subroutine f(a, b, n, s)\n    integer, intent(in) :: n\n"
+                     "    type(pt), intent(in) :: a(n)\n    type(xy), intent(in) :: b(n)\n"
+                     "    real, intent(out) :: s\n    integer :: i\n    s = 0\n"
+                     "    do i = 1, n\n      s = s + a(i)%x\n    end do\n"
+                     "    do i = 1, n\n      s = s + a(i)%v(1)\n    end do\n"
+                     "    do i = 1, n\n      s = s + b(i)%x * b(i)%y\n    end do\n"
+                     "  end subroutine\nend module\n")
+               .c_str(),
+           {"ZQR016 17"}},
+      },
+      {14});
+}
+
+TEST(LoopChecks, RequiredFields) {
+  std::string Body = "struct body { double x, y, z, m; };\n";
+  runCases(
+      {
+          {"fires: a structure passed by value used through one field; silent: every field, "
+           "the whole object, a pointer",
+           "a.c",
+           (Body + "double mass(struct body b) { return 2 * b.m; }\n"
+                   "double all(struct body b) { return b.x + b.y + b.z + b.m; }\n"
+                   "double whole(struct body b) { struct body c = b; return c.m; }\n"
+                   "double ptr(struct body *b) { return b->m; }\n")
+               .c_str(),
+           {"ZQR012 2"}},
+          {"fires: copied whole to the GPU, explicitly or not; silent: the fields mapped, "
+           "every field used (by the function as a whole, too)",
+           "a.c",
+           (Body + "void f(struct body b, double *v, int n) {\n"
+                   "#pragma omp target teams distribute parallel for map(to: b) map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.m;\n"
+                   "#pragma acc parallel loop copy(v[0:n])\n  for (int i = 0; i < n; i++)\n"
+                   "    v[i] *= b.x + b.y;\n"
+                   "#pragma omp target teams distribute parallel for map(to: b.m) map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.m;\n"
+                   "#pragma omp target teams distribute parallel for map(tofrom: v[0:n])\n"
+                   "  for (int i = 0; i < n; i++)\n    v[i] *= b.x + b.y + b.z + b.m;\n}\n")
+               .c_str(),
+           {"ZQR012 3", "ZQR012 6"}},
+          {"fires: Fortran derived type copied by OpenACC; silent: its fields copied", "a.f90",
+           "module m\n  type :: body\n    real :: x, y, z, m\n  end type\ncontains\n"
+           "  subroutine f(b, v, n)\n    type(body), intent(in) :: b\n    integer, intent(in) :: n\n"
+           "    real, intent(inout) :: v(n)\n    integer :: i\n"
+           "    !$acc parallel loop copyin(b) copy(v)\n    do i = 1, n\n      v(i) = v(i) * b%m\n"
+           "    end do\n    !$acc parallel loop copyin(b%m) copy(v)\n    do i = 1, n\n"
+           "      v(i) = v(i) * b%m\n    end do\n  end subroutine\nend module\n",
+           {"ZQR012 11"}},
+      },
+      {10});
+}
+
 TEST(LoopChecks, VectorizationRemarks) {
   runCases(
       {
