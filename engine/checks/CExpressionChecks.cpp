@@ -448,21 +448,9 @@ private:
 
 } // namespace
 
-std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
+std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor, ClangSource &Src,
                                                                 const TranslationUnit &Unit) {
-  std::vector<std::pair<CXCursor, CXCursor>> Out;
-  for (CXCursor F : childrenOf(Root)) {
-    CXCursorKind K = kindOf(F);
-    if ((K != CXCursor_FunctionDecl && K != CXCursor_CXXMethod) || !clang_isCursorDefinition(F))
-      continue;
-    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
-    if (!At.FilePath || *At.FilePath != Unit.Path)
-      continue;
-    for (CXCursor B : childrenOf(F))
-      if (kindOf(B) == CXCursor_CompoundStmt)
-        Out.push_back({F, B});
-  }
-  return Out;
+  return Src.definitionsIn(Unit.Path);
 }
 
 const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,

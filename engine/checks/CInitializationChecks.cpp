@@ -6,6 +6,7 @@
 // goto, labels, inline assembly or statement expressions are left out.
 #include "checks/CInitializationChecks.h"
 
+#include "checks/CExpressionChecks.h"
 #include "checks/Detectors.h"
 
 #include <algorithm>
@@ -456,30 +457,9 @@ private:
 
 std::vector<UnitCheck> detectCInitializationChecks(CXCursor Root, ClangSource &Src,
                                                    const TranslationUnit &Unit) {
-  CheckCollector Out(Unit);
-  for (CXCursor F : childrenOf(Root)) {
-    if (kindOf(F) != CXCursor_FunctionDecl || !clang_isCursorDefinition(F))
-      continue;
-    ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
-    if (!At.FilePath || *At.FilePath != Unit.Path)
-      continue;
-    CXCursor Body = clang_getNullCursor();
-    for (CXCursor K : childrenOf(F))
-      if (kindOf(K) == CXCursor_CompoundStmt)
-        Body = K;
-    if (clang_Cursor_isNull(Body))
-      continue;
-    std::vector<UnitCheck> Kept = Out.take();
-    try {
-      FunctionFlow(Src, Out).run(Body);
-    } catch (...) {
-      Out.take(); // code the flow does not follow: nothing for this function
-    }
-    std::vector<UnitCheck> New = Out.take();
-    Kept.insert(Kept.end(), New.begin(), New.end());
-    Out.restore(std::move(Kept));
-  }
-  return Out.take();
+  return checkDefinitions(Root, Src, Unit, [&](CXCursor, CXCursor Body, CheckCollector &Out) {
+    FunctionFlow(Src, Out).run(Body);
+  });
 }
 
 } // namespace zq

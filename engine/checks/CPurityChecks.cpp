@@ -27,13 +27,15 @@ struct Annotations {
   std::set<std::string> Pure, Simd, OmpDevice, AccDevice;
 };
 
-Annotations annotationsOf(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit) {
+Annotations annotationsOf(ClangSource &Src, const TranslationUnit &Unit) {
   Annotations Out;
   // Declarations of the main file by line, for the directives that apply
   // to the declaration after them.
   std::vector<std::pair<unsigned, std::string>> Declarations;
-  for (CXCursor F : childrenOf(Root)) {
-    if (kindOf(F) != CXCursor_FunctionDecl)
+  for (CXCursor F : Src.topLevel()) {
+    // System headers declare none of the file's functions.
+    if (kindOf(F) != CXCursor_FunctionDecl ||
+        clang_Location_isInSystemHeader(clang_getCursorLocation(F)))
       continue;
     std::string Name = spellingOf(F);
     for (CXCursor A : childrenOf(F))
@@ -88,16 +90,17 @@ Annotations annotationsOf(CXCursor Root, ClangSource &Src, const TranslationUnit
 
 class PurityChecks {
 public:
-  PurityChecks(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit, CheckCollector &Out)
-      : Src(Src), Unit(Unit), Out(Out), Definitions(mainFileDefinitions(Root, Src, Unit)),
-        Purity(analyzePurity(Definitions)), Notes(annotationsOf(Root, Src, Unit)) {
+  PurityChecks(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+               const std::vector<CallSite> &Sites, CheckCollector &Out)
+      : Src(Src), Unit(Unit), Out(Out), Sites(Sites),
+        Definitions(mainFileDefinitions(Root, Src, Unit)),
+        Purity(analyzePurity(Definitions)), Notes(annotationsOf(Src, Unit)) {
     CXFile Main = clang_getFile(Src.unit(), Unit.Path.c_str());
     if (Main)
       Text = Src.fileText(Main);
   }
 
   void run() {
-    std::vector<CallSite> Sites = callSites(Definitions);
     // Recursive functions: the recursion check speaks for their calls.
     for (const CallSite &S : Sites)
       if (!clang_Cursor_isNull(S.Callee) &&
@@ -199,6 +202,7 @@ private:
   ClangSource &Src;
   const TranslationUnit &Unit;
   CheckCollector &Out;
+  const std::vector<CallSite> &Sites;
   std::vector<std::pair<CXCursor, CXCursor>> Definitions;
   std::map<std::string, FunctionPurity> Purity;
   Annotations Notes;
@@ -210,10 +214,11 @@ private:
 } // namespace
 
 std::vector<UnitCheck> detectCPurityChecks(CXCursor Root, ClangSource &Src,
-                                           const TranslationUnit &Unit) {
+                                           const TranslationUnit &Unit,
+                                           const std::vector<CallSite> &Calls) {
   CheckCollector Out(Unit);
   try {
-    PurityChecks(Root, Src, Unit, Out).run();
+    PurityChecks(Root, Src, Unit, Calls, Out).run();
   } catch (...) {
     return {};
   }

@@ -24,10 +24,10 @@ struct Recursive {
   std::vector<ZQOpaquePosition> SelfCalls;
 };
 
-void detect(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit, CheckCollector &Out) {
+void detect(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+            const std::vector<CallSite> &Sites, CheckCollector &Out) {
   auto At = [&](CXCursor C) { return Src.position(clang_getCursorLocation(C)); };
   std::vector<std::pair<CXCursor, CXCursor>> Definitions = mainFileDefinitions(Root, Src, Unit);
-  std::vector<CallSite> Sites = callSites(Definitions);
   std::vector<Recursive> Found;
   for (auto [F, Body] : Definitions) {
     if (kindOf(F) == CXCursor_CXXMethod && clang_CXXMethod_isVirtual(F))
@@ -63,10 +63,11 @@ void detect(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit, CheckC
 } // namespace
 
 std::vector<UnitCheck> detectCRecursionChecks(CXCursor Root, ClangSource &Src,
-                                              const TranslationUnit &Unit) {
+                                              const TranslationUnit &Unit,
+                                              const std::vector<CallSite> &Calls) {
   CheckCollector Out(Unit);
   try {
-    detect(Root, Src, Unit, Out);
+    detect(Root, Src, Unit, Calls, Out);
   } catch (...) {
     return {};
   }

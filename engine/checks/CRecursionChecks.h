@@ -5,13 +5,15 @@
 
 #include "checks/CheckDetector.h"
 #include "frontend/c/ClangSource.h"
+#include "frontend/c/FunctionPurity.h"
 
 #include <vector>
 
 namespace zq {
 
 std::vector<UnitCheck> detectCRecursionChecks(CXCursor Root, ClangSource &Src,
-                                              const TranslationUnit &Unit);
+                                              const TranslationUnit &Unit,
+                                              const std::vector<CallSite> &Calls);
 
 } // namespace zq
 

@@ -140,10 +140,13 @@ public:
                            detectCLoopConditionChecks})
         for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
           Out.Checks.push_back(std::move(C));
+      // The purity and recursion checks read the same calls.
+      CXCursor Root = clang_getTranslationUnitCursor(TU);
+      std::vector<CallSite> Calls = callSites(Src.definitionsIn(Out.Path));
       if (Src.language() == LangC)
-        for (UnitCheck &C : detectCPurityChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+        for (UnitCheck &C : detectCPurityChecks(Root, Src, Out, Calls))
           Out.Checks.push_back(std::move(C));
-      for (UnitCheck &C : detectCRecursionChecks(clang_getTranslationUnitCursor(TU), Src, Out))
+      for (UnitCheck &C : detectCRecursionChecks(Root, Src, Out, Calls))
         Out.Checks.push_back(std::move(C));
       // Constructs the analysis does not model make the support partial.
       for (const auto &F : Out.Functions)

@@ -51,6 +51,31 @@ const std::string &ClangSource::pathOf(CXFile F) {
   return Paths.emplace(F, Raw.empty() ? Raw : normalizePath(Raw, WorkingDir)).first->second;
 }
 
+const std::vector<CXCursor> &ClangSource::topLevel() {
+  if (!TopLevel)
+    TopLevel = childrenOf(clang_getTranslationUnitCursor(TU));
+  return *TopLevel;
+}
+
+const std::vector<std::pair<CXCursor, CXCursor>> &
+ClangSource::definitionsIn(const std::string &MainPath) {
+  if (Definitions)
+    return *Definitions;
+  Definitions.emplace();
+  for (CXCursor F : topLevel()) {
+    CXCursorKind K = clang_getCursorKind(F);
+    if ((K != CXCursor_FunctionDecl && K != CXCursor_CXXMethod) || !clang_isCursorDefinition(F))
+      continue;
+    ZQOpaquePosition At = position(clang_getCursorLocation(F));
+    if (!At.FilePath || *At.FilePath != MainPath)
+      continue;
+    for (CXCursor B : childrenOf(F))
+      if (clang_getCursorKind(B) == CXCursor_CompoundStmt)
+        Definitions->push_back({F, B});
+  }
+  return *Definitions;
+}
+
 ZQOpaquePosition ClangSource::position(CXSourceLocation L) {
   CXFile F = nullptr;
   unsigned Line = 0, Column = 0, Offset = 0;

@@ -8,6 +8,7 @@
 #include "frontend/c/LibClang.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,13 @@ public:
 
   /// The variable a declaration cursor declares, made once per declaration.
   VarRef variable(CXCursor Decl);
+  /// The top-level declarations of the unit, its headers' included.
+  const std::vector<CXCursor> &topLevel();
+  /// The function definitions of the file at MainPath with their bodies,
+  /// in source order. Listed once: every detector starts from them, and
+  /// walking the top level of a unit visits every declaration of its
+  /// headers.
+  const std::vector<std::pair<CXCursor, CXCursor>> &definitionsIn(const std::string &MainPath);
 
 private:
   std::shared_ptr<const TypeInfo> typeOf(CXType T);
@@ -64,6 +72,8 @@ private:
   Language Lang;
   std::map<CXFile, std::string> Paths;
   std::map<std::pair<CXFile, unsigned>, VarRef> Variables;
+  std::optional<std::vector<CXCursor>> TopLevel;
+  std::optional<std::vector<std::pair<CXCursor, CXCursor>>> Definitions;
 };
 
 } // namespace zq
