@@ -4,16 +4,19 @@
 For projects of 10, 100 and 1000 files it measures, in the same run:
   - clang-19 -fsyntax-only over all files (one compiler process),
   - a full visit (zq-trace --quiet), no database,
-  - the same visit with every check asked for (zq-trace --quiet --checks),
+  - the same visit with every check asked for (zq-trace --quiet --checks);
+    these two alternate for --rounds rounds and their medians are shown,
+    since one run of each is at the mercy of a busy machine,
   - a visit with a new database, then a second (cached) visit.
 and prints seconds and seconds per 1000 lines.
 
-usage: visit-bench.py BUILD_DIR [--sizes 10,100,1000] [--keep DIR]
+usage: visit-bench.py BUILD_DIR [--sizes 10,100,1000] [--rounds 5] [--keep DIR]
 """
 import argparse
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import tempfile
 import time
@@ -95,6 +98,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--sizes", default="10,100,1000")
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--keep")
     args = parser.parse_args()
     trace = os.path.join(os.path.abspath(args.build), "bin", "zq-trace")
@@ -107,8 +111,12 @@ def main():
             db = os.path.join(root, "analysis.db")
             cc = os.path.join(root, "compile_commands.json")
             clang = clang_syntax_only(root, count)
-            visit = timed([trace, "--quiet", cc], root)
-            checks = timed([trace, "--quiet", "--checks", cc], root)
+            visits, checked = [], []
+            for _ in range(max(1, args.rounds)):
+                visits.append(timed([trace, "--quiet", cc], root))
+                checked.append(timed([trace, "--quiet", "--checks", cc], root))
+            visit = statistics.median(visits)
+            checks = statistics.median(checked)
             first = timed([trace, "--quiet", "--db=" + db, cc], root)
             cached = timed([trace, "--quiet", "--db=" + db, cc], root)
             print("%6d %7d | %9.3f %9.3f %6.2f | %9.3f %9.3f %6.2f" %
@@ -116,8 +124,8 @@ def main():
             print("%6s %7s | %9.4f %9.4f %6s | %9.4f %9.4f   (seconds per 1000 lines)" %
                   ("", "", clang * 1000 / lines, visit * 1000 / lines, "", first * 1000 / lines,
                    cached * 1000 / lines))
-            print("%6s %7s | visit with every check: %.3f s (%+.1f%%)" %
-                  ("", "", checks, 100 * (checks - visit) / visit))
+            print("%6s %7s | visit with every check: %.3f s (%+.1f%%), medians of %d rounds" %
+                  ("", "", checks, 100 * (checks - visit) / visit, len(visits)))
         finally:
             if not args.keep:
                 shutil.rmtree(root)

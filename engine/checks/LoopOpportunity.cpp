@@ -1,6 +1,7 @@
 #include "checks/LoopOpportunity.h"
 
 #include "codegen/DirectiveGenerator.h"
+#include "model/FileText.h"
 #include "zq/Model.h"
 
 namespace zq {
@@ -29,9 +30,15 @@ void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnaly
                     std::initializer_list<int> Kinds) {
   if (!Loop.Begin.FilePath)
     return;
+  std::optional<std::string> Text = readFileText(*Loop.Begin.FilePath);
+  if (!Text)
+    return;
+  // Every kind rewrites the same file: read it once.
+  auto Source = std::make_shared<const std::string>(std::move(*Text));
   for (int Kind : Kinds) {
     std::unique_ptr<ZQOpaqueCodeGenConfig> Config = makeCodeGenConfig(Analysis, Kind);
     Config->Comments = false;
+    Config->SourceText = Source;
     if (!generateCode(*Config)->Edits.empty())
       C.AutoFixKinds.push_back(Kind);
   }

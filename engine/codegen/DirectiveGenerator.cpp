@@ -80,7 +80,7 @@ public:
     std::optional<std::string> Directive = directive();
     if (!Directive || declined())
       return G;
-    std::optional<std::string> Text = readFileText(Out->Path);
+    std::optional<std::string> Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
       fail("cannot read '" + Out->Path + "'");
       return G;
@@ -195,7 +195,7 @@ private:
              "', which do concurrent cannot express without a reduce locality");
         return;
       }
-    std::optional<std::string> Text = readFileText(Out->Path);
+    std::optional<std::string> Text = sourceText();
     if (!Text || L.Begin.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
       return;
@@ -282,7 +282,7 @@ private:
     std::optional<FortranDirective> D = fortranDirective();
     if (!D || declined())
       return;
-    std::optional<std::string> Text = readFileText(Out->Path);
+    std::optional<std::string> Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
@@ -491,6 +491,12 @@ private:
         Out->Edits.push_back({LineStart, 0, (Fixed ? "" : Indent) + Pragma + "\n"});
       }
     }
+  }
+
+  std::optional<std::string> sourceText() const {
+    if (C.SourceText)
+      return *C.SourceText;
+    return readFileText(Out->Path);
   }
 
   const ZQOpaqueCodeGenConfig &C;

@@ -21,6 +21,9 @@ struct ZQOpaqueCodeGenConfig {
   bool Teams = true;
   int CompilerKind = 0;
   std::vector<std::string> ExplicitPrivate; // names to privatise explicitly
+  // The loop's file as the caller read it, shared by the configurations of
+  // one loop; read from the file when null.
+  std::shared_ptr<const std::string> SourceText;
   // A Fortran modernisation fix, worked out with its check.
   std::optional<ZQOpaqueCheckFix> Fix;
 };
