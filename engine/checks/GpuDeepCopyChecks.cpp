@@ -120,6 +120,29 @@ std::shared_ptr<ZQOpaqueCheck> missingDeepCopy(const AnnotatedLoop &A, const Var
   return K;
 }
 
+// Whether a structure the directive copies without naming it can have
+// been mapped nowhere else: a local of the function, or a C structure
+// parameter (a copy made by the call), that no call receives and whose
+// address is not taken. A global, a Fortran dummy or a C++ parameter (it
+// may be a reference) or an object handed to a call may have been mapped
+// with its members before (an `enter data` in another file), and then the
+// loop finds it present.
+bool mappedOnlyHere(const ScopeNode &Loop, const VarInfo &V) {
+  if (V.IsGlobal || (V.IsParameter && V.Lang != LangC))
+    return false;
+  const ScopeNode *Body = &Loop;
+  while (Body->IsLoop) {
+    std::shared_ptr<ScopeNode> Up = Body->Parent.lock();
+    if (!Up)
+      return false;
+    Body = Up.get();
+  }
+  for (const Use *U : Body->allUses())
+    if (U->Var.get() == &V && U->Escapes)
+      return false;
+  return true;
+}
+
 class GpuDeepCopyChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
@@ -138,7 +161,7 @@ public:
       const FieldInfo *F = fieldOf(V, U->Member);
       const Clause *C = F ? wholeCopy(*A, V) : nullptr;
       if (F && shallow(*F, V.Lang, OpenACC) && !deviceAddress(*A, V) &&
-          !(C && C->Name == "present"))
+          !(C && C->Name == "present") && (C || mappedOnlyHere(Loop, V)))
         Derefs[{&V, F}].push_back(U);
     }
     if (Derefs.empty())

@@ -643,6 +643,22 @@ TEST(LoopChecks, GpuDeepCopy) {
           {"silent: Fortran component copied as well", "a.f90",
            Module("    !$acc parallel loop copy(s, s%a)", "      s%a(i) = 2 * s%w(i)").c_str(),
            {}},
+          {"fires: a local copied implicitly; silent: a global or a local handed to a call, "
+           "which another file may have mapped with its members",
+           "a.c",
+           (std::string(CVec) + "struct vec g;\nvoid init(struct vec *);\nvoid f(void) {\n"
+                                "  struct vec l, m;\n  init(&m);\n"
+                                "#pragma omp target teams distribute parallel for\n"
+                                "  for (int i = 0; i < 64; i++)\n    l.v[i] = 0;\n"
+                                "#pragma omp target teams distribute parallel for\n"
+                                "  for (int i = 0; i < 64; i++)\n    g.v[i] = 0;\n"
+                                "#pragma omp target teams distribute parallel for\n"
+                                "  for (int i = 0; i < 64; i++)\n    m.v[i] = 0;\n}\n")
+               .c_str(),
+           {"ZQD006 7"}},
+          {"silent: a Fortran dummy copied implicitly", "a.f90",
+           Module("    !$omp target teams distribute parallel do", "      s%p(i) = 0").c_str(),
+           {}},
       },
       {76});
 }
