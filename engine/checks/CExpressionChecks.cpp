@@ -448,8 +448,8 @@ private:
 
 } // namespace
 
-std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor, ClangSource &Src,
-                                                                const TranslationUnit &Unit) {
+const std::vector<std::pair<CXCursor, CXCursor>> &mainFileDefinitions(ClangSource &Src,
+                                                                       const TranslationUnit &Unit) {
   return Src.definitionsIn(Unit.Path);
 }
 
@@ -464,10 +464,10 @@ const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
 }
 
 std::vector<UnitCheck>
-checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+checkDefinitions(ClangSource &Src, const TranslationUnit &Unit,
                  const std::function<void(CXCursor, CXCursor, CheckCollector &)> &Run) {
   CheckCollector Out(Unit);
-  for (auto [F, Body] : mainFileDefinitions(Root, Src, Unit)) {
+  for (auto [F, Body] : mainFileDefinitions(Src, Unit)) {
     std::vector<UnitCheck> Kept = Out.take();
     try {
       Run(F, Body, Out);
@@ -483,7 +483,7 @@ checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
 
 std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
                                                const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     ExpressionWalker(Src, Out, modelOf(F, Src, Unit)).run(Body);
   });
 }

@@ -21,8 +21,8 @@ std::vector<UnitCheck> detectCExpressionChecks(CXCursor Root, ClangSource &Src,
                                                const TranslationUnit &Unit);
 
 /// The function definitions of the unit's main file with their bodies.
-std::vector<std::pair<CXCursor, CXCursor>> mainFileDefinitions(CXCursor Root, ClangSource &Src,
-                                                                const TranslationUnit &Unit);
+const std::vector<std::pair<CXCursor, CXCursor>> &mainFileDefinitions(ClangSource &Src,
+                                                                       const TranslationUnit &Unit);
 
 /// The model of a function definition, or null.
 const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
@@ -31,7 +31,7 @@ const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
 /// The checks Run reports for each of those definitions (with its body);
 /// a definition it fails on reports nothing.
 std::vector<UnitCheck>
-checkDefinitions(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+checkDefinitions(ClangSource &Src, const TranslationUnit &Unit,
                  const std::function<void(CXCursor, CXCursor, CheckCollector &)> &Run);
 
 } // namespace zq

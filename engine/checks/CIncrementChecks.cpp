@@ -169,7 +169,7 @@ bool callsUnknownFunctions(const ScopeNode &Loop) {
 
 std::vector<UnitCheck> detectCIncrementChecks(CXCursor Root, ClangSource &Src,
                                               const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     if (const ZQOpaqueFunction *Model = modelOf(F, Src, Unit))
       IncrementWalker(Src, Out, F, *Model).walk(Body);
   });

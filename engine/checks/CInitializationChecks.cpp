@@ -457,7 +457,7 @@ private:
 
 std::vector<UnitCheck> detectCInitializationChecks(CXCursor Root, ClangSource &Src,
                                                    const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor, CXCursor Body, CheckCollector &Out) {
     FunctionFlow(Src, Out).run(Body);
   });
 }

@@ -206,7 +206,7 @@ private:
 
 std::vector<UnitCheck> detectCLoopConditionChecks(CXCursor Root, ClangSource &Src,
                                                   const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
     for (const auto &M : Unit.Functions)
       if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)

@@ -405,7 +405,7 @@ private:
 
 std::vector<UnitCheck> detectCLoopFormChecks(CXCursor Root, ClangSource &Src,
                                              const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     LoopFormWalker(Src, Out, F).run(Body);
   });
 }

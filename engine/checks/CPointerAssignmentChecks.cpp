@@ -346,7 +346,7 @@ private:
 
 std::vector<UnitCheck> detectCPointerAssignmentChecks(CXCursor Root, ClangSource &Src,
                                                       const TranslationUnit &Unit) {
-  return checkDefinitions(Root, Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
+  return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     if (const ZQOpaqueFunction *Model = modelOf(F, Src, Unit))
       PointerAssignmentWalker(Src, Out, F, *Model).run(Body);
   });

@@ -90,10 +90,10 @@ Annotations annotationsOf(ClangSource &Src, const TranslationUnit &Unit) {
 
 class PurityChecks {
 public:
-  PurityChecks(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+  PurityChecks(ClangSource &Src, const TranslationUnit &Unit,
                const std::vector<CallSite> &Sites, CheckCollector &Out)
       : Src(Src), Unit(Unit), Out(Out), Sites(Sites),
-        Definitions(mainFileDefinitions(Root, Src, Unit)),
+        Definitions(mainFileDefinitions(Src, Unit)),
         Purity(analyzePurity(Definitions)), Notes(annotationsOf(Src, Unit)) {
     CXFile Main = clang_getFile(Src.unit(), Unit.Path.c_str());
     if (Main)
@@ -203,7 +203,7 @@ private:
   const TranslationUnit &Unit;
   CheckCollector &Out;
   const std::vector<CallSite> &Sites;
-  std::vector<std::pair<CXCursor, CXCursor>> Definitions;
+  const std::vector<std::pair<CXCursor, CXCursor>> &Definitions;
   std::map<std::string, FunctionPurity> Purity;
   Annotations Notes;
   std::string_view Text;
@@ -218,7 +218,7 @@ std::vector<UnitCheck> detectCPurityChecks(CXCursor Root, ClangSource &Src,
                                            const std::vector<CallSite> &Calls) {
   CheckCollector Out(Unit);
   try {
-    PurityChecks(Root, Src, Unit, Calls, Out).run();
+    PurityChecks(Src, Unit, Calls, Out).run();
   } catch (...) {
     return {};
   }

@@ -24,10 +24,10 @@ struct Recursive {
   std::vector<ZQOpaquePosition> SelfCalls;
 };
 
-void detect(CXCursor Root, ClangSource &Src, const TranslationUnit &Unit,
+void detect(ClangSource &Src, const TranslationUnit &Unit,
             const std::vector<CallSite> &Sites, CheckCollector &Out) {
   auto At = [&](CXCursor C) { return Src.position(clang_getCursorLocation(C)); };
-  std::vector<std::pair<CXCursor, CXCursor>> Definitions = mainFileDefinitions(Root, Src, Unit);
+  const auto &Definitions = mainFileDefinitions(Src, Unit);
   std::vector<Recursive> Found;
   for (auto [F, Body] : Definitions) {
     if (kindOf(F) == CXCursor_CXXMethod && clang_CXXMethod_isVirtual(F))
@@ -67,7 +67,7 @@ std::vector<UnitCheck> detectCRecursionChecks(CXCursor Root, ClangSource &Src,
                                               const std::vector<CallSite> &Calls) {
   CheckCollector Out(Unit);
   try {
-    detect(Root, Src, Unit, Calls, Out);
+    detect(Src, Unit, Calls, Out);
   } catch (...) {
     return {};
   }
