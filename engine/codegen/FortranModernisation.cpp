@@ -1,5 +1,7 @@
 #include "codegen/FortranModernisation.h"
 
+#include "codegen/FixedFormLines.h"
+
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FortranIntrinsics.h"
 #include "frontend/fortran/ModuleScanner.h"
@@ -80,7 +82,9 @@ std::string statementText(const Layout &L, const std::string &Head,
   std::string Out, Line = L.Indent + Head;
   for (size_t I = 0; I < Items.size(); ++I) {
     std::string Piece = (I ? ", " : "") + Items[I];
-    if (I && Line.size() + Piece.size() + (L.Fixed ? 0 : 2) > Width) {
+    // Room for the comma (fixed form) or the ", &" (free form) that ends a
+    // continued line.
+    if (I && Line.size() + Piece.size() + (L.Fixed ? 1 : 2) > Width) {
       if (L.Fixed) {
         Out += Line + "," + L.Eol;
         Line = "     &" + std::string(L.Indent.size() - 5, ' ') + Items[I];
@@ -140,6 +144,12 @@ const std::string *FortranFixWriter::original() const {
   if (!Cached)
     Cached = readFileText(R.source().Map.path());
   return *Cached ? &**Cached : nullptr;
+}
+
+ZQOpaqueCheckFix FortranFixWriter::finish(ZQOpaqueCheckFix Fix) const {
+  if (R.source().FixedForm && Fix.Refusal.empty() && original())
+    Fix.Edits = fitFixedFormEdits(*original(), std::move(Fix.Edits));
+  return Fix;
 }
 
 ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
@@ -446,7 +456,7 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     addNote(Fix, Inner, V->Name);
   }
   Fix.Edits = std::move(Edits);
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix
@@ -509,7 +519,7 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   for (const std::string &Name : PassedOn)
     Fix.Notes.push_back("Left '" + Name +
                         "' without intent: only the procedures it is passed to change it");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, TSNode Use,
@@ -588,7 +598,7 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
     Listed += (Listed.empty() ? "'" : ", '") + Name + "'";
   Fix.Notes.push_back("Listed what '" + U.Name + "' uses of module '" + M + "': " +
                       (Listed.empty() ? std::string("nothing") : Listed));
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) const {
@@ -613,13 +623,9 @@ ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) cons
   size_t At = *Colons;
   while (At > 0 && isBlank(T[At - 1]))
     --At;
-  if (R.source().FixedForm && At - lineStart(T, At) + 6 > 72) {
-    Fix.Refusal = "the declaration of '" + D.LowerName + "' has no room for ', save'";
-    return Fix;
-  }
   Fix.Edits.push_back({At, 0, isUpperCaseLine(T, lineStart(T, At)) ? ", SAVE" : ", save"});
   Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
@@ -677,15 +683,11 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
   std::string Name(R.text(D.Name));
   Layout L = layoutAt(T, *At, R.source().FixedForm);
   std::string Assignment = L.Indent + Name + " = " + ValueText;
-  if (R.source().FixedForm && Assignment.size() > 72) {
-    Fix.Refusal = "the assignment to '" + D.LowerName + "' does not fit a fixed-form line";
-    return Fix;
-  }
   Fix.Edits.push_back({From, DeclEnd.FileOffset + 1 - From, ""});
   Fix.Edits.push_back({*At, 0, Assignment + L.Eol});
   Fix.Notes.push_back("Moved the initialisation of '" + D.LowerName +
                       "' to the first executable statement");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 void offerFix(ZQOpaqueCheck &C, ZQOpaqueCheckFix Fix) {
