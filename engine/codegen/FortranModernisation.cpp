@@ -1,5 +1,6 @@
 #include "codegen/FortranModernisation.h"
 
+#include "codegen/ConditionalNames.h"
 #include "codegen/FixedFormLines.h"
 
 #include "frontend/fortran/DeclarationReader.h"
@@ -371,6 +372,55 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
   return Out;
 }
 
+/// The names every branch of the preprocessor conditionals of U uses.
+ConditionalNames conditionalNamesOf(const FortranReader &R, const std::string &T,
+                                    const FortranUnit &U) {
+  ZQOpaquePosition B = R.at(U.Node);
+  ZQOpaquePosition E =
+      R.source().Map.lastCharacter(ts_node_start_byte(U.Node), ts_node_end_byte(U.Node));
+  if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || B.FilePath != R.source().Map.path())
+    return {};
+  return conditionalNamesIn(T, B.FileOffset, std::min<size_t>(E.FileOffset + 1, T.size()),
+                            R.source().FixedForm);
+}
+
+/// Why the declarations of implicitly typed names (Declaring) would not
+/// hold for every selection of macros in U, or empty.
+std::string conditionalImplicitObstacle(const FortranReader &R, const std::string &T,
+                                        const FortranUnit &U,
+                                        const std::set<std::string> &Declaring) {
+  ConditionalNames C = conditionalNamesOf(R, T, U);
+  if (!C.Conditional)
+    return "";
+  if (C.Declared.count("implicit"))
+    return "an implicit statement of '" + U.Name + "' depends on preprocessor conditionals";
+  for (const std::string &N : Declaring)
+    if (C.Declared.count(N))
+      return "'" + N + "' is declared under a preprocessor conditional of '" + U.Name + "'";
+  // Names that are typed, or declared by the fix, in U, the units around
+  // it and the units it holds.
+  std::set<std::string> Known = Declaring;
+  std::string Unknown;
+  for (const auto &V : R.units()) {
+    bool Related = V.get() == &U;
+    for (const FortranUnit *P = V->Host; P && !Related; P = P->Host)
+      Related = P == &U;
+    for (const FortranUnit *P = U.Host; P && !Related; P = P->Host)
+      Related = P == V.get();
+    if (!Related)
+      continue;
+    std::set<std::string> Typed = typedNames(R, *V);
+    Known.insert(Typed.begin(), Typed.end());
+    moduleNames(R, *V, Known, Unknown);
+  }
+  for (const std::string &N : C.Used)
+    if (!Known.count(N))
+      return "preprocessor conditionals of '" + U.Name +
+             "' change the names implicit typing gives a type: '" + N +
+             "' is used only under another selection of macros";
+  return "";
+}
+
 /// Type declaration statements for names by their types.
 std::string declarationsText(const Layout &L, const std::map<std::string, std::string> &Names) {
   std::map<std::string, std::vector<std::string>> ByType;
@@ -409,6 +459,9 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   std::vector<Edit> Edits;
   Edits.push_back({*At, 0, statementText(L, "implicit none", {}) + declarationsText(L, Names)});
   addNote(Fix, Names, U.Name);
+  std::set<std::string> Declaring;
+  for (const auto &[Name, Type] : Names)
+    Declaring.insert(Name);
   // The implicit rules give way to `implicit none`.
   for (TSNode S : U.Nodes) {
     if (!is(S, "implicit_statement"))
@@ -454,6 +507,15 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     }
     Edits.push_back({*InnerAt, 0, declarationsText(layoutAt(T, *InnerAt, Fixed), Inner)});
     addNote(Fix, Inner, V->Name);
+    for (const auto &[Name, Type] : Inner)
+      Declaring.insert(Name);
+  }
+  // The syntax tree holds the branches of the command's macros only: the
+  // declarations must hold for the other branches too.
+  Fix.Refusal = conditionalImplicitObstacle(R, T, U, Declaring);
+  if (!Fix.Refusal.empty()) {
+    Fix.Notes.clear();
+    return Fix;
   }
   Fix.Edits = std::move(Edits);
   return finish(std::move(Fix));
@@ -471,6 +533,13 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     return Fix;
   }
   const std::string &T = *original();
+  ConditionalNames Conditional = conditionalNamesOf(R, T, U);
+  for (const ZQOpaqueCheckFixName &N : Names)
+    if (Conditional.Used.count(N.Name) || Conditional.Declared.count(N.Name)) {
+      Fix.Refusal = "'" + N.Name + "' is used under a preprocessor conditional of '" + U.Name +
+                    "', so its intent depends on the selection of macros";
+      return Fix;
+    }
   // The intent statements go after the last statement that declares one of
   // the names, else after the implicit statements, else where `implicit
   // none` would go.
@@ -584,6 +653,13 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
     Head = "use " + M;
   Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
   std::vector<std::string> List = usedModuleNames(U, Use, *Exports);
+  ConditionalNames Conditional = conditionalNamesOf(R, T, U);
+  for (const std::string &N : Conditional.Used)
+    if (Exports->Names.count(N) && !std::binary_search(List.begin(), List.end(), N)) {
+      Fix.Refusal = "'" + U.Name + "' uses '" + N + "' of module '" + M +
+                    "' only under another selection of macros";
+      return Fix;
+    }
   std::string Text = statementText(L, Head + ", only: ", List);
   // Keep a trailing comment of the line.
   size_t Comment = T.find('!', E.FileOffset + 1);
