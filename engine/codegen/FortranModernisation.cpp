@@ -313,12 +313,19 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
   std::set<std::string> Names;
   for (const auto &[Name, Type] : Model)
     Names.insert(Name);
+  // A dummy the unit calls as a subroutine has no type.
+  std::set<std::string> Subroutines;
+  for (TSNode K : U.Nodes)
+    if (is(K, "subroutine_call"))
+      Subroutines.insert(calleeName(R, K));
   for (TSNode D : U.Dummies)
     Names.insert(R.lower(D));
   if (U.K == FortranUnit::Function)
     Names.insert(U.Result);
   for (const FortranDeclarator &D : R.declarators(U))
     Names.insert(D.LowerName);
+  for (const std::string &N : Subroutines)
+    Names.erase(N);
   // Functions the unit references: those the project defines, or that an
   // `external` statement names, take their type from the implicit rules
   // too; any other may be an intrinsic the compiler knows and the library
