@@ -23,12 +23,15 @@ import tempfile
 
 SUFFIXES = (".f", ".F", ".for", ".FOR", ".f77", ".f90", ".F90")
 FIXED = (".f", ".F", ".for", ".FOR", ".f77")
+EXCLUDED = {"lapack", "blas", "lapack95", "scalapack"}
 GFORTRAN_FLAGS = ["-fsyntax-only", "-std=legacy", "-fallow-argument-mismatch", "-w"]
 
 
 def sources(root, limit):
     found = []
-    for folder, _, files in os.walk(root):
+    for folder, dirs, files in os.walk(root):
+        # Copies of the reference linear-algebra libraries are left out.
+        dirs[:] = [d for d in dirs if d.lower() not in EXCLUDED]
         for name in files:
             if name.endswith(SUFFIXES):
                 found.append(os.path.join(folder, name))

@@ -202,6 +202,68 @@ std::optional<size_t> insertionLine(const FortranReader &R, const std::string &T
   return Begin;
 }
 
+/// The start of the line where statements go before the first item of U,
+/// Where, when that item comes from an included file: the `include` line
+/// that follows the unit's statement (comment lines aside).
+std::optional<size_t> includeLineAfterStatement(const FortranReader &R, const std::string &T,
+                                                const FortranUnit &U) {
+  if (ts_node_is_null(U.Statement))
+    return std::nullopt;
+  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(U.Statement),
+                                                    ts_node_end_byte(U.Statement));
+  if (!E.Valid || E.FilePath != R.source().Map.path() || E.FileOffset >= T.size())
+    return std::nullopt;
+  bool Fixed = R.source().FixedForm;
+  for (size_t P = nextLineStart(T, E.FileOffset); P < T.size(); P = nextLineStart(T, P)) {
+    size_t First = P;
+    while (First < T.size() && isBlank(T[First]))
+      ++First;
+    char C = First < T.size() ? T[First] : '\n';
+    bool Comment = C == '\n' || C == '\r' || C == '!' ||
+                   (Fixed && First == P && (C == 'c' || C == 'C' || C == '*'));
+    if (Comment)
+      continue;
+    std::string Word;
+    for (size_t I = First; I < T.size() && std::isalpha(static_cast<unsigned char>(T[I])); ++I)
+      Word += static_cast<char>(std::tolower(static_cast<unsigned char>(T[I])));
+    if (Word == "include" || (C == '#' && T.compare(First, 8, "#include") == 0))
+      return P;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+/// The start of the line after the include lines that begin at P (comment
+/// lines between them aside).
+size_t afterIncludeLines(const std::string &T, size_t P, bool Fixed) {
+  size_t After = P;
+  for (; P < T.size(); P = nextLineStart(T, P)) {
+    size_t First = P;
+    while (First < T.size() && isBlank(T[First]))
+      ++First;
+    char C = First < T.size() ? T[First] : '\n';
+    if (C == '\n' || C == '\r' || C == '!' ||
+        (Fixed && First == P && (C == 'c' || C == 'C' || C == '*')))
+      continue;
+    std::string Word;
+    for (size_t I = First; I < T.size() && std::isalpha(static_cast<unsigned char>(T[I])); ++I)
+      Word += static_cast<char>(std::tolower(static_cast<unsigned char>(T[I])));
+    if (Word != "include" && T.compare(First, 8, "#include") != 0)
+      break;
+    After = nextLineStart(T, P);
+  }
+  return After;
+}
+
+/// Where new statements go before the item at Where of U: its line, or
+/// the include line that brings it.
+std::optional<size_t> placeBefore(const FortranReader &R, const std::string &T,
+                                  const FortranUnit &U, const ZQOpaquePosition &Where) {
+  if (Where.FilePath == R.source().Map.path())
+    return insertionLine(R, T, Where);
+  return includeLineAfterStatement(R, T, U);
+}
+
 /// Names a unit gives a type of its own, or that are not variables: type
 /// declarations, procedures it defines or describes, and its own name.
 std::set<std::string> typedNames(const FortranReader &R, const FortranUnit &U) {
@@ -454,9 +516,11 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     return Fix;
   const std::string &T = *original();
   bool Fixed = R.source().FixedForm;
-  std::optional<size_t> At = insertionLine(R, T, Insertion);
-  if (!At || Insertion.FilePath != Fix.Path) {
-    Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
+  std::optional<size_t> At = placeBefore(R, T, U, Insertion);
+  if (!At) {
+    Fix.Refusal = "the first statement of '" + U.Name + "' " +
+                  (Insertion.FilePath == Fix.Path ? "shares its line with another"
+                                                  : "lies in an included file");
     return Fix;
   }
   std::map<std::string, std::string> Names = implicitNames(R, U, {}, Fix.Refusal);
@@ -473,6 +537,10 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   for (TSNode S : U.Nodes) {
     if (!is(S, "implicit_statement"))
       continue;
+    if (R.at(S).FilePath != Fix.Path) {
+      Fix.Refusal = "an implicit statement of '" + U.Name + "' lies in an included file";
+      return Fix;
+    }
     auto Lines = ownLines(R, T, S);
     if (!Lines) {
       Fix.Refusal = "an implicit statement of '" + U.Name + "' shares its line with another";
@@ -507,8 +575,8 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     if (Inner.empty())
       continue;
     ZQOpaquePosition Where = implicitNoneInsertion(R, *V);
-    std::optional<size_t> InnerAt = insertionLine(R, T, Where);
-    if (!InnerAt || Where.FilePath != Fix.Path) {
+    std::optional<size_t> InnerAt = placeBefore(R, T, *V, Where);
+    if (!InnerAt) {
       Fix.Refusal = "the first statement of '" + V->Name + "' shares its line with another";
       return Fix;
     }
@@ -553,13 +621,16 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   std::set<std::string> Wanted;
   for (const ZQOpaqueCheckFixName &N : Names)
     Wanted.insert(N.Name);
+  // Statements of included files are not places in this file: the
+  // statements there are left out.
+  auto InFile = [&](TSNode S) { return R.at(S).FilePath == Fix.Path; };
   TSNode After{};
   for (const FortranDeclarator &D : R.declarators(U))
-    if (Wanted.count(D.LowerName))
+    if (Wanted.count(D.LowerName) && InFile(D.Statement))
       After = D.Statement;
   if (ts_node_is_null(After))
     for (TSNode S : U.Nodes)
-      if (is(S, "implicit_statement"))
+      if (is(S, "implicit_statement") && InFile(S))
         After = S;
   size_t At;
   if (!ts_node_is_null(After)) {
@@ -571,7 +642,10 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     At = Lines->second;
   } else {
     ZQOpaquePosition Where = implicitNoneInsertion(R, U);
-    std::optional<size_t> Line = insertionLine(R, T, Where);
+    std::optional<size_t> Line = placeBefore(R, T, U, Where);
+    // After the include lines, which may hold implicit statements.
+    if (Line && Where.FilePath != Fix.Path)
+      Line = afterIncludeLines(T, *Line, R.source().FixedForm);
     if (!Line) {
       Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
       return Fix;
