@@ -359,6 +359,49 @@ std::optional<std::pair<Edit, Edit>> planInterchange(const ScopeNode &Outer,
                         Edit{I->Begin, InnerText.size(), OuterText});
 }
 
+namespace {
+
+/// A perfect nest of three loops or more: the loop to move innermost takes
+/// the innermost control, the loops below it move up one place each.
+std::unique_ptr<ZQOpaqueCodeGenerator> permuteNest(const ScopeNode &Outer,
+                                                   std::unique_ptr<ZQOpaqueCodeGenerator> G) {
+  auto Fail = [&](const std::string &Why) {
+    G->Messages.push_back(makeMessage(SeverityWarning, MessageCodeGeneration,
+                                      "cannot interchange the loops: " + Why, Outer.Begin));
+    return std::move(G);
+  };
+  std::vector<const ScopeNode *> Chain = perfectChain(Outer);
+  std::optional<size_t> Move = loopToMoveInnermost(Chain);
+  if (!Move)
+    return Fail("the loop does not hold a perfect nest with a loop to move innermost");
+  if (auto Why = permutationObstacle(Chain))
+    return Fail(*Why);
+  std::optional<std::string> Text = readFileText(G->Path);
+  if (!Text)
+    return Fail("cannot read '" + G->Path + "'");
+  // The control of every loop from the one to move down, in its place.
+  std::vector<Edit> Controls;
+  for (size_t I = *Move; I + 1 < Chain.size(); ++I) {
+    std::string Why;
+    auto Pair = planInterchange(*Chain[I], *Chain[I + 1], *Text, Why);
+    if (!Pair)
+      return Fail(Why);
+    if (Controls.empty())
+      Controls.push_back({Pair->first.Offset, Pair->first.Length, Pair->second.Text});
+    Controls.push_back({Pair->second.Offset, Pair->second.Length, Pair->first.Text});
+  }
+  // Rotate: each place takes the control of the loop below it, the
+  // innermost place the control of the loop moved.
+  for (size_t I = 0; I < Controls.size(); ++I)
+    G->Edits.push_back({Controls[I].Offset, Controls[I].Length,
+                        Controls[(I + 1) % Controls.size()].Text});
+  if (Outer.Lang == LangFortran && isFixedFormFortran(G->Path))
+    G->Edits = fitFixedFormEdits(*Text, std::move(G->Edits));
+  return G;
+}
+
+} // namespace
+
 std::unique_ptr<ZQOpaqueCodeGenerator> generateLoopInterchange(const ZQOpaqueCodeGenConfig &Config) {
   auto G = std::make_unique<ZQOpaqueCodeGenerator>();
   const ScopeNode &Outer = *Config.Loop;
@@ -368,6 +411,8 @@ std::unique_ptr<ZQOpaqueCodeGenerator> generateLoopInterchange(const ZQOpaqueCod
                                       "cannot interchange the loops: " + Why, Outer.Begin));
     return std::move(G);
   };
+  if (!onlyInnermostChild(Outer))
+    return permuteNest(Outer, std::move(G));
   if (auto Why = interchangeObstacle(Outer))
     return Fail(*Why);
   std::optional<std::string> Text = readFileText(G->Path);
