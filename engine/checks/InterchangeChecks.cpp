@@ -183,7 +183,7 @@ public:
       deeper(Outer, Analysis, Out);
       return;
     }
-    if (!Outer.Induction || !Inner->Induction)
+    if (!Outer.Induction || !Inner->Induction || inDeeperPermutation(Outer))
       return;
     if (isPerfectNest(Outer))
       perfect(Outer, *Inner, Analysis, Out);
@@ -222,6 +222,23 @@ private:
                                std::to_string(*Inner.TripCount) + " times and the outer one " +
                                std::to_string(*Outer.TripCount) +
                                " times; with the longer loop innermost, vectorization pays off"));
+  }
+
+  // Whether L lies in a perfect nest of three loops or more that the
+  // deeper permutation reports: its two innermost loops are not reported
+  // as a pair as well, whose fix would overlap.
+  static bool inDeeperPermutation(const ScopeNode &L) {
+    const ScopeNode *Top = nullptr;
+    for (auto P = L.Parent.lock(); P && P->IsLoop; P = P->Parent.lock())
+      if (!perfectChain(*P).empty())
+        Top = P.get();
+    if (!Top)
+      return false;
+    std::vector<const ScopeNode *> Chain = perfectChain(*Top);
+    for (const ScopeNode *C : Chain)
+      if (!C->Induction)
+        return false;
+    return loopToMoveInnermost(Chain) && !permutationObstacle(Chain);
   }
 
   // A perfect nest of three loops or more whose loop to put innermost lies
