@@ -202,4 +202,106 @@ Locality localityAlong(const ScopeNode &Inner, const VarInfo *Along, const VarIn
   return L;
 }
 
+std::vector<const ScopeNode *> perfectChain(const ScopeNode &Outer) {
+  std::vector<const ScopeNode *> Chain = {&Outer};
+  for (const ScopeNode *L = &Outer; L->Children.size() == 1 && L->Children.front()->IsLoop;) {
+    L = L->Children.front().get();
+    Chain.push_back(L);
+  }
+  if (Chain.size() < 3 || !Chain.back()->Children.empty())
+    return {};
+  auto IsInduction = [&](const VarInfo *V) {
+    for (const ScopeNode *L : Chain)
+      if (L->Induction.get() == V)
+        return true;
+    return false;
+  };
+  for (size_t I = 0; I + 1 < Chain.size(); ++I)
+    for (const Use &U : Chain[I]->Uses)
+      if (!IsInduction(U.Var.get()) && (U.Kind != UseKind::Read || U.IsElement))
+        return {};
+  return Chain;
+}
+
+std::optional<std::string> permutationObstacle(const std::vector<const ScopeNode *> &Chain) {
+  if (Chain.size() < 2)
+    return "the loops do not form a perfect nest";
+  const ScopeNode &Outer = *Chain.front(), &Inner = *Chain.back();
+  for (size_t I = 0; I < Chain.size(); ++I) {
+    if (!countedLoop(*Chain[I]))
+      return "the loops are not counted loops without calls or exits";
+    for (size_t J = I + 1; J < Chain.size(); ++J) {
+      if (Chain[I]->Induction.get() == Chain[J]->Induction.get())
+        return "the loops share their variable";
+      if (auto Why = boundsObstacle(*Chain[I], *Chain[J]))
+        return Why;
+    }
+  }
+  if (underDirective(Inner))
+    return "a directive already annotates the loops";
+  for (size_t J = 1; J < Chain.size(); ++J)
+    if (auto Why = liveInductionObstacle(Outer, *Chain[J]))
+      return Why;
+  // Scalars: temporaries of the innermost body.
+  std::vector<const Use *> Uses = Outer.allUses();
+  auto IsInduction = [&](const VarInfo *V) {
+    for (const ScopeNode *L : Chain)
+      if (L->Induction.get() == V)
+        return true;
+    return false;
+  };
+  for (const Use *U : Uses) {
+    const VarInfo *V = U->Var.get();
+    if (U->IsElement || U->Kind == UseKind::Read || IsInduction(V))
+      continue;
+    const Use *First = nullptr;
+    for (const Use *W : Uses)
+      if (W->Var.get() == V && W->Member == U->Member && (!First || W->Order < First->Order))
+        First = W;
+    if (First->Kind != UseKind::Write || First->GuardBegin != Inner.Begin.FileOffset ||
+        First->IsElement)
+      return "'" + V->Name + "' carries a value from one iteration to the next";
+  }
+  for (const Use *U : Uses)
+    if (U->Escapes)
+      return "'" + U->Var->Name + "' is passed on or its address taken";
+  // Elements: no loop of the nest carries a dependence.
+  std::vector<const Use *> Elements;
+  for (const Use &U : Inner.Uses) {
+    if (!U.IsElement && U.Var->Type && U.Var->Type->Kind != KindScalar && U.Kind != UseKind::Read)
+      return "'" + U.Var->Name + "' is written as a whole";
+    if (U.IsElement)
+      Elements.push_back(&U);
+  }
+  for (size_t A = 0; A < Elements.size(); ++A)
+    for (size_t B = A; B < Elements.size(); ++B) {
+      const Use *X = Elements[A], *Y = Elements[B];
+      if (X->Var.get() != Y->Var.get() || (X->Kind == UseKind::Read && Y->Kind == UseKind::Read))
+        continue;
+      for (const ScopeNode *L : Chain)
+        if (mayConflictAcrossIterations(*L, {X, &Inner}, {Y, &Inner}))
+          return "a loop of the nest carries a dependence on '" + X->Var->Name + "'";
+    }
+  return std::nullopt;
+}
+
+std::optional<size_t> loopToMoveInnermost(const std::vector<const ScopeNode *> &Chain) {
+  if (Chain.size() < 3)
+    return std::nullopt;
+  const ScopeNode &Inner = *Chain.back();
+  unsigned Now = localityAlong(Inner, Inner.Induction.get()).NonConsecutive;
+  std::optional<size_t> Best;
+  unsigned BestCount = Now;
+  for (size_t I = Chain.size() - 1; I-- > 0;) {
+    unsigned Count = localityAlong(Inner, Chain[I]->Induction.get()).NonConsecutive;
+    if (Count < BestCount) {
+      Best = I;
+      BestCount = Count;
+    }
+  }
+  if (!Best || *Best + 2 >= Chain.size())
+    return std::nullopt;
+  return Best;
+}
+
 } // namespace zq

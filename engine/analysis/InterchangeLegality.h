@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zq {
 
@@ -28,6 +29,24 @@ std::optional<std::string> interchangeObstacle(const ScopeNode &Outer,
 /// Whether Outer holds nothing but its inner loop (the bounds of the inner
 /// loop aside).
 bool isPerfectNest(const ScopeNode &Outer);
+
+/// The loops of the perfect nest Outer begins, outermost first: each holds
+/// one loop and nothing else (bounds aside), down to an innermost loop;
+/// empty when Outer does not begin such a nest of three loops or more.
+std::vector<const ScopeNode *> perfectChain(const ScopeNode &Outer);
+
+/// Why the loops of a perfect nest (perfectChain) cannot run in any order,
+/// or nothing when they can: every loop counted and rectangular, every
+/// scalar the body writes a temporary, and no two iterations of any of the
+/// loops touching one element that one of them writes.
+std::optional<std::string> permutationObstacle(const std::vector<const ScopeNode *> &Chain);
+
+/// The loop of a perfect nest (perfectChain) to move innermost, so that
+/// the innermost accesses move through consecutive elements: its index in
+/// Chain, when it lies above the two innermost loops (those two are
+/// interchanged as a pair) and moving it lowers the count of accesses
+/// along dimensions that are not contiguous.
+std::optional<size_t> loopToMoveInnermost(const std::vector<const ScopeNode *> &Chain);
 
 /// How the element accesses of Inner move through memory when Along
 /// advances: accesses along a dimension that is not contiguous, and

@@ -110,6 +110,19 @@ private:
       if (hasAttribute(R, D, "external") || is(D.Type, "procedure"))
         Procedures.insert(D.LowerName);
     }
+    // Dummy procedures the unit calls: `call f(...)`, or `f(...)` for a
+    // name no declaration makes an array or a character string.
+    std::set<std::string> NotCallable;
+    for (const FortranDeclarator &D : R.declarators(U))
+      if (declaredRank(D.Declarator, D.Statement, R.tree()) != 0 ||
+          (!ts_node_is_null(D.Type) &&
+           lowerName(R.text(D.Type)).compare(0, 9, "character") == 0))
+        NotCallable.insert(D.LowerName);
+    for (TSNode K : U.Nodes) {
+      std::string Callee = calleeName(R, K);
+      if (!Callee.empty() && (is(K, "subroutine_call") || !NotCallable.count(Callee)))
+        Procedures.insert(Callee);
+    }
     // Dummy procedures described in an interface block.
     for (TSNode K : namedChildrenOf(U.Node))
       if (is(K, "interface"))

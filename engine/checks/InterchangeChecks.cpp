@@ -179,7 +179,11 @@ public:
   void loop(const ScopeNode &Outer, const ZQOpaqueAnalysis &Analysis,
             LoopChecks &Out) const override {
     const ScopeNode *Inner = onlyInnermostChild(Outer);
-    if (!Inner || !Outer.Induction || !Inner->Induction)
+    if (!Inner) {
+      deeper(Outer, Analysis, Out);
+      return;
+    }
+    if (!Outer.Induction || !Inner->Induction || inDeeperPermutation(Outer))
       return;
     if (isPerfectNest(Outer))
       perfect(Outer, *Inner, Analysis, Out);
@@ -218,6 +222,53 @@ private:
                                std::to_string(*Inner.TripCount) + " times and the outer one " +
                                std::to_string(*Outer.TripCount) +
                                " times; with the longer loop innermost, vectorization pays off"));
+  }
+
+  // Whether L lies in a perfect nest of three loops or more that the
+  // deeper permutation reports: its two innermost loops are not reported
+  // as a pair as well, whose fix would overlap.
+  static bool inDeeperPermutation(const ScopeNode &L) {
+    const ScopeNode *Top = nullptr;
+    for (auto P = L.Parent.lock(); P && P->IsLoop; P = P->Parent.lock())
+      if (!perfectChain(*P).empty())
+        Top = P.get();
+    if (!Top)
+      return false;
+    std::vector<const ScopeNode *> Chain = perfectChain(*Top);
+    for (const ScopeNode *C : Chain)
+      if (!C->Induction)
+        return false;
+    return loopToMoveInnermost(Chain) && !permutationObstacle(Chain);
+  }
+
+  // A perfect nest of three loops or more whose loop to put innermost lies
+  // above the two innermost: reported once, at the outermost loop.
+  static void deeper(const ScopeNode &Outer, const ZQOpaqueAnalysis &Analysis,
+                     LoopChecks &Out) {
+    if (auto Parent = Outer.Parent.lock())
+      if (Parent->IsLoop && !perfectChain(*Parent).empty())
+        return;
+    std::vector<const ScopeNode *> Chain = perfectChain(Outer);
+    for (const ScopeNode *L : Chain)
+      if (!L->Induction)
+        return;
+    std::optional<size_t> Move = loopToMoveInnermost(Chain);
+    if (!Move || permutationObstacle(Chain))
+      return;
+    const ScopeNode &Moved = *Chain[*Move], &Inner = *Chain.back();
+    const VarInfo *I = Moved.Induction.get(), *J = Inner.Induction.get();
+    std::vector<std::string> Names;
+    ZQOpaqueCheckRelatedCode Related = nonConsecutiveAccesses(Inner, J, nullptr, Names);
+    auto C = newCheck(CheckInterchangeLocality, Moved, Inner,
+                      "Move the loop at line " + lineOf(Moved) + " innermost, inside the loop at "
+                      "line " + lineOf(Inner) + ": with '" + J->Name + "' innermost, " +
+                          joined(Names, "moves", "move") +
+                          " along a dimension that is not contiguous in memory; with '" +
+                          I->Name + "' innermost the accesses move through consecutive "
+                          "elements and the loop can be vectorized");
+    C->Related.push_back(std::move(Related));
+    offerAutoFixes(*C, Outer, Analysis, {ZQAutoFix_LoopInterchange});
+    Out.push_back(std::move(C));
   }
 
   static void withReduction(const ScopeNode &Outer, const ScopeNode &Inner, LoopChecks &Out) {

@@ -1,5 +1,8 @@
 #include "codegen/FortranModernisation.h"
 
+#include "codegen/ConditionalNames.h"
+#include "codegen/FixedFormLines.h"
+
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FortranIntrinsics.h"
 #include "frontend/fortran/ModuleScanner.h"
@@ -80,7 +83,9 @@ std::string statementText(const Layout &L, const std::string &Head,
   std::string Out, Line = L.Indent + Head;
   for (size_t I = 0; I < Items.size(); ++I) {
     std::string Piece = (I ? ", " : "") + Items[I];
-    if (I && Line.size() + Piece.size() + (L.Fixed ? 0 : 2) > Width) {
+    // Room for the comma (fixed form) or the ", &" (free form) that ends a
+    // continued line.
+    if (I && Line.size() + Piece.size() + (L.Fixed ? 1 : 2) > Width) {
       if (L.Fixed) {
         Out += Line + "," + L.Eol;
         Line = "     &" + std::string(L.Indent.size() - 5, ' ') + Items[I];
@@ -142,6 +147,12 @@ const std::string *FortranFixWriter::original() const {
   return *Cached ? &**Cached : nullptr;
 }
 
+ZQOpaqueCheckFix FortranFixWriter::finish(ZQOpaqueCheckFix Fix) const {
+  if (R.source().FixedForm && Fix.Refusal.empty() && original())
+    Fix.Edits = fitFixedFormEdits(*original(), std::move(Fix.Edits));
+  return Fix;
+}
+
 ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
   ZQOpaqueCheckFix Fix;
   Fix.Kind = Kind;
@@ -189,6 +200,68 @@ std::optional<size_t> insertionLine(const FortranReader &R, const std::string &T
     if (!isBlank(T[I]) && !(R.source().FixedForm && I - Begin < 5))
       return std::nullopt;
   return Begin;
+}
+
+/// The start of the line where statements go before the first item of U,
+/// Where, when that item comes from an included file: the `include` line
+/// that follows the unit's statement (comment lines aside).
+std::optional<size_t> includeLineAfterStatement(const FortranReader &R, const std::string &T,
+                                                const FortranUnit &U) {
+  if (ts_node_is_null(U.Statement))
+    return std::nullopt;
+  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(U.Statement),
+                                                    ts_node_end_byte(U.Statement));
+  if (!E.Valid || E.FilePath != R.source().Map.path() || E.FileOffset >= T.size())
+    return std::nullopt;
+  bool Fixed = R.source().FixedForm;
+  for (size_t P = nextLineStart(T, E.FileOffset); P < T.size(); P = nextLineStart(T, P)) {
+    size_t First = P;
+    while (First < T.size() && isBlank(T[First]))
+      ++First;
+    char C = First < T.size() ? T[First] : '\n';
+    bool Comment = C == '\n' || C == '\r' || C == '!' ||
+                   (Fixed && First == P && (C == 'c' || C == 'C' || C == '*'));
+    if (Comment)
+      continue;
+    std::string Word;
+    for (size_t I = First; I < T.size() && std::isalpha(static_cast<unsigned char>(T[I])); ++I)
+      Word += static_cast<char>(std::tolower(static_cast<unsigned char>(T[I])));
+    if (Word == "include" || (C == '#' && T.compare(First, 8, "#include") == 0))
+      return P;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+/// The start of the line after the include lines that begin at P (comment
+/// lines between them aside).
+size_t afterIncludeLines(const std::string &T, size_t P, bool Fixed) {
+  size_t After = P;
+  for (; P < T.size(); P = nextLineStart(T, P)) {
+    size_t First = P;
+    while (First < T.size() && isBlank(T[First]))
+      ++First;
+    char C = First < T.size() ? T[First] : '\n';
+    if (C == '\n' || C == '\r' || C == '!' ||
+        (Fixed && First == P && (C == 'c' || C == 'C' || C == '*')))
+      continue;
+    std::string Word;
+    for (size_t I = First; I < T.size() && std::isalpha(static_cast<unsigned char>(T[I])); ++I)
+      Word += static_cast<char>(std::tolower(static_cast<unsigned char>(T[I])));
+    if (Word != "include" && T.compare(First, 8, "#include") != 0)
+      break;
+    After = nextLineStart(T, P);
+  }
+  return After;
+}
+
+/// Where new statements go before the item at Where of U: its line, or
+/// the include line that brings it.
+std::optional<size_t> placeBefore(const FortranReader &R, const std::string &T,
+                                  const FortranUnit &U, const ZQOpaquePosition &Where) {
+  if (Where.FilePath == R.source().Map.path())
+    return insertionLine(R, T, Where);
+  return includeLineAfterStatement(R, T, U);
 }
 
 /// Names a unit gives a type of its own, or that are not variables: type
@@ -302,12 +375,19 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
   std::set<std::string> Names;
   for (const auto &[Name, Type] : Model)
     Names.insert(Name);
+  // A dummy the unit calls as a subroutine has no type.
+  std::set<std::string> Subroutines;
+  for (TSNode K : U.Nodes)
+    if (is(K, "subroutine_call"))
+      Subroutines.insert(calleeName(R, K));
   for (TSNode D : U.Dummies)
     Names.insert(R.lower(D));
   if (U.K == FortranUnit::Function)
     Names.insert(U.Result);
   for (const FortranDeclarator &D : R.declarators(U))
     Names.insert(D.LowerName);
+  for (const std::string &N : Subroutines)
+    Names.erase(N);
   // Functions the unit references: those the project defines, or that an
   // `external` statement names, take their type from the implicit rules
   // too; any other may be an intrinsic the compiler knows and the library
@@ -361,6 +441,55 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
   return Out;
 }
 
+/// The names every branch of the preprocessor conditionals of U uses.
+ConditionalNames conditionalNamesOf(const FortranReader &R, const std::string &T,
+                                    const FortranUnit &U) {
+  ZQOpaquePosition B = R.at(U.Node);
+  ZQOpaquePosition E =
+      R.source().Map.lastCharacter(ts_node_start_byte(U.Node), ts_node_end_byte(U.Node));
+  if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || B.FilePath != R.source().Map.path())
+    return {};
+  return conditionalNamesIn(T, B.FileOffset, std::min<size_t>(E.FileOffset + 1, T.size()),
+                            R.source().FixedForm);
+}
+
+/// Why the declarations of implicitly typed names (Declaring) would not
+/// hold for every selection of macros in U, or empty.
+std::string conditionalImplicitObstacle(const FortranReader &R, const std::string &T,
+                                        const FortranUnit &U,
+                                        const std::set<std::string> &Declaring) {
+  ConditionalNames C = conditionalNamesOf(R, T, U);
+  if (!C.Conditional)
+    return "";
+  if (C.Declared.count("implicit"))
+    return "an implicit statement of '" + U.Name + "' depends on preprocessor conditionals";
+  for (const std::string &N : Declaring)
+    if (C.Declared.count(N))
+      return "'" + N + "' is declared under a preprocessor conditional of '" + U.Name + "'";
+  // Names that are typed, or declared by the fix, in U, the units around
+  // it and the units it holds.
+  std::set<std::string> Known = Declaring;
+  std::string Unknown;
+  for (const auto &V : R.units()) {
+    bool Related = V.get() == &U;
+    for (const FortranUnit *P = V->Host; P && !Related; P = P->Host)
+      Related = P == &U;
+    for (const FortranUnit *P = U.Host; P && !Related; P = P->Host)
+      Related = P == V.get();
+    if (!Related)
+      continue;
+    std::set<std::string> Typed = typedNames(R, *V);
+    Known.insert(Typed.begin(), Typed.end());
+    moduleNames(R, *V, Known, Unknown);
+  }
+  for (const std::string &N : C.Used)
+    if (!Known.count(N))
+      return "preprocessor conditionals of '" + U.Name +
+             "' change the names implicit typing gives a type: '" + N +
+             "' is used only under another selection of macros";
+  return "";
+}
+
 /// Type declaration statements for names by their types.
 std::string declarationsText(const Layout &L, const std::map<std::string, std::string> &Names) {
   std::map<std::string, std::vector<std::string>> ByType;
@@ -387,9 +516,11 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     return Fix;
   const std::string &T = *original();
   bool Fixed = R.source().FixedForm;
-  std::optional<size_t> At = insertionLine(R, T, Insertion);
-  if (!At || Insertion.FilePath != Fix.Path) {
-    Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
+  std::optional<size_t> At = placeBefore(R, T, U, Insertion);
+  if (!At) {
+    Fix.Refusal = "the first statement of '" + U.Name + "' " +
+                  (Insertion.FilePath == Fix.Path ? "shares its line with another"
+                                                  : "lies in an included file");
     return Fix;
   }
   std::map<std::string, std::string> Names = implicitNames(R, U, {}, Fix.Refusal);
@@ -399,10 +530,17 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   std::vector<Edit> Edits;
   Edits.push_back({*At, 0, statementText(L, "implicit none", {}) + declarationsText(L, Names)});
   addNote(Fix, Names, U.Name);
+  std::set<std::string> Declaring;
+  for (const auto &[Name, Type] : Names)
+    Declaring.insert(Name);
   // The implicit rules give way to `implicit none`.
   for (TSNode S : U.Nodes) {
     if (!is(S, "implicit_statement"))
       continue;
+    if (R.at(S).FilePath != Fix.Path) {
+      Fix.Refusal = "an implicit statement of '" + U.Name + "' lies in an included file";
+      return Fix;
+    }
     auto Lines = ownLines(R, T, S);
     if (!Lines) {
       Fix.Refusal = "an implicit statement of '" + U.Name + "' shares its line with another";
@@ -437,16 +575,25 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
     if (Inner.empty())
       continue;
     ZQOpaquePosition Where = implicitNoneInsertion(R, *V);
-    std::optional<size_t> InnerAt = insertionLine(R, T, Where);
-    if (!InnerAt || Where.FilePath != Fix.Path) {
+    std::optional<size_t> InnerAt = placeBefore(R, T, *V, Where);
+    if (!InnerAt) {
       Fix.Refusal = "the first statement of '" + V->Name + "' shares its line with another";
       return Fix;
     }
     Edits.push_back({*InnerAt, 0, declarationsText(layoutAt(T, *InnerAt, Fixed), Inner)});
     addNote(Fix, Inner, V->Name);
+    for (const auto &[Name, Type] : Inner)
+      Declaring.insert(Name);
+  }
+  // The syntax tree holds the branches of the command's macros only: the
+  // declarations must hold for the other branches too.
+  Fix.Refusal = conditionalImplicitObstacle(R, T, U, Declaring);
+  if (!Fix.Refusal.empty()) {
+    Fix.Notes.clear();
+    return Fix;
   }
   Fix.Edits = std::move(Edits);
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix
@@ -461,19 +608,29 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     return Fix;
   }
   const std::string &T = *original();
+  ConditionalNames Conditional = conditionalNamesOf(R, T, U);
+  for (const ZQOpaqueCheckFixName &N : Names)
+    if (Conditional.Used.count(N.Name) || Conditional.Declared.count(N.Name)) {
+      Fix.Refusal = "'" + N.Name + "' is used under a preprocessor conditional of '" + U.Name +
+                    "', so its intent depends on the selection of macros";
+      return Fix;
+    }
   // The intent statements go after the last statement that declares one of
   // the names, else after the implicit statements, else where `implicit
   // none` would go.
   std::set<std::string> Wanted;
   for (const ZQOpaqueCheckFixName &N : Names)
     Wanted.insert(N.Name);
+  // Statements of included files are not places in this file: the
+  // statements there are left out.
+  auto InFile = [&](TSNode S) { return R.at(S).FilePath == Fix.Path; };
   TSNode After{};
   for (const FortranDeclarator &D : R.declarators(U))
-    if (Wanted.count(D.LowerName))
+    if (Wanted.count(D.LowerName) && InFile(D.Statement))
       After = D.Statement;
   if (ts_node_is_null(After))
     for (TSNode S : U.Nodes)
-      if (is(S, "implicit_statement"))
+      if (is(S, "implicit_statement") && InFile(S))
         After = S;
   size_t At;
   if (!ts_node_is_null(After)) {
@@ -485,7 +642,10 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     At = Lines->second;
   } else {
     ZQOpaquePosition Where = implicitNoneInsertion(R, U);
-    std::optional<size_t> Line = insertionLine(R, T, Where);
+    std::optional<size_t> Line = placeBefore(R, T, U, Where);
+    // After the include lines, which may hold implicit statements.
+    if (Line && Where.FilePath != Fix.Path)
+      Line = afterIncludeLines(T, *Line, R.source().FixedForm);
     if (!Line) {
       Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
       return Fix;
@@ -509,7 +669,7 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   for (const std::string &Name : PassedOn)
     Fix.Notes.push_back("Left '" + Name +
                         "' without intent: only the procedures it is passed to change it");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, TSNode Use,
@@ -574,6 +734,13 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
     Head = "use " + M;
   Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
   std::vector<std::string> List = usedModuleNames(U, Use, *Exports);
+  ConditionalNames Conditional = conditionalNamesOf(R, T, U);
+  for (const std::string &N : Conditional.Used)
+    if (Exports->Names.count(N) && !std::binary_search(List.begin(), List.end(), N)) {
+      Fix.Refusal = "'" + U.Name + "' uses '" + N + "' of module '" + M +
+                    "' only under another selection of macros";
+      return Fix;
+    }
   std::string Text = statementText(L, Head + ", only: ", List);
   // Keep a trailing comment of the line.
   size_t Comment = T.find('!', E.FileOffset + 1);
@@ -588,7 +755,7 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
     Listed += (Listed.empty() ? "'" : ", '") + Name + "'";
   Fix.Notes.push_back("Listed what '" + U.Name + "' uses of module '" + M + "': " +
                       (Listed.empty() ? std::string("nothing") : Listed));
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) const {
@@ -613,13 +780,9 @@ ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) cons
   size_t At = *Colons;
   while (At > 0 && isBlank(T[At - 1]))
     --At;
-  if (R.source().FixedForm && At - lineStart(T, At) + 6 > 72) {
-    Fix.Refusal = "the declaration of '" + D.LowerName + "' has no room for ', save'";
-    return Fix;
-  }
   Fix.Edits.push_back({At, 0, isUpperCaseLine(T, lineStart(T, At)) ? ", SAVE" : ", save"});
   Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
@@ -677,15 +840,11 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
   std::string Name(R.text(D.Name));
   Layout L = layoutAt(T, *At, R.source().FixedForm);
   std::string Assignment = L.Indent + Name + " = " + ValueText;
-  if (R.source().FixedForm && Assignment.size() > 72) {
-    Fix.Refusal = "the assignment to '" + D.LowerName + "' does not fit a fixed-form line";
-    return Fix;
-  }
   Fix.Edits.push_back({From, DeclEnd.FileOffset + 1 - From, ""});
   Fix.Edits.push_back({*At, 0, Assignment + L.Eol});
   Fix.Notes.push_back("Moved the initialisation of '" + D.LowerName +
                       "' to the first executable statement");
-  return Fix;
+  return finish(std::move(Fix));
 }
 
 void offerFix(ZQOpaqueCheck &C, ZQOpaqueCheckFix Fix) {

@@ -48,6 +48,8 @@ private:
   /// A fix of Kind for the file Where lies in; refused when the file
   /// cannot be read.
   ZQOpaqueCheckFix start(int Kind, TSNode Where) const;
+  /// The fix with its edits laid out for the source form.
+  ZQOpaqueCheckFix finish(ZQOpaqueCheckFix Fix) const;
 
   const FortranReader &R;
   mutable std::optional<std::optional<std::string>> Cached;

@@ -3,6 +3,7 @@
 
 #include "analysis/InterchangeLegality.h"
 #include "codegen/DirectiveGenerator.h"
+#include "codegen/FixedFormLines.h"
 #include "model/FileText.h"
 #include "model/MessageId.h"
 #include "model/SourceLanguage.h"
@@ -83,53 +84,246 @@ std::optional<Control> cControl(const std::string &Text, size_t At) {
   return std::nullopt;
 }
 
-// `[name:] do control`: the control up to the end of the statement.
-std::optional<Control> fortranControl(const std::string &Text, size_t At) {
+/// The Fortran source as the interchange reads it: free or fixed form.
+struct FortranText {
+  const std::string &Text;
+  bool Fixed = false;
+
+  size_t lineBegin(size_t At) const {
+    size_t P = At == 0 ? std::string::npos : Text.rfind('\n', At - 1);
+    return P == std::string::npos ? 0 : P + 1;
+  }
+  size_t column(size_t At) const { return At - lineBegin(At); } // 0-based
+  bool isCommentLine(size_t LineBegin) const {
+    size_t E = Text.find('\n', LineBegin);
+    std::string_view L(Text.data() + LineBegin,
+                       (E == std::string::npos ? Text.size() : E) - LineBegin);
+    size_t First = L.find_first_not_of(" \t\r");
+    if (First == std::string_view::npos)
+      return true;
+    if (!Fixed)
+      return L[First] == '!';
+    char C = L[0];
+    return C == 'c' || C == 'C' || C == '*' || C == 'd' || C == 'D' ||
+           (L[First] == '!' && First != 5);
+  }
+  /// Whether the line at LineBegin continues the statement before it
+  /// (fixed form: a mark in column 6).
+  bool isContinuationLine(size_t LineBegin) const {
+    if (LineBegin + 5 >= Text.size() || isCommentLine(LineBegin))
+      return false;
+    for (size_t I = 0; I < 5; ++I)
+      if (Text[LineBegin + I] == '\t' || Text[LineBegin + I] == '\n')
+        return false;
+    char C = Text[LineBegin + 5];
+    return C != ' ' && C != '0' && C != '\n' && C != '\r';
+  }
+  /// The end of the statement text on the line holding At: before a
+  /// comment, the line end, and in fixed form column 73.
+  size_t statementEnd(size_t At) const {
+    size_t Limit = Text.find('\n', At);
+    if (Limit == std::string::npos)
+      Limit = Text.size();
+    if (Fixed && Text[lineBegin(At)] != '\t')
+      Limit = std::min(Limit, lineBegin(At) + 72);
+    char Quote = 0;
+    for (size_t I = At; I < Limit; ++I) {
+      char C = Text[I];
+      if (Quote) {
+        Quote = C == Quote ? 0 : Quote;
+      } else if (C == '\'' || C == '"') {
+        Quote = C;
+      } else if (C == '!' || C == ';') {
+        return I;
+      }
+    }
+    return Limit;
+  }
+  /// Skips blanks, line ends, comments and, in fixed form, what lines
+  /// hold past column 72.
+  size_t skipTrivia(size_t At) const {
+    while (At < Text.size()) {
+      if (At == lineBegin(At) && isCommentLine(At)) {
+        size_t E = Text.find('\n', At);
+        At = E == std::string::npos ? Text.size() : E + 1;
+        continue;
+      }
+      char C = Text[At];
+      if (std::isspace(static_cast<unsigned char>(C))) {
+        ++At;
+      } else if (C == '!' || (Fixed && column(At) >= 72)) {
+        size_t E = Text.find('\n', At);
+        At = E == std::string::npos ? Text.size() : E;
+      } else {
+        break;
+      }
+    }
+    return At;
+  }
+};
+
+size_t skipBlanks(const std::string &Text, size_t At) {
+  while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t'))
+    ++At;
+  return At;
+}
+
+/// `[name:] do [label [,]] control`: the control up to the end of the
+/// statement, over continuation lines; its text as one line in Logical.
+struct FortranControl : Control {
+  std::string Logical;
+  std::string Label; // the terminal label of a labelled loop
+};
+
+std::optional<FortranControl> fortranControl(const FortranText &F, size_t At, std::string &Why) {
+  const std::string &Text = F.Text;
   if (!startsWithWord(Text, At, "do")) {
     size_t Name = At;
     while (Name < Text.size() && isIdentifierChar(Text[Name]))
       ++Name;
-    size_t Colon = Text.find_first_not_of(" \t", Name);
-    if (Name == At || Colon == std::string::npos || Text[Colon] != ':')
+    size_t Colon = skipBlanks(Text, Name);
+    if (Name == At || Colon >= Text.size() || Text[Colon] != ':')
       return std::nullopt;
-    At = Text.find_first_not_of(" \t", Colon + 1);
-    if (At == std::string::npos || !startsWithWord(Text, At, "do"))
+    At = skipBlanks(Text, Colon + 1);
+    if (!startsWithWord(Text, At, "do"))
       return std::nullopt;
   }
-  size_t Begin = Text.find_first_not_of(" \t", At + 2);
-  if (Begin == std::string::npos || std::isdigit(static_cast<unsigned char>(Text[Begin])) ||
-      startsWithWord(Text, Begin, "while") || startsWithWord(Text, Begin, "concurrent"))
+  FortranControl C;
+  size_t Begin = skipBlanks(Text, At + 2);
+  while (Begin < Text.size() && std::isdigit(static_cast<unsigned char>(Text[Begin])))
+    C.Label += Text[Begin++];
+  if (!C.Label.empty()) {
+    Begin = skipBlanks(Text, Begin);
+    if (Begin < Text.size() && Text[Begin] == ',')
+      Begin = skipBlanks(Text, Begin + 1);
+  }
+  if (Begin >= Text.size() || startsWithWord(Text, Begin, "while") ||
+      startsWithWord(Text, Begin, "concurrent"))
     return std::nullopt;
-  size_t End = Text.find_first_of("\n!;&", Begin);
-  if (End == std::string::npos)
-    End = Text.size();
-  if (End < Text.size() && Text[End] == '&')
-    return std::nullopt; // continued: left alone
-  size_t After = End;
-  while (End > Begin && (Text[End - 1] == ' ' || Text[End - 1] == '\t' || Text[End - 1] == '\r'))
-    --End;
-  if (Text.substr(Begin, End - Begin).find('=') == std::string::npos)
+  // The control, line by line.
+  size_t Piece = Begin, End = Begin;
+  for (;;) {
+    size_t Stop = F.statementEnd(Piece);
+    size_t Amp = F.Fixed ? std::string::npos : Text.find('&', Piece);
+    bool Continued = false;
+    if (Amp != std::string::npos && Amp < Stop) {
+      Stop = Amp;
+      Continued = true;
+    }
+    size_t Last = Stop;
+    while (Last > Piece && std::isspace(static_cast<unsigned char>(Text[Last - 1])))
+      --Last;
+    C.Logical += Text.substr(Piece, Last - Piece);
+    if (Last > Piece)
+      End = Last;
+    size_t Next = Text.find('\n', Stop);
+    if (Next == std::string::npos)
+      break;
+    ++Next;
+    if (F.Fixed) {
+      if (!F.isContinuationLine(Next)) {
+        if (F.isCommentLine(Next) && Next < Text.size()) {
+          size_t After = Text.find('\n', Next);
+          if (After != std::string::npos && F.isContinuationLine(After + 1)) {
+            Why = "a comment line interrupts the header of the loop";
+            return std::nullopt;
+          }
+        }
+        break;
+      }
+      Piece = Next + 6;
+    } else {
+      if (!Continued)
+        break;
+      if (F.isCommentLine(Next)) {
+        Why = "a comment line interrupts the header of the loop";
+        return std::nullopt;
+      }
+      Piece = skipBlanks(Text, Next);
+      if (Piece < Text.size() && Text[Piece] == '&')
+        ++Piece;
+    }
+    C.Logical += ' ';
+  }
+  // One blank between the pieces of a continued header, none around them.
+  std::string Collapsed;
+  for (char Ch : C.Logical)
+    if (!(Ch == ' ' || Ch == '\t') || (!Collapsed.empty() && Collapsed.back() != ' '))
+      Collapsed += Ch == '\t' ? ' ' : Ch;
+  while (!Collapsed.empty() && Collapsed.back() == ' ')
+    Collapsed.pop_back();
+  C.Logical = Collapsed;
+  if (C.Logical.find('=') == std::string::npos)
     return std::nullopt;
-  return Control{Begin, End, After};
+  C.Begin = Begin;
+  C.End = End;
+  C.After = End;
+  return C;
 }
 
-// The text between the end of the inner loop and the end of the outer
-// one closes the outer loop and nothing else.
-bool closesOnlyOuter(const std::string &Text, size_t From, size_t OuterLast, bool Fortran,
-                     bool Braced) {
-  size_t At = skipTrivia(Text, From, Fortran);
-  if (!Fortran) {
-    if (!Braced)
-      return From == OuterLast + 1;
-    return At == OuterLast && Text[At] == '}';
-  }
-  if (!startsWithWord(Text, At, "end") && !startsWithWord(Text, At, "enddo"))
-    return false;
+/// The text between the end of the inner loop and the end of the outer
+/// one closes the outer loop and nothing else: nothing when both end at
+/// one labelled statement, else `[label] end do [name]` or `label
+/// continue` with the outer loop's label.
+bool closesOnlyOuter(const FortranText &F, size_t From, size_t OuterLast,
+                     const std::string &OuterLabel) {
+  if (From > OuterLast)
+    return From == OuterLast + 1;
+  size_t At = F.skipTrivia(From);
+  if (At > OuterLast)
+    return true;
   std::string Rest;
-  for (size_t I = At; I <= OuterLast && I < Text.size(); ++I)
-    if (!std::isspace(static_cast<unsigned char>(Text[I])))
-      Rest += static_cast<char>(std::tolower(static_cast<unsigned char>(Text[I])));
-  return Rest.compare(0, 5, "enddo") == 0;
+  for (size_t I = At; I <= OuterLast && I < F.Text.size(); ++I) {
+    if (F.Fixed && F.column(I) >= 72)
+      continue;
+    if (F.Fixed && I == F.lineBegin(I) + 5 && F.isContinuationLine(F.lineBegin(I)))
+      continue;
+    if (!std::isspace(static_cast<unsigned char>(F.Text[I])))
+      Rest += static_cast<char>(std::tolower(static_cast<unsigned char>(F.Text[I])));
+  }
+  if (!OuterLabel.empty()) {
+    if (Rest.compare(0, OuterLabel.size(), OuterLabel) != 0)
+      return false;
+    Rest.erase(0, OuterLabel.size());
+    return Rest == "continue" || Rest.compare(0, 5, "enddo") == 0;
+  }
+  size_t Digits = 0;
+  while (Digits < Rest.size() && std::isdigit(static_cast<unsigned char>(Rest[Digits])))
+    ++Digits;
+  return Rest.compare(Digits, 5, "enddo") == 0;
+}
+
+bool closesOnlyOuterC(const std::string &Text, size_t From, size_t OuterLast, bool Braced) {
+  size_t At = skipTrivia(Text, From, false);
+  if (!Braced)
+    return From == OuterLast + 1;
+  return At == OuterLast && Text[At] == '}';
+}
+
+std::optional<std::pair<Edit, Edit>> planFortran(const ScopeNode &Outer, const ScopeNode &Inner,
+                                                 const std::string &Text, bool Fixed,
+                                                 std::string &Why) {
+  FortranText F{Text, Fixed};
+  std::optional<FortranControl> O = fortranControl(F, Outer.Begin.FileOffset, Why),
+                                I = fortranControl(F, Inner.Begin.FileOffset, Why);
+  if (!O || !I) {
+    if (Why.empty())
+      Why = "the loop statements are not in a form the interchange rewrites";
+    return std::nullopt;
+  }
+  size_t At = F.skipTrivia(O->After);
+  if (At != Inner.Begin.FileOffset ||
+      !closesOnlyOuter(F, Inner.End.FileOffset + 1, Outer.End.FileOffset, O->Label)) {
+    Why = "the loops are not perfectly nested";
+    return std::nullopt;
+  }
+  if (!I->Label.empty() && I->Label == O->Label &&
+      Inner.End.FileOffset != Outer.End.FileOffset) {
+    Why = "the loops share the label " + O->Label + " but do not end at the same statement";
+    return std::nullopt;
+  }
+  return std::make_pair(Edit{O->Begin, O->End - O->Begin, I->Logical},
+                        Edit{I->Begin, I->End - I->Begin, O->Logical});
 }
 
 } // namespace
@@ -137,25 +331,25 @@ bool closesOnlyOuter(const std::string &Text, size_t From, size_t OuterLast, boo
 std::optional<std::pair<Edit, Edit>> planInterchange(const ScopeNode &Outer,
                                                      const ScopeNode &Inner,
                                                      const std::string &Text, std::string &Why) {
-  bool Fortran = Outer.Lang == LangFortran;
-  auto ControlAt = [&](const ScopeNode &L) {
-    return Fortran ? fortranControl(Text, L.Begin.FileOffset) : cControl(Text, L.Begin.FileOffset);
-  };
   if (Outer.End.FileOffset >= Text.size() || Inner.End.FileOffset > Outer.End.FileOffset) {
     Why = "the loops are not where the analysis saw them";
     return std::nullopt;
   }
-  std::optional<Control> O = ControlAt(Outer), I = ControlAt(Inner);
+  if (Outer.Lang == LangFortran)
+    return planFortran(Outer, Inner, Text,
+                       Outer.Begin.FilePath && isFixedFormFortran(*Outer.Begin.FilePath), Why);
+  std::optional<Control> O = cControl(Text, Outer.Begin.FileOffset),
+                         I = cControl(Text, Inner.Begin.FileOffset);
   if (!O || !I) {
     Why = "the loop statements are not in a form the interchange rewrites";
     return std::nullopt;
   }
-  size_t At = skipTrivia(Text, O->After, Fortran);
-  bool Braced = !Fortran && At < Text.size() && Text[At] == '{';
+  size_t At = skipTrivia(Text, O->After, false);
+  bool Braced = At < Text.size() && Text[At] == '{';
   if (Braced)
-    At = skipTrivia(Text, At + 1, Fortran);
+    At = skipTrivia(Text, At + 1, false);
   if (At != Inner.Begin.FileOffset ||
-      !closesOnlyOuter(Text, Inner.End.FileOffset + 1, Outer.End.FileOffset, Fortran, Braced)) {
+      !closesOnlyOuterC(Text, Inner.End.FileOffset + 1, Outer.End.FileOffset, Braced)) {
     Why = "the loops are not perfectly nested";
     return std::nullopt;
   }
@@ -164,6 +358,49 @@ std::optional<std::pair<Edit, Edit>> planInterchange(const ScopeNode &Outer,
   return std::make_pair(Edit{O->Begin, OuterText.size(), InnerText},
                         Edit{I->Begin, InnerText.size(), OuterText});
 }
+
+namespace {
+
+/// A perfect nest of three loops or more: the loop to move innermost takes
+/// the innermost control, the loops below it move up one place each.
+std::unique_ptr<ZQOpaqueCodeGenerator> permuteNest(const ScopeNode &Outer,
+                                                   std::unique_ptr<ZQOpaqueCodeGenerator> G) {
+  auto Fail = [&](const std::string &Why) {
+    G->Messages.push_back(makeMessage(SeverityWarning, MessageCodeGeneration,
+                                      "cannot interchange the loops: " + Why, Outer.Begin));
+    return std::move(G);
+  };
+  std::vector<const ScopeNode *> Chain = perfectChain(Outer);
+  std::optional<size_t> Move = loopToMoveInnermost(Chain);
+  if (!Move)
+    return Fail("the loop does not hold a perfect nest with a loop to move innermost");
+  if (auto Why = permutationObstacle(Chain))
+    return Fail(*Why);
+  std::optional<std::string> Text = readFileText(G->Path);
+  if (!Text)
+    return Fail("cannot read '" + G->Path + "'");
+  // The control of every loop from the one to move down, in its place.
+  std::vector<Edit> Controls;
+  for (size_t I = *Move; I + 1 < Chain.size(); ++I) {
+    std::string Why;
+    auto Pair = planInterchange(*Chain[I], *Chain[I + 1], *Text, Why);
+    if (!Pair)
+      return Fail(Why);
+    if (Controls.empty())
+      Controls.push_back({Pair->first.Offset, Pair->first.Length, Pair->second.Text});
+    Controls.push_back({Pair->second.Offset, Pair->second.Length, Pair->first.Text});
+  }
+  // Rotate: each place takes the control of the loop below it, the
+  // innermost place the control of the loop moved.
+  for (size_t I = 0; I < Controls.size(); ++I)
+    G->Edits.push_back({Controls[I].Offset, Controls[I].Length,
+                        Controls[(I + 1) % Controls.size()].Text});
+  if (Outer.Lang == LangFortran && isFixedFormFortran(G->Path))
+    G->Edits = fitFixedFormEdits(*Text, std::move(G->Edits));
+  return G;
+}
+
+} // namespace
 
 std::unique_ptr<ZQOpaqueCodeGenerator> generateLoopInterchange(const ZQOpaqueCodeGenConfig &Config) {
   auto G = std::make_unique<ZQOpaqueCodeGenerator>();
@@ -174,10 +411,10 @@ std::unique_ptr<ZQOpaqueCodeGenerator> generateLoopInterchange(const ZQOpaqueCod
                                       "cannot interchange the loops: " + Why, Outer.Begin));
     return std::move(G);
   };
+  if (!onlyInnermostChild(Outer))
+    return permuteNest(Outer, std::move(G));
   if (auto Why = interchangeObstacle(Outer))
     return Fail(*Why);
-  if (Outer.Lang == LangFortran && isFixedFormFortran(G->Path))
-    return Fail("fixed-form sources are not rewritten");
   std::optional<std::string> Text = readFileText(G->Path);
   if (!Text)
     return Fail("cannot read '" + G->Path + "'");
@@ -186,6 +423,8 @@ std::unique_ptr<ZQOpaqueCodeGenerator> generateLoopInterchange(const ZQOpaqueCod
   if (!Edits)
     return Fail(Why);
   G->Edits = {Edits->first, Edits->second};
+  if (Outer.Lang == LangFortran && isFixedFormFortran(G->Path))
+    G->Edits = fitFixedFormEdits(*Text, std::move(G->Edits));
   return G;
 }
 

@@ -8,8 +8,11 @@ namespace zq {
 namespace {
 
 void sortEdits(std::vector<Edit> &Edits) {
-  std::stable_sort(Edits.begin(), Edits.end(),
-                   [](const Edit &A, const Edit &B) { return A.Offset < B.Offset; });
+  // An insertion at the offset where a replacement begins goes before the
+  // replaced text.
+  std::stable_sort(Edits.begin(), Edits.end(), [](const Edit &A, const Edit &B) {
+    return A.Offset != B.Offset ? A.Offset < B.Offset : (A.Length == 0 && B.Length != 0);
+  });
 }
 
 } // namespace

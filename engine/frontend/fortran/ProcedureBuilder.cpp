@@ -835,6 +835,26 @@ void ProcedureBuilder::keywordStatement(TSNode S) {
   exitLoops(Loops.size());
 }
 
+void ProcedureBuilder::inputItem(TSNode Item) {
+  if (!is(Item, "implied_do_loop_expression")) {
+    lvalue(Item, UseKind::Write, 0);
+    return;
+  }
+  // (items, i = lo, hi): the bounds are read, the index and the items
+  // written.
+  TSNode Control = childOfType(Item, "loop_control_expression");
+  if (!ts_node_is_null(Control)) {
+    std::vector<TSNode> K = namedChildrenOf(Control);
+    for (size_t I = 1; I < K.size(); ++I)
+      expression(K[I]);
+    if (!K.empty() && isNameNode(K[0]))
+      lvalue(K[0], UseKind::Write, 0);
+  }
+  for (TSNode K : namedChildrenOf(Item))
+    if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
+      inputItem(K);
+}
+
 void ProcedureBuilder::io(TSNode S) {
   // Input and output run in order: nothing around them can run in parallel.
   Current->HasUnknownCalls = true;
@@ -842,12 +862,8 @@ void ProcedureBuilder::io(TSNode S) {
   for (TSNode K : namedChildrenOf(S)) {
     std::string_view T = typeOf(K);
     if (T == "input_item_list") {
-      for (TSNode Item : namedChildrenOf(K)) {
-        if (is(Item, "implied_do_loop_expression"))
-          expression(Item);
-        else
-          lvalue(Item, UseKind::Write, 0);
-      }
+      for (TSNode Item : namedChildrenOf(K))
+        inputItem(Item);
     } else if (T == "keyword_argument") {
       TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
       std::string Spec = ts_node_is_null(Key) ? "" : name(Key);

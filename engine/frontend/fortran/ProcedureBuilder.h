@@ -64,6 +64,9 @@ private:
   void forall(TSNode Forall);
   void keywordStatement(TSNode S);
   void io(TSNode S);
+  /// An item of a read statement's list, implied-do loops included: what
+  /// it names is written.
+  void inputItem(TSNode Item);
   void allocation(TSNode S);
   void subroutineCall(TSNode S);
   void assignment(TSNode S);
