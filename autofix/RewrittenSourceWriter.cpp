@@ -78,7 +78,10 @@ bool writeToStandardOutput(ZQOpaqueRewrites *Rewrites, StringRef Source,
                  MemoryBuffer::getOpenFile(sys::fs::convertFDToNativeFile(
                                                Temp->FD),
                                            Temp->TmpName, -1)) {
-    Streams.log << (*Content)->getBuffer();
+    // The code alone goes to standard output, whatever the run prints.
+    Streams.log.flush();
+    outs() << (*Content)->getBuffer();
+    outs().flush();
     Ok = true;
   } else {
     errorLine(Streams) << Content.getError().message() << "\n";

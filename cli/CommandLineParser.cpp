@@ -6,6 +6,7 @@
 #include "cli/CompletionScripts.h"
 #include "cli/DatabaseMaintenance.h"
 #include "cli/Help.h"
+#include "cli/Pager.h"
 #include "cli/CrashMessage.h"
 #include "cli/RewriteValidation.h"
 #include "cli/Version.h"
@@ -16,6 +17,7 @@
 #include "llvm/Option/Arg.h"
 #include "llvm/Support/Chrono.h"
 #include "llvm/Support/FormatVariadic.h"
+#include "llvm/Support/Process.h"
 
 #include "BuildSettings.h"
 
@@ -140,8 +142,16 @@ bool deriveProgress(ParsedArgumentsData &Data, raw_ostream &Err) {
 /// Step 11: the colour mode of --colors=.
 bool deriveColorMode(ParsedArgumentsData &Data, raw_ostream &Err) {
   Arg *A = Data.getLastArg(OptionID::ColorsEq);
-  if (!A)
+  if (!A) {
+    // Without --colors=: NO_COLOR (any non-empty value) turns colours off,
+    // and output that the pager shows on a terminal keeps them.
+    std::optional<std::string> NoColor = sys::Process::GetEnv("NO_COLOR");
+    if (NoColor && !NoColor->empty())
+      Data.Colors = ColorMode::Never;
+    else if (isPaging())
+      Data.Colors = ColorMode::Always;
     return true;
+  }
   StringRef Value = A->getValue();
   std::optional<ColorMode> Mode = StringSwitch<std::optional<ColorMode>>(Value)
                                       .Case("auto", ColorMode::Auto)
@@ -286,14 +296,16 @@ std::variant<ParsedArguments, int> parseCommandLine(int Argc,
   if (std::optional<int> Status = runInformationalOption(*Data, Out, Err))
     return *Status;
 
-  printRunHeader(*Data, Out);
+  // With `rewrite -o -` standard output carries the code alone.
+  raw_ostream &RunOut = Data->writesCodeToStandardOutput() ? Err : Out;
+  printRunHeader(*Data, RunOut);
   bool HumanReadable = isHumanReadableFormat(Data->getOutputFormat());
-  if (!Data->validateForSubcommand(HumanReadable ? Out : nulls(), Err))
+  if (!Data->validateForSubcommand(HumanReadable ? RunOut : nulls(), Err))
     return 1;
   if (std::optional<int> Status = runDatabaseMaintenance(*Data, Err))
     return *Status;
   if (Data->Command != Subcommand::Format)
-    if (std::optional<int> Status = Data->requireInputs(Out, Err))
+    if (std::optional<int> Status = Data->requireInputs(RunOut, Err))
       return *Status;
 
   ParsedArguments Result(std::move(Data));

@@ -68,12 +68,20 @@ void printCommands(bool ShowHidden, raw_ostream &OS) {
   }
 }
 
+/// True for an option that the subcommand's help lists although the
+/// subcommand refuses it: --csv is a format of diagnose's tables only.
+bool isRefusedBy(OptionID ID, std::optional<Subcommand> Command) {
+  return ID == OptionID::Csv && Command != Subcommand::Diagnose;
+}
+
 void printOptionSection(raw_ostream &OS, StringRef Heading, unsigned Mask,
-                        bool ShowHidden, OptionID Group, OptionID Excluded) {
+                        bool ShowHidden, OptionID Group, OptionID Excluded,
+                        std::optional<Subcommand> Command) {
   writeHeading(OS, Heading);
   const TalvoOptTable &Table = getOptionTable();
   for (unsigned ID = 1; ID <= Table.getNumOptions(); ++ID)
-    printOptionHelp(OS,
+    if (!isRefusedBy(static_cast<OptionID>(ID), Command))
+      printOptionHelp(OS,
                     getListedOption(Table, static_cast<OptionID>(ID), Mask,
                                     ShowHidden, Group, Excluded),
                     ShowHidden);
@@ -172,11 +180,11 @@ void printHelp(StringRef ProgramName, std::optional<Subcommand> Command,
   unsigned Mask = getVisibilityMask(Command);
   if (Command)
     printOptionSection(OS, "Command options:", Mask, ShowHidden,
-                       OptionID::INVALID, OptionID::GeneralGroup);
+                       OptionID::INVALID, OptionID::GeneralGroup, Command);
   else
     printCommands(ShowHidden, OS);
   printOptionSection(OS, "Common options:", Mask, ShowHidden,
-                     OptionID::GeneralGroup, OptionID::INVALID);
+                     OptionID::GeneralGroup, OptionID::INVALID, Command);
   if (OS.GetNumBytesInBuffer())
     OS.flush();
 }

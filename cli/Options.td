@@ -170,7 +170,6 @@ def Dumpversion : Flag<["--"], "dumpversion">,
   HelpText<"Dump the version string only">;
 def Everything : Flag<["--"], "everything">,
   Visibility<[VisNoSubcommand, VisRewrite]>,
-  Flags<[HelpHidden]>,
   HelpText<"Apply the rewrites to all found checkers">;
 def Exclude : Separate<["--"], "exclude">,
   Visibility<[VisNoSubcommand, VisCommon, VisChecks, VisDev, VisDiagnose, VisReport, VisRoi, VisScreening, VisTechnicalDebt]>,
@@ -435,7 +434,6 @@ def Summary : Flag<["--"], "summary">,
   HelpText<"Perform a high-level pattern and opportunity analysis over the loops of the given input(s)">;
 def Support : Flag<["--"], "support">,
   Visibility<[VisDiagnose]>,
-  Flags<[HelpHidden]>,
   HelpText<"Report support for the target Code at different levels of Talvo's pipeline">;
 def TargetArch : Separate<["--"], "target-arch">,
   Visibility<CheckFilterSubcommands>,

@@ -43,14 +43,15 @@ void closeIfOpen(int &FD) {
 // Runs in the forked child: becomes the pager, or reports through
 // \p StatusFD why it could not.
 [[noreturn]] void execPager(int ReadFD, int StatusFD,
-                            const SmallVector<std::string, 2> &Args) {
+                            const SmallVector<std::string, 3> &Args) {
   if (::dup2(ReadFD, STDIN_FILENO) < 0) {
     int Errno = errno;
     (void)!::write(StatusFD, &Errno, sizeof(Errno));
     ::_exit(127);
   }
-  const char *Argv[3] = {Args[0].c_str(),
-                         Args.size() > 1 ? Args[1].c_str() : nullptr, nullptr};
+  const char *Argv[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (size_t I = 0; I != Args.size() && I != 3; ++I)
+    Argv[I] = Args[I].c_str();
   ::execvp(Argv[0], const_cast<char *const *>(Argv));
   int Errno = errno;
   (void)!::write(StatusFD, &Errno, sizeof(Errno));
@@ -89,10 +90,13 @@ void interruptedWhilePaging() {
 
 } // namespace
 
-SmallVector<std::string, 2> pagerArguments(StringRef Program) {
-  SmallVector<std::string, 2> Args{Program.str()};
-  if (Program.size() > 3 && Program.ends_with("less"))
-    Args.push_back("--quit-if-one-screen --RAW-CONTROL-CHARS");
+SmallVector<std::string, 3> pagerArguments(StringRef Program) {
+  SmallVector<std::string, 3> Args{Program.str()};
+  if (Program.size() > 3 && Program.ends_with("less")) {
+    // One word each: less takes a single argument as one option.
+    Args.push_back("--quit-if-one-screen");
+    Args.push_back("--RAW-CONTROL-CHARS");
+  }
   return Args;
 }
 
@@ -115,7 +119,7 @@ void startPager() {
     writeStderr("Could not create pipe for pager. Proceeding without it.\n");
     return;
   }
-  SmallVector<std::string, 2> Args = pagerArguments(*Program);
+  SmallVector<std::string, 3> Args = pagerArguments(*Program);
   std::fflush(nullptr);
   pid_t Pid = ::fork();
   if (Pid < 0) {
@@ -154,6 +158,8 @@ void startPager() {
   std::atexit(finishPager);
   sys::SetInterruptFunction(interruptedWhilePaging);
 }
+
+bool isPaging() { return Pager.Pid >= 0; }
 
 bool outputReachesTerminal() {
   return Pager.Pid >= 0 || ::isatty(STDOUT_FILENO);

@@ -18,7 +18,9 @@ namespace talvo {
 void startPager();
 
 /// The argument vector of the pager program named by \p Pager.
-llvm::SmallVector<std::string, 2> pagerArguments(llvm::StringRef Pager);
+llvm::SmallVector<std::string, 3> pagerArguments(llvm::StringRef Pager);
+/// True while the pager shows the run's output.
+bool isPaging();
 
 /// True when the run's standard output reaches a terminal, directly or
 /// through the pager.

@@ -58,6 +58,11 @@ bool ParsedArgumentsData::hasGodMode() {
   return getLastArg(OptionID::Godmode) != nullptr;
 }
 
+bool ParsedArgumentsData::writesCodeToStandardOutput() {
+  return getSubcommand() == Subcommand::Rewrite &&
+         getLastArgValue(OptionID::OutFile, false) == StringRef("-");
+}
+
 OutputFormat ParsedArgumentsData::getOutputFormat() {
   if (getLastArg(OptionID::Csv))
     return OutputFormat::Csv;

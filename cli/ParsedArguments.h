@@ -60,6 +60,9 @@ struct ParsedArgumentsData {
   Subcommand getSubcommand() const;
   bool hasGodMode();
   OutputFormat getOutputFormat();
+  /// True for `rewrite -o -`: standard output carries the rewritten code
+  /// only, and everything else the run prints goes to standard error.
+  bool writesCodeToStandardOutput();
 
   /// Writes "<program>: warning: " and returns OS, or returns a stream that
   /// discards everything when warnings are off.
@@ -145,6 +148,9 @@ public:
   }
   bool hasCompilerDrivenMode();
   bool hasGodMode() { return Data->hasGodMode(); }
+  bool writesCodeToStandardOutput() {
+    return Data->writesCodeToStandardOutput();
+  }
   bool hasStopOnError();
   std::optional<std::string> getCFlags();
   std::optional<std::string> getCxxFlags();

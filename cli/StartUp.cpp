@@ -28,8 +28,12 @@ std::variant<std::unique_ptr<Tool>, int> createTool(int Argc,
   if (int *Status = std::get_if<int>(&Parsed))
     return *Status;
 
-  auto TheTool = std::make_unique<Tool>(
-      Argc, Argv, Out, Err, std::move(std::get<ParsedArguments>(Parsed)));
+  ParsedArguments &Arguments = std::get<ParsedArguments>(Parsed);
+  // `rewrite -o -` keeps standard output for the rewritten code: the run's
+  // own output goes to standard error.
+  raw_ostream &RunOut = Arguments.writesCodeToStandardOutput() ? Err : Out;
+  auto TheTool = std::make_unique<Tool>(Argc, Argv, RunOut, Err,
+                                        std::move(Arguments));
   if (TheTool->arguments.getSubcommand() == Subcommand::Format)
     return TheTool;
 

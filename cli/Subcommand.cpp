@@ -18,7 +18,7 @@ constexpr SubcommandInfo Subcommands[] = {
      "Report opportunities, recommendations and other actionable items found "
      "in the input(s)"},
     {Subcommand::Dev, "dev", true, "Print internal diagnostic messages only"},
-    {Subcommand::Diagnose, "diagnose", true,
+    {Subcommand::Diagnose, "diagnose", false,
      "Perform low-level analysis of specific aspects of the code"},
     {Subcommand::Format, "format", false, "Format Fortran code"},
     {Subcommand::Report, "report", false,

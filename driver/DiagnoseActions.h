@@ -10,7 +10,8 @@
 namespace talvo {
 
 /// The common part of the five loop reports: one visitor over one vector
-/// of the action's LoopResults, no check enabled.
+/// of the action's LoopResults, no check enabled unless the report shows
+/// checks.
 class LoopReportAction : public AnalysisAction {
 public:
   using AnalysisAction::AnalysisAction;
@@ -29,9 +30,15 @@ protected:
   LoopResults loopResults;
 };
 
+/// The loop summary: its "Checks" and "Has AutoFix" columns need the
+/// run's checks, so this report enables them.
 class SummaryOption : public LoopReportAction {
 public:
   using LoopReportAction::LoopReportAction;
+
+  std::vector<ZQCheckID> getCheckIds() override {
+    return AnalysisAction::getCheckIds();
+  }
 
 protected:
   VisitorPtr makeLoopVisitor() override;

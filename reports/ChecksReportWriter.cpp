@@ -12,10 +12,12 @@
 #include "reports/TableRenderer.h"
 #include "reports/html/HtmlReportWriter.h"
 #include "support/DisplayNames.h"
+#include "support/PathCompare.h"
 
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SetVector.h"
 #include "llvm/Support/FormatVariadic.h"
+#include "llvm/Support/Path.h"
 
 using namespace llvm;
 
@@ -185,15 +187,30 @@ SarifExecutionOutcome makeSarifOutcome(const TalvoExecutionStats &Stats,
   return Outcome;
 }
 
+SarifProject makeSarifProject(const Tool &TheTool, ArrayRef<std::string> Sources) {
+  SarifProject Project;
+  if (const std::optional<std::string> &Database =
+          TheTool.executionInfo.CompilationDatabasePath;
+      Database && !Database->empty())
+    Project.databaseDirectory = makeAbsolutePath(
+        sys::path::parent_path(makeAbsolutePath(*Database)));
+  Project.sources.assign(Sources.begin(), Sources.end());
+  Project.securitySeverity =
+      (TheTool.arguments.getFlags() & ArgumentFlag::Sast) != 0;
+  return Project;
+}
+
 void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
                       const TimeSpan &Span, const Tool &TheTool,
-                      const SarifExecutionOutcome &Outcome) {
+                      const SarifExecutionOutcome &Outcome,
+                      ArrayRef<std::string> Sources) {
   SetVector<ZQCheckID, SmallVector<ZQCheckID, 16>> RuleIds;
   for (const CheckRecord &Record : Report.checks)
     RuleIds.insert(Record.checkId);
   std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
   writeSarifLog(OS, TheTool.buildCommandLineText(), Span,
-                RuleIds.getArrayRef(), Sorted, Outcome);
+                RuleIds.getArrayRef(), Sorted, Outcome,
+                makeSarifProject(TheTool, Sources));
 }
 
 void writeChecksText(OutputStreams &Streams,
@@ -212,10 +229,14 @@ void writeChecksText(OutputStreams &Streams,
     closeJsonReport(Writer);
     break;
   }
-  case OutputFormat::Sarif:
+  case OutputFormat::Sarif: {
+    std::vector<std::string> Sources;
+    for (const auto &Entry : Statistics)
+      Sources.push_back(Entry.first.str().str());
     writeChecksSarif(Streams.output, Report, AnalysisTime, TheTool,
-                     makeSarifOutcome(Stats, Streams.errorReported));
+                     makeSarifOutcome(Stats, Streams.errorReported), Sources);
     break;
+  }
   case OutputFormat::Html:
     writeHtmlReportIfRequested(Streams, Statistics, Report, Stats, TheTool);
     break;

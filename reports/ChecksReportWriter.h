@@ -41,10 +41,15 @@ void writeCheckJson(const CheckRecord &Record, llvm::json::OStream &JSON,
                     SourceLineCache &Cache);
 void writeCheckJsonArray(llvm::ArrayRef<CheckRecord> Records,
                          llvm::json::OStream &JSON, SourceLineCache &Cache);
-/// The SARIF log of the run's checks.
+/// The SARIF log of the run's checks; Sources are the analysed files.
 void writeChecksSarif(llvm::raw_ostream &OS, const ChecksReport &Report,
                       const TimeSpan &Span, const Tool &TheTool,
-                      const SarifExecutionOutcome &Outcome);
+                      const SarifExecutionOutcome &Outcome,
+                      llvm::ArrayRef<std::string> Sources = {});
+/// The project of a SARIF log: the database's folder, the sources and
+/// whether security checks are ranked (--sast).
+SarifProject makeSarifProject(const Tool &TheTool,
+                              llvm::ArrayRef<std::string> Sources);
 /// The outcome of a run for its SARIF log: failed when Errors is set or
 /// files failed, with one notification per language that lost files.
 SarifExecutionOutcome makeSarifOutcome(const TalvoExecutionStats &Stats,

@@ -1,19 +1,26 @@
 #include "reports/SarifLog.h"
 
 #include "checks/CheckCatalogue.h"
+#include "checks/CheckTags.h"
 #include "reports/CheckPrinter.h"
 #include "reports/SarifBaseUris.h"
 #include "reports/TableRenderer.h"
 #include "support/DisplayNames.h"
 #include "support/IndentedStream.h"
 #include "support/PathCompare.h"
+#include "support/SourceLineCache.h"
 
 #include "BuildSettings.h"
 
 #include "zq/Checks.h"
 
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/StringExtras.h"
+#include "llvm/Support/Format.h"
+#include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/JSON.h"
 #include "llvm/Support/Path.h"
+#include "llvm/Support/xxhash.h"
 
 #include <ctime>
 
@@ -46,16 +53,21 @@ StringRef getSarifLevel(ZQCheckID Id) {
 
 class SarifWriter {
 public:
-  SarifWriter(raw_ostream &OS) : JSON(OS, 0) {}
+  SarifWriter(raw_ostream &OS, const SarifProject &Project)
+      : JSON(OS, 0), Project(Project) {}
 
   void writeLog(StringRef CommandLine, const TimeSpan &Span,
                 ArrayRef<ZQCheckID> RuleIds, ArrayRef<CheckRecord> Records,
                 const SarifExecutionOutcome &Outcome) {
-    std::vector<std::string> Paths;
-    for (const CheckRecord &Record : Records)
-      for (const FilePosition &Position : Record.positions)
-        Paths.push_back(getAbsolutePath(Record, Position.getPath()));
-    Bases = collectSarifBaseUris(Paths);
+    if (std::optional<std::string> Root = findSarifProjectRoot(Project)) {
+      Bases.push_back({std::move(*Root), "SRCROOT0"});
+    } else {
+      std::vector<std::string> Paths;
+      for (const CheckRecord &Record : Records)
+        for (const FilePosition &Position : Record.positions)
+          Paths.push_back(getAbsolutePath(Record, Position.getPath()));
+      Bases = collectSarifBaseUris(Paths);
+    }
     JSON.object([&] {
       JSON.attribute("version", "2.1.0");
       JSON.attribute("$schema", SarifSchemaUri);
@@ -108,15 +120,54 @@ private:
     JSON.object([&] {
       JSON.attribute("id", TextId);
       JSON.attribute("name", getCheckTitle(Id));
-      JSON.attributeObject("defaultConfiguration", [&] {
-        JSON.attribute("level", getSarifLevel(Id));
+      JSON.attributeObject("shortDescription", [&] {
+        JSON.attribute("text", getCheckTitle(Id));
       });
       JSON.attributeObject("fullDescription", [&] {
         JSON.attribute("text", getRuleDescription(Id));
       });
-      JSON.attribute("helpUri",
-                     (Twine(TALVO_CHECKS_CATALOGUE_URL) + "/Checks/" + TextId).str());
+      JSON.attributeObject("defaultConfiguration", [&] {
+        JSON.attribute("level", getSarifLevel(Id));
+      });
+      JSON.attributeObject("help", [&] {
+        JSON.attribute("text", makeRuleHelp(Id, /*Markdown=*/false));
+        JSON.attribute("markdown", makeRuleHelp(Id, /*Markdown=*/true));
+      });
+      if (StringRef Catalogue = TALVO_CHECKS_CATALOGUE_URL; !Catalogue.empty())
+        JSON.attribute("helpUri", (Catalogue + "/Checks/" + TextId).str());
+      JSON.attributeObject("properties", [&] {
+        JSON.attributeArray("tags", [&] {
+          for (const std::string &Tag : getSarifRuleTags(Id))
+            JSON.value(Tag);
+        });
+        if (Project.securitySeverity &&
+            (libzq_CheckID_isTaggedWith(Id, tags::Security) ||
+             libzq_CheckID_isTaggedWith(Id, tags::CWE))) {
+          if (StringRef Severity = getSecuritySeverity(Id); !Severity.empty())
+            JSON.attribute("security-severity", Severity);
+        }
+      });
     });
+  }
+
+  /// The help of a rule: what to do (the title), why (the description) and
+  /// whether the tool can do it.
+  static std::string makeRuleHelp(ZQCheckID Id, bool Markdown) {
+    std::string Help;
+    raw_string_ostream OS(Help);
+    if (Markdown)
+      OS << "**" << getCheckTitle(Id) << "**\n\n";
+    else
+      OS << getCheckTitle(Id) << ".\n\n";
+    OS << getRuleDescription(Id);
+    if (hasAutoFix(Id)) {
+      OS << "\n\nThe fix can be applied automatically: ";
+      if (Markdown)
+        OS << "`talvo rewrite --check-id " << getCheckTextId(Id) << "`.";
+      else
+        OS << "talvo rewrite --check-id " << getCheckTextId(Id) << ".";
+    }
+    return Help;
   }
 
   void writeInvocation(StringRef CommandLine, const TimeSpan &Span,
@@ -180,35 +231,113 @@ private:
       raw_indented_ostream Indented(MessageOS, 2, 0);
       printCheckMessage(Record, Indented);
     }
+    Message = makeProjectRelative(Message);
     JSON.object([&] {
       JSON.attribute("ruleId", getCheckTextId(Record.checkId));
       JSON.attribute("rank", getSarifRank(Record.checkId));
       JSON.attributeObject("message", [&] {
         JSON.attribute("text", toJsonText(Message));
       });
+      // A macro that expands an argument twice reports the same place twice;
+      // a location is listed once.
+      SmallVector<std::pair<std::string, const FilePosition *>, 1> Locations;
+      for (const FilePosition &Position : Record.positions)
+        addUnique(Locations, getAbsolutePath(Record, Position.getPath()),
+                  Position);
       JSON.attributeArray("locations", [&] {
-        for (const FilePosition &Position : Record.positions)
-          writeLocation(getAbsolutePath(Record, Position.getPath()), Position,
-                        nullptr);
+        for (const auto &[Path, Position] : Locations)
+          writeLocation(Path, *Position, nullptr);
+      });
+      JSON.attributeObject("partialFingerprints", [&] {
+        JSON.attribute("talvoFingerprint/v1",
+                       makeFingerprint(Record, Locations.front().first,
+                                       *Locations.front().second));
       });
       if (Record.relatedCodes.empty())
         return;
+      SmallVector<std::pair<std::string, const FilePosition *>, 4> Related;
+      SmallVector<const std::string *, 4> Messages;
+      for (const RelatedCode &Code : Record.relatedCodes)
+        for (const RelatedCodeLine &Line : Code.lines) {
+          StringRef Path = Line.position.getPath();
+          std::string Absolute = sys::path::is_absolute(Path)
+                                     ? Path.str()
+                                     : getAbsolutePath(Record, Path);
+          if (addUnique(Related, std::move(Absolute), Line.position))
+            Messages.push_back(Line.title ? &*Line.title : &Code.subtitle);
+        }
       JSON.attributeArray("relatedLocations", [&] {
-        for (const RelatedCode &Code : Record.relatedCodes)
-          for (const RelatedCodeLine &Line : Code.lines) {
-            StringRef Path = Line.position.getPath();
-            std::string Absolute = sys::path::is_absolute(Path)
-                                       ? Path.str()
-                                       : getAbsolutePath(Record, Path);
-            writeLocation(Absolute, Line.position,
-                          Line.title ? &*Line.title : &Code.subtitle);
-          }
+        for (size_t I = 0; I != Related.size(); ++I)
+          writeLocation(Related[I].first, *Related[I].second, Messages[I]);
       });
     });
   }
 
+  /// The text with the paths under the project root written relative to
+  /// it, as the locations are: a log describes the project, not the machine
+  /// that analysed it. Only whole paths are shortened: the root must follow
+  /// a blank, a quote or the start of a line.
+  std::string makeProjectRelative(StringRef Text) const {
+    if (Bases.empty() || Bases.front().directory == "/")
+      return Text.str();
+    std::string Root = Bases.front().directory + "/";
+    std::string Out;
+    Out.reserve(Text.size());
+    size_t Start = 0;
+    for (size_t Found = Text.find(Root); Found != StringRef::npos;
+         Found = Text.find(Root, Found + 1)) {
+      char Before = Found == 0 ? '\n' : Text[Found - 1];
+      if (Before != ' ' && Before != '\'' && Before != '"' && Before != '\n')
+        continue;
+      Out += Text.slice(Start, Found);
+      Start = Found + Root.size();
+    }
+    Out += Text.substr(Start);
+    return Out;
+  }
+
+  /// Appends the place unless the list holds the same file, line and column;
+  /// true when appended.
+  template <typename List>
+  static bool addUnique(List &Places, std::string Path,
+                        const FilePosition &Position) {
+    for (const auto &[Known, KnownPosition] : Places)
+      if (Known == Path && KnownPosition->getLine() == Position.getLine() &&
+          KnownPosition->getColumn() == Position.getColumn())
+        return false;
+    Places.emplace_back(std::move(Path), &Position);
+    return true;
+  }
+
+  /// A fingerprint that survives other runs, other machines and lines moved
+  /// by edits elsewhere: the check, the file relative to the project and
+  /// the text of the reported line with its blanks dropped, then the count
+  /// of earlier results with the same key.
+  std::string makeFingerprint(const CheckRecord &Record, StringRef Path,
+                              const FilePosition &Position) {
+    std::string Key = getCheckTextId(Record.checkId).str();
+    Key += '\0';
+    if (auto Found = findSarifBase(Bases, Path))
+      Key += Found->first;
+    else
+      Key += Path;
+    Key += '\0';
+    std::optional<std::string> Line = getSourceLine(Lines, Position);
+    StringRef Text = Line ? StringRef(*Line) : StringRef(Record.title);
+    for (char C : Text)
+      if (!isSpace(C))
+        Key += C;
+    uint64_t Hash = xxh3_64bits(Key);
+    unsigned Occurrence = ++Occurrences[Hash];
+    return formatv("{0}:{1}", format_hex_no_prefix(Hash, 16), Occurrence)
+        .str();
+  }
+
   json::OStream JSON;
+  const SarifProject &Project;
   SarifBaseList Bases;
+  SourceLineCache Lines;
+  DenseMap<uint64_t, unsigned> Occurrences;
 };
 
 } // namespace
@@ -240,8 +369,65 @@ std::string formatSarifTime(TimeSpan::TimePoint Time) {
 
 void writeSarifLog(raw_ostream &OS, StringRef CommandLine, const TimeSpan &Span,
                    ArrayRef<ZQCheckID> RuleIds, ArrayRef<CheckRecord> Records,
-                   const SarifExecutionOutcome &Outcome) {
-  SarifWriter(OS).writeLog(CommandLine, Span, RuleIds, Records, Outcome);
+                   const SarifExecutionOutcome &Outcome,
+                   const SarifProject &Project) {
+  SarifWriter(OS, Project).writeLog(CommandLine, Span, RuleIds, Records,
+                                    Outcome);
+}
+
+std::optional<std::string> findSarifProjectRoot(const SarifProject &Project) {
+  std::vector<std::string> Paths = Project.sources;
+  // A name inside the folder makes the folder itself a candidate root.
+  if (!Project.databaseDirectory.empty())
+    Paths.push_back(Project.databaseDirectory + "/.");
+  if (Paths.empty())
+    return std::nullopt;
+  SarifBaseList Bases = collectSarifBaseUris(Paths);
+  if (Bases.size() != 1)
+    return std::nullopt;
+  return std::move(Bases.front().directory);
+}
+
+StringRef getSecuritySeverity(ZQCheckID Id) {
+  switch (getCheckSeverity(Id)) {
+  case CheckSeverity::High:
+    return "8.0";
+  case CheckSeverity::Medium:
+    return "5.5";
+  case CheckSeverity::Low:
+    return "3.0";
+  case CheckSeverity::None:
+    break;
+  }
+  return "";
+}
+
+std::vector<std::string> getSarifRuleTags(ZQCheckID Id) {
+  struct Group {
+    CheckTag head;
+    StringRef prefix;
+  };
+  static const Group Groups[] = {{tags::Category, ""},
+                                 {tags::CWE, "external/cwe/"},
+                                 {tags::SeiCertC, "external/cert/"},
+                                 {tags::SeiCertCpp, "external/cert/"},
+                                 {tags::ISO, "external/iso-24772-8/"}};
+  std::vector<std::string> Tags;
+  for (const Group &G : Groups)
+    for (CheckTag Tag = G.head + 1; Tag <= tags::Last; ++Tag) {
+      if (!libzq_CheckTag_isTagAncestorOfOrEqual(G.head, Tag))
+        continue;
+      if (!libzq_CheckID_isTaggedWith(Id, Tag))
+        continue;
+      StringRef Name = getCheckTagName(Tag);
+      if (Name.empty())
+        continue;
+      if (G.head == tags::CWE && Name.consume_front("CWE"))
+        Tags.push_back((G.prefix + "cwe-" + Name).str());
+      else
+        Tags.push_back((G.prefix + Name).str());
+    }
+  return Tags;
 }
 
 } // namespace talvo

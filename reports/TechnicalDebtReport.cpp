@@ -40,10 +40,17 @@ void printTechnicalDebtMetric(raw_ostream &OS,
       OS << "n/a";
     break;
   case 2:
-    OS << Statistics.numChecks;
+    if (Statistics.analyzed)
+      OS << Statistics.numChecks;
+    else
+      OS << "n/a";
     break;
   case 3:
-    OS << Statistics.technicalDebtScore;
+    // A file the library could not analyse has no score, not a score of 0.
+    if (Statistics.analyzed)
+      OS << Statistics.technicalDebtScore;
+    else
+      OS << "n/a";
     break;
   default:
     failOnImpossibleCell(TechnicalDebtCellError, Metric + 1, Row);

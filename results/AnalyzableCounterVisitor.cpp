@@ -117,8 +117,10 @@ VisitResult AnalyzableCounterVisitor::visitModuleResult(ModuleResult &R) {
   case ZQ_MODULE_ERROR_MISSING_EXTERNAL_MODULES:
   case ZQ_MODULE_ERROR_MISSING_INTERNAL_MODULES:
   case ZQ_MODULE_ERROR_UNREACHABLE_INTERNAL_MODULES:
+    // Without its modules the library cannot analyse the files: unless the
+    // module was entered (and its files counted) they were not analysed.
     ++stats->invocationsWithMissingModules;
-    countVisitedFiles(/*Failed=*/false);
+    countVisitedFiles(/*Failed=*/true);
     break;
   case ZQ_MODULE_ERROR_CHECK_ERRORS:
   case ZQ_MODULE_ERROR_HANDLED:

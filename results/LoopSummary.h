@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace talvo {
@@ -66,8 +68,9 @@ std::optional<FilePosition> getScopeBeginPosition(ZQOpaqueScope *Scope,
 /// The library's loop depth of a loop scope, minus one.
 int32_t getLoopDepth(ZQOpaqueScope *Loop);
 
-/// Appends one record per loop scope to its owner's vector. Analyses,
-/// sections and checks go to the record appended last.
+/// Appends one record per loop scope to its owner's vector. Analyses and
+/// sections go to the record appended last; a check goes to the innermost
+/// loop that contains its position, whenever the library reports it.
 class LoopSummaryVisitor : public LocationTrackVisitor {
 public:
   explicit LoopSummaryVisitor(std::vector<LoopSummaryRecord> &Records)
@@ -77,6 +80,7 @@ public:
   VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &Analysis) override;
   VisitResult enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) override;
   VisitResult visitCheck(ZQOpaqueCheck *&Check) override;
+  VisitResult enterInvocation(ZQOpaqueInvocation *&Invocation) override;
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "LoopsSummary";
   }
@@ -84,7 +88,19 @@ public:
   std::vector<LoopSummaryRecord> &getRecords() { return *records; }
 
 private:
+  /// The source range of a loop of the current invocation and its record.
+  struct LoopExtent {
+    size_t record;
+    std::string path;
+    std::pair<unsigned, unsigned> begin, end;
+  };
+
+  /// The record of the innermost loop of this invocation whose range holds
+  /// the position; null when no loop does.
+  LoopSummaryRecord *findEnclosingLoop(ZQOpaquePosition *Position);
+
   std::vector<LoopSummaryRecord> *records;
+  std::vector<LoopExtent> extents;
 };
 
 } // namespace talvo

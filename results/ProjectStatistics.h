@@ -25,6 +25,9 @@ struct FileStatistics {
   /// The duration of the invocation that analysed the file.
   std::optional<std::chrono::nanoseconds> analysisTime;
   uint64_t numChecks = 0;
+  /// False for an input file the library did not analyse (it failed to
+  /// compile or its modules are missing): its counts mean nothing then.
+  bool analyzed = true;
 };
 
 struct ProjectStatistics : FileStatistics {

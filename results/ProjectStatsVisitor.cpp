@@ -32,8 +32,11 @@ VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
   LocationTrackVisitor::visitInputFile(Path);
   addFileStatistics(*currentFile);
-  getFileStatistics(*currentFile).linesOfCode = countSourceLines(
+  FileStatistics &Statistics = getFileStatistics(*currentFile);
+  Statistics.linesOfCode = countSourceLines(
       *currentFile, invocationLanguage.value_or(SourceLanguage::Other));
+  // Analysed once the library enters the invocation's module.
+  Statistics.analyzed = false;
   invocationFiles.insert(*currentFile);
   return VisitResult::Continue;
 }
@@ -44,6 +47,14 @@ VisitResult BaseProjectStatsVisitor::exitInvocation() {
   if (invocationTime.Start)
     for (const std::string &File : invocationFiles)
       getFileStatistics(File).analysisTime = invocationTime.getDuration();
+  return VisitResult::Continue;
+}
+
+VisitResult
+BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
+  LocationTrackVisitor::enterModule(M);
+  for (const std::string &File : invocationFiles)
+    getFileStatistics(File).analyzed = true;
   return VisitResult::Continue;
 }
 

@@ -23,6 +23,7 @@ public:
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult exitInvocation() override;
+  VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
 
   /// The record of the path, created when missing.
   virtual FileStatistics &getFileStatistics(llvm::StringRef Path) = 0;

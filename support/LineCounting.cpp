@@ -2,6 +2,8 @@
 
 #include "support/SourceFileText.h"
 
+#include "llvm/Support/Path.h"
+
 using namespace llvm;
 
 namespace talvo {
@@ -70,7 +72,7 @@ uint32_t countCSourceLines(StringRef Text) {
   return Lines + (HoldsCode ? 1 : 0);
 }
 
-uint32_t countFortranSourceLines(StringRef Text) {
+uint32_t countFortranSourceLines(StringRef Text, bool FixedForm) {
   uint32_t Lines = 0;
   bool HoldsCode = false;
   bool AtLineStart = true;
@@ -78,6 +80,19 @@ uint32_t countFortranSourceLines(StringRef Text) {
   const size_t End = Text.size();
   while (I < End) {
     char C = Text[I];
+    if (FixedForm && AtLineStart &&
+        (C == 'C' || C == 'c' || C == '*' || C == '!')) {
+      // A comment line as a whole; directives are code.
+      StringRef Rest = Text.substr(I + 1);
+      if (Rest.starts_with_insensitive("$omp") ||
+          Rest.starts_with_insensitive("$acc") ||
+          Rest.starts_with_insensitive("$hpf"))
+        HoldsCode = true;
+      size_t LineFeed = Text.find('\n', I);
+      I = LineFeed == StringRef::npos ? End : LineFeed;
+      AtLineStart = false;
+      continue;
+    }
     if (C == '\n') {
       if (HoldsCode)
         ++Lines;
@@ -115,8 +130,18 @@ uint32_t countFileLinesOfCode(StringRef Path, SourceLanguage Language) {
   if (!File)
     return 0;
   return Language == SourceLanguage::Fortran
-             ? countFortranSourceLines(File->getText())
+             ? countFortranSourceLines(File->getText(),
+                                       hasFixedFormExtension(Path))
              : countCSourceLines(File->getText());
+}
+
+bool hasFixedFormExtension(StringRef Path) {
+  StringRef Extension = sys::path::extension(Path);
+  return Extension.equals_insensitive(".f") ||
+         Extension.equals_insensitive(".for") ||
+         Extension.equals_insensitive(".f77") ||
+         Extension.equals_insensitive(".ftn") ||
+         Extension.equals_insensitive(".fpp");
 }
 
 } // namespace talvo

@@ -44,6 +44,9 @@ unsigned printMessages(OutputStreams &Streams, ZQOpaqueMessageList *List,
 } // namespace
 
 void printCompilerOutput(OutputStreams &Streams, StringRef Text) {
+  // A compilation that printed nothing gets no heading of its own.
+  if (Text.empty())
+    return;
   printColored(Streams.error, raw_ostream::BLUE,
                "\nCOMPILER INVOCATION OUTPUT\n\n");
   Streams.error << Text;
@@ -152,14 +155,18 @@ VisitResult MiscMessagePrinterVisitor::visitSkippedInvocation(
 VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
   if (visitConfiguration->showFailures) {
     ModuleErrorInfo Info = readModuleErrorInfo(R);
-    if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED) {
+    // The compilation messages of this invocation have told of the failure
+    // already: the result repeats them.
+    if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED && !failureReported) {
       beginError() << "failed to analyze '" << moduleCommand.value_or("")
                    << "'\n\n";
-      streams->error << reportOutput(R.report.get());
       EngineHandle<ZQOpaqueMessageList> Messages =
           reportMessages(R.report.get());
-      printMessages(*streams, Messages.get(), MessageSeverity::Fatal,
-                    MessageSeverity::Info);
+      // The compiler's output repeats the messages: it stands for them only
+      // when there are none.
+      if (printMessages(*streams, Messages.get(), MessageSeverity::Fatal,
+                        MessageSeverity::Info) == 0)
+        streams->error << reportOutput(R.report.get());
     }
   } else if (visitConfiguration->showCompilerOutput) {
     printCompilerOutput(R.report.get());

@@ -240,6 +240,7 @@ private:
                   : P.U->Kind == UseKind::Write ? ZQAccessKind_Write
                                                 : ZQAccessKind_ReadWrite;
       Out.Member = P.U->Member;
+      Out.Var = P.U->Var;
       if (P.U->IsElement) {
         Out.Access = classifyAccess(*P.U, *P.Loop);
         Accesses.push_back(*Out.Access);

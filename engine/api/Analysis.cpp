@@ -142,8 +142,15 @@ ZQOpaqueUsedVariableUse *libzq_UsedVariableUseList_get(ZQOpaqueUsedVariableUseLi
 void libzq_UsedVariableUseList_dispose(ZQOpaqueUsedVariableUseList *l) { delete l; }
 
 ZQOpaqueDataMember *libzq_UsedVariableUse_getDataMember(ZQOpaqueUsedVariableUse *u) {
-  if (!u || u->Member.empty())
+  if (!u)
     return nullptr;
+  // An element of a plain array is a member of the array itself: its
+  // accesses and footprint are reported under the array's name and type.
+  if (u->Member.empty()) {
+    if (!u->Access || !u->Var)
+      return nullptr;
+    return new ZQOpaqueDataMember{u->Var->Name, u->Var->Lang, u->Var->Type};
+  }
   // The member's own type is not modelled; it is reported as unknown.
   auto Type = std::make_shared<zq::TypeInfo>();
   Type->Valid = false;

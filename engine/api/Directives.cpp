@@ -1,5 +1,6 @@
 // Directives of the sources and the tool's own suppression directives
 // across the C interface.
+#include "api/Checks.h"
 #include "model/Directive.h"
 #include "zq/zq.h"
 
@@ -11,6 +12,8 @@
 struct ZQOpaqueTalvoDirective {
   std::vector<ZQCheckID> Suppress;
   std::vector<ZQCheckID> Unsuppress;
+  /// The file the directive is written in: its lists cover that file only.
+  std::string File;
 };
 
 namespace {
@@ -54,6 +57,7 @@ ZQOpaqueTalvoDirective *libzq_Directive_getAsTalvoDirective(ZQOpaqueDirective *d
       delete T;
       return nullptr;
     }
+    T->File = d->Info.Where.FilePath.value_or("");
     return T;
   } catch (...) {
     return nullptr;
@@ -64,7 +68,13 @@ ZQOpaqueCheckIDList *libzq_TalvoDirective_getSuppressChecks(ZQOpaqueTalvoDirecti
                                                             int selector) {
   static const std::vector<ZQCheckID> None;
   const std::vector<ZQCheckID> &Ids = !t ? None : selector == 0 ? t->Suppress : t->Unsuppress;
-  return libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  ZQOpaqueCheckIDList *List =
+      libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  // A directive speaks for its own file; one whose file is unknown covers
+  // nothing rather than every file analysed after it.
+  if (t && List)
+    List->Scope = zq::SuppressionScope{t->File.empty() ? std::string("\0", 1) : t->File, 0, 0};
+  return List;
 }
 
 void libzq_TalvoDirective_dispose(ZQOpaqueTalvoDirective *t) { delete t; }

@@ -26,6 +26,7 @@ struct ZQOpaqueUsedVariableUse {
   ZQOpaquePosition Where;
   int Usage = 0; // AccessKind
   std::string Member;
+  zq::VarRef Var; // the variable the use reads or writes
   std::optional<ZQOpaqueMemoryAccess> Access; // element accesses only
   std::optional<ZQOpaqueMemoryFootprint> Footprint;
 };

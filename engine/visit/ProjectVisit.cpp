@@ -16,7 +16,9 @@
 #include "visit/InvocationCache.h"
 #include "visit/VisitLog.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace zq {
 
@@ -71,6 +73,30 @@ std::string commandText(const ZQOpaqueModuleConfig &C) {
     if (!Out.empty())
       Out += ' ';
     Out += W;
+  }
+  return Out;
+}
+
+/// The diagnostics of a compilation as a compiler prints them:
+/// "file:line:column: error: text", one per line.
+std::string renderCompilerOutput(const std::vector<ZQOpaqueMessage> &Messages) {
+  std::string Out;
+  for (const ZQOpaqueMessage &M : Messages) {
+    if (M.Severity < SeverityWarning || !M.Description)
+      continue;
+    if (!M.Locations.empty() && M.Locations.front().FilePath) {
+      const ZQOpaquePosition &Where = M.Locations.front();
+      Out += *Where.FilePath;
+      if (Where.Line) {
+        Out += ':' + std::to_string(Where.Line);
+        if (Where.Column)
+          Out += ':' + std::to_string(Where.Column);
+      }
+      Out += ": ";
+    }
+    Out += M.Severity == SeverityWarning ? "warning: " : "error: ";
+    Out += *M.Description;
+    Out += '\n';
   }
   return Out;
 }
@@ -195,18 +221,63 @@ private:
     D.exit(ZQEvent_Prescan, &Info);
   }
 
-  // Invocations that provide modules the selected ones use.
+  // Invocations that provide modules the selected ones use. A dependency
+  // whose sources do not compile provides no module: its result says so,
+  // and the invocations that use its modules are not analysed.
   void dependencies(const FortranPlan &Plan) {
     for (ZQOpaqueModuleConfig *C : Plan.Dependencies) {
       if (D.stopped())
         return;
-      C->Invocation->IsDependency = true;
-      D.single(ZQEvent_Dependency, C->Invocation.get());
+      ZQOpaqueInvocation &Inv = *C->Invocation;
+      Inv.IsDependency = true;
+      D.single(ZQEvent_Dependency, &Inv);
+      std::vector<ZQOpaqueMessage> Errors;
+      for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
+        if (Inv.InputLanguages[I] != LangFortran)
+          continue;
+        TranslationUnit Unit = frontendFor(LangFortran).parse(Inv, I);
+        if (!Unit.hasErrors())
+          continue;
+        FailedProviders.insert(Inv.inputPath(I));
+        for (const ZQOpaqueMessage &M : Unit.Diagnostics)
+          if (M.Severity == SeverityError)
+            Errors.push_back(M);
+      }
+      if (!Errors.empty()) {
+        ZQOpaqueModuleReport Report;
+        Report.ErrorKind = ModuleErrorCompilation;
+        Report.Messages = std::move(Errors);
+        D.single(ZQEvent_DependencyResult, &Report);
+        continue;
+      }
       ZQOpaqueModule Module;
-      Module.InputSourceSupport.assign(C->Invocation->Inputs.size(), 0);
-      Module.InputIRSupport.assign(C->Invocation->Inputs.size(), 0);
+      Module.InputSourceSupport.assign(Inv.Inputs.size(), 0);
+      Module.InputIRSupport.assign(Inv.Inputs.size(), 0);
       D.single(ZQEvent_DependencyModule, &Module);
     }
+  }
+
+  // The modules of the project that the invocation uses and that a source
+  // which failed to compile provides, with those sources.
+  std::pair<std::vector<std::string>, std::vector<std::string>>
+  failedInternalModules(const ZQOpaqueInvocation &Inv, const FortranPlan &Plan) const {
+    std::pair<std::vector<std::string>, std::vector<std::string>> Out;
+    if (FailedProviders.empty())
+      return Out;
+    for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
+      auto Scan = Plan.Scans.find(scanKey(Inv, I));
+      if (Scan == Plan.Scans.end())
+        continue;
+      for (const std::string &M : Scan->second.Uses) {
+        auto Provider = Plan.ProviderOf.find(M);
+        if (Provider == Plan.ProviderOf.end() || !FailedProviders.count(Provider->second) ||
+            std::find(Out.first.begin(), Out.first.end(), M) != Out.first.end())
+          continue;
+        Out.first.push_back(M);
+        Out.second.push_back(Provider->second);
+      }
+    }
+    return Out;
   }
 
   Frontend &frontendFor(Language L) {
@@ -312,11 +383,26 @@ private:
     for (const TranslationUnit *U : Units)
       Failed = Failed || U->hasErrors();
     if (Failed) {
+      for (const auto &A : Analysed)
+        if (A.Unit.hasErrors())
+          FailedProviders.insert(Inv.inputPath(A.Input));
       ZQOpaqueModuleReport Report;
       Report.ErrorKind = ModuleErrorCompilation;
       Report.Messages = Diagnostics;
+      Report.Output = renderCompilerOutput(Diagnostics);
       D.single(ZQEvent_ModuleResult, &Report);
       return Analysed;
+    }
+    if (Inv.Lang == LangFortran) {
+      auto [Modules, Providers] = failedInternalModules(Inv, Plan);
+      if (!Modules.empty()) {
+        ZQOpaqueModuleReport Report;
+        Report.ErrorKind = ModuleErrorMissingInternalModules;
+        Report.ProblematicModules = std::move(Modules);
+        Report.ModuleProviders = std::move(Providers);
+        D.single(ZQEvent_ModuleResult, &Report);
+        return Analysed;
+      }
     }
     std::vector<std::string> Missing =
         Inv.Lang == LangFortran ? Plan.missingModules(Inv) : std::vector<std::string>();
@@ -344,6 +430,7 @@ private:
       return Analysed;
     ZQOpaqueModuleReport Report;
     Report.Messages = Module.Messages;
+    Report.Output = renderCompilerOutput(Diagnostics);
     D.single(ZQEvent_ModuleReport, &Report);
     return Analysed;
   }
@@ -445,6 +532,9 @@ private:
   const VisitRequest &Request;
   Dispatcher D;
   InvocationCache Cache;
+  // Fortran sources of this visit that failed to compile: the modules they
+  // provide do not exist.
+  std::set<std::string> FailedProviders;
 };
 
 } // namespace

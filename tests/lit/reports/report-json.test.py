@@ -15,7 +15,8 @@ print('compiler efficiency:', ','.join(doc['Compiler Efficiency']))
 for key in ('LoopSummary', 'FLOPS', 'Datascoping', 'MemoryFootprint',
             'MemoryAccesses'):
     rows = doc[key]['DataTable']
-    print(key + ':', ' '.join(sorted({r['Loop'].split('/')[-1] for r in rows})),
+    # The first column names the loop, or the access of a per-access table.
+    print(key + ':', ' '.join(sorted({next(iter(r.values())).split('/')[-1] for r in rows})),
           len(rows))
 info = doc['TalvoExecutionInfo']
 print('info:', info['Version'], info['AnalysisDurationMs'])

@@ -6,6 +6,7 @@
 #include "support/DisplayNames.h"
 #include "support/RelativePath.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/JSON.h"
 #include "llvm/Support/Path.h"
@@ -23,14 +24,15 @@ namespace {
 /// copy there for the schema validation.
 json::Value writeLog(StringRef Name, ArrayRef<ZQCheckID> Rules,
                      ArrayRef<CheckRecord> Records,
-                     const SarifExecutionOutcome &Outcome = {}) {
+                     const SarifExecutionOutcome &Outcome = {},
+                     const SarifProject &Project = {}) {
   TimeSpan Span;
   Span.Start = TimeSpan::TimePoint(std::chrono::seconds(1700000000));
   Span.End = TimeSpan::TimePoint(std::chrono::seconds(1700000061));
   std::string Out;
   raw_string_ostream OS(Out);
   writeSarifLog(OS, "talvo checks --sarif 'my dir'", Span, Rules, Records,
-                Outcome);
+                Outcome, Project);
   EXPECT_EQ(Out.find('\n'), std::string::npos);
   if (std::optional<std::string> Dir =
           sys::Process::GetEnv("TALVO_SARIF_LOG_DIR")) {
@@ -204,4 +206,125 @@ TEST(SarifLog, FailedRunsCarryNotifications) {
   EXPECT_EQ(*Notification.getString("level"), "error");
   EXPECT_EQ(*Notification.getObject("message")->getString("text"),
             "2 Fortran files could not be analyzed");
+}
+
+// A macro that expands its argument twice reports the same place twice:
+// SARIF wants the locations of a result unique.
+TEST(SarifLog, RepeatedLocationsAreListedOnce) {
+  SourceDir Dir("unique");
+  std::string A = Dir.write("a.c", "#define SQ(x) ((x)*(x))\nint f(int *v) { return SQ(v[0]); }\n");
+  CheckRecord Record = makeRecord(1, {FilePosition(A, "", 2, 26),
+                                      FilePosition(A, "", 2, 26)});
+  Record.relatedCodes.push_back(
+      {"Uses", {{std::string("v[0]"), FilePosition(A, "", 2, 29)},
+                {std::string("v[0]"), FilePosition(A, "", 2, 29)},
+                {std::nullopt, FilePosition(A, "", 2, 29)},
+                {std::nullopt, FilePosition(A, "", 1, 1)}}});
+  json::Value Log = writeLog("unique", {1}, {Record});
+  const json::Object &Result =
+      *(*run(Log).getArray("results"))[0].getAsObject();
+  EXPECT_EQ(Result.getArray("locations")->size(), 1u);
+  ASSERT_EQ(Result.getArray("relatedLocations")->size(), 2u);
+}
+
+// What code-scanning services read besides the schema: rule texts and tags,
+// fingerprints, and locations relative to the project's root.
+TEST(SarifLog, CodeScanningFields) {
+  SourceDir Dir("scanning");
+  std::string A = Dir.write("src/deep/a.c", "int g;\nint f() { return g; }\n");
+  std::string Other = Dir.write("lib/b.c", "int b;\n");
+  SarifProject Project;
+  Project.databaseDirectory = Dir.path();
+  Project.sources = {A, Other};
+  Project.securitySeverity = true;
+  // Check 1 has no CWE; pick one that has for the security fields.
+  ZQCheckID Weakness = 0;
+  for (ZQCheckID Id = 1; Id <= LastCheckID && !Weakness; ++Id)
+    if (llvm::any_of(getSarifRuleTags(Id), [](const std::string &Tag) {
+          return StringRef(Tag).starts_with("external/cwe/");
+        }))
+      Weakness = Id;
+  ASSERT_NE(Weakness, 0u);
+  CheckRecord Record = makeRecord(Weakness, {FilePosition(A, "", 2, 19)});
+  json::Value Log = writeLog("scanning", {Weakness}, {Record}, {}, Project);
+  const json::Object &Run = run(Log);
+  // The root is the database's folder, not the deepest folder of the
+  // reported files.
+  EXPECT_EQ(*Run.getObject("originalUriBaseIds")
+                 ->getObject("SRCROOT0")
+                 ->getString("uri"),
+            "file://" + Dir.path() + "/");
+  const json::Object &Rule =
+      *(*Run.getObject("tool")->getObject("driver")->getArray("rules"))[0]
+           .getAsObject();
+  EXPECT_EQ(*Rule.getObject("shortDescription")->getString("text"),
+            getCheckTitle(Weakness));
+  EXPECT_FALSE(Rule.getObject("fullDescription")->getString("text")->empty());
+  EXPECT_TRUE(Rule.getObject("help")->getString("text")->contains(
+      getCheckTitle(Weakness)));
+  EXPECT_TRUE(Rule.getObject("help")->getString("markdown").has_value());
+  const json::Object &Properties = *Rule.getObject("properties");
+  bool HasCwe = false;
+  for (const json::Value &Tag : *Properties.getArray("tags"))
+    HasCwe |= Tag.getAsString()->starts_with("external/cwe/cwe-");
+  EXPECT_TRUE(HasCwe);
+  EXPECT_EQ(*Properties.getString("security-severity"),
+            getSecuritySeverity(Weakness));
+  const json::Object &Result = *(*Run.getArray("results"))[0].getAsObject();
+  EXPECT_EQ(*artifact((*Result.getArray("locations"))[0]).getString("uri"),
+            "src/deep/a.c");
+  EXPECT_TRUE(Result.getObject("partialFingerprints")
+                  ->getString("talvoFingerprint/v1")
+                  .has_value());
+
+  // Without --sast there is no security ranking.
+  Project.securitySeverity = false;
+  json::Value Plain = writeLog("scanning-plain", {Weakness}, {Record}, {}, Project);
+  EXPECT_EQ((*run(Plain).getObject("tool")->getObject("driver")->getArray("rules"))[0]
+                .getAsObject()
+                ->getObject("properties")
+                ->get("security-severity"),
+            nullptr);
+}
+
+// A fingerprint names the finding, not its line: lines added above it and
+// another run leave it as it was; a second finding on an equal line differs.
+TEST(SarifLog, FingerprintsSurviveLineShifts) {
+  SourceDir Dir("fingerprints");
+  auto FingerprintsOf = [&](StringRef Name, StringRef Text, unsigned Line) {
+    std::string A = Dir.write("a.c", Text);
+    SarifProject Project;
+    Project.sources = {A};
+    CheckRecord First = makeRecord(1, {FilePosition(A, "", Line, 3)});
+    CheckRecord Second = makeRecord(1, {FilePosition(A, "", Line + 1, 3)});
+    json::Value Log = writeLog(Name, {1}, {First, Second}, {}, Project);
+    std::vector<std::string> Out;
+    for (const json::Value &Result : *run(Log).getArray("results"))
+      Out.push_back(Result.getAsObject()
+                        ->getObject("partialFingerprints")
+                        ->getString("talvoFingerprint/v1")
+                        ->str());
+    return Out;
+  };
+  std::vector<std::string> Before =
+      FingerprintsOf("fp-before", "int f() {\n  g = 1;\n  g = 1;\n}\n", 2);
+  std::vector<std::string> After = FingerprintsOf(
+      "fp-after", "// new\n\nint f() {\n  g  =  1;\n  g = 1;\n}\n", 4);
+  EXPECT_EQ(Before, After);
+  EXPECT_EQ(Before, FingerprintsOf("fp-again", "int f() {\n  g = 1;\n  g = 1;\n}\n", 2));
+  ASSERT_EQ(Before.size(), 2u);
+  EXPECT_NE(Before[0], Before[1]);
+}
+
+TEST(SarifLog, ProjectRootOfSourcesAndDatabase) {
+  SarifProject Project;
+  EXPECT_EQ(findSarifProjectRoot(Project), std::nullopt);
+  Project.sources = {"/p/src/a/x.c", "/p/src/b/y.c"};
+  EXPECT_EQ(findSarifProjectRoot(Project), "/p/src");
+  Project.databaseDirectory = "/p/build";
+  EXPECT_EQ(findSarifProjectRoot(Project), "/p");
+  Project.sources = {"/p/build/src/x.c"};
+  EXPECT_EQ(findSarifProjectRoot(Project), "/p/build");
+  Project.databaseDirectory.clear();
+  EXPECT_EQ(findSarifProjectRoot(Project), "/p/build/src");
 }

@@ -54,6 +54,32 @@ TEST(LineCounting, Fortran) {
     EXPECT_EQ(countFortranSourceLines(C.Text), C.Lines) << C.Text;
 }
 
+// Fixed form: a comment indicator in column 1 makes the whole line a
+// comment (a large fixed-form library counted its comment lines as code).
+TEST(LineCounting, FixedFormFortran) {
+  const Case Cases[] = {
+      {"C     comment\n", 0},
+      {"c     comment with code words: do i = 1, n\n", 0},
+      {"*     comment\n!     comment\n", 0},
+      {"      x = 1\nC     set x\n      y = x\n", 2},
+      {"C$OMP PARALLEL DO\n*$acc kernels\nc$hpf distribute\n", 3},
+      {"      call f()\n      continue\n", 2},
+      {"     +  b\n", 1},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(countFortranSourceLines(C.Text, /*FixedForm=*/true), C.Lines)
+        << C.Text;
+}
+
+TEST(LineCounting, FixedFormByExtension) {
+  testutil::TempDir Dir;
+  std::string Text = "C     comment\n      x = 1\n";
+  EXPECT_EQ(countFileLinesOfCode(Dir.write("a.f", Text), SourceLanguage::Fortran), 1u);
+  EXPECT_EQ(countFileLinesOfCode(Dir.write("a.FOR", Text), SourceLanguage::Fortran), 1u);
+  EXPECT_EQ(countFileLinesOfCode(Dir.write("a.f90", Text), SourceLanguage::Fortran), 2u);
+  EXPECT_FALSE(hasFixedFormExtension("dir.f/a.f90"));
+}
+
 TEST(LineCounting, FileByLanguage) {
   testutil::TempDir Dir;
   // The same text counts differently: "//" is a comment in C only, "!" in
