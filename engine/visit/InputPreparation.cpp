@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace zq {
 
@@ -19,6 +20,8 @@ unsigned defaultVisitJobs() {
 }
 
 struct InputPreparation::Worker {
+  InputPreparation *Owner = nullptr;
+  pthread_t Thread{};
   std::unique_ptr<db::AnalysisDatabase> Reader;
   std::unique_ptr<Frontend> C;
   std::unique_ptr<Frontend> Fortran;
@@ -30,14 +33,37 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
       Window(std::max<size_t>(16, 4 * size_t(Jobs))), Done(Tasks.size()),
       Failures(Tasks.size()) {
   unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
+  // libclang parses every unit on a thread of its own, for its stack: with
+  // workers that is a thread start and an 8 MiB stack mapped and unmapped
+  // per unit, and every unmapping interrupts every core the workers run on.
+  // The workers' stacks are as large, so the parse runs on them. Set here,
+  // on the calling thread, before any worker starts.
+  if (Count > 1)
+    ::setenv("LIBCLANG_NOTHREADS", "1", /*overwrite=*/0);
   for (unsigned I = 0; I < Count; ++I) {
     auto W = std::make_unique<Worker>();
     if (Db && !(W->Reader = Db->openReader()))
       return; // not running: the visit prepares its inputs itself
     States.push_back(std::move(W));
   }
-  for (auto &W : States)
-    Workers.emplace_back([this, State = W.get()] { work(*State); });
+  // Parsing deeply nested code needs a deep stack, whatever the process's
+  // default for threads is.
+  pthread_attr_t Attributes;
+  pthread_attr_init(&Attributes);
+  pthread_attr_setstacksize(&Attributes, WorkerStackSize);
+  for (auto &W : States) {
+    W->Owner = this;
+    if (pthread_create(&W->Thread, &Attributes, &InputPreparation::start, W.get()) != 0)
+      break;
+    Started.push_back(W.get());
+  }
+  pthread_attr_destroy(&Attributes);
+}
+
+void *InputPreparation::start(void *State) {
+  auto *W = static_cast<Worker *>(State);
+  W->Owner->work(*W);
+  return nullptr;
 }
 
 InputPreparation::~InputPreparation() {
@@ -46,8 +72,8 @@ InputPreparation::~InputPreparation() {
     Stopping = true;
   }
   Changed.notify_all();
-  for (std::thread &T : Workers)
-    T.join();
+  for (Worker *W : Started)
+    pthread_join(W->Thread, nullptr);
 }
 
 void InputPreparation::work(Worker &W) {

@@ -23,7 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <pthread.h>
 #include <vector>
 
 namespace zq {
@@ -65,7 +65,7 @@ public:
 
   /// Whether the workers run: false when a database reader could not be
   /// opened, and the visit then prepares its inputs itself.
-  bool running() const { return !Workers.empty(); }
+  bool running() const { return !Started.empty(); }
 
   /// The prepared task Index, waiting for it when needed. Tasks are taken
   /// in increasing order, each at most once; the tasks before Index that
@@ -74,13 +74,15 @@ public:
 
 private:
   struct Worker;
+  static constexpr size_t WorkerStackSize = size_t(8) << 20;
+  static void *start(void *State);
   void work(Worker &W);
   PreparedInput prepare(Worker &W, const InputTask &T);
 
   std::vector<InputTask> Tasks;
   Sources FortranSources;
   std::vector<std::unique_ptr<Worker>> States;
-  std::vector<std::thread> Workers;
+  std::vector<Worker *> Started;
 
   std::mutex Lock;
   std::condition_variable Changed;
