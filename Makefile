@@ -1,5 +1,6 @@
 # make demo: install what is missing, build, run talvo on examples/.
 # make test: install what is missing, build, run every test.
+# make test-threads: the analysis library's thread tests under ThreadSanitizer.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -8,7 +9,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: deps configure build demo test clean
+.PHONY: deps configure build demo test test-threads clean
 
 deps:
 	@bash scripts/setup-deps
@@ -31,6 +32,17 @@ test: configure
 	@cmake -S . -B $(BUILD) -DTALVO_FORTRAN_FUZZER=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The analysis library's thread tests under ThreadSanitizer, in a build tree
+# of their own (only the library and the tests are built there).
+TSAN_BUILD ?= $(BUILD)-tsan
+test-threads: deps
+	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
+	  launcher=; command -v ccache >/dev/null && launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; \
+	  cmake -S . -B $(TSAN_BUILD) -G Ninja $$launcher -DTALVO_TSAN=ON $(CMAKE_FLAGS); \
+	fi
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target visit-threads-unittests
+	@cd $(TSAN_BUILD) && ctest --output-on-failure -R '^tsan\.'
 
 clean:
 	rm -rf $(BUILD)

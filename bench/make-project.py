@@ -3,9 +3,11 @@
 
 The project has N C files and M Fortran files; the Fortran files form a
 module chain (each module uses the one before it) and a main program uses
-the last module. One C file does not compile.
+the last module. With --users K, K more Fortran files each use one module of
+the chain (a fan-out: they depend on the chain, not on each other). One C
+file does not compile.
 
-usage: make-project.py DIR [--c 150] [--fortran 60]
+usage: make-project.py DIR [--c 150] [--fortran 60] [--users 0]
 """
 import argparse
 import importlib.util
@@ -56,6 +58,21 @@ contains
 end module chain_{n}
 """
 
+FORTRAN_USER = """\
+subroutine user_{k}(n, u, v)
+  use chain_{n}
+  implicit none
+  integer, intent(in) :: n
+  real, intent(inout) :: u(n)
+  real, intent(in) :: v(n)
+  integer :: i
+  call step_{n}(n, u, v)
+  do i = 2, n
+    u(i) = u(i) * v(i - 1) + scale_{n}
+  end do
+end subroutine user_{k}
+"""
+
 FORTRAN_MAIN = """\
 program driver
   use chain_{last}
@@ -74,6 +91,7 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--c", type=int, default=150)
     parser.add_argument("--fortran", type=int, default=60)
+    parser.add_argument("--users", type=int, default=0)
     args = parser.parse_args()
     root = os.path.abspath(args.dir)
     os.makedirs(os.path.join(root, "c"), exist_ok=True)
@@ -103,6 +121,11 @@ def main():
     with open(os.path.join(fdir, "driver.f90"), "w") as f:
         f.write(FORTRAN_MAIN.format(last=args.fortran - 1))
     add(fdir, ["gfortran", "-O2", "-c", "driver.f90"], "driver.f90")
+    for k in range(args.users):
+        name = f"user_{k:04d}.f90"
+        with open(os.path.join(fdir, name), "w") as f:
+            f.write(FORTRAN_USER.format(k=k, n=k % max(1, args.fortran)))
+        add(fdir, ["gfortran", "-O2", "-c", name], name)
 
     with open(os.path.join(root, "compile_commands.json"), "w") as f:
         json.dump(entries, f, indent=1)

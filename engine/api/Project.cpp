@@ -1,6 +1,7 @@
 // Projects and their visit across the C interface.
 #include "frontend/Frontend.h"
 #include "model/Project.h"
+#include "visit/InputPreparation.h"
 #include "visit/ProjectVisit.h"
 #include "zq/zq.h"
 
@@ -47,10 +48,16 @@ int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
     R.UserData = userData;
     R.Checks = checkIds;
     R.ChecksConfig = cvc;
+    R.Jobs = p->Jobs ? p->Jobs : zq::defaultVisitJobs();
     return zq::visitProject(*p, R) ? 1 : 0;
   } catch (...) {
     return 0;
   }
+}
+
+void libzq_Project_setJobs(ZQOpaqueProject *p, unsigned jobs) {
+  if (p)
+    p->Jobs = jobs;
 }
 
 int libzq_PrescanInfo_numTargetsAndDeps(ZQOpaquePrescanInfo *p) {

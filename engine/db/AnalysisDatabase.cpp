@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -323,7 +324,28 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   }
   if (!execute("COMMIT"))
     return Fail(Error, Failed);
+  // Readers never wait for the writer and the writer never waits for
+  // readers; a file system without shared memory keeps the rollback
+  // journal, which is only slower. The database is a cache of results, so
+  // a power cut may lose the last transactions but never its consistency.
+  execute("PRAGMA journal_mode = WAL");
+  execute("PRAGMA synchronous = NORMAL");
+  Error.clear();
   return Opened;
+}
+
+std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {
+  if (!Db)
+    return nullptr;
+  auto Reader = std::make_unique<AnalysisDatabase>();
+  if (sqlite3_open_v2(Path.c_str(), &Reader->Db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
+    return nullptr;
+  Reader->Path = Path;
+  Reader->Execution = Execution;
+  sqlite3_busy_timeout(Reader->Db, 10000);
+  return Reader;
 }
 
 std::optional<int64_t>

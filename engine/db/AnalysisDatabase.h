@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ public:
                   std::string &Message);
   bool isOpen() const { return Db != nullptr; }
   const std::string &path() const { return Path; }
+
+  /// A second, read-only connection to the same file, for another thread:
+  /// it finds what earlier executions recorded while this connection
+  /// writes. Null when the file cannot be opened again.
+  std::unique_ptr<AnalysisDatabase> openReader() const;
 
   /// The execution started by open, if any.
   std::optional<int64_t> currentExecution() const { return Execution; }

@@ -21,6 +21,8 @@ struct ZQOpaqueProject {
   // Front ends live as long as the project, so repeated visits reuse them.
   std::unique_ptr<zq::Frontend> CFrontend;
   std::unique_ptr<zq::Frontend> FortranFrontend;
+  /// Threads of a visit; 0 for the default.
+  unsigned Jobs = 0;
 };
 
 struct ZQOpaquePrescanInfo {

@@ -68,7 +68,7 @@ std::string hashFile(const std::string &Path) {
 
 db::InvocationFingerprint InvocationCache::fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const std::vector<std::string> &Includes,
-                                                       const std::string &ModuleDeps) const {
+                                                       const std::string &ModuleDeps) {
   db::InvocationFingerprint F;
   F.Directory = Inv.workingDirectory();
   F.Input = Inv.inputPath(I);
@@ -81,17 +81,28 @@ db::InvocationFingerprint InvocationCache::fingerprint(const ZQOpaqueInvocation 
   return F;
 }
 
+InvocationCache::~InvocationCache() {
+  if (Db && InBatch)
+    Db->commitWrites();
+}
+
 InvocationCache::Lookup InvocationCache::lookup(const ZQOpaqueInvocation &Inv, unsigned I,
                                                 const std::string &ModuleDeps) {
-  Lookup Out;
   if (!Db)
-    return Out;
-  auto Previous = Db->findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
+    return Lookup();
+  return lookupIn(*Db, Inv, I, ModuleDeps);
+}
+
+InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db,
+                                                  const ZQOpaqueInvocation &Inv, unsigned I,
+                                                  const std::string &ModuleDeps) {
+  Lookup Out;
+  auto Previous = Db.findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
   if (!Previous) {
     Out.Status = CacheNew;
     return Out;
   }
-  std::vector<db::StoredResult> Stored = Db->loadResults(Previous->first);
+  std::vector<db::StoredResult> Stored = Db.loadResults(Previous->first);
   std::vector<std::string> Includes;
   const db::StoredResult *Unit = nullptr;
   for (const db::StoredResult &R : Stored) {
@@ -122,27 +133,42 @@ std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv
                                                    const std::string &ModuleDeps) {
   if (!Db)
     return std::nullopt;
+  // Writes go in batches: one transaction per batch keeps the disk out of
+  // the way, and a short one lets other runs on the same database write
+  // between two batches.
+  if (!InBatch) {
+    if (!Db->beginWrites())
+      return error();
+    InBatch = true;
+    BatchSize = 0;
+    BatchStart = std::chrono::steady_clock::now();
+  }
   std::optional<int64_t> Id =
       Db->recordInvocation(fingerprint(Inv, I, Unit.Includes, ModuleDeps), Status);
   if (!Id || !Db->storeResult(*Id, {UnitKind, serializeUnit(Unit)}) ||
       !Db->storeResult(*Id, {IncludesKind, joinLines(Unit.Includes)}))
-    return Db->lastError().empty() ? std::string("cannot write the analysis database")
-                                   : Db->lastError();
+    return error();
+  if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
+    InBatch = false;
+    if (!Db->commitWrites())
+      return error();
+  }
   return std::nullopt;
 }
 
-InvocationCache::InvocationCache(db::AnalysisDatabase *Database)
-    : Db(Database && Database->isOpen() && Database->currentExecution() ? Database : nullptr) {
-  // One transaction for the whole visit; without it every stored model
-  // would wait for the disk.
-  if (Db && !Db->beginWrites())
-    Db = nullptr;
+std::string InvocationCache::error() const {
+  return Db->lastError().empty() ? std::string("cannot write the analysis database")
+                                 : Db->lastError();
 }
+
+InvocationCache::InvocationCache(db::AnalysisDatabase *Database)
+    : Db(Database && Database->isOpen() && Database->currentExecution() ? Database : nullptr) {}
 
 std::optional<std::string> InvocationCache::finish() {
   if (!Db)
     return std::nullopt;
-  bool Ok = Db->finishExecution() && Db->commitWrites();
+  bool Ok = (InBatch || Db->beginWrites()) && Db->finishExecution() && Db->commitWrites();
+  InBatch = false;
   db::AnalysisDatabase *Done = Db;
   Db = nullptr;
   if (Ok)

@@ -8,6 +8,7 @@
 #include "model/Invocation.h"
 #include "model/TranslationUnit.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,12 @@ class InvocationCache {
 public:
   /// No database (null or not open): every lookup says Done.
   explicit InvocationCache(db::AnalysisDatabase *Db);
+  ~InvocationCache();
+  InvocationCache(const InvocationCache &) = delete;
+  InvocationCache &operator=(const InvocationCache &) = delete;
+
+  /// The database of the visit; null without one.
+  const db::AnalysisDatabase *database() const { return Db; }
 
   bool enabled() const { return Db != nullptr; }
 
@@ -29,6 +36,11 @@ public:
   /// the input depends on (empty for C and C++).
   Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const std::string &ModuleDeps);
 
+  /// The same lookup through another connection to the database (a
+  /// reader of a worker thread).
+  static Lookup lookupIn(const db::AnalysisDatabase &Db, const ZQOpaqueInvocation &Inv,
+                         unsigned I, const std::string &ModuleDeps);
+
   /// Records the model of input I in the current execution. Gives the
   /// error text when the database could not store it.
   std::optional<std::string> record(const ZQOpaqueInvocation &Inv, unsigned I,
@@ -40,11 +52,19 @@ public:
   std::optional<std::string> finish();
 
 private:
-  db::InvocationFingerprint fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
-                                        const std::vector<std::string> &Includes,
-                                        const std::string &ModuleDeps) const;
+  static db::InvocationFingerprint fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
+                                               const std::vector<std::string> &Includes,
+                                               const std::string &ModuleDeps);
+
+  std::string error() const;
+
+  static constexpr unsigned MaxBatch = 256;
+  static constexpr std::chrono::milliseconds MaxBatchTime{200};
 
   db::AnalysisDatabase *Db;
+  bool InBatch = false;
+  unsigned BatchSize = 0;
+  std::chrono::steady_clock::time_point BatchStart;
 };
 
 /// A stable 64-bit hash of a file's content, as hex text; empty when the

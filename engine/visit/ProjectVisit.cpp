@@ -13,6 +13,7 @@
 #include "model/ModuleReport.h"
 #include "model/TranslationUnit.h"
 #include "visit/FortranPlan.h"
+#include "visit/InputPreparation.h"
 #include "visit/InvocationCache.h"
 #include "visit/VisitLog.h"
 
@@ -129,13 +130,15 @@ public:
       frontendFor(LangFortran).setModuleSources(moduleSources(Plan));
     if (!Plan.ProcedureProviderOf.empty() || Project.FortranFrontend)
       frontendFor(LangFortran).setProcedureSources(sourcesOf(Plan.ProcedureProviderOf));
+    startWorkers(Plan);
     prescan(Plan);
     dependencies(Plan);
-    for (ZQOpaqueModuleConfig *C : Request.Selected) {
+    for (size_t K = 0; K < Request.Selected.size(); ++K) {
       if (D.stopped())
         break;
-      config(*C, Plan);
+      config(*Request.Selected[K], Plan, K);
     }
+    Workers.reset();
     if (Project.FortranFrontend) {
       Project.FortranFrontend->setModuleSources({});
       Project.FortranFrontend->setProcedureSources({});
@@ -193,6 +196,34 @@ private:
         Out.emplace(Module, It->second);
     }
     return Out;
+  }
+
+  // With more than one job, the inputs of the selected invocations are
+  // looked up and parsed ahead on worker threads while this thread sends
+  // the events in order.
+  void startWorkers(const FortranPlan &Plan) {
+    if (Request.Jobs <= 1)
+      return;
+    std::vector<InputTask> Tasks;
+    FirstTask.assign(Request.Selected.size(), 0);
+    for (size_t K = 0; K < Request.Selected.size(); ++K) {
+      const ZQOpaqueModuleConfig &C = *Request.Selected[K];
+      FirstTask[K] = Tasks.size();
+      if (!C.Invocation)
+        continue;
+      const ZQOpaqueInvocation &Inv = *C.Invocation;
+      for (unsigned I = 0; I < Inv.Inputs.size(); ++I)
+        Tasks.push_back({&Inv, I,
+                         Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I)
+                                                              : std::string()});
+    }
+    if (Tasks.size() < 2)
+      return;
+    Workers = std::make_unique<InputPreparation>(
+        std::move(Tasks), Request.Jobs, Cache.database(),
+        InputPreparation::Sources{moduleSources(Plan), sourcesOf(Plan.ProcedureProviderOf)});
+    if (!Workers->running())
+      Workers.reset();
   }
 
   // The module dependency prescan of the Fortran sources.
@@ -291,7 +322,7 @@ private:
     return *Project.CFrontend;
   }
 
-  void config(ZQOpaqueModuleConfig &C, const FortranPlan &Plan) {
+  void config(ZQOpaqueModuleConfig &C, const FortranPlan &Plan, size_t Index) {
     if (!D.enter(ZQEvent_ModuleConfig, &C))
       return;
     if (!C.Invocation)
@@ -299,11 +330,11 @@ private:
     else if (C.Invocation->Inputs.empty())
       D.single(ZQEvent_SkippedInvocation, C.Invocation.get());
     else
-      invocation(*C.Invocation, Plan);
+      invocation(*C.Invocation, Plan, Index);
     D.exit(ZQEvent_ModuleConfig, nullptr);
   }
 
-  void invocation(ZQOpaqueInvocation &Inv, const FortranPlan &Plan) {
+  void invocation(ZQOpaqueInvocation &Inv, const FortranPlan &Plan, size_t Index) {
     ++D.Stats.Invocations;
     if (!D.enter(ZQEvent_Invocation, &Inv))
       return;
@@ -314,7 +345,7 @@ private:
     D.single(ZQEvent_FileAnalysisStart, nullptr);
     if (D.stopped())
       return;
-    std::vector<Analysed> Units = analyse(Inv, Wanted, Plan);
+    std::vector<Analysed> Units = analyse(Inv, Wanted, Plan, Index);
     if (D.stopped())
       return;
     record(Inv, Units, Plan);
@@ -342,8 +373,22 @@ private:
     }
   }
 
+  // Input I of the invocation of selected configuration Index: from the
+  // workers, or looked up and parsed here.
+  PreparedInput prepared(ZQOpaqueInvocation &Inv, unsigned I, const std::string &Deps,
+                         size_t Index) {
+    if (Workers)
+      return Workers->take(FirstTask[Index] + I);
+    PreparedInput Out;
+    InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
+    Out.Status = Found.Status;
+    Out.Replayed = Found.Unit.has_value();
+    Out.Unit = Found.Unit ? std::move(*Found.Unit) : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
+    return Out;
+  }
+
   std::vector<Analysed> analyse(ZQOpaqueInvocation &Inv, const std::vector<bool> &Wanted,
-                                const FortranPlan &Plan) {
+                                const FortranPlan &Plan, size_t Index) {
     std::vector<Analysed> Analysed;
     std::vector<ZQOpaqueMessage> Diagnostics;
     ZQOpaqueModule Module;
@@ -355,14 +400,13 @@ private:
         continue;
       std::string Deps =
           Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I) : "";
-      InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
+      PreparedInput Found = prepared(Inv, I, Deps, Index);
       if (Cache.enabled() && debugging("db"))
         debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));
-      if (!Found.Unit && debugging("parse"))
+      if (!Found.Replayed && debugging("parse"))
         debugLine("parse", Inv.inputPath(I));
-      ++(Found.Unit ? D.Stats.Replayed : D.Stats.Parsed);
-      TranslationUnit Unit = Found.Unit ? std::move(*Found.Unit)
-                                        : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
+      ++(Found.Replayed ? D.Stats.Replayed : D.Stats.Parsed);
+      TranslationUnit Unit = std::move(Found.Unit);
       if (Status == CacheCached && Found.Status != CacheCached)
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
@@ -535,6 +579,8 @@ private:
   // Fortran sources of this visit that failed to compile: the modules they
   // provide do not exist.
   std::set<std::string> FailedProviders;
+  std::unique_ptr<InputPreparation> Workers;
+  std::vector<size_t> FirstTask; // by selected configuration
 };
 
 } // namespace

@@ -22,6 +22,9 @@ struct VisitRequest {
   // apply to them; both may change during the visit.
   const ZQOpaqueCheckIDList *Checks = nullptr;
   const ZQOpaqueChecksVisitConfig *ChecksConfig = nullptr;
+  // Threads that parse inputs ahead of the events; 1 parses each input
+  // when its invocation is visited.
+  unsigned Jobs = 1;
 };
 
 /// Runs the visit; false when a callback answered Stop.

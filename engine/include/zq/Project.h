@@ -87,6 +87,12 @@ ZQ_API int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
                                ZQEventCallback onEvent,
                                ZQMessagesCallback onMessages, void *userData);
 
+/* The number of threads that the project's visits parse inputs on; 0 (the
+ * default) takes ZQ_JOBS from the environment, else the hardware threads.
+ * The callbacks of a visit always run on the calling thread, in the same
+ * order whatever the number. */
+ZQ_API void libzq_Project_setJobs(ZQOpaqueProject *p, unsigned jobs);
+
 /* The data of the Prescan events. */
 ZQ_API int libzq_PrescanInfo_numTargetsAndDeps(ZQOpaquePrescanInfo *p);
 /* An owned list of the prescan's messages. */

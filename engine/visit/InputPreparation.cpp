@@ -1,0 +1,158 @@
+// Worker threads that look up and parse the inputs of a visit.
+#include "visit/InputPreparation.h"
+
+#include "model/SourceLanguage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+namespace zq {
+
+unsigned defaultVisitJobs() {
+  if (const char *Text = std::getenv("ZQ_JOBS")) {
+    char *End = nullptr;
+    long N = std::strtol(Text, &End, 10);
+    if (End != Text && *End == '\0' && N > 0)
+      return static_cast<unsigned>(std::min(N, 256L));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+struct InputPreparation::Worker {
+  InputPreparation *Owner = nullptr;
+  pthread_t Thread{};
+  std::unique_ptr<db::AnalysisDatabase> Reader;
+  std::unique_ptr<Frontend> C;
+  std::unique_ptr<Frontend> Fortran;
+};
+
+InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Jobs,
+                                   const db::AnalysisDatabase *Db, Sources FortranSources)
+    : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
+      Window(std::max<size_t>(16, 4 * size_t(Jobs))), Done(Tasks.size()),
+      Failures(Tasks.size()) {
+  unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
+  // libclang parses every unit on a thread of its own, for its stack: with
+  // workers that is a thread start and an 8 MiB stack mapped and unmapped
+  // per unit, and every unmapping interrupts every core the workers run on.
+  // The workers' stacks are as large, so the parse runs on them. Set here,
+  // on the calling thread, before any worker starts.
+  if (Count > 1)
+    ::setenv("LIBCLANG_NOTHREADS", "1", /*overwrite=*/0);
+  for (unsigned I = 0; I < Count; ++I) {
+    auto W = std::make_unique<Worker>();
+    if (Db && !(W->Reader = Db->openReader()))
+      return; // not running: the visit prepares its inputs itself
+    States.push_back(std::move(W));
+  }
+  // Parsing deeply nested code needs a deep stack, whatever the process's
+  // default for threads is.
+  pthread_attr_t Attributes;
+  pthread_attr_init(&Attributes);
+  pthread_attr_setstacksize(&Attributes, WorkerStackSize);
+  for (auto &W : States) {
+    W->Owner = this;
+    if (pthread_create(&W->Thread, &Attributes, &InputPreparation::start, W.get()) != 0)
+      break;
+    Started.push_back(W.get());
+  }
+  pthread_attr_destroy(&Attributes);
+}
+
+void *InputPreparation::start(void *State) {
+  auto *W = static_cast<Worker *>(State);
+  W->Owner->work(*W);
+  return nullptr;
+}
+
+InputPreparation::~InputPreparation() {
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Stopping = true;
+  }
+  Changed.notify_all();
+  for (Worker *W : Started)
+    pthread_join(W->Thread, nullptr);
+}
+
+void InputPreparation::work(Worker &W) {
+  for (;;) {
+    size_t Index;
+    {
+      std::unique_lock<std::mutex> Guard(Lock);
+      Changed.wait(Guard, [&] {
+        return Stopping || Next >= Tasks.size() || Next < Consumed + Window;
+      });
+      if (Stopping || Next >= Tasks.size())
+        return;
+      Index = Next++;
+    }
+    std::optional<PreparedInput> Result;
+    std::exception_ptr Failure;
+    try {
+      Result = prepare(W, Tasks[Index]);
+    } catch (...) {
+      Failure = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      // Consumed - 1 is the task the visit waits for; the ones before it
+      // were taken or skipped.
+      if (Index + 1 >= Consumed) {
+        Done[Index] = std::move(Result);
+        Failures[Index] = Failure;
+        if (!Failure && !Done[Index])
+          Done[Index].emplace();
+      }
+    }
+    Changed.notify_all();
+  }
+}
+
+PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
+  PreparedInput Out;
+  InvocationCache::Lookup Found;
+  if (W.Reader)
+    Found = InvocationCache::lookupIn(*W.Reader, *T.Inv, T.Input, T.ModuleDeps);
+  Out.Status = Found.Status;
+  if (Found.Unit) {
+    Out.Replayed = true;
+    Out.Unit = std::move(*Found.Unit);
+    return Out;
+  }
+  std::unique_ptr<Frontend> &F =
+      T.Inv->InputLanguages[T.Input] == LangFortran ? W.Fortran : W.C;
+  if (!F) {
+    if (&F == &W.Fortran) {
+      F = makeFortranFrontend();
+      F->setModuleSources(FortranSources.Modules);
+      F->setProcedureSources(FortranSources.Procedures);
+    } else {
+      F = makeClangFrontend();
+    }
+  }
+  Out.Unit = F->parse(*T.Inv, T.Input);
+  return Out;
+}
+
+PreparedInput InputPreparation::take(size_t Index) {
+  std::unique_lock<std::mutex> Guard(Lock);
+  // Drop what the visit skipped; the workers may run further ahead.
+  for (size_t I = Consumed; I < Index && I < Done.size(); ++I) {
+    Done[I].reset();
+    Failures[I] = nullptr;
+  }
+  Consumed = std::max(Consumed, Index + 1);
+  Changed.notify_all();
+  Changed.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  if (std::exception_ptr Failure = Failures[Index]) {
+    Failures[Index] = nullptr;
+    std::rethrow_exception(Failure);
+  }
+  PreparedInput Out = std::move(*Done[Index]);
+  Done[Index].reset();
+  return Out;
+}
+
+} // namespace zq

@@ -1,0 +1,99 @@
+// The inputs of a visit, prepared ahead on worker threads: each input is
+// looked up in the database and, unless its stored model can be replayed,
+// parsed into the model. The visit takes them back on its own thread in its
+// own order, so that the events it sends do not depend on how many workers
+// ran or which finished first.
+//
+// Each worker owns its front ends (one libclang index each, its own Fortran
+// module tables) and its own read-only connection to the database; nothing
+// mutable is shared between workers but the queue below.
+#ifndef ZQ_VISIT_INPUTPREPARATION_H
+#define ZQ_VISIT_INPUTPREPARATION_H
+
+#include "db/AnalysisDatabase.h"
+#include "frontend/Frontend.h"
+#include "model/Invocation.h"
+#include "model/TranslationUnit.h"
+#include "visit/InvocationCache.h"
+
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <pthread.h>
+#include <vector>
+
+namespace zq {
+
+/// One input of an invocation to prepare.
+struct InputTask {
+  const ZQOpaqueInvocation *Inv = nullptr;
+  unsigned Input = 0;
+  std::string ModuleDeps; // what a Fortran input depends on; empty for C
+};
+
+/// A prepared input: its cache status and its model.
+struct PreparedInput {
+  int Status = 0; // ModuleCacheStatus
+  bool Replayed = false;
+  TranslationUnit Unit;
+};
+
+/// The number of worker threads a visit uses when nothing asks for another
+/// number: ZQ_JOBS from the environment when it holds a positive number,
+/// else the hardware threads.
+unsigned defaultVisitJobs();
+
+class InputPreparation {
+public:
+  struct Sources {
+    std::map<std::string, ModuleSource> Modules;
+    std::map<std::string, ModuleSource> Procedures;
+  };
+
+  /// Starts Jobs workers over the tasks, in order. Db is the visit's
+  /// database (null without one); every worker opens its own reader.
+  InputPreparation(std::vector<InputTask> Tasks, unsigned Jobs, const db::AnalysisDatabase *Db,
+                   Sources FortranSources);
+  /// Stops the workers (a task under way is finished and dropped).
+  ~InputPreparation();
+  InputPreparation(const InputPreparation &) = delete;
+  InputPreparation &operator=(const InputPreparation &) = delete;
+
+  /// Whether the workers run: false when a database reader could not be
+  /// opened, and the visit then prepares its inputs itself.
+  bool running() const { return !Started.empty(); }
+
+  /// The prepared task Index, waiting for it when needed. Tasks are taken
+  /// in increasing order, each at most once; the tasks before Index that
+  /// were not taken are dropped.
+  PreparedInput take(size_t Index);
+
+private:
+  struct Worker;
+  static constexpr size_t WorkerStackSize = size_t(8) << 20;
+  static void *start(void *State);
+  void work(Worker &W);
+  PreparedInput prepare(Worker &W, const InputTask &T);
+
+  std::vector<InputTask> Tasks;
+  Sources FortranSources;
+  std::vector<std::unique_ptr<Worker>> States;
+  std::vector<Worker *> Started;
+
+  std::mutex Lock;
+  std::condition_variable Changed;
+  size_t Next = 0;     // the next task a worker starts
+  size_t Consumed = 0; // the tasks before it were taken or dropped
+  size_t Window = 0;   // how far the workers may run ahead of the visit
+  bool Stopping = false;
+  std::vector<std::optional<PreparedInput>> Done;
+  std::vector<std::exception_ptr> Failures;
+};
+
+} // namespace zq
+
+#endif

@@ -1,0 +1,199 @@
+// The visit of a project through the C interface, with one thread and with
+// several: the same events in the same order, with and without a database,
+// and the callbacks always on the calling thread. Built also under
+// ThreadSanitizer (TALVO_TSAN), where every race in the workers fails it.
+#include "zq/zq.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const CKernel = R"(
+void scale_%N%(int n, double *restrict a, const double *restrict b, double s) {
+  for (int i = 0; i < n; ++i)
+    a[i] = s * b[i];
+}
+double sum_%N%(int n, const double *a) {
+  double t = 0;
+  for (int i = 0; i < n; ++i)
+    t += a[i] * a[i];
+  return t;
+}
+float slow_%N%(float x) { return pow(x, 2); }
+)";
+
+const char *const FortranModule = R"(module chain_%N%
+%USE%  implicit none
+contains
+  subroutine step_%N%(n, u, v)
+    integer, intent(in) :: n
+    real, intent(inout) :: u(n)
+    real, intent(in) :: v(n)
+    integer :: i
+    do i = 1, n
+      u(i) = u(i) + v(i)
+    end do
+  end subroutine step_%N%
+end module chain_%N%
+)";
+
+const char *const FortranUser = R"(subroutine user_%N%(n, u, v)
+  use chain_%M%
+  integer :: n
+  real :: u(n), v(n)
+  integer :: i
+  call step_%M%(n, u, v)
+  do i = 2, n
+    u(i) = u(i - 1) * v(i)
+  end do
+end subroutine user_%N%
+)";
+
+std::string substitute(std::string Text, const std::string &Key, const std::string &Value) {
+  for (size_t At; (At = Text.find(Key)) != std::string::npos;)
+    Text.replace(At, Key.size(), Value);
+  return Text;
+}
+
+struct Recorder {
+  std::thread::id Caller = std::this_thread::get_id();
+  bool OtherThread = false;
+  std::vector<std::string> Events;
+};
+
+std::string text(ZQOpaqueString *S) {
+  std::string Out = S ? libzq_String_getData(S) : "";
+  if (S)
+    libzq_String_dispose(S);
+  return Out;
+}
+
+int onEvent(int Kind, void *Data, void *User, int Phase) {
+  auto &R = *static_cast<Recorder *>(User);
+  R.OtherThread = R.OtherThread || std::this_thread::get_id() != R.Caller;
+  std::string Line = std::to_string(Kind) + (Phase == ZQPhase_Exit ? " exit" : "");
+  if (Kind == ZQEvent_Check && Data)
+    Line += " " + std::string(libzq_CheckID_getTextID(
+                      libzq_Check_getID(static_cast<ZQOpaqueCheck *>(Data))));
+  if (Kind == ZQEvent_Function && Phase == ZQPhase_Enter && Data) {
+    ZQOpaqueIdentifer *Name = libzq_Function_getName(static_cast<ZQOpaqueFunction *>(Data));
+    Line += " " + text(libzq_Identifier_getName(Name));
+    libzq_Identifier_dispose(Name);
+  }
+  if (Kind == ZQEvent_InputFile && Data)
+    Line += " " + fs::path(static_cast<const char *>(Data)).filename().string();
+  if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter && Data)
+    Line += " cache " + std::to_string(libzq_Module_getCacheStatus(
+                            static_cast<ZQOpaqueModule *>(Data)));
+  R.Events.push_back(Line);
+  return ZQVisit_Continue;
+}
+
+int onMessages(unsigned Kind, ZQOpaqueMessageList *List, void *User) {
+  auto &R = *static_cast<Recorder *>(User);
+  R.Events.push_back("messages " + std::to_string(Kind) + " " +
+                     std::to_string(libzq_MessageList_size(List)));
+  libzq_MessageList_dispose(List);
+  return ZQVisit_Continue;
+}
+
+class VisitThreads : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("talvo-visit-threads-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    for (int N = 0; N < 12; ++N)
+      add("kernel_" + std::to_string(N) + ".c", substitute(CKernel, "%N%", std::to_string(N)),
+          {"gcc", "-O2", "-c"});
+    add("broken.c", "int broken(int n {\n", {"gcc", "-c"});
+    // A chain of modules listed backwards, and users that fan out from it.
+    for (int N = 5; N >= 0; --N)
+      add("chain_" + std::to_string(N) + ".f90",
+          substitute(substitute(FortranModule, "%USE%", N ? "  use chain_" + std::to_string(N - 1) + "\n" : ""),
+               "%N%", std::to_string(N)),
+          {"gfortran", "-c"});
+    for (int N = 0; N < 8; ++N)
+      add("user_" + std::to_string(N) + ".f90",
+          substitute(substitute(FortranUser, "%M%", std::to_string(N % 6)), "%N%", std::to_string(N)),
+          {"gfortran", "-c"});
+    std::vector<ZQCheckID> Ids;
+    for (unsigned Id = 1; Id < 100; ++Id)
+      Ids.push_back(static_cast<ZQCheckID>(Id));
+    Checks = libzq_CheckIDList_create(Ids.data(), static_cast<unsigned>(Ids.size()));
+  }
+
+  void TearDown() override {
+    libzq_CheckIDList_dispose(Checks);
+    for (ZQOpaqueModuleConfig *C : Configs)
+      if (C)
+        libzq_ModuleConfig_dispose(C);
+    fs::remove_all(Dir);
+  }
+
+  void add(const std::string &Name, const std::string &Text, std::vector<std::string> Words) {
+    std::ofstream(Dir / Name) << Text;
+    Words.push_back(Name);
+    std::vector<const char *> Argv;
+    for (const std::string &W : Words)
+      Argv.push_back(W.c_str());
+    Configs.insert(Configs.end() - 1,
+                   libzq_ModuleConfig_create(Argv.data(), static_cast<unsigned>(Argv.size()),
+                                             Dir.c_str(), 0, nullptr));
+  }
+
+  // The events of a full visit with the given number of threads.
+  std::vector<std::string> visit(unsigned Jobs, const std::string &Db = "") {
+    ZQOpaqueProject *P = libzq_Project_create();
+    libzq_Project_setJobs(P, Jobs);
+    if (!Db.empty())
+      EXPECT_EQ(libzq_Project_openOrCreateDb(P, (Dir / Db).c_str(), 0, nullptr, 1), 0);
+    ZQOpaqueChecksVisitConfig *Cvc = libzq_ChecksVisitConfig_create();
+    Recorder R;
+    int Ok = libzq_Project_visit(P, Configs.data(), Configs.data(), 1, Checks, Cvc, 1, onEvent,
+                                 onMessages, &R);
+    EXPECT_NE(Ok, 0);
+    EXPECT_FALSE(R.OtherThread);
+    libzq_ChecksVisitConfig_dispose(Cvc);
+    libzq_Project_dispose(P);
+    return R.Events;
+  }
+
+  fs::path Dir;
+  std::vector<ZQOpaqueModuleConfig *> Configs{nullptr};
+  ZQOpaqueCheckIDList *Checks = nullptr;
+};
+
+TEST_F(VisitThreads, SameEventsWithEveryNumberOfThreads) {
+  std::vector<std::string> One = visit(1);
+  ASSERT_GT(One.size(), 100u);
+  for (unsigned Jobs : {2u, 4u, 8u})
+    EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
+}
+
+TEST_F(VisitThreads, SameEventsWithADatabase) {
+  std::vector<std::string> First = visit(1, "one.db");
+  std::vector<std::string> Cached = visit(1, "one.db");
+  EXPECT_NE(First, Cached); // the cache status of the modules
+  EXPECT_EQ(visit(4, "four.db"), First);
+  EXPECT_EQ(visit(4, "four.db"), Cached);
+  // Two projects visit the same database at the same time.
+  std::vector<std::string> Other;
+  std::thread T([&] { Other = visit(4, "four.db"); });
+  std::vector<std::string> Mine = visit(4, "four.db");
+  T.join();
+  EXPECT_EQ(Mine, Cached);
+  EXPECT_EQ(Other, Cached);
+}
+
+} // namespace
