@@ -277,10 +277,15 @@ Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Wri
     return {"shared(" + V.Name + ")",
             Scalar ? "firstprivate(" + V.Name + ")" : "map(to: " + Section + ")",
             Scalar ? "firstprivate(" + V.Name + ")" : "copyin(" + Section + ")"};
-  bool Read = UV.Usage != 4; // AccessKind Write
+  // Copying back only: every element of the section must be written by the
+  // loop, or the host gets the device's uninitialised memory. The section is
+  // the span of the accesses and may hold elements the loop skips (a
+  // stencil's borders, whole rows made contiguous, conditional writes), so
+  // written arrays are copied in as well; a scalar is written whole.
+  bool CopyIn = UV.Usage != 4 || !Scalar; // AccessKind Write
   return {"shared(" + V.Name + ")",
-          std::string(Read ? "map(tofrom: " : "map(from: ") + Section + ")",
-          std::string(Read ? "copy(" : "copyout(") + Section + ")"};
+          std::string(CopyIn ? "map(tofrom: " : "map(from: ") + Section + ")",
+          std::string(CopyIn ? "copy(" : "copyout(") + Section + ")"};
 }
 
 Clauses reductionClauses(const VarInfo &V, char Op,
