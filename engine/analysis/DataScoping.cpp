@@ -270,7 +270,8 @@ Clauses lastPrivateClauses(const VarInfo &V) {
   return {C, C, "private(" + V.Name + ")"};
 }
 
-Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written) {
+Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written,
+                      bool WrittenWhole) {
   std::string Section = UV.Footprint ? UV.Footprint->Text : V.Name;
   bool Scalar = V.Type->Kind == KindScalar;
   if (!Written)
@@ -278,11 +279,12 @@ Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Wri
             Scalar ? "firstprivate(" + V.Name + ")" : "map(to: " + Section + ")",
             Scalar ? "firstprivate(" + V.Name + ")" : "copyin(" + Section + ")"};
   // Copying back only: every element of the section must be written by the
-  // loop, or the host gets the device's uninitialised memory. The section is
+  // loop, or the host gets the device's uninitialised memory. A section is
   // the span of the accesses and may hold elements the loop skips (a
   // stencil's borders, whole rows made contiguous, conditional writes), so
-  // written arrays are copied in as well; a scalar is written whole.
-  bool CopyIn = UV.Usage != 4 || !Scalar; // AccessKind Write
+  // written arrays are copied in as well unless the caller knows that the
+  // loop writes all of the section.
+  bool CopyIn = UV.Usage != 4 || (!Scalar && !WrittenWhole); // AccessKind Write
   return {"shared(" + V.Name + ")",
           std::string(CopyIn ? "map(tofrom: " : "map(from: ") + Section + ")",
           std::string(CopyIn ? "copy(" : "copyout(") + Section + ")"};
