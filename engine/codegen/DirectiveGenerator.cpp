@@ -350,6 +350,13 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!GlobalReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into the global array '" + GlobalReduction +
+           "', which has no storage on the device unless it is declared with 'declare "
+           "target'");
+      return true;
+    }
     if (!Frozen.empty()) {
       Out->MinimumVersion = 0;
       fail("the extent of the array '" + Frozen +
@@ -439,6 +446,11 @@ private:
           assumedSize(*U->Var))
         Unmappable = U->Var->Name;
       if (Clause.rfind("reduction(", 0) == 0) {
+        // A reduction over a global C array on the device needs device
+        // storage for the array itself, which only 'declare target' gives.
+        if (Which == ZQClause_OmpOffload && U->Var->Lang != LangFortran && U->Var->IsGlobal &&
+            U->Var->Type->Kind != KindScalar && GlobalReduction.empty())
+          GlobalReduction = U->Var->Name;
         Reduction = true;
         if (U->Var->Type->Kind != KindScalar)
           ArrayReduction = U->Var->Name;
@@ -731,6 +743,7 @@ private:
   std::string ElementReduction; // a reduction into an array element
   std::string ArrayReduction;   // a reduction over an array or a section of one
   std::string Frozen;           // an array whose extent only the analysis knew
+  std::string GlobalReduction;  // a global C array reduced on the device
   bool Reduction = false;       // any reduction clause
 
   // The directives' own version may not be enough for their clauses:
