@@ -7,6 +7,7 @@
 #include "support/VariantPredicates.h"
 
 #include "llvm/Support/FormatVariadic.h"
+#include "llvm/Support/Path.h"
 
 namespace talvo {
 
@@ -312,8 +313,45 @@ ParallelizationReport ParallelizationVisitor::collectCodeGenResults(
 
 // --- SimpleDirectivesVisitor
 
+namespace {
+
+bool isFortranPath(llvm::StringRef Path) {
+  std::string Ext = llvm::sys::path::extension(Path).lower();
+  return llvm::is_contained({".f", ".for", ".ftn", ".fpp", ".f77", ".f90", ".f95",
+                             ".f03", ".f08"},
+                            Ext);
+}
+
+bool stacksOffloadingStandards(const RewriteRequest &Request) {
+  bool Acc = false, Omp = false;
+  for (const CodeGenVariant &Variant : Request.Variants) {
+    Acc |= Variant.Kind == AutoFixKind::AccParallelLoop;
+    Omp |= Variant.Kind == AutoFixKind::OmpTargetParallelLoop;
+  }
+  return Acc && Omp;
+}
+
+} // namespace
+
 VisitResult
 SimpleDirectivesVisitor::exitAnalysis(EngineHandle<ZQOpaqueAnalysis> &Analysis) {
+  // Fortran has no preprocessor guard to keep them apart, and a compiler
+  // that enables OpenACC and OpenMP rejects the directives of both on one
+  // loop.
+  if (stacksOffloadingStandards(rewriteRequest) && !scopes.empty()) {
+    ZQOpaquePosition *Begin = scopes.back().begin.get();
+    const char *Path = Begin && libzq_Position_isValid(Begin)
+                           ? libzq_Position_getFilePath(Begin)
+                           : nullptr;
+    if (Path && isFortranPath(Path)) {
+      results->errors.push_back(llvm::formatv(
+          "OpenACC and OpenMP offloading directives cannot be combined on "
+          "the Fortran loop at '{0}:{1}': a compiler that enables both "
+          "rejects them; apply one of the variants",
+          Path, libzq_Position_getLine(Begin)).str());
+      return VisitResult::Stop;
+    }
+  }
   for (const CodeGenVariant &Variant : rewriteRequest.Variants) {
     std::optional<ParallelizationReport> R =
         generateDirectives(Analysis.get(), Variant.Kind, Variant.Teams,

@@ -170,18 +170,22 @@ bool addVariantLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
                      SmallVectorImpl<std::string> &Lines,
                      ZQOpaqueCheckAutoFixContext *FixContext) {
   Lines.push_back(Variant.heading);
-  if (!isVariantAvailable(Check, Context, Variant.variantWords)) {
+  bool Privatized = Variant.variantWords == "omp-for-priv";
+  // Explicit privatization needs the variables to privatize: without them
+  // the command would be the plain OpenMP 'for' one.
+  std::string PrivatizedNames =
+      Privatized ? explicitPrivatizationNames(FixContext) : std::string();
+  if (!isVariantAvailable(Check, Context, Variant.variantWords) ||
+      (Privatized && PrivatizedNames.empty())) {
     appendAutoFixUnavailable(Lines);
     return false;
   }
-  bool Privatized = Variant.variantWords == "omp-for-priv";
   SmallVector<ExtraOption, 4> Extras = {
       {OptionID::CheckId, lowerCaseTextId(Check)},
       {OptionID::Variant, Privatized ? "omp-for" : Variant.variantWords},
       {OptionID::InPlace, std::nullopt}};
   if (Privatized)
-    Extras.push_back({OptionID::ExplicitPrivatization,
-                      explicitPrivatizationNames(FixContext)});
+    Extras.push_back({OptionID::ExplicitPrivatization, PrivatizedNames});
   appendAutoFixVariant(*Context.tool, Extras, Position, Lines, 4, 1);
   return true;
 }
@@ -366,8 +370,10 @@ bool addAutoFixLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
   case 50:
   case 51: {
     Variants List = {{"* Using OpenMP (recommended):", "omp-teams"},
-                     {"* Using OpenACC:", "acc"},
-                     {"* Using OpenMP and OpenACC combined:", "omp-teams,acc"}};
+                     {"* Using OpenACC:", "acc"}};
+    // C keeps the two apart with preprocessor guards; Fortran cannot.
+    if (Context.language != SourceLanguage::Fortran)
+      List.push_back({"* Using OpenMP and OpenACC combined:", "omp-teams,acc"});
     insertNativeVariant(List, Context);
     return addParallelizationVariants(Check, Context, List, Suggestion, Lines,
                                       false);

@@ -270,17 +270,24 @@ Clauses lastPrivateClauses(const VarInfo &V) {
   return {C, C, "private(" + V.Name + ")"};
 }
 
-Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written) {
+Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written,
+                      bool WrittenWhole) {
   std::string Section = UV.Footprint ? UV.Footprint->Text : V.Name;
   bool Scalar = V.Type->Kind == KindScalar;
   if (!Written)
     return {"shared(" + V.Name + ")",
             Scalar ? "firstprivate(" + V.Name + ")" : "map(to: " + Section + ")",
             Scalar ? "firstprivate(" + V.Name + ")" : "copyin(" + Section + ")"};
-  bool Read = UV.Usage != 4; // AccessKind Write
+  // Copying back only: every element of the section must be written by the
+  // loop, or the host gets the device's uninitialised memory. A section is
+  // the span of the accesses and may hold elements the loop skips (a
+  // stencil's borders, whole rows made contiguous, conditional writes), so
+  // written arrays are copied in as well unless the caller knows that the
+  // loop writes all of the section.
+  bool CopyIn = UV.Usage != 4 || (!Scalar && !WrittenWhole); // AccessKind Write
   return {"shared(" + V.Name + ")",
-          std::string(Read ? "map(tofrom: " : "map(from: ") + Section + ")",
-          std::string(Read ? "copy(" : "copyout(") + Section + ")"};
+          std::string(CopyIn ? "map(tofrom: " : "map(from: ") + Section + ")",
+          std::string(CopyIn ? "copy(" : "copyout(") + Section + ")"};
 }
 
 Clauses reductionClauses(const VarInfo &V, char Op,

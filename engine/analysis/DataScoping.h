@@ -17,7 +17,8 @@ using Clauses = std::array<std::string, 3>;
 Clauses privateClauses(const VarInfo &V);
 Clauses lastPrivateClauses(const VarInfo &V);
 /// A shared variable, read only or also written.
-Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written);
+Clauses sharedClauses(const VarInfo &V, const ZQOpaqueUsedVariable &UV, bool Written,
+                      bool WrittenWhole = false);
 Clauses reductionClauses(const VarInfo &V, char Op,
                          const std::optional<ZQOpaqueMemoryFootprint> &Footprint);
 void setClauses(ZQOpaqueUsedVariable &UV, const Clauses &C);

@@ -307,8 +307,42 @@ private:
     else if (UV.Compute == ZQComputePattern_Reduction)
       setReductionClauses(UV, All);
     else
-      setClauses(UV, sharedClauses(V, UV, true));
+      setClauses(UV, sharedClauses(V, UV, true, writesWholeFootprint(UV, Placed)));
     return UV;
+  }
+
+  // Whether the loop writes every element of the variable's footprint: one
+  // element access, written on every iteration of the loop itself (not in a
+  // nested loop or a condition), whose subscripts are invariant or step
+  // through the loop's whole range one by one, and whose section was not
+  // widened to be contiguous.
+  bool writesWholeFootprint(const ZQOpaqueUsedVariable &UV,
+                            const std::vector<PlacedUse> &Placed) const {
+    if (UV.Usage != ZQAccessKind_Write || !UV.Footprint || Placed.empty() || !L.Induction ||
+        !L.Countable || (L.Step != 1 && L.Step != -1))
+      return false;
+    const Use &First = *Placed.front().U;
+    // The loop's variable in one dimension only: a[i][i] writes a diagonal.
+    if (std::count_if(First.Subscripts.begin(), First.Subscripts.end(), [&](const AffineForm &F) {
+          return F.dependsOn(L.Induction.get());
+        }) > 1)
+      return false;
+    for (const PlacedUse &P : Placed) {
+      if (P.Loop != &L || !unconditional(P) || !P.U->IsElement ||
+          P.U->Member != First.Member || P.U->Subscripts.size() != First.Subscripts.size())
+        return false;
+      for (size_t D = 0; D < First.Subscripts.size(); ++D) {
+        const AffineForm &F = P.U->Subscripts[D], &G = First.Subscripts[D];
+        if (!F.Valid || F.Indirect || F.Constant != G.Constant ||
+            F.Coefficients != G.Coefficients)
+          return false;
+        for (auto &[Var, K] : F.Coefficients)
+          if (Var == L.Induction.get() ? K != 1 : Varying.count(Var) != 0)
+            return false;
+      }
+    }
+    std::optional<std::string> Own = footprintOf(First, L);
+    return Own && *Own == UV.Footprint->Text;
   }
 
   // Whether no write of the variable meets another of its accesses in a

@@ -64,6 +64,15 @@ std::string mergeClauses(const std::vector<std::string> &Clauses, bool KeepShare
   return Out;
 }
 
+// Codes of the minimum software versions the library reports.
+constexpr int OpenMP45 = 7, OpenMP50 = 8, OpenACC27 = 12;
+
+// The variable a clause item names: "a" of "a", "a[0:n]" and "a(1:n)".
+std::string sectionBase(const std::string &Item) {
+  size_t End = Item.find_first_of("[( ");
+  return Item.substr(0, End);
+}
+
 class Generator {
 public:
   explicit Generator(const ZQOpaqueCodeGenConfig &C) : C(C) {}
@@ -80,6 +89,7 @@ public:
     std::optional<std::string> Directive = directive();
     if (!Directive || declined())
       return G;
+    raiseVersionForClauses();
     std::optional<std::string> Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
       fail("cannot read '" + Out->Path + "'");
@@ -154,12 +164,23 @@ private:
       return FortranDirective{"!$omp", {Construct + clauses(ZQClause_OmpOffload, false)},
                               {"end " + Construct}};
     }
-    case ZQAutoFix_OmpSimd:
+    case ZQAutoFix_OmpSimd: {
       if (!Simd)
         break;
       Out->MinimumVersion = 6;
-      return FortranDirective{"!$omp", {"simd" + clauses(ZQClause_OmpMultithreading, false)},
-                              {"end simd"}};
+      std::string Simd = "simd" + clauses(ZQClause_OmpMultithreading, false);
+      // A Fortran reduction names the whole array: every SIMD lane gets a
+      // private copy of it on the stack, and inside a parallel loop the
+      // threads would race on the shared array it combines into.
+      if (!ArrayReduction.empty()) {
+        Out->MinimumVersion = 0;
+        fail("the loop reduces into the array '" + ArrayReduction +
+             "', which a simd reduction would copy whole for every lane; accumulate into a "
+             "scalar variable first");
+        return std::nullopt;
+      }
+      return FortranDirective{"!$omp", {Simd}, {"end simd"}};
+    }
     case ZQAutoFix_AccParallelLoop:
       if (!Candidate)
         break;
@@ -282,6 +303,7 @@ private:
     std::optional<FortranDirective> D = fortranDirective();
     if (!D || declined())
       return;
+    raiseVersionForClauses();
     std::optional<std::string> Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
@@ -328,10 +350,27 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!GlobalReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into the global array '" + GlobalReduction +
+           "', which has no storage on the device unless it is declared with 'declare "
+           "target'");
+      return true;
+    }
+    if (!Frozen.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the extent of the array '" + Frozen +
+           "' is not written in its declaration as the clause needs it; a number would "
+           "fix the problem size");
+      return true;
+    }
     if (!Unmappable.empty()) {
       Out->MinimumVersion = 0;
-      fail("the length of the array parameter '" + Unmappable +
-           "' is unknown, and a data-mapping clause needs it");
+      fail(C.Loop->Lang == LangFortran
+               ? "the size of the assumed-size array '" + Unmappable +
+                     "' is unknown, and a data-mapping clause needs it"
+               : "the length of the array parameter '" + Unmappable +
+                     "' is unknown, and a data-mapping clause needs it");
       return true;
     }
     if (Unreducible.empty())
@@ -378,7 +417,7 @@ private:
           Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
         continue;
       }
-      const std::string &Clause = U->Clauses[Which];
+      std::string Clause = U->Clauses[Which];
       if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
         Unreducible = U->Var->Name;
       if (Clause.empty())
@@ -393,13 +432,47 @@ private:
         if (ArrayParameter && Unmappable.empty())
           Unmappable = U->Var->Name;
       }
-      if (Clause.rfind("reduction(", 0) == 0 && Clause.find('[') != std::string::npos)
-        ElementReduction = U->Var->Name;
+      if (U->Var->Lang != LangFortran && U->Var->Type->Kind != KindScalar) {
+        std::optional<std::string> Spelled = spellExtents(Clause, *U->Var);
+        if (!Spelled) {
+          if (Frozen.empty())
+            Frozen = U->Var->Name;
+          continue;
+        }
+        Clause = *Spelled;
+      }
+      if (Which != ZQClause_OmpMultithreading && U->Var->Lang == LangFortran &&
+          U->Var->Type->Kind != KindScalar && Unmappable.empty() && !boundedSection(Clause) &&
+          assumedSize(*U->Var))
+        Unmappable = U->Var->Name;
+      if (Clause.rfind("reduction(", 0) == 0) {
+        // A reduction over a global C array on the device needs device
+        // storage for the array itself, which only 'declare target' gives.
+        if (Which == ZQClause_OmpOffload && U->Var->Lang != LangFortran && U->Var->IsGlobal &&
+            U->Var->Type->Kind != KindScalar && GlobalReduction.empty())
+          GlobalReduction = U->Var->Name;
+        Reduction = true;
+        if (U->Var->Type->Kind != KindScalar)
+          ArrayReduction = U->Var->Name;
+        if (Clause.find('[') != std::string::npos)
+          ElementReduction = U->Var->Name;
+      }
       All.push_back(Clause);
     }
-    for (const std::string &Name : C.ExplicitPrivate)
-      All.push_back("private(" + Name + ")");
-    return mergeClauses(All, KeepShared);
+    // Variables named for explicit privatization: a reduction variable is
+    // already private to each thread through its reduction clause, and a
+    // variable that is private, lastprivate or firstprivate keeps that
+    // clause; OpenMP rejects a variable in two data-sharing clauses.
+    for (const std::string &Name : C.ExplicitPrivate) {
+      bool Scoped = std::any_of(All.begin(), All.end(), [&](const std::string &Clause) {
+        auto [Kind, List] = splitClause(Clause);
+        return Kind != "shared" && sectionBase(List) == Name;
+      });
+      if (!Scoped)
+        All.push_back("private(" + Name + ")");
+    }
+    // Explicit privatization lists the shared variables too.
+    return mergeClauses(All, KeepShared || !C.ExplicitPrivate.empty());
   }
 
   std::optional<std::string> directive() {
@@ -493,6 +566,170 @@ private:
     }
   }
 
+  // The extents of a C array as its declaration writes them, "[N][M]" of
+  // "double a[N][M]", outermost first; none when the declaration does not
+  // spell them all (a typedef, a pointer to arrays).
+  std::optional<std::vector<std::string>> declaredExtents(const VarInfo &V) const {
+    const ZQOpaquePosition &D = V.Declaration;
+    if (!D.FilePath)
+      return std::nullopt;
+    std::optional<std::string> Text =
+        *D.FilePath == Out->Path ? sourceText() : readFileText(*D.FilePath);
+    if (!Text || D.FileOffset + V.Name.size() > Text->size() ||
+        Text->compare(D.FileOffset, V.Name.size(), V.Name) != 0)
+      return std::nullopt;
+    std::vector<std::string> Out;
+    size_t At = D.FileOffset + V.Name.size();
+    for (;;) {
+      At = Text->find_first_not_of(" \t\n", At);
+      if (At == std::string::npos || (*Text)[At] != '[')
+        break;
+      int Depth = 0;
+      size_t Start = At + 1;
+      for (; At < Text->size(); ++At) {
+        if ((*Text)[At] == '[')
+          ++Depth;
+        else if ((*Text)[At] == ']' && --Depth == 0)
+          break;
+      }
+      if (At >= Text->size())
+        return std::nullopt;
+      std::string Extent = Text->substr(Start, At - Start);
+      Extent.erase(0, Extent.find_first_not_of(" \t"));
+      Extent.erase(Extent.find_last_not_of(" \t") + 1);
+      Out.push_back(Extent);
+      ++At;
+    }
+    if (Out.size() != V.Type->Extents.size())
+      return std::nullopt;
+    return Out;
+  }
+
+  // A C clause with the whole dimensions of an array, "0:24" where the
+  // analysis knew the extent, written as the declaration writes them, "0:N",
+  // so that the program can still be built with another size; none when the
+  // declaration does not say it.
+  std::optional<std::string> spellExtents(const std::string &Clause, const VarInfo &V) const {
+    const std::vector<long long> &Ext = V.Type->Extents;
+    size_t Name = Clause.find(V.Name + "[");
+    if (Name == std::string::npos)
+      return Clause;
+    std::string Out = Clause.substr(0, Name + V.Name.size());
+    size_t At = Name + V.Name.size();
+    std::optional<std::vector<std::string>> Declared;
+    bool Read = false;
+    // Past the extents the type knows, a pointer to arrays.
+    size_t Dims = 0;
+    for (size_t I = At; I < Clause.size() && Clause[I] == '['; I = Clause.find(']', I) + 1)
+      ++Dims;
+    size_t Skip = Dims > Ext.size() ? Dims - Ext.size() : 0;
+    for (size_t D = 0; At < Clause.size() && Clause[At] == '['; ++D) {
+      size_t Close = Clause.find(']', At);
+      if (Close == std::string::npos)
+        return Clause;
+      std::string Dim = Clause.substr(At + 1, Close - At - 1);
+      size_t Index = D >= Skip ? D - Skip : Ext.size();
+      if (Index < Ext.size() && Ext[Index] > 0 && Dim == "0:" + std::to_string(Ext[Index])) {
+        if (!Read) {
+          Declared = declaredExtents(V);
+          Read = true;
+        }
+        if (!Declared || (*Declared)[Index].empty())
+          return std::nullopt;
+        const std::string &Text = (*Declared)[Index];
+        bool Simple = Text.find_first_of("+-*/%?:<>=&|") == std::string::npos;
+        Dim = "0:" + (Simple ? Text : "(" + Text + ")");
+      }
+      Out += "[" + Dim + "]";
+      At = Close + 1;
+    }
+    return Out + Clause.substr(At);
+  }
+
+  // Whether a Fortran data clause names a section whose last dimension has
+  // an upper bound: "copyin(x(1:n))", not "copyin(x)" nor "copyin(x(1:n,:))".
+  static bool boundedSection(const std::string &Clause) {
+    size_t Open = Clause.find('(', Clause.find('(') + 1);
+    size_t Close = Clause.rfind(')');
+    if (Open == std::string::npos || Close == std::string::npos || Close <= Open + 1)
+      return false;
+    std::string Dims = Clause.substr(Open + 1, Close - Open - 1);
+    int Depth = 0;
+    size_t Last = 0;
+    for (size_t I = 0; I < Dims.size(); ++I) {
+      if (Dims[I] == '(')
+        ++Depth;
+      else if (Dims[I] == ')')
+        --Depth;
+      else if (Dims[I] == ',' && Depth == 0)
+        Last = I + 1;
+    }
+    std::string Dim = Dims.substr(Last);
+    Dim.erase(std::remove(Dim.begin(), Dim.end(), ' '), Dim.end());
+    return !Dim.empty() && Dim.back() != ':' && Dim != "*";
+  }
+
+  // Whether a Fortran array is declared assumed-size, "x(*)" or "x(n, *)":
+  // its last extent is unknown to every compiler, which will not map it whole.
+  bool assumedSize(const VarInfo &V) const {
+    const ZQOpaquePosition &D = V.Declaration;
+    if (!D.FilePath || D.Column == 0)
+      return false;
+    std::optional<std::string> Text =
+        *D.FilePath == Out->Path ? sourceText() : readFileText(*D.FilePath);
+    if (!Text || D.FileOffset >= Text->size())
+      return false;
+    // The declaration statement, with its continuation lines.
+    uint64_t Begin = D.FileOffset - std::min<uint64_t>(D.FileOffset, D.Column - 1);
+    uint64_t End = Begin;
+    for (;;) {
+      End = Text->find('\n', End);
+      if (End == std::string::npos) {
+        End = Text->size();
+        break;
+      }
+      std::string Line = Text->substr(Begin, End - Begin);
+      size_t Bang = Line.find('!');
+      Line = Line.substr(0, Bang);
+      size_t Last = Line.find_last_not_of(" \t\r");
+      if (Last == std::string::npos || Line[Last] != '&')
+        break;
+      ++End;
+    }
+    std::string Statement = Text->substr(Begin, End - Begin);
+    for (char &Ch : Statement)
+      Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+    auto LastDimensionStar = [](const std::string &S, size_t Open) {
+      int Depth = 0;
+      std::string Dim;
+      for (size_t I = Open; I < S.size(); ++I) {
+        char Ch = S[I];
+        if (Ch == '(' && Depth++ == 0)
+          continue;
+        if (Ch == ')' && --Depth == 0)
+          break;
+        if (Ch == ',' && Depth == 1)
+          Dim.clear();
+        else if (Ch != ' ' && Ch != '&' && Ch != '\n' && Ch != '\t')
+          Dim += Ch;
+      }
+      return !Dim.empty() && Dim.back() == '*';
+    };
+    // Dimensions after the name, or in a dimension attribute.
+    size_t After = D.FileOffset - Begin + V.Name.size();
+    size_t Open = Statement.find_first_not_of(" \t", After);
+    if (Open != std::string::npos && Statement[Open] == '(')
+      return LastDimensionStar(Statement, Open);
+    size_t Attr = Statement.find("dimension");
+    size_t Colons = Statement.find("::");
+    if (Attr != std::string::npos && (Colons == std::string::npos || Attr < Colons)) {
+      size_t Paren = Statement.find('(', Attr);
+      if (Paren != std::string::npos)
+        return LastDimensionStar(Statement, Paren);
+    }
+    return false;
+  }
+
   std::optional<std::string> sourceText() const {
     if (C.SourceText)
       return *C.SourceText;
@@ -504,6 +741,39 @@ private:
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
   std::string ElementReduction; // a reduction into an array element
+  std::string ArrayReduction;   // a reduction over an array or a section of one
+  std::string Frozen;           // an array whose extent only the analysis knew
+  std::string GlobalReduction;  // a global C array reduced on the device
+  bool Reduction = false;       // any reduction clause
+
+  // The directives' own version may not be enough for their clauses:
+  // reductions over array sections came with OpenMP 4.5, reductions on
+  // taskloop with OpenMP 5.0, reductions over arrays with OpenACC 2.7.
+  void raiseVersionForClauses() {
+    if (Out->MinimumVersion == 0)
+      return;
+    auto AtLeast = [&](int Code) { Out->MinimumVersion = std::max(Out->MinimumVersion, Code); };
+    switch (C.Kind) {
+    case ZQAutoFix_OmpParallelTaskloop:
+      if (Reduction)
+        AtLeast(OpenMP50);
+      break;
+    case ZQAutoFix_AccParallelLoop:
+      if (!ArrayReduction.empty())
+        AtLeast(OpenACC27);
+      break;
+    case ZQAutoFix_OmpParallelLoop:
+    case ZQAutoFix_OmpPrivatizedParallelLoop:
+    case ZQAutoFix_OmpTargetParallelLoop:
+    case ZQAutoFix_OmpSimd:
+      if (!ElementReduction.empty() ||
+          (!ArrayReduction.empty() && C.Loop->Lang != LangFortran))
+        AtLeast(OpenMP45);
+      break;
+    default:
+      break;
+    }
+  }
 };
 
 } // namespace

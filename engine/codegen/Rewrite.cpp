@@ -15,10 +15,78 @@ void sortEdits(std::vector<Edit> &Edits) {
   });
 }
 
+// Whether an inserted text holds only C pragmas and comments, and whether
+// one of the pragmas is an OpenMP one; the indentation of the first pragma.
+struct PragmaBlock {
+  bool Pragmas = false;
+  bool OpenMP = false;
+  std::string Indent;
+};
+
+PragmaBlock classify(const std::string &Text) {
+  PragmaBlock B;
+  size_t At = 0;
+  bool Any = false;
+  while (At < Text.size()) {
+    size_t End = Text.find('\n', At);
+    if (End == std::string::npos)
+      End = Text.size();
+    std::string Line = Text.substr(At, End - At);
+    At = End + 1;
+    size_t Code = Line.find_first_not_of(" \t");
+    if (Code == std::string::npos || Line.compare(Code, 2, "//") == 0)
+      continue;
+    if (Line.compare(Code, 7, "#pragma") != 0)
+      return {};
+    size_t Word = Line.find_first_not_of(" \t", Code + 7);
+    if (Word != std::string::npos && Line.compare(Word, 3, "omp") == 0)
+      B.OpenMP = true;
+    if (!Any)
+      B.Indent = Line.substr(0, Code);
+    Any = true;
+  }
+  B.Pragmas = Any;
+  return B;
+}
+
+// Pragmas of two standards inserted before one C loop do not stack: a
+// compiler that enables both wants the loop right after an OpenMP loop
+// directive, and some reject the other one before it. The OpenMP ones are
+// kept for compilers that enable OpenMP, the others for the rest.
+void separateStandards(std::vector<Edit> &Edits) {
+  std::vector<Edit> Out;
+  for (size_t I = 0; I < Edits.size();) {
+    size_t J = I;
+    while (J < Edits.size() && Edits[J].Offset == Edits[I].Offset && Edits[J].Length == 0)
+      ++J;
+    std::string OpenMP, Other, Indent;
+    bool Separate = J - I > 1;
+    for (size_t K = I; K < J && Separate; ++K) {
+      PragmaBlock B = classify(Edits[K].Text);
+      Separate = B.Pragmas;
+      (B.OpenMP ? OpenMP : Other) += Edits[K].Text;
+      if (Indent.empty())
+        Indent = B.Indent;
+    }
+    if (!Separate || OpenMP.empty() || Other.empty()) {
+      for (size_t K = I; K < std::max(J, I + 1); ++K)
+        Out.push_back(std::move(Edits[K]));
+      I = std::max(J, I + 1);
+      continue;
+    }
+    Out.push_back({Edits[I].Offset, 0,
+                   Indent + "#if defined(_OPENMP)\n" + OpenMP + Indent + "#else\n" + Other +
+                       Indent + "#endif\n"});
+    I = J;
+  }
+  Edits = std::move(Out);
+}
+
 } // namespace
 
 std::optional<std::string> applyEdits(const std::string &Text, std::vector<Edit> Edits) {
   sortEdits(Edits);
+  separateStandards(Edits);
   std::string Out;
   uint64_t Done = 0;
   for (const Edit &E : Edits) {
@@ -42,7 +110,10 @@ void adjustPosition(const std::string &Text, const std::vector<Edit> &Edits, uns
   uint64_t LineStart = Offset;
   Offset += Column > 0 ? Column - 1 : 0;
   long long Lines = 0, Columns = 0;
-  for (const Edit &E : Edits) {
+  std::vector<Edit> Applied = Edits;
+  sortEdits(Applied);
+  separateStandards(Applied);
+  for (const Edit &E : Applied) {
     if (E.Offset > Offset || (E.Offset == Offset && E.Length > 0))
       continue;
     auto Removed = Text.substr(E.Offset, std::min<uint64_t>(E.Length, Text.size() - E.Offset));

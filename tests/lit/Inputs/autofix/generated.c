@@ -1,0 +1,48 @@
+// Loops whose AutoFixes must copy, size and stack their directives right.
+#include <stdio.h>
+
+#define N 30
+
+static double in[N][N], out[N][N], y[N], a[N][N];
+
+// A stencil writes only the inner points: the borders of out must come
+// back from the device unchanged.
+static void stencil(int n) {
+  for (int i = 1; i < n - 1; i++)
+    for (int j = 1; j < n - 1; j++)
+      out[i][j] = 0.25 * (in[i - 1][j] + in[i + 1][j] + in[i][j - 1] + in[i][j + 1]);
+}
+
+// A reduction over an array section.
+static void colsum(int n) {
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      y[j] += a[i][j];
+}
+
+static double dot(int n) {
+  double s = 0.0;
+  for (int i = 0; i < n; i++)
+    s += y[i] * y[i];
+  return s;
+}
+
+static void scale(int n) {
+  for (int i = 0; i < n; i++)
+    y[i] = 0.5 * y[i];
+}
+
+int main(void) {
+  for (int i = 0; i < N; i++)
+    for (int j = 0; j < N; j++) {
+      in[i][j] = (i * 7 + j * 3) % 11;
+      out[i][j] = -1.0;
+      a[i][j] = (i + 2 * j) % 5;
+    }
+  stencil(N);
+  colsum(N);
+  scale(N);
+  double s = dot(N);
+  printf("%.6f %.6f %.6f %.6f\n", out[0][0], out[N - 1][3], out[5][5], s);
+  return 0;
+}
