@@ -427,6 +427,11 @@ private:
           declined();
           return std::nullopt;
         }
+        if (readsBesideReduction(*U)) {
+          ReadReduction = Name;
+          declined();
+          return std::nullopt;
+        }
         if (U->Var->Type->Kind != KindScalar) {
           fail("the loop reduces into the array '" + Name +
                "', and tasks take reductions of scalar variables only");
@@ -554,6 +559,13 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!ReadReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into one element of '" + ReadReduction +
+           "' and reads other elements of it, which the private copies of a reduction "
+           "clause would hide; accumulate into a scalar variable first");
+      return true;
+    }
     if (!Unmappable.empty()) {
       Out->MinimumVersion = 0;
       fail("the length of the array parameter '" + Unmappable +
@@ -587,6 +599,15 @@ private:
     return Out;
   }
 
+  // A reduction into an element of an array that the loop also reads
+  // elsewhere: no clause can privatise the element alone.
+  static bool readsBesideReduction(const ZQOpaqueUsedVariable &U) {
+    return U.Compute == ZQComputePattern_Reduction && U.Var->Type->Kind != KindScalar &&
+           std::any_of(U.Uses.begin(), U.Uses.end(), [](const ZQOpaqueUsedVariableUse &Use) {
+             return Use.Usage == ZQAccessKind_Read;
+           });
+  }
+
   bool sparse() const {
     return std::any_of(C.Variables.begin(), C.Variables.end(),
                        [](const ZQOpaqueUsedVariable &U) { return U.Compute == ZQComputePattern_Sparse; });
@@ -607,6 +628,8 @@ private:
       const std::string &Clause = U->Clauses[Which];
       if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
         Unreducible = U->Var->Name;
+      if (readsBesideReduction(*U) && ReadReduction.empty())
+        ReadReduction = U->Var->Name;
       if (Clause.empty())
         continue;
       if (Which != ZQClause_OmpMultithreading && U->Var->Type->Kind != KindScalar &&
@@ -730,6 +753,7 @@ private:
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
   std::string ElementReduction; // a reduction into an array element
+  std::string ReadReduction;    // a reduced array the loop also reads
 };
 
 } // namespace
