@@ -5,8 +5,9 @@ Every loop of the kernels in kernels/ is analysed; for each loop the engine
 calls parallel, zq-autofix writes one copy of the source with only that
 loop's AutoFix (OpenMP multithreading, OpenMP tasks, Fortran do concurrent,
 and OpenMP offloading built for the host with -foffload=disable). Each copy
-is built and run with 1 and with 8 threads, and its output is compared with the sequential program's (numbers
-with a relative tolerance, since reductions reorder sums).
+is built and run with 1 and with 8 threads, and its output is compared
+with the sequential program's (numbers with a relative tolerance, since
+reductions reorder sums).
 
 kernels.table lists every loop with the verdict of a hand analysis and the
 engine's verdict; the test fails when the engine's verdicts differ from the
