@@ -137,6 +137,45 @@ public:
     return true;
   }
 
+  // The loops around the analysed one hold their variables within their
+  // bounds while it runs (j < i inside "for (j = 0; j < i; j++)"): one
+  // value for both copies. Loops whose names the nest reuses, whose bounds
+  // change inside them, or whose variable the loop writes say nothing.
+  void context(Constraints &S, const Copy &CX, const Copy &CY) {
+    std::vector<std::string> Inner;
+    for (const Copy *C : {&CX, &CY})
+      for (const ScopeNode *N : C->Chain)
+        if (N->Induction)
+          Inner.push_back(boundName(N->Induction->Name, N->Lang));
+    auto Reused = [&](const std::string &Name) {
+      return std::find(Inner.begin(), Inner.end(), Name) != Inner.end();
+    };
+    for (auto N = Loop.Parent.lock(); N && N->IsLoop; N = N->Parent.lock()) {
+      if (!N->Induction || !N->Countable || (N->Step != 1 && N->Step != -1))
+        continue;
+      std::string V = boundName(N->Induction->Name, N->Lang);
+      if (Reused(V) || writtenIn(Loop, V))
+        continue;
+      auto Usable = [&](const std::optional<BoundForm> &F) {
+        if (!F)
+          return false;
+        for (auto &[Name, K] : F->Names)
+          if (Reused(Name) || writtenIn(*N, Name))
+            return false;
+        return true;
+      };
+      std::optional<BoundForm> Lower = parseBound(N->LowerText, N->Lang),
+                               Upper = parseBound(N->UpperText, N->Lang);
+      unsigned Node = S.node(V);
+      if (Usable(Lower))
+        if (auto T = term(S, CX, *Lower))
+          S.atMost(T->first, Node, -T->second);
+      if (Usable(Upper))
+        if (auto T = term(S, CX, *Upper))
+          S.atMost(Node, T->first, T->second - 1);
+    }
+  }
+
   // Subscripts equal dimension by dimension, where both are one unknown
   // plus a constant.
   bool equal(Constraints &S, const Copy &CX, const Use &X, const Copy &CY, const Use &Y) {
@@ -218,6 +257,20 @@ public:
     return -Need < Low && High < Need;
   }
 
+  // Whether X and Y can touch one element in any two iterations, the
+  // same one included.
+  bool mayMeet(const PlacedAccess &X, const PlacedAccess &Y) {
+    if (!Loop.Induction || !Loop.Countable)
+      return true;
+    Constraints S;
+    Copy CX{"1", {}}, CY{"2", {}};
+    if (!chain(X.Loop, CX) || !chain(Y.Loop, CY) || !bounds(S, CX) || !bounds(S, CY) ||
+        !equal(S, CX, *X.U, CY, *Y.U))
+      return true;
+    context(S, CX, CY);
+    return S.feasible();
+  }
+
   // With Inner set, only pairs of iterations whose order Inner reverses
   // count: iteration 1 before iteration 2 of Loop, and after it in Inner.
   bool mayConflict(const PlacedAccess &X, const PlacedAccess &Y,
@@ -240,6 +293,7 @@ public:
       if (!chain(X.Loop, CX) || !chain(Y.Loop, CY) || !bounds(S, CX) || !bounds(S, CY) ||
           !equal(S, CX, *X.U, CY, *Y.U))
         return true;
+      context(S, CX, CY);
       unsigned I1 = S.node(Ind + "#1"), I2 = S.node(Ind + "#2");
       if (Order == 0)
         S.atMost(I1, I2, -1);
@@ -290,6 +344,14 @@ bool mayConflictDimensionwise(const ScopeNode &Loop, const PlacedAccess &X,
   if (!X.U->IsElement || !Y.U->IsElement)
     return true;
   return Test(Loop).mayConflict(X, Y);
+}
+
+bool mayTouchSameElement(const ScopeNode &Loop, const PlacedAccess &X, const PlacedAccess &Y) {
+  if (!X.U->IsElement || !Y.U->IsElement)
+    return true;
+  if (X.U->Var == Y.U->Var && (leavesDimension(*X.U, *X.Loop) || leavesDimension(*Y.U, *Y.Loop)))
+    return true;
+  return Test(Loop).mayMeet(X, Y);
 }
 
 bool mayDependAcrossInterchange(const ScopeNode &Outer, const ScopeNode &Inner,

@@ -26,6 +26,9 @@ bool mayConflictAcrossIterations(const ScopeNode &Loop, const PlacedAccess &X,
 /// The same test taking every subscript to stay within its dimension.
 bool mayConflictDimensionwise(const ScopeNode &Loop, const PlacedAccess &X,
                               const PlacedAccess &Y);
+/// False only when X and Y never touch the same element, in any two
+/// iterations of Loop, the same one included.
+bool mayTouchSameElement(const ScopeNode &Loop, const PlacedAccess &X, const PlacedAccess &Y);
 /// False only when no two iterations (i1, j1), (i2, j2) of Outer and of
 /// Inner, a loop nested in it, with i1 < i2 and j1 > j2 can have X and Y
 /// touch the same element: the dependences that forbid interchanging them.

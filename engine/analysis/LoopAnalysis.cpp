@@ -302,6 +302,21 @@ private:
     if (UV.Compute == ZQComputePattern_LoopCarriedDependencies && reductionOperator(All) &&
         Elements.size() == All.size() && reducibleSection(V, UV))
       UV.Compute = ZQComputePattern_Reduction;
+    if ((UV.Compute == ZQComputePattern_LoopCarriedDependencies ||
+         UV.Compute == ZQComputePattern_Recurrence) &&
+        Elements.size() == All.size() && elementReduction(Placed)) {
+      UV.Compute = ZQComputePattern_Reduction;
+      std::vector<const Use *> Updates;
+      for (const Use *U : All)
+        if (U->Kind == UseKind::Update)
+          Updates.push_back(U);
+      std::optional<std::string> Element = footprintOf(*Updates.front(), L);
+      setClauses(UV, reductionClauses(V, reductionOperator(Updates),
+                                      Element ? std::optional<ZQOpaqueMemoryFootprint>(
+                                                    ZQOpaqueMemoryFootprint{*Element})
+                                              : std::nullopt));
+      return UV;
+    }
     if (UV.Compute == ZQComputePattern_Sparse)
       setClauses(UV, reductionClauses(V, reductionOperator(All), UV.Footprint));
     else if (UV.Compute == ZQComputePattern_Reduction)
@@ -360,13 +375,47 @@ private:
     return true;
   }
 
+  // One element, the same in every iteration, updated with one associative
+  // operator, while every other access of the array provably touches other
+  // elements in every iteration (A[i][j] -= A[i][k] * A[k][j] over k < j):
+  // a reduction into that element.
+  bool elementReduction(const std::vector<PlacedUse> &Placed) const {
+    std::vector<const Use *> Updates;
+    for (const PlacedUse &P : Placed)
+      if (P.U->Kind == UseKind::Update)
+        Updates.push_back(P.U);
+    if (Updates.empty() || !reductionOperator(Updates))
+      return false;
+    const Use &First = *Updates.front();
+    for (const Use *U : Updates) {
+      if (!U->IsElement || U->Subscripts != First.Subscripts || U->Member != First.Member ||
+          !invariantSubscripts(*U))
+        return false;
+      for (const AffineForm &F : U->Subscripts)
+        if (F.Indirect)
+          return false;
+    }
+    const PlacedUse *Update = nullptr;
+    for (const PlacedUse &P : Placed)
+      if (P.U == &First)
+        Update = &P;
+    for (const PlacedUse &P : Placed) {
+      if (P.U->Kind == UseKind::Update)
+        continue;
+      if (P.U->Kind != UseKind::Read || P.U->Escapes ||
+          mayTouchSameElement(L, {P.U, P.Loop}, {Update->U, Update->Loop}))
+        return false;
+    }
+    return true;
+  }
+
   // Whether a reduction clause can name what the loop updates: a section
   // with known bounds in C, an array of known shape in Fortran.
   static bool reducibleSection(const VarInfo &V, const ZQOpaqueUsedVariable &UV) {
+    // Fortran: explicit-shape arrays, of constant extents or of extents
+    // the procedure's arguments give.
     if (V.Lang == LangFortran)
-      return !V.Type->Extents.empty() &&
-             std::all_of(V.Type->Extents.begin(), V.Type->Extents.end(),
-                         [](long long E) { return E > 0; });
+      return !V.Type->Extents.empty() && V.Type->Kind == KindArray;
     return UV.Footprint && UV.Footprint->Text.find("[:") == std::string::npos &&
            UV.Footprint->Text.find(":]") == std::string::npos;
   }

@@ -71,6 +71,10 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
 
 bool AnnotatedLoop::innerInduction(const VarInfo &V) const { return Inner.count(&V) > 0; }
 
+bool AnnotatedLoop::constructInduction(const VarInfo &V) const {
+  return Loop.Induction.get() == &V || Collapsed.count(&V) > 0;
+}
+
 bool AnnotatedLoop::declaredInside(const VarInfo &V) const { return Declared.count(&V) > 0; }
 
 VariableSharing AnnotatedLoop::sharingOf(const VarInfo &V) const {

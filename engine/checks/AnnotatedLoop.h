@@ -49,6 +49,9 @@ public:
   bool innerInduction(const VarInfo &V) const;
   /// Declared inside the loop (private by the language's rules).
   bool declaredInside(const VarInfo &V) const;
+  /// The variable of the loop itself or of one collapse joins to it: the
+  /// construct gives it its values.
+  bool constructInduction(const VarInfo &V) const;
 
   /// The analysis of the loop's variable of that name, or null.
   const ZQOpaqueUsedVariable *usedVariable(const std::string &Name) const;

@@ -63,12 +63,18 @@ public:
                     ": run them on threads with " +
                     (Fortran ? "'!$omp parallel do'" : "'#pragma omp parallel for'");
     T->Context = X;
+    // Every kind the code generator writes for the loop is offered, and
+    // only those: do concurrent where Fortran can state it, tasks where
+    // the clauses allow them.
     if (P == LoopPattern::Forall)
-      offerAutoFixes(*T, Loop, Analysis, {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpParallelTaskloop});
+      offerAutoFixes(*T, Loop, Analysis,
+                     {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpParallelTaskloop,
+                      ZQAutoFix_OmpParallelTasking, ZQAutoFix_NativeParallel});
     else
       offerAutoFixes(*T, Loop, Analysis,
                      {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpPrivatizedParallelLoop,
-                      ZQAutoFix_OmpParallelTaskloop});
+                      ZQAutoFix_OmpParallelTaskloop, ZQAutoFix_OmpParallelTasking,
+                      ZQAutoFix_NativeParallel});
     Out.push_back(std::move(T));
 
     if (!(Analysis.Insight.Candidates & ZQCandidate_Offloading))

@@ -23,8 +23,11 @@ public:
       VariableSharing S = A->sharingOf(V);
       // Scalars named in a private or lastprivate clause; arrays and
       // structures are copied whole and not followed element by element.
+      // The variables of the loops the construct runs (its own and those
+      // collapse joins to it) get their values from the construct, so
+      // naming them private is valid.
       if (!S.Explicit || (S.Kind != Sharing::Private && S.Kind != Sharing::LastPrivate) ||
-          V.Type->Kind != KindScalar || A->innerInduction(V))
+          V.Type->Kind != KindScalar || A->innerInduction(V) || A->constructInduction(V))
         continue;
       std::vector<const Use *> Uses = A->usesOf(V);
       if (Uses.empty())

@@ -2,6 +2,7 @@
 // they do not overlap (21): the loop writes through one pointer argument
 // and reads or writes through another of a type that may alias it.
 #include "checks/Detectors.h"
+#include "model/FileText.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
 
@@ -14,9 +15,17 @@ namespace {
 
 bool hasRestrict(const TypeInfo &T) { return T.Spelling.find("restrict") != std::string::npos; }
 
-// The pointee type without qualifiers ("const double *" gives "double").
+// Pointer parameters and array parameters, which are pointers too.
+bool pointerParameter(const VarInfo &V) {
+  VariableKind K = V.Type->Kind;
+  return V.IsParameter && (K == KindPointer || K == KindArray || K == KindDynarray);
+}
+
+// The element type without qualifiers, pointers and extents ("const double
+// *" and "double (*)[100]" give "double").
 std::string pointee(const TypeInfo &T) {
-  static const std::regex Qualifiers("\\b(const|volatile|restrict|__restrict|__restrict__)\\b|\\*");
+  static const std::regex Qualifiers(
+      "\\b(const|volatile|restrict|__restrict|__restrict__)\\b|\\*|\\[[^\\]]*\\]|\\(|\\)");
   std::string S = std::regex_replace(T.Spelling, Qualifiers, " ");
   std::string Out;
   for (char C : S)
@@ -35,6 +44,35 @@ bool mayAlias(const TypeInfo &A, const TypeInfo &B) {
   return X == Y || Character(X) || Character(Y) || X == "void" || Y == "void";
 }
 
+// The declaration with 'restrict' added: "double *restrict p", or for an
+// array parameter, whose extents follow its name in the source,
+// "double A[restrict N][M]".
+std::string restrictDeclaration(const VarInfo &V) {
+  std::string Element = pointee(*V.Type);
+  if (V.Type->Kind == KindPointer || !V.Declaration.FilePath)
+    return Element + " *restrict " + V.Name;
+  std::optional<std::string> Text = readFileText(*V.Declaration.FilePath);
+  uint64_t At = V.Declaration.FileOffset + V.Name.size();
+  if (!Text || At > Text->size() || Text->compare(V.Declaration.FileOffset, V.Name.size(), V.Name))
+    return Element + " *restrict " + V.Name;
+  std::string Extents;
+  for (int Depth = 0; At < Text->size(); ++At) {
+    char C = (*Text)[At];
+    if (Depth == 0 && C != '[' && C != ' ' && C != '\t')
+      break;
+    Depth += C == '[' ? 1 : C == ']' ? -1 : 0;
+    Extents += C;
+  }
+  while (!Extents.empty() && (Extents.back() == ' ' || Extents.back() == '\t'))
+    Extents.pop_back();
+  size_t Open = Extents.find('[');
+  if (Open == std::string::npos)
+    return Element + " *restrict " + V.Name;
+  bool Empty = Open + 1 < Extents.size() && Extents[Open + 1] == ']';
+  Extents.insert(Open + 1, Empty ? "restrict" : "restrict ");
+  return Element + " " + V.Name + Extents.substr(Open);
+}
+
 class RestrictChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
@@ -44,7 +82,7 @@ public:
       return;
     std::vector<const ZQOpaqueUsedVariable *> Pointers;
     for (const ZQOpaqueUsedVariable &UV : Analysis.Sections.front().Variables)
-      if (UV.Var->IsParameter && UV.Var->Type->Kind == KindPointer && !hasRestrict(*UV.Var->Type) &&
+      if (pointerParameter(*UV.Var) && !hasRestrict(*UV.Var->Type) &&
           std::any_of(UV.Uses.begin(), UV.Uses.end(),
                       [](const ZQOpaqueUsedVariableUse &U) { return U.Access.has_value(); }))
         Pointers.push_back(&UV);
@@ -78,9 +116,7 @@ public:
     }
     C->Suggestion = "If " + Names +
                     " never point into the same array, declare them with 'restrict' (as in '" +
-                    pointee(*Involved.front()->Var->Type) + " *restrict " +
-                    Involved.front()->Var->Name +
-                    "') so that the compiler can vectorize the loop without checking for overlap";
+                    restrictDeclaration(*Involved.front()->Var) + "') so that the compiler can vectorize the loop without checking for overlap";
     C->Related.push_back(std::move(Related));
     Out.push_back(std::move(C));
   }

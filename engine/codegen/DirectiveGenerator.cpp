@@ -28,7 +28,7 @@ std::pair<std::string, std::string> splitClause(const std::string &Clause) {
     return {Clause, ""};
   std::string Name = Clause.substr(0, Open);
   std::string List = Clause.substr(Open + 1, Clause.size() - Open - 2);
-  if (Name == "reduction" || Name == "map") {
+  if (Name == "reduction" || Name == "map" || Name == "in_reduction" || Name == "task_reduction") {
     size_t Colon = List.find(':');
     if (Colon != std::string::npos) {
       Name += "(" + List.substr(0, Colon + 1);
@@ -73,6 +73,70 @@ std::string sectionBase(const std::string &Item) {
   return Item.substr(0, End);
 }
 
+// The offset past a comment or blank run that starts at Pos.
+size_t skipBlanks(const std::string &Text, size_t Pos) {
+  while (Pos < Text.size()) {
+    if (std::isspace(static_cast<unsigned char>(Text[Pos]))) {
+      ++Pos;
+    } else if (Text.compare(Pos, 2, "//") == 0) {
+      Pos = Text.find('\n', Pos);
+    } else if (Text.compare(Pos, 2, "/*") == 0) {
+      size_t End = Text.find("*/", Pos + 2);
+      Pos = End == std::string::npos ? End : End + 2;
+    } else {
+      break;
+    }
+  }
+  return std::min(Pos, Text.size());
+}
+
+// Where the body of the C "for" loop at For begins: after the parenthesis
+// that closes its header.
+std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
+  if (Text.compare(For, 3, "for") != 0)
+    return std::nullopt;
+  size_t Pos = skipBlanks(Text, For + 3);
+  if (Pos >= Text.size() || Text[Pos] != '(')
+    return std::nullopt;
+  int Depth = 0;
+  for (; Pos < Text.size(); ++Pos) {
+    char Ch = Text[Pos];
+    if (Ch == '"' || Ch == '\'') {
+      for (++Pos; Pos < Text.size() && Text[Pos] != Ch; ++Pos)
+        if (Text[Pos] == '\\')
+          ++Pos;
+      continue;
+    }
+    if (Ch == '/' && (Text.compare(Pos, 2, "//") == 0 || Text.compare(Pos, 2, "/*") == 0)) {
+      Pos = skipBlanks(Text, Pos) - 1;
+      continue;
+    }
+    Depth += Ch == '(' ? 1 : Ch == ')' ? -1 : 0;
+    if (Depth == 0)
+      break;
+  }
+  if (Pos >= Text.size())
+    return std::nullopt;
+  size_t Body = skipBlanks(Text, Pos + 1);
+  if (Body >= Text.size() || Text[Body] == '#')
+    return std::nullopt;
+  return Body;
+}
+
+// The line of Text that holds Offset, and where it begins.
+std::pair<size_t, std::string> lineAt(const std::string &Text, size_t Offset) {
+  size_t Begin = Text.rfind('\n', Offset == 0 ? 0 : Offset - 1);
+  Begin = Begin == std::string::npos || Offset == 0 ? 0 : Begin + 1;
+  size_t End = Text.find('\n', Offset);
+  return {Begin, Text.substr(Begin, End == std::string::npos ? std::string::npos : End - Begin)};
+}
+
+std::string lowered(std::string T) {
+  for (char &Ch : T)
+    Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
+  return T;
+}
+
 class Generator {
 public:
   explicit Generator(const ZQOpaqueCodeGenConfig &C) : C(C) {}
@@ -84,6 +148,10 @@ public:
     Out->Path = L.Begin.FilePath.value_or("");
     if (L.Lang == LangFortran) {
       fortran();
+      return G;
+    }
+    if (C.Kind == ZQAutoFix_OmpParallelTasking) {
+      tasking();
       return G;
     }
     std::optional<std::string> Directive = directive();
@@ -300,6 +368,10 @@ private:
       doConcurrent();
       return;
     }
+    if (C.Kind == ZQAutoFix_OmpParallelTasking) {
+      tasking();
+      return;
+    }
     std::optional<FortranDirective> D = fortranDirective();
     if (!D || declined())
       return;
@@ -347,6 +419,165 @@ private:
     atomicUpdates(*Text);
   }
 
+  // The clauses of the task that runs one iteration and of the taskgroup
+  // that combines its reductions; empty when tasks cannot run the loop.
+  std::optional<std::pair<std::string, std::string>> taskClauses() {
+    std::vector<std::string> Task, Group;
+    const VarInfo *Index = C.Loop->Induction.get();
+    if (Index)
+      Task.push_back("firstprivate(" + Index->Name + ")");
+    Out->MinimumVersion = 4;
+    for (const ZQOpaqueUsedVariable *U : outsideVariables()) {
+      if (U->Var.get() == Index)
+        continue;
+      const std::string &Name = U->Var->Name;
+      // Sparse reductions are made safe with atomic updates.
+      if (U->Compute == ZQComputePattern_Sparse) {
+        Out->MinimumVersion = std::max(Out->MinimumVersion, 5);
+        continue;
+      }
+      const std::string &Clause = U->Clauses[ZQClause_OmpMultithreading];
+      if (Clause.rfind("private(", 0) == 0) {
+        Task.push_back(Clause);
+      } else if (Clause.rfind("lastprivate(", 0) == 0) {
+        fail("'" + Name + "' keeps the value of the last iteration after the loop, which "
+             "tasks do not give back");
+        return std::nullopt;
+      } else if (U->Compute == ZQComputePattern_Reduction) {
+        if (Clause.rfind("reduction(", 0) != 0) {
+          Unreducible = Name;
+          declined();
+          return std::nullopt;
+        }
+        if (readsBesideReduction(*U)) {
+          ReadReduction = Name;
+          declined();
+          return std::nullopt;
+        }
+        if (U->Var->Type->Kind != KindScalar) {
+          fail("the loop reduces into the array '" + Name +
+               "', and tasks take reductions of scalar variables only");
+          return std::nullopt;
+        }
+        Group.push_back("task_" + Clause);
+        Task.push_back("in_" + Clause);
+        Out->MinimumVersion = 8;
+      }
+    }
+    return std::make_pair(mergeClauses(Task, false), mergeClauses(Group, false));
+  }
+
+  // One task per iteration: a single thread of a parallel region runs the
+  // loop and creates the tasks, which the region's threads run; a
+  // taskgroup combines the reductions. The region ends when every task has.
+  void tasking() {
+    const ScopeNode &L = *C.Loop;
+    bool Fortran = L.Lang == LangFortran;
+    if (!C.Insight.AutoParallelizable || !L.Countable) {
+      fail("the loop cannot take this directive");
+      return;
+    }
+    std::optional<std::string> Text = sourceText();
+    if (!Text || L.Begin.FileOffset >= Text->size() || L.Begin.Column == 0 ||
+        L.End.FileOffset >= Text->size()) {
+      fail("cannot read '" + Out->Path + "'");
+      return;
+    }
+    if (Fortran && doConcurrent(*Text)) {
+      fail("a do concurrent loop takes no OpenMP or OpenACC loop directive");
+      return;
+    }
+    auto Clauses = taskClauses();
+    if (!Clauses) {
+      Out->MinimumVersion = 0;
+      return;
+    }
+    auto [Task, Group] = *Clauses;
+    uint64_t LineStart = L.Begin.FileOffset - (L.Begin.Column - 1);
+    std::string Indent = Text->substr(LineStart, L.Begin.Column - 1);
+    if (Indent.find_first_not_of(" \t") != std::string::npos) {
+      fail("the loop does not begin its line");
+      return;
+    }
+    std::vector<std::string> Open = {"parallel", "single"}, Close = {"end single", "end parallel"};
+    if (!Group.empty()) {
+      Open.push_back("taskgroup" + Group);
+      Close.insert(Close.begin(), "end taskgroup");
+    }
+    bool Ok = Fortran ? fortranTasks(*Text, Indent, Open, Close, Task)
+                      : cTasks(*Text, Indent, Open, Task);
+    if (!Ok) {
+      Out->Edits.clear();
+      Out->MinimumVersion = 0;
+      return;
+    }
+    atomicUpdates(*Text);
+    if (Out->Edits.empty())
+      Out->MinimumVersion = 0;
+  }
+
+  bool cTasks(const std::string &Text, const std::string &Indent,
+              const std::vector<std::string> &Open, const std::string &Task) {
+    const ScopeNode &L = *C.Loop;
+    std::optional<size_t> Body = forBodyOffset(Text, L.Begin.FileOffset);
+    if (!Body || *Body > L.End.FileOffset) {
+      fail("the loop is not a 'for' loop whose body tasks can run");
+      return false;
+    }
+    uint64_t LineStart = L.Begin.FileOffset - (L.Begin.Column - 1);
+    std::string Before = C.Comments ? Indent + "// Talvo: inserted by AutoFix\n" : "";
+    for (const std::string &D : Open)
+      Before += Indent + "#pragma omp " + D + "\n";
+    Out->Edits.push_back({LineStart, 0, Before});
+    auto [BodyLine, Line] = lineAt(Text, *Body);
+    std::string BodyIndent = Text.substr(BodyLine, *Body - BodyLine);
+    if (BodyLine > L.Begin.FileOffset && BodyIndent.find_first_not_of(" \t") == std::string::npos)
+      Out->Edits.push_back({BodyLine, 0, BodyIndent + "#pragma omp task" + Task + "\n"});
+    else
+      Out->Edits.push_back({*Body, 0, "\n" + Indent + "#pragma omp task" + Task + "\n" + Indent});
+    return true;
+  }
+
+  bool fortranTasks(const std::string &Text, const std::string &Indent,
+                    const std::vector<std::string> &Open, const std::vector<std::string> &Close,
+                    const std::string &Task) {
+    const ScopeNode &L = *C.Loop;
+    bool Fixed = isFixedFormFortran(Out->Path);
+    auto [HeaderStart, Header] = lineAt(Text, L.Begin.FileOffset);
+    auto [LastStart, Last] = lineAt(Text, L.End.FileOffset);
+    uint64_t HeaderEnd = HeaderStart + Header.size();
+    std::string Code = lowered(Header.substr(0, Header.find('!')));
+    std::string LastCode = lowered(Last.substr(0, Last.find('!')));
+    LastCode.erase(0, LastCode.find_first_not_of(" \t0123456789"));
+    // The next line continues the header in fixed form when its sixth
+    // column holds a mark.
+    std::string Next = lineAt(Text, std::min<size_t>(HeaderEnd + 1, Text.size())).second;
+    bool Continued = Code.find('&') != std::string::npos ||
+                     (Fixed && Next.size() > 5 && Next[0] != 'c' && Next[0] != 'C' &&
+                      Next[0] != '*' && Next[0] != '!' && Next[5] != ' ' && Next[5] != '0');
+    if (HeaderEnd >= Text.size() || LastStart <= HeaderStart || Continued ||
+        Code.find(';') != std::string::npos || LastCode.rfind("end", 0) != 0) {
+      fail("the loop is not a 'do' ... 'end do' block whose body tasks can run");
+      return false;
+    }
+    uint64_t AfterEnd = LastStart + Last.size();
+    std::string Before = C.Comments ? (Fixed ? "" : Indent) + "! Talvo: inserted by AutoFix\n" : "";
+    for (const std::string &D : Open)
+      Before += fortranDirectiveLines("!$omp", D, Indent, Fixed);
+    Out->Edits.push_back({HeaderStart, 0, Before});
+    // The task directives take the indentation of the body.
+    std::string Inner = Next.substr(0, Next.find_first_not_of(" \t"));
+    if (Inner.size() <= Indent.size() || Inner.size() == Next.size())
+      Inner = Indent;
+    Out->Edits.push_back({HeaderEnd + 1, 0, fortranDirectiveLines("!$omp", "task" + Task, Inner, Fixed)});
+    Out->Edits.push_back({LastStart, 0, fortranDirectiveLines("!$omp", "end task", Inner, Fixed)});
+    std::string After = AfterEnd >= Text.size() ? "\n" : "";
+    for (const std::string &D : Close)
+      After += fortranDirectiveLines("!$omp", D, Indent, Fixed);
+    Out->Edits.push_back({AfterEnd >= Text.size() ? Text.size() : AfterEnd + 1, 0, After});
+    return true;
+  }
+
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
@@ -362,6 +593,13 @@ private:
       fail("the extent of the array '" + Frozen +
            "' is not written in its declaration as the clause needs it; a number would "
            "fix the problem size");
+      return true;
+    }
+    if (!ReadReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into one element of '" + ReadReduction +
+           "' and reads other elements of it, which the private copies of a reduction "
+           "clause would hide; accumulate into a scalar variable first");
       return true;
     }
     if (!Unmappable.empty()) {
@@ -400,6 +638,15 @@ private:
     return Out;
   }
 
+  // A reduction into an element of an array that the loop also reads
+  // elsewhere: no clause can privatise the element alone.
+  static bool readsBesideReduction(const ZQOpaqueUsedVariable &U) {
+    return U.Compute == ZQComputePattern_Reduction && U.Var->Type->Kind != KindScalar &&
+           std::any_of(U.Uses.begin(), U.Uses.end(), [](const ZQOpaqueUsedVariableUse &Use) {
+             return Use.Usage == ZQAccessKind_Read;
+           });
+  }
+
   bool sparse() const {
     return std::any_of(C.Variables.begin(), C.Variables.end(),
                        [](const ZQOpaqueUsedVariable &U) { return U.Compute == ZQComputePattern_Sparse; });
@@ -420,6 +667,8 @@ private:
       std::string Clause = U->Clauses[Which];
       if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
         Unreducible = U->Var->Name;
+      if (readsBesideReduction(*U) && ReadReduction.empty())
+        ReadReduction = U->Var->Name;
       if (Clause.empty())
         continue;
       if (Which != ZQClause_OmpMultithreading && U->Var->Type->Kind != KindScalar &&
@@ -741,6 +990,7 @@ private:
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
   std::string ElementReduction; // a reduction into an array element
+  std::string ReadReduction;    // a reduced array the loop also reads
   std::string ArrayReduction;   // a reduction over an array or a section of one
   std::string Frozen;           // an array whose extent only the analysis knew
   std::string GlobalReduction;  // a global C array reduced on the device

@@ -3,10 +3,11 @@
 
 Every loop of the kernels in kernels/ is analysed; for each loop the engine
 calls parallel, zq-autofix writes one copy of the source with only that
-loop's AutoFix (OpenMP multithreading, and OpenMP offloading built for the
-host with -foffload=disable). Each copy is built and run with 1 and with 8
-threads, and its output is compared with the sequential program's (numbers
-with a relative tolerance, since reductions reorder sums).
+loop's AutoFix (OpenMP multithreading, OpenMP tasks, Fortran do concurrent,
+and OpenMP offloading built for the host with -foffload=disable). Each copy
+is built and run with 1 and with 8 threads, and its output is compared
+with the sequential program's (numbers with a relative tolerance, since
+reductions reorder sums).
 
 kernels.table lists every loop with the verdict of a hand analysis and the
 engine's verdict; the test fails when the engine's verdicts differ from the
@@ -27,7 +28,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 KERNELS = os.path.join(HERE, "kernels")
 TABLE = os.path.join(HERE, "kernels.table")
-FLAGS = {"omp": ["-fopenmp"], "target": ["-fopenmp", "-foffload=disable"]}
+FLAGS = {"omp": ["-fopenmp"], "target": ["-fopenmp", "-foffload=disable"],
+         "tasking": ["-fopenmp"], "native": []}
+KINDS = ["--kind=omp:1", "--kind=target:5", "--kind=tasking:3", "--kind=native:8"]
 NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
 
 
@@ -114,7 +117,8 @@ def main():
     with open(db_path, "w") as f:
         json.dump(db, f)
 
-    ran = subprocess.run([args.autofix, db_path, variants_dir], capture_output=True, text=True)
+    ran = subprocess.run([args.autofix, *KINDS, db_path, variants_dir], capture_output=True,
+                         text=True)
     if ran.returncode:
         print(ran.stdout, ran.stderr, sep="\n")
         print("FAIL: zq-autofix failed")

@@ -16,6 +16,7 @@
 #include "frontend/c/LibClang.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -24,6 +25,45 @@ namespace zq {
 namespace {
 
 bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
+
+// The macros that the OpenMP and OpenACC options define, which the parse
+// leaves out: code under "#ifdef _OPENMP" must be read as the compiler reads
+// it. The value of _OPENMP is the version the compiler implements.
+std::vector<std::string> parallelModelDefines(const ZQOpaqueInvocation &Inv) {
+  std::string_view Exe = Inv.Executable;
+  Exe = Exe.substr(Exe.find_last_of('/') == std::string_view::npos ? 0 : Exe.find_last_of('/') + 1);
+  bool Clang = Exe.find("clang") != std::string_view::npos;
+  bool Intel = startsWith(Exe, "icx") || startsWith(Exe, "icpx") || startsWith(Exe, "icc") ||
+               startsWith(Exe, "icpc");
+  std::optional<std::string> OpenMP, OpenACC;
+  std::string Version = Clang ? "202011" : Intel ? "201811" : "201511";
+  for (const std::string &A : Inv.Args) {
+    std::string_view W = A;
+    if (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || startsWith(W, "-fopenmp="))
+      OpenMP = Version;
+    else if (W == "-fno-openmp" || W == "-qno-openmp")
+      OpenMP.reset();
+    else if (startsWith(W, "-fopenmp-version=")) {
+      static const std::pair<std::string_view, std::string_view> Versions[] = {
+          {"31", "201107"}, {"40", "201307"}, {"45", "201511"},
+          {"50", "201811"}, {"51", "202011"}, {"52", "202111"}};
+      for (auto [Number, Date] : Versions)
+        if (W.substr(17) == Number)
+          Version = Date;
+      if (OpenMP)
+        OpenMP = Version;
+    } else if (W == "-fopenacc")
+      OpenACC = "201711";
+    else if (W == "-fno-openacc")
+      OpenACC.reset();
+  }
+  std::vector<std::string> Out;
+  if (OpenMP)
+    Out.push_back("-D_OPENMP=" + *OpenMP);
+  if (OpenACC)
+    Out.push_back("-D_OPENACC=" + *OpenACC);
+  return Out;
+}
 
 // The arguments for libclang: the command without the compiler, the inputs,
 // the output and anything that would write files beside the analysis.
@@ -59,6 +99,8 @@ std::vector<std::string> parserArguments(const ZQOpaqueInvocation &Inv) {
       continue;
     Out.emplace_back(A);
   }
+  for (std::string &D : parallelModelDefines(Inv))
+    Out.push_back(std::move(D));
   Out.emplace_back("-working-directory");
   Out.push_back(Inv.workingDirectory());
   return Out;

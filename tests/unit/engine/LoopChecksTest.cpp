@@ -225,9 +225,9 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < n; i++)\n    y[i] = 2 * x[i] + y[i];\n  double t = 0;\n"
            "  for (int i = 0; i < n; i++)\n    t += x[i] * y[i];\n  *s = t;\n"
            "  for (int i = 0; i < n; i++)\n    h[idx[i]] += 1;\n}\n",
-           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11",
-            "ZQR051 5 fix:1,2,4", "ZQR056 5 fix:5,7", "ZQR054 5 fix:6,9,10,11",
-            "ZQR052 8 fix:1,2,4", "ZQR057 8 fix:5,7"}},
+           {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11",
+            "ZQR051 5 fix:1,2,3,4", "ZQR056 5 fix:5,7", "ZQR054 5 fix:6,9,10,11",
+            "ZQR052 8 fix:1,2,3,4", "ZQR057 8 fix:5,7"}},
           {"silent: prefix sum, unknown call, annotated loop, short loop", "a.c",
            "void g(double);\nvoid k(double *a, const double *x, int n) {\n"
            "  for (int i = 1; i < n; i++)\n    a[i] = a[i-1] + x[i];\n"
@@ -244,13 +244,13 @@ TEST(LoopChecks, ParallelOpportunities) {
            "void mm(double A[64][64], double B[64][64], double C[64][64]) {\n"
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
            "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
-           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
+           {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
            "    y(i) = 2 * x(i) + y(i)\n  end do\n  do i = 2, n\n    y(i) = y(i-1) + x(i)\n"
            "  end do\nend subroutine\n",
-           {"ZQR050 6 fix:1,4", "ZQR055 6 fix:5,7", "ZQR053 6 fix:6,10,11"}},
+           {"ZQR050 6 fix:1,3,4,8", "ZQR055 6 fix:5,7", "ZQR053 6 fix:6,10,11"}},
       },
       Opportunities);
 }
@@ -282,6 +282,18 @@ TEST(LoopChecks, RestrictPointers) {
            "void axpy(double *y, const double *x, double a, int n) {\n"
            "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n",
            {"ZQR023 2"}},
+          {"fires: array parameters, which C passes as pointers", "a.c",
+           "void k(int n, double A[8][16], double B[8][16], double x[16]) {\n"
+           "  for (int i = 0; i < n; i++)\n    for (int j = 0; j < 16; j++)\n"
+           "      A[i][j] = B[i][j] * 2.0 + x[j];\n}\n"
+           "void v(int n, double x[], double y[]) {\n  for (int i = 0; i < n; i++)\n"
+           "    y[i] = x[i] * 2.0;\n}\n",
+           {"ZQR023 3", "ZQR023 7"}},
+          {"silent: restrict array parameters", "a.c",
+           "void k(int n, double A[restrict 8][16], const double B[restrict 8][16]) {\n"
+           "  for (int i = 0; i < n; i++)\n    for (int j = 0; j < 16; j++)\n"
+           "      A[i][j] = B[i][j] * 2.0;\n}\n",
+           {}},
           {"silent: restrict, types that cannot alias, only reads, a recurrence", "a.c",
            "void axpy(double *restrict y, const double *restrict x, double a, int n) {\n"
            "  for (int i = 0; i < n; i++)\n    y[i] = a * x[i] + y[i];\n}\n"
@@ -358,7 +370,7 @@ TEST(LoopChecks, OutOfDimensionAccessesAreNotIndependent) {
           {"fires: the rows within bounds", "a.c",
            "void f(double m[][100], int n) {\n  for (int i = 0; i < n; i++)\n"
            "    for (int j = 0; j < 99; j++)\n      m[i][j] = m[i][j+1];\n}\n",
-           {"ZQR050 2 fix:1,4", "ZQR055 2 fix:5,7"}},
+           {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7"}},
       },
       Opportunities);
 }
