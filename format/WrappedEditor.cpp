@@ -49,12 +49,9 @@ WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
   size_t First = BeginsBefore(Anchor);
   while (First > 0 && All[First - 1].end + 1 >= Anchor)
     --First;
-  if (First > 0)
-    --First;
   size_t Last = std::max<size_t>(First, BeginsBefore(To + 1));
   Result.Edits.assign(All.begin() + First, All.begin() + Last);
-  Result.WindowStart = First < All.size() ? std::min(All[First].begin, Anchor)
-                                          : Anchor;
+  Result.WindowStart = Anchor;
   return Result;
 }
 

@@ -19,10 +19,9 @@ public:
   WrappedEditor(const Editor &Base, uint64_t From, uint64_t To);
 
   /// A model for questions about offsets from \p Anchor to \p To, where a
-  /// line break is to be inserted at \p Anchor: every such offset's edited
-  /// line starts there, so only the base's edits that reach to \p Anchor or
-  /// beyond (and the one before them, for the character before the break)
-  /// are copied, however long the source line is.
+  /// line break was inserted at \p Anchor: every such offset's edited line
+  /// starts there, so only the base's edits that reach to \p Anchor or
+  /// beyond are copied, however long the source line is.
   static WrappedEditor fromLineBreak(const Editor &Base, uint64_t Anchor,
                                      uint64_t To);
 

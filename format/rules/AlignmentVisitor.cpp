@@ -38,8 +38,16 @@ constexpr Cost A = 20 * P;
 constexpr Cost B = 20 * A;
 constexpr Cost C = 400 * B;
 
-/// The search gives up, changing nothing, after this many states.
-constexpr uint32_t StateLimit = 20000;
+/// The search gives way to a greedy layout after this many states, or this
+/// many per token of a longer construct (a layout takes three states per
+/// token at least), but never after more than MaxStates: memory and time
+/// stay bounded whatever the construct's length.
+constexpr uint64_t StateLimit = 20000;
+constexpr uint64_t StatesPerToken = 40;
+constexpr uint64_t MaxStates = 60000;
+/// A construct of more tokens than this is laid out greedily at once: the
+/// search could not finish within MaxStates anyway.
+constexpr uint64_t MaxSearchedTokens = MaxStates / 20;
 
 struct AlignmentToken {
   TSNode node;
@@ -56,7 +64,7 @@ struct AlignmentToken {
 /// product of states and the construct's length.
 struct AlignmentState {
   /// The edits this state's choice made, in the order they were made.
-  SmallVector<TextEdit, 1> delta;
+  std::vector<TextEdit> delta;
   /// The nearest state of the chain, this one included, that made edits.
   const AlignmentState *lastEdited = nullptr;
   /// Where the chain last inserted a line break.
@@ -180,12 +188,18 @@ private:
                             const WrappedEditor &Model, Cost &Own);
   Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
                TSNode Root) const;
+  /// The layout of a construct too long for the search: token by token,
+  /// the choice of least penalty given the choices before it.
+  template <typename ApplyFn>
+  void layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply);
 
   std::optional<TSNode> NumberLiteral;
   std::optional<TSNode> Root;
   SmallVector<TSNode, 1> Parentheses;
   SmallVector<AlignmentToken, 1> Tokens;
   std::deque<AlignmentState> Arena;
+  /// The chain of a greedy layout.
+  std::deque<AlignmentState> Chosen;
   uint64_t RangeBegin = 0, RangeEnd = 0;
 };
 
@@ -244,9 +258,11 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
     S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
     S.lastBreak = From ? From->lastBreak : std::nullopt;
-    for (const TextEdit &Edit : S.delta)
-      if (countLineBreaks(Edit.text) > 0)
-        S.lastBreak = Edit.begin;
+    // The edits of a break start where the broken line's text ends.
+    if (llvm::any_of(S.delta, [](const TextEdit &Edit) {
+          return countLineBreaks(Edit.text) > 0;
+        }))
+      S.lastBreak = S.delta.front().begin;
     Own = ownCost(S, W, Root);
     return &S;
   };
@@ -393,6 +409,56 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
   return Result;
 }
 
+template <typename ApplyFn>
+void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
+  Arena.clear();
+  // The least penalty of the choices for token \p Index after \p From.
+  auto Cheapest = [&](const AlignmentState *From, uint64_t Index) {
+    WrappedEditor Model = rebuild(E, From, Index);
+    std::optional<Cost> Least;
+    for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      Cost Own = 0;
+      size_t Size = Arena.size();
+      if (makeState(E, Root, Index, How, From, Model, Own))
+        Least = std::min(Least.value_or(Own), Own);
+      // Only the chosen states are kept.
+      while (Arena.size() > Size)
+        Arena.pop_back();
+    }
+    return Least.value_or(0);
+  };
+  const AlignmentState *From = nullptr;
+  for (uint64_t Index = 0; Index <= Tokens.size(); ++Index) {
+    WrappedEditor Model = rebuild(E, From, Index);
+    const AlignmentState *Best = nullptr;
+    Cost BestCost = 0;
+    for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      Cost Own = 0;
+      AlignmentState *S = makeState(E, Root, Index, How, From, Model, Own);
+      if (!S)
+        continue;
+      // One token ahead: a break is best placed before the token whose
+      // successor would pass the column limit.
+      Cost Total = Index < Tokens.size() ? add(Own, Cheapest(S, Index + 1))
+                                         : Own;
+      if (!Best || Total < BestCost) {
+        Best = S;
+        BestCost = Total;
+      }
+    }
+    if (!Best)
+      return;
+    // Keep the chosen state only: the others and the look-ahead go.
+    AlignmentState &Kept = Chosen.emplace_back(std::move(*Best));
+    if (Kept.lastEdited == Best)
+      Kept.lastEdited = &Kept;
+    Arena.clear();
+    From = &Kept;
+  }
+  Apply(*From);
+  Chosen.clear();
+}
+
 void AlignmentVisitor::search(TSNode Root, Editor &E) {
   if (Tokens.empty())
     return;
@@ -401,7 +467,7 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
 
   struct Entry {
     Cost cost;
-    uint32_t sequence;
+    uint64_t sequence;
     const AlignmentState *state;
     bool operator>(const Entry &O) const {
       return std::tie(cost, sequence) > std::tie(O.cost, O.sequence);
@@ -410,7 +476,7 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Queue;
   using Key = decltype(std::declval<AlignmentState>().key());
   std::set<Key> Visited;
-  uint32_t Counter = 0;
+  uint64_t Counter = 0;
   auto Expand = [&](const AlignmentState *From, uint64_t Index, Cost Before) {
     WrappedEditor Model = rebuild(E, From, Index);
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
@@ -421,25 +487,40 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     }
   };
 
+  auto Apply = [&](const AlignmentState &Last) {
+    SmallVector<const AlignmentState *, 16> Chain;
+    for (const AlignmentState *At = Last.lastEdited; At;
+         At = At->previous ? At->previous->lastEdited : nullptr)
+      Chain.push_back(At);
+    for (const AlignmentState *At : reverse(Chain))
+      for (const TextEdit &Edit : At->delta)
+        E.addEdit(Edit);
+  };
+
+  if (Tokens.size() > MaxSearchedTokens) {
+    layOutGreedily(Root, E, Apply);
+    Arena.clear();
+    return;
+  }
   Expand(nullptr, 0, 0);
-  while (!Queue.empty() && Counter <= StateLimit) {
+  const uint64_t Limit = std::max(
+      StateLimit, std::min(MaxStates, StatesPerToken * Tokens.size()));
+  bool Done = false;
+  while (!Queue.empty() && Counter <= Limit) {
     Entry Top = Queue.top();
     Queue.pop();
     const AlignmentState &S = *Top.state;
     if (!S.token) {
-      SmallVector<const AlignmentState *, 16> Chain;
-      for (const AlignmentState *At = S.lastEdited; At;
-           At = At->previous ? At->previous->lastEdited : nullptr)
-        Chain.push_back(At);
-      for (const AlignmentState *At : reverse(Chain))
-        for (const TextEdit &Edit : At->delta)
-          E.addEdit(Edit);
+      Apply(S);
+      Done = true;
       break;
     }
     if (!Visited.insert(S.key()).second)
       continue;
     Expand(&S, S.index + 1, Top.cost);
   }
+  if (!Done)
+    layOutGreedily(Root, E, Apply);
   Arena.clear();
 }
 
