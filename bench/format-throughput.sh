@@ -53,51 +53,56 @@ fi
 
 now() { date +%s.%N; }
 
-run_talvo() { # <tree> <jobs>: seconds of one run
+# Each runner prints the wall-clock seconds and the CPU seconds (user and
+# system, children included) of one run; on a loaded machine the CPU
+# seconds are the fairer measure of speed per core.
+timed() {
+  /usr/bin/time -o "$work/time.out" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+  tail -1 "$work/time.out" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
+}
+
+run_talvo() { # <tree> <jobs>
   rm -rf "$work/copy" && cp -r "$work/$1" "$work/copy"
-  local start end
-  start=$(now)
-  "$talvo" format --jobs="$2" "$work/copy" >/dev/null 2>&1 || true
-  end=$(now)
-  echo "$end - $start" | bc
+  timed "$talvo" format --jobs="$2" "$work/copy"
 }
 
 run_findent() { # <tree> <jobs>
-  local start end
-  start=$(now)
-  (cd "$work/$1" && find . -type f -print0 |
-    xargs -0 -P "$2" -n 1 sh -c 'findent < "$1" > /dev/null 2>&1 || true' findent)
-  end=$(now)
-  echo "$end - $start" | bc
+  (cd "$work/$1" && timed sh -c 'find . -type f -print0 |
+    xargs -0 -P "$0" -n 1 sh -c "findent < \"\$0\" > /dev/null 2>&1 || true"' "$2")
 }
 
-best() { # <runner> <tree> <jobs>: the best of three runs
+best() { # <runner> <tree> <jobs>: the run of least wall-clock time of three
   local b= t
   for _ in 1 2 3; do
     t=$("$1" "$2" "$3")
-    if [ -z "$b" ] || (( $(echo "$t < $b" | bc) )); then b=$t; fi
+    if [ -z "$b" ] || (( $(echo "${t% *} < ${b% *}" | bc) )); then b=$t; fi
   done
   echo "$b"
 }
 
 rate() { printf '%.0f' "$(echo "$1 / $2" | bc -l)"; }
 
-printf '%-6s %10s  %-6s %14s %14s %9s\n' tree lines tool "1 thread" "$cores threads" speed-up
+row() { # <tree> <lines> <tool> <one-thread result> <all-cores result>
+  local w1=${4% *} c1=${4#* } wn=${5% *} cn=${5#* }
+  printf '%-6s %9s  %-7s %11s %11s %11s %11s %8.2f\n' "$1" "$2" "$3" \
+    "$(rate "$lines" "$w1")" "$(rate "$lines" "$c1")" \
+    "$(rate "$lines" "$wn")" "$(rate "$lines" "$cn")" "$(echo "$w1 / $wn" | bc -l)"
+}
+
+echo "lines per second: by wall-clock time and by CPU time, one thread and $cores"
+printf '%-6s %9s  %-7s %11s %11s %11s %11s %8s\n' tree lines tool "1 wall" "1 cpu" \
+  "$cores wall" "$cores cpu" speed-up
 for tree in $trees; do
   lines=$(find "$work/$tree" -type f -exec cat {} + | wc -l)
   t1=$(best run_talvo "$tree" 1)
   tn=$(best run_talvo "$tree" "$cores")
-  printf '%-6s %10d  %-6s %10s l/s %10s l/s %9.2f\n' "$tree" "$lines" talvo \
-    "$(rate "$lines" "$t1")" "$(rate "$lines" "$tn")" "$(echo "$t1 / $tn" | bc -l)"
+  row "$tree" "$lines" talvo "$t1" "$tn"
   if [ -n "$findent" ]; then
     f1=$(best run_findent "$tree" 1)
     fn=$(best run_findent "$tree" "$cores")
-    printf '%-6s %10s  %-6s %10s l/s %10s l/s %9.2f\n' "" "" findent \
-      "$(rate "$lines" "$f1")" "$(rate "$lines" "$fn")" "$(echo "$f1 / $fn" | bc -l)"
-    printf '%-6s %10s  %-6s %13.2fx %13.2fx\n' "" "" ratio \
-      "$(echo "$f1 / $t1" | bc -l)" "$(echo "$fn / $tn" | bc -l)"
+    row "" "" findent "$f1" "$fn"
   fi
-  speedup=$(echo "$t1 / $tn" | bc -l)
+  speedup=$(echo "${t1% *} / ${tn% *}" | bc -l)
   if (( $(echo "$speedup < 0.7 * $cores" | bc) )) && command -v perf >/dev/null &&
      [ -z "${NO_PROFILE:-}" ]; then
     rm -rf "$work/copy" && cp -r "$work/$tree" "$work/copy"
@@ -108,7 +113,6 @@ for tree in $trees; do
       grep -E '^ +[0-9.]+%' | head -15 || true
   fi
 done
-echo "(ratio: findent's time over talvo's; above 1 means talvo is faster)"
 
 # Peak memory of single files.
 mkdir -p "$work/worst"
@@ -127,7 +131,9 @@ for f in $( (find $(for t in $trees; do echo "$work/$t"; done) -type f -printf '
              sort -rn | head -20 | cut -d' ' -f2-; ls "$work"/worst/*) ); do
   cp "$f" "$work/one.${f##*.}"
   start=$(now)
-  kb=$( { /usr/bin/time -f '%M' timeout 300 "$talvo" format -j 1 "$work/one.${f##*.}" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$work/time.out" -f '%M' timeout 300 \
+    "$talvo" format -j 1 "$work/one.${f##*.}" >/dev/null 2>&1 || true
+  kb=$(tail -1 "$work/time.out")
   seconds=$(echo "$(now) - $start" | bc)
   case $f in "$work"/worst/*)
     printf '  %-24s %8d KB %8.2f s%s\n' "${f#"$work"/}" "$kb" "$seconds" \
