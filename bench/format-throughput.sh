@@ -131,13 +131,13 @@ for f in $( (find $(for t in $trees; do echo "$work/$t"; done) -type f -printf '
              sort -rn | head -20 | cut -d' ' -f2-; ls "$work"/worst/*) ); do
   cp "$f" "$work/one.${f##*.}"
   start=$(now)
-  /usr/bin/time -o "$work/time.out" -f '%M' timeout 300 \
+  /usr/bin/time -o "$work/time.out" -f '%M' timeout "${WORST_TIMEOUT:-300}" \
     "$talvo" format -j 1 "$work/one.${f##*.}" >/dev/null 2>&1 || true
   kb=$(tail -1 "$work/time.out")
   seconds=$(echo "$(now) - $start" | bc)
   case $f in "$work"/worst/*)
     printf '  %-24s %8d KB %8.2f s%s\n' "${f#"$work"/}" "$kb" "$seconds" \
-      "$( (( $(echo "$seconds >= 300" | bc) )) && echo ' (stopped)' || true)" ;;
+      "$( (( $(echo "$seconds >= ${WORST_TIMEOUT:-300}" | bc) )) && echo ' (stopped)' || true)" ;;
   esac
   if [ "$kb" -gt "$peak" ]; then peak=$kb peakfile=${f#"$work"/}; fi
 done
