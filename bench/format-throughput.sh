@@ -1,20 +1,31 @@
 #!/bin/bash
-# Throughput of `talvo format` with the default style over a generated
-# free-form tree and a generated fixed-form tree: one thread and all cores,
-# lines per second and the speed-up between them. When the speed-up stays
-# below 0.7 times the number of cores, a profile of the all-cores run is
-# recorded with perf (when perf is installed) and its top entries printed.
+# Throughput and memory of `talvo format` with the default style, against
+# findent (when installed) in the same run:
+# - lines per second over a generated free-form tree, a generated fixed-form
+#   tree and, when a folder of real Fortran is given, a copy of it; one
+#   thread and all cores, for talvo and for findent (one findent process per
+#   file, as it reads one file on standard input);
+# - the peak memory of formatting single files: the largest files of the
+#   trees and generated worst cases (a use list of 2,000 names, a
+#   100,000-term assignment on one line); the largest is reported with its
+#   file.
+# When talvo's speed-up stays below 0.7 times the number of cores, a profile
+# of the all-cores run is recorded with perf (when installed) and its top
+# entries printed.
 #
 # usage: bench/format-throughput.sh <talvo binary> [megabytes] [work folder]
+#                                   [folder of real Fortran]
 #
 # Every run formats a fresh copy of the tree (the rules rewrite files in
 # place), so each run does the same work; the copy is not timed.
 set -euo pipefail
-talvo=${1:?usage: $0 <talvo binary> [megabytes] [work folder]}
+talvo=${1:?usage: $0 <talvo binary> [megabytes] [work folder] [real Fortran folder]}
 megabytes=${2:-100}
 work=${3:-$(mktemp -d)}
+real=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 cores=$(nproc)
+findent=$(command -v findent || true)
 
 mkdir -p "$work"
 # The timed runs ignore the exit status (a file the tool refuses still
@@ -28,44 +39,106 @@ fi
   python3 "$here/generate-fortran-tree.py" "$work/free" "$megabytes"
 [ -d "$work/fixed" ] ||
   python3 "$here/generate-fortran-tree.py" "$work/fixed" "$megabytes" --fixed-form
+trees="free fixed"
+if [ -n "$real" ]; then
+  # Only the files talvo formats by default, so both tools see the same.
+  if [ ! -d "$work/real" ]; then
+    mkdir -p "$work/real"
+    (cd "$real" && find . -type f \( -name '*.f90' -o -name '*.F90' -o -name '*.f' \
+        -o -name '*.F' -o -name '*.f95' -o -name '*.f03' -o -name '*.f08' \) -size -2M \
+        -print0 | tar --null -T - -cf - | tar -xf - -C "$work/real")
+  fi
+  trees="$trees real"
+fi
 
-run() { # <tree> <jobs>: seconds of one run
-  rm -rf "$work/copy" && cp -r "$work/$1" "$work/copy"
-  local start end
-  start=$(date +%s.%N)
-  "$talvo" format --jobs="$2" "$work/copy" 2>/dev/null || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc
+now() { date +%s.%N; }
+
+# Each runner prints the wall-clock seconds and the CPU seconds (user and
+# system, children included) of one run; on a loaded machine the CPU
+# seconds are the fairer measure of speed per core.
+timed() {
+  /usr/bin/time -o "$work/time.out" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+  tail -1 "$work/time.out" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
 }
 
-best() { # <tree> <jobs>: the best of three runs
+run_talvo() { # <tree> <jobs>
+  rm -rf "$work/copy" && cp -r "$work/$1" "$work/copy"
+  timed "$talvo" format --jobs="$2" "$work/copy"
+}
+
+run_findent() { # <tree> <jobs>
+  (cd "$work/$1" && timed sh -c 'find . -type f -print0 |
+    xargs -0 -P "$0" -n 1 sh -c "findent < \"\$0\" > /dev/null 2>&1 || true"' "$2")
+}
+
+best() { # <runner> <tree> <jobs>: the run of least wall-clock time of three
   local b= t
   for _ in 1 2 3; do
-    t=$(run "$1" "$2")
-    if [ -z "$b" ] || (( $(echo "$t < $b" | bc) )); then b=$t; fi
+    t=$("$1" "$2" "$3")
+    if [ -z "$b" ] || (( $(echo "${t% *} < ${b% *}" | bc) )); then b=$t; fi
   done
   echo "$b"
 }
 
-for tree in free fixed; do
+rate() { printf '%.0f' "$(echo "$1 / $2" | bc -l)"; }
+
+row() { # <tree> <lines> <tool> <one-thread result> <all-cores result>
+  local w1=${4% *} c1=${4#* } wn=${5% *} cn=${5#* }
+  printf '%-6s %9s  %-7s %11s %11s %11s %11s %8.2f\n' "$1" "$2" "$3" \
+    "$(rate "$lines" "$w1")" "$(rate "$lines" "$c1")" \
+    "$(rate "$lines" "$wn")" "$(rate "$lines" "$cn")" "$(echo "$w1 / $wn" | bc -l)"
+}
+
+echo "lines per second: by wall-clock time and by CPU time, one thread and $cores"
+printf '%-6s %9s  %-7s %11s %11s %11s %11s %8s\n' tree lines tool "1 wall" "1 cpu" \
+  "$cores wall" "$cores cpu" speed-up
+for tree in $trees; do
   lines=$(find "$work/$tree" -type f -exec cat {} + | wc -l)
-  bytes=$(find "$work/$tree" -type f -exec cat {} + | wc -c)
-  echo "$tree-form tree: $lines lines, $bytes bytes"
-  t1=$(best "$tree" 1)
-  tn=$(best "$tree" "$cores")
-  printf '  1 thread:  %.2f s, %.0f lines/s, %.1f MB/s\n' "$t1" \
-    "$(echo "$lines / $t1" | bc -l)" "$(echo "$bytes / $t1 / 1000000" | bc -l)"
-  printf '  %d threads: %.2f s, %.0f lines/s, %.1f MB/s\n' "$cores" "$tn" \
-    "$(echo "$lines / $tn" | bc -l)" "$(echo "$bytes / $tn / 1000000" | bc -l)"
-  speedup=$(echo "$t1 / $tn" | bc -l)
-  printf '  speed-up: %.2f on %d cores (goal %.1f)\n' "$speedup" "$cores" \
-    "$(echo "0.7 * $cores" | bc -l)"
-  if (( $(echo "$speedup < 0.7 * $cores" | bc) )) && command -v perf >/dev/null; then
+  t1=$(best run_talvo "$tree" 1)
+  tn=$(best run_talvo "$tree" "$cores")
+  row "$tree" "$lines" talvo "$t1" "$tn"
+  if [ -n "$findent" ]; then
+    f1=$(best run_findent "$tree" 1)
+    fn=$(best run_findent "$tree" "$cores")
+    row "" "" findent "$f1" "$fn"
+  fi
+  speedup=$(echo "${t1% *} / ${tn% *}" | bc -l)
+  if (( $(echo "$speedup < 0.7 * $cores" | bc) )) && command -v perf >/dev/null &&
+     [ -z "${NO_PROFILE:-}" ]; then
     rm -rf "$work/copy" && cp -r "$work/$tree" "$work/copy"
     perf record -g -o "$work/$tree.perf" -- \
-      "$talvo" format --jobs="$cores" "$work/copy" 2>/dev/null >/dev/null || true
+      "$talvo" format --jobs="$cores" "$work/copy" >/dev/null 2>&1 || true
     echo "  profile of the $cores-thread run (top entries):"
     perf report -i "$work/$tree.perf" --no-children --stdio 2>/dev/null |
       grep -E '^ +[0-9.]+%' | head -15 || true
   fi
 done
+
+# Peak memory of single files.
+mkdir -p "$work/worst"
+python3 - "$work/worst" <<'EOF'
+import sys
+folder = sys.argv[1]
+with open(folder + "/use-2000.f90", "w") as f:
+    names = ", ".join("name_%04d" % i for i in range(2000))
+    f.write("module m\n  use other, only: " + names + "\nend module m\n")
+with open(folder + "/sum-100000.f90", "w") as f:
+    terms = " + ".join("a%d" % i for i in range(100000))
+    f.write("program p\nx = " + terms + "\nend program p\n")
+EOF
+peak=0 peakfile=
+for f in $( (find $(for t in $trees; do echo "$work/$t"; done) -type f -printf '%s %p\n' |
+             sort -rn | head -20 | cut -d' ' -f2-; ls "$work"/worst/*) ); do
+  cp "$f" "$work/one.${f##*.}"
+  start=$(now)
+  /usr/bin/time -o "$work/time.out" -f '%M' timeout "${WORST_TIMEOUT:-300}" \
+    "$talvo" format -j 1 "$work/one.${f##*.}" >/dev/null 2>&1 || true
+  kb=$(tail -1 "$work/time.out")
+  seconds=$(echo "$(now) - $start" | bc)
+  case $f in "$work"/worst/*)
+    printf '  %-24s %8d KB %8.2f s%s\n' "${f#"$work"/}" "$kb" "$seconds" \
+      "$( (( $(echo "$seconds >= ${WORST_TIMEOUT:-300}" | bc) )) && echo ' (stopped)' || true)" ;;
+  esac
+  if [ "$kb" -gt "$peak" ]; then peak=$kb peakfile=${f#"$work"/}; fi
+done
+printf 'peak memory of one file: %d KB (%s)\n' "$peak" "$peakfile"

@@ -15,6 +15,11 @@ namespace talvo::format {
 llvm::DenseSet<IssueHandle> writeFormattedOutput(Editor &Editor,
                                                  llvm::raw_ostream &OS);
 
+/// The line of the editor's text that line \p OutputLine (1-based) of the
+/// edited text comes from: for a line an edit inserted, the line where that
+/// edit begins.
+uint32_t findOriginalLine(Editor &Editor, uint32_t OutputLine);
+
 } // namespace talvo::format
 
 #endif

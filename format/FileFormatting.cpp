@@ -86,11 +86,21 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     Locked.out().flush();
   } else if (Changed || OutputName != BufferName) {
     // A file whose formatted bytes equal its input is left untouched.
+    // A file rewritten in place is replaced only while it still holds the
+    // text that was formatted: an edit saved meanwhile is kept.
+    std::optional<StringRef> ReadContents;
+    if (OutputName == Path)
+      ReadContents = Input;
     if (std::optional<WriteFailure> Failure =
-            replaceFileContents(OutputName, Formatted)) {
-      LockedMessageStream(Streams).error()
-          << "Error writing to file '" << OutputName
-          << "': " << Failure->error.message() << '\n';
+            replaceFileContents(OutputName, Formatted, ReadContents)) {
+      LockedMessageStream Locked(Streams);
+      if (Failure->changedMeanwhile)
+        Locked.error() << "File '" << OutputName
+                       << "' changed while it was being formatted; it was "
+                          "left as it is\n";
+      else
+        Locked.error() << "Error writing to file '" << OutputName
+                       << "': " << Failure->error.message() << '\n';
       return ErrorType::Failed;
     }
   }

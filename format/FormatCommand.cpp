@@ -108,7 +108,9 @@ int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
                                           "detected formatting issue"),
                    Totals.fixed, DurationFormatAdapter(Elapsed, Options.testable));
   }
-  bool Failed = AnyFailed || (Totals.parsed != 0 && Totals.parsed == Totals.errors);
+  // Any file that could not be formatted, refused for its syntax errors
+  // included, fails the run: a pipeline must not take it for formatted.
+  bool Failed = AnyFailed || Totals.errors != 0;
   return Failed ? 1 : 0;
 }
 

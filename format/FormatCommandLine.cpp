@@ -90,7 +90,8 @@ std::optional<int> handleFormatInfoOptions(const InputArgList &Args,
       Styles.emplace_back(StylePreset::Talvo, StyleLanguage::None);
       Styles.emplace_back(StylePreset::Talvo, StyleLanguage::FortranFixedForm);
     }
-    printPresetConfiguration(Locked.out(), Styles);
+    printPresetConfiguration(Locked.out(), Styles,
+                             Args.hasArg(spec(OptionID::WithDocs)));
     return 0;
   }
   return std::nullopt;
@@ -245,6 +246,7 @@ parseFormatArguments(ArrayRef<const char *> Words,
       Options.style = Value.str();
   }
   Options.fixedForm = Args.hasArg(spec(OptionID::FixedForm));
+  Options.withDocs = Args.hasArg(spec(OptionID::WithDocs));
   Options.freeForm = Args.hasArg(spec(OptionID::FreeForm));
   Options.testable =
       Args.hasArg(spec(OptionID::Testable)) || isEnvVarSet("TALVO_TESTABLE");
@@ -256,10 +258,13 @@ parseFormatArguments(ArrayRef<const char *> Words,
     return 1;
   }
 
+  // A run asked for with a mistyped thread count is not started at all.
   bool InvalidJobs = false;
   if (std::optional<uint64_t> Jobs = parseUnsignedOption(
           Args.getLastArg(spec(OptionID::JobsEq)), Streams, InvalidJobs))
     Options.jobs = *Jobs;
+  if (InvalidJobs)
+    return 1;
 
   Options.extensions =
       (getFixedFormExtensions() + "," + getFreeFormExtensions()).str();
@@ -268,10 +273,17 @@ parseFormatArguments(ArrayRef<const char *> Words,
 
   if (const Arg *A = Args.getLastArg(spec(OptionID::OnError))) {
     StringRef Value = A->getValue();
-    if (Value == "skip")
+    if (Value == "skip") {
       Options.onError = OnErrorMode::Skip;
-    else if (Value == "force")
+    } else if (Value == "force") {
       Options.onError = OnErrorMode::Force;
+    } else {
+      LockedMessageStream(Streams).error() << formatv(
+          "Invalid value '{0}' for flag '{1}'. Valid values are: '{2}'\n",
+          Value, getOptionSpelling(OptionID::OnError),
+          getOptionMetaVar(OptionID::OnError));
+      return 1;
+    }
   }
 
   if (Args.hasArg(spec(OptionID::DumpConfig)))

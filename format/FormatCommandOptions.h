@@ -43,6 +43,8 @@ struct FormatCommandOptions {
   llvm::SmallVector<FormatRange, 1> ranges;
   std::optional<OnErrorMode> onError;
   bool testable = false;
+  /// The configuration dumps carry documentation comments.
+  bool withDocs = false;
 };
 
 /// The words after the program name; an exit status when the run ends here

@@ -9,6 +9,7 @@
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace talvo::format {
@@ -20,6 +21,9 @@ struct FormatMessageStreams {
 
   std::recursive_mutex mutex;
   int verbosity = 0;
+  /// The warning about an ampersand alignment without a column limit is
+  /// printed once per run.
+  std::atomic<bool> ampersandWarningPrinted{false};
   llvm::StringRef programName;
   raw_colored_ostream out;
   raw_colored_ostream err;

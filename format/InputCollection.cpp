@@ -94,35 +94,34 @@ private:
   /// Walks below \p Root without following symbolic links: a link to a
   /// folder could lead out of the tree, or into a loop, and every file
   /// found is rewritten in place. Links to files are not formatted either.
+  /// A folder that cannot be read stops the run like a missing input: its
+  /// files would otherwise be left out without a word.
   bool walkDirectory(StringRef Root) {
-    std::error_code EC;
     std::vector<std::pair<std::string, fs::file_status>> Found;
-    fs::recursive_directory_iterator It(Root, EC, /*follow_symlinks=*/false);
-    // A folder that cannot be opened contributes nothing.
-    if (EC)
-      return true;
-    for (fs::recursive_directory_iterator End; It != End; It.increment(EC)) {
+    std::vector<std::string> Folders{Root.str()};
+    while (!Folders.empty()) {
+      std::string Folder = std::move(Folders.back());
+      Folders.pop_back();
+      std::error_code EC;
+      fs::directory_iterator It(Folder, EC, /*follow_symlinks=*/false), End;
+      for (; !EC && It != End; It.increment(EC)) {
+        fs::file_type Type = It->type();
+        fs::file_status Status;
+        if (Type == fs::file_type::type_unknown ||
+            Type == fs::file_type::regular_file) {
+          if (fs::status(It->path(), Status, /*Follow=*/false))
+            continue;
+          Type = Status.type();
+        }
+        if (Type == fs::file_type::directory_file)
+          Folders.push_back(It->path());
+        else if (Type == fs::file_type::regular_file)
+          Found.push_back({It->path(), Status});
+      }
       if (EC) {
-        printCannotFormatFile(It->path(), EC, Streams);
+        printCannotFormatFile(Folder, EC, Streams);
         return false;
       }
-      fs::file_type Type = It->type();
-      if (Type == fs::file_type::type_unknown) {
-        fs::file_status Status;
-        if (fs::status(It->path(), Status, /*Follow=*/false))
-          continue;
-        Type = Status.type();
-      }
-      if (Type != fs::file_type::regular_file)
-        continue;
-      fs::file_status Status;
-      if (fs::status(It->path(), Status, /*Follow=*/false))
-        continue;
-      Found.push_back({It->path(), Status});
-    }
-    if (EC) {
-      printCannotFormatFile(Root, EC, Streams);
-      return false;
     }
     std::stable_sort(Found.begin(), Found.end(), [](const auto &A, const auto &B) {
       return A.first < B.first;

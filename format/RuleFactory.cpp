@@ -45,7 +45,10 @@ RuleList createRuleVisitors(const StyleConfig &Style) {
     Rules.push_back(createCasingIdentifiersVisitor());
   // 11 extra whitespace
   const ConsecutiveEmptyLinesSettings &EmptyLines = Style.ConsecutiveEmptyLines;
+  // Line ends are normalized by this rule: a style that asks only for that
+  // builds it too.
   if (Style.RemoveConsecutiveWhitespace || Style.EnsureNewlineAtEOF ||
+      Style.EndOfLineNormalization != EndOfLineStyle::Preserve ||
       Style.RemoveTrailingWhitespace || EmptyLines.RemoveAtStartOfFile ||
       EmptyLines.RemoveAtEndOfFile || EmptyLines.MaxToKeep ||
       EmptyLines.BetweenProcedures)

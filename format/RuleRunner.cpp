@@ -42,7 +42,11 @@ bool passesSyntaxErrorGate(Editor &TheEditor,
                        "resulting in compilation errors\n";
   if (OnError == OnErrorMode::Force)
     return true;
-  printSyntaxErrors(Errors.front(), Locked.verboseWarning(), TheEditor);
+  // A file refused without --on-error fails the run: it is named whatever
+  // the verbosity, so the user knows which one.
+  printSyntaxErrors(Errors.front(),
+                    OnError ? Locked.verboseWarning() : Locked.warning(),
+                    TheEditor);
   return false;
 }
 

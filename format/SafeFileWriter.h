@@ -1,6 +1,18 @@
-// Replacing a file's contents so that a failure at any point leaves the
-// original intact: the new text goes to a new file in the same folder, is
-// flushed to disk, and is renamed over the original.
+// Writing the formatter's output so that no failure, kill or concurrent edit
+// loses text:
+// - a regular file is replaced through a new file in the same folder,
+//   written and flushed to disk first, then renamed over the original. The
+//   new file is anonymous (O_TMPFILE) until it is published, so a kill
+//   leaves nothing behind; where the file system lacks anonymous files it is
+//   named ".<name>.talvo-<pid>-<random>", and the next write into that
+//   folder removes such files of processes that are gone;
+// - a regular file with several hard links is rewritten in place, so that
+//   every name sees the new text; its old content is put back when the
+//   write fails part-way;
+// - anything else that exists under the name (a named pipe, a device) is
+//   written into, never replaced;
+// - when the caller read the file, it is replaced only while it still holds
+//   what was read: an edit saved meanwhile is kept and reported.
 #ifndef TALVO_FORMAT_SAFEFILEWRITER_H
 #define TALVO_FORMAT_SAFEFILEWRITER_H
 
@@ -16,14 +28,28 @@ struct WriteFailure {
   std::error_code error;
   /// What failed, for the message: the path of the new file or the target.
   std::string path;
+  /// The file no longer held the text that was read; it was left as it is.
+  bool changedMeanwhile = false;
 };
 
-/// Writes \p Contents to \p Path through a new file and a rename. A symbolic
-/// link at \p Path is kept and its target replaced. The file keeps its
-/// permission bits (and owner, where allowed). On failure nothing but the
-/// new file, which is removed again, was touched.
-std::optional<WriteFailure> replaceFileContents(llvm::StringRef Path,
-                                                llvm::StringRef Contents);
+/// Writes \p Contents to \p Path as described above. A symbolic link at
+/// \p Path is kept and the file it names is written. A replaced file keeps
+/// its permission bits and, where allowed, its owner and group. When
+/// \p ReadContents is given, the file is written only while its content
+/// still equals it.
+std::optional<WriteFailure>
+replaceFileContents(llvm::StringRef Path, llvm::StringRef Contents,
+                    std::optional<llvm::StringRef> ReadContents = std::nullopt);
+
+/// Fault points for tests, named in the comma-separated list of the
+/// environment variable TALVO_FORMAT_FAULTS:
+/// - "edit-before-replace": a line is appended to the file right before it
+///   would be replaced, as an editor saving it meanwhile would;
+/// - "kill-before-replace": the process kills itself once the new text is
+///   complete, right before it would be published;
+/// - "named-temporary": the new text goes to a named file even where an
+///   anonymous one is possible.
+bool isWriteFaultRequested(llvm::StringRef Fault);
 
 } // namespace talvo::format
 

@@ -139,7 +139,8 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "
-          << Conversion.columnLimit << " on line " << *Line << '\n';
+          << Conversion.columnLimit << " on line "
+          << findOriginalLine(TheEditor, *Line) << '\n';
       return std::nullopt;
     }
   }

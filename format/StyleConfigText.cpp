@@ -1,6 +1,7 @@
 #include "format/StyleConfigText.h"
 
 #include "format/FormatMessageStreams.h"
+#include "format/StyleConfigDocs.h"
 
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/SourceMgr.h"
@@ -427,10 +428,23 @@ bool parseStyleConfiguration(StyleConfig &Style, StyleLanguage Language,
            "increasing the ColumnLimit or reducing the IndentSize\n";
     return false;
   }
+  if (Style.AlignAmpersandToColumnLimit && Style.ColumnLimit == 0 &&
+      !Streams.ampersandWarningPrinted.exchange(true))
+    LockedMessageStream(Streams).warning()
+        << "`AlignAmpersandToColumnLimit` doesn't have any effect when "
+           "`ColumnLimit` is not set\n";
   return true;
 }
 
-void printPresetConfiguration(raw_ostream &OS, ArrayRef<StyleConfig> Styles) {
+void printPresetConfiguration(raw_ostream &OS, ArrayRef<StyleConfig> Styles,
+                              bool WithDocs) {
+  if (WithDocs) {
+    std::string Plain;
+    raw_string_ostream PlainStream(Plain);
+    printPresetConfiguration(PlainStream, Styles, false);
+    OS << addStyleDocumentation(Plain);
+    return;
+  }
   yaml::Output Output(OS, nullptr, 70);
   Output.beginDocuments();
   for (size_t I = 0; I < Styles.size(); ++I) {
@@ -445,8 +459,9 @@ void printPresetConfiguration(raw_ostream &OS, ArrayRef<StyleConfig> Styles) {
   Output.endDocuments();
 }
 
-void printStyleConfiguration(const StyleConfig &Style, raw_ostream &OS) {
-  printPresetConfiguration(OS, Style);
+void printStyleConfiguration(const StyleConfig &Style, raw_ostream &OS,
+                             bool WithDocs) {
+  printPresetConfiguration(OS, Style, WithDocs);
 }
 
 } // namespace talvo::format

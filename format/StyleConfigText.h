@@ -20,12 +20,16 @@ bool parseStyleConfiguration(StyleConfig &Style, StyleLanguage Language,
                              FormatMessageStreams &Streams,
                              llvm::MemoryBufferRef Text);
 
-/// One YAML document with every key of the style.
-void printStyleConfiguration(const StyleConfig &Style, llvm::raw_ostream &OS);
+/// One YAML document with every key of the style; with \p WithDocs each key
+/// is preceded by its documentation comment.
+void printStyleConfiguration(const StyleConfig &Style, llvm::raw_ostream &OS,
+                             bool WithDocs = false);
 
 /// The first style with every key, the others with the keys that differ.
+/// With \p WithDocs the first document carries documentation comments.
 void printPresetConfiguration(llvm::raw_ostream &OS,
-                              llvm::ArrayRef<StyleConfig> Styles);
+                              llvm::ArrayRef<StyleConfig> Styles,
+                              bool WithDocs = false);
 
 } // namespace talvo::format
 

@@ -90,10 +90,15 @@ bool isLastSearchedFolder(StringRef Directory) {
 bool loadChain(StyleConfig &Style, StyleLanguage Language,
                FormatMessageStreams &Streams,
                ArrayRef<std::unique_ptr<MemoryBuffer>> Chain) {
-  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) {
+    StringRef Name = (*It)->getBufferIdentifier();
+    LockedMessageStream(Streams).info()
+        << "Loading configuration from '"
+        << (Name.empty() ? StringRef("Unknown buffer") : Name) << "'\n";
     if (!parseStyleConfiguration(Style, Language, Streams,
                                  (*It)->getMemBufferRef()))
       return false;
+  }
   Style.InheritFromParent = false;
   return true;
 }
@@ -251,7 +256,7 @@ int dumpEffectiveConfiguration(const FormatCommandOptions &Options,
   if (!Style)
     return 1;
   LockedMessageStream Locked(Streams);
-  printStyleConfiguration(*Style, Locked.out());
+  printStyleConfiguration(*Style, Locked.out(), Options.withDocs);
   return 0;
 }
 

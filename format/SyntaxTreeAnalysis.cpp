@@ -192,8 +192,16 @@ public:
 
   void enter(TSNode Node) {
     StringRef Type = getNodeType(Node);
-    if (ts_node_child_count(Node) == 0)
+    bool Leaf = ts_node_child_count(Node) == 0;
+    if (Leaf) {
       checkError(Node);
+      // The walk meets the leaves in text order: this one is the next leaf
+      // of a run of blanks waiting for it.
+      if (PendingWhitespace) {
+        finishWhitespace(*PendingWhitespace, Node);
+        PendingWhitespace.reset();
+      }
+    }
     if (Type == "whitespace")
       classifyWhitespace(Node);
     else if (Type == "preproc_function_def")
@@ -216,6 +224,8 @@ public:
     recordOperatorSpaces(Node, Type);
     recordDepth(Node, Type);
     Ancestors.push_back(Node);
+    if (Leaf)
+      PreviousLeaf = Node;
   }
 
   void leave(TSNode Node) {
@@ -225,6 +235,8 @@ public:
   }
 
   void finish() {
+    if (PendingWhitespace)
+      finishWhitespace(*PendingWhitespace, std::nullopt);
     if (OffStart)
       Result.excludedRanges.push_back({*OffStart, Text.size()});
   }
@@ -241,21 +253,28 @@ private:
                       std::min<uint64_t>(End, Text.size()));
   }
 
+  /// The leaves around a run of blanks come from the walk itself: asking
+  /// the tree for a node's neighbours climbs from the root each time, which
+  /// costs the square of the depth on a deeply nested expression.
   void classifyWhitespace(TSNode Node) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
-    WhitespaceKind Kind = WhitespaceKind::Trailing;
-    std::optional<TSNode> Prev = findPrevLeaf(Node);
+    const std::optional<TSNode> &Prev = PreviousLeaf;
     if (!Prev || ts_node_start_point(Node).row > ts_node_start_point(*Prev).row ||
         (Fixed && (getNodeType(*Prev) == "&" ||
                    getNodeType(*Prev) == "statement_label"))) {
-      Kind = WhitespaceKind::Leading;
-    } else if (std::optional<TSNode> Next = findNextLeaf(Node);
-               Next && ts_node_end_point(*Next).row <=
-                           ts_node_end_point(Node).row) {
+      Result.whitespaceKinds[ts_node_start_byte(Node)] = WhitespaceKind::Leading;
+      return;
+    }
+    PendingWhitespace = Node;
+  }
+
+  void finishWhitespace(TSNode Node, std::optional<TSNode> Next) {
+    bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+    WhitespaceKind Kind = WhitespaceKind::Trailing;
+    if (Next && ts_node_end_point(*Next).row <= ts_node_end_point(Node).row)
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
-    }
     Result.whitespaceKinds[ts_node_start_byte(Node)] = Kind;
   }
 
@@ -426,6 +445,9 @@ private:
   SyntaxTreeAnalysis &Result;
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
+  std::optional<TSNode> PreviousLeaf;
+  /// A run of blanks that waits for the leaf after it.
+  std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
   SmallVector<StringRef, 4> DoLabels;
   uint64_t Depth = 0;

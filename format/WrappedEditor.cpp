@@ -32,6 +32,27 @@ WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
   size_t First = BeginsBefore(Window);
   size_t Last = BeginsBefore(To + 1);
   Edits.assign(All.begin() + First, All.begin() + std::max(First, Last));
+  WindowStart = Window;
+}
+
+WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
+                                           uint64_t To) {
+  WrappedEditor Result(Base);
+  Result.LineStarts = Base.getLineStarts();
+  ArrayRef<TextEdit> All = Base.edits();
+  auto BeginsBefore = [&](uint64_t Offset) {
+    return std::partition_point(
+               All.begin(), All.end(),
+               [&](const TextEdit &E) { return E.begin < Offset; }) -
+           All.begin();
+  };
+  size_t First = BeginsBefore(Anchor);
+  while (First > 0 && All[First - 1].end + 1 >= Anchor)
+    --First;
+  size_t Last = std::max<size_t>(First, BeginsBefore(To + 1));
+  Result.Edits.assign(All.begin() + First, All.begin() + Last);
+  Result.WindowStart = Anchor;
+  return Result;
 }
 
 std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {

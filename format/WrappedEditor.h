@@ -18,6 +18,16 @@ public:
   /// whole file's.
   WrappedEditor(const Editor &Base, uint64_t From, uint64_t To);
 
+  /// A model for questions about offsets from \p Anchor to \p To, where a
+  /// line break was inserted at \p Anchor: every such offset's edited line
+  /// starts there, so only the base's edits that reach to \p Anchor or
+  /// beyond are copied, however long the source line is.
+  static WrappedEditor fromLineBreak(const Editor &Base, uint64_t Anchor,
+                                     uint64_t To);
+
+  /// Edits of the base that end before this offset were not copied.
+  uint64_t getWindowStart() const { return WindowStart; }
+
   llvm::StringRef getText() const override { return Base->getText(); }
   llvm::StringRef getBufferName() const override {
     return Base->getBufferName();
@@ -43,7 +53,10 @@ public:
   llvm::ArrayRef<TextEdit> ownEdits() const { return Own; }
 
 private:
+  explicit WrappedEditor(const Editor &Base) : Base(&Base) {}
+
   const Editor *Base;
+  uint64_t WindowStart = 0;
   /// The base's edits near the range merged with the own ones.
   std::vector<TextEdit> Edits;
   std::vector<TextEdit> Own;

@@ -38,8 +38,16 @@ constexpr Cost A = 20 * P;
 constexpr Cost B = 20 * A;
 constexpr Cost C = 400 * B;
 
-/// The search gives up, changing nothing, after this many states.
-constexpr uint32_t StateLimit = 20000;
+/// The search gives way to a greedy layout after this many states, or this
+/// many per token of a longer construct (a layout takes three states per
+/// token at least), but never after more than MaxStates: memory and time
+/// stay bounded whatever the construct's length.
+constexpr uint64_t StateLimit = 20000;
+constexpr uint64_t StatesPerToken = 40;
+constexpr uint64_t MaxStates = 60000;
+/// A construct of more tokens than this is laid out greedily at once: the
+/// search could not finish within MaxStates anyway.
+constexpr uint64_t MaxSearchedTokens = MaxStates / 20;
 
 struct AlignmentToken {
   TSNode node;
@@ -48,10 +56,19 @@ struct AlignmentToken {
   std::optional<bool> spansBreak;
 };
 
+/// One step of the search: the choice made for one token, on top of the
+/// steps before it. A state keeps only the edits its own choice made; the
+/// text model of a state is rebuilt from its chain when the state is
+/// expanded, over the few lines that can matter to the next token. So the
+/// memory of the search grows with the number of states, not with the
+/// product of states and the construct's length.
 struct AlignmentState {
-  AlignmentState(WrappedEditor Wrapper) : wrapper(std::move(Wrapper)) {}
-
-  WrappedEditor wrapper;
+  /// The edits this state's choice made, in the order they were made.
+  std::vector<TextEdit> delta;
+  /// The nearest state of the chain, this one included, that made edits.
+  const AlignmentState *lastEdited = nullptr;
+  /// Where the chain last inserted a line break.
+  std::optional<uint64_t> lastBreak;
   const AlignmentToken *token = nullptr;
   uint64_t index = 0;
   bool brokenBefore = false;
@@ -160,21 +177,34 @@ private:
   }
 
   void search(TSNode Root, Editor &E);
-  /// Makes the state that decides token \p Index by \p How after \p From;
-  /// none when the choice is impossible.
+  /// The text model after \p From's chain, for deciding token \p Index.
+  WrappedEditor rebuild(Editor &E, const AlignmentState *From,
+                        uint64_t Index) const;
+  /// Makes the state that decides token \p Index by \p How after \p From,
+  /// on a copy of \p Model (\p From's text model), and sets \p Own to its
+  /// cost; none when the choice is impossible.
   AlignmentState *makeState(Editor &E, TSNode Root, uint64_t Index,
-                            unsigned How, const AlignmentState *From);
-  Cost ownCost(const AlignmentState &S, TSNode Root) const;
+                            unsigned How, const AlignmentState *From,
+                            const WrappedEditor &Model, Cost &Own);
+  Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
+               TSNode Root) const;
+  /// The layout of a construct too long for the search: token by token,
+  /// the choice of least penalty given the choices before it.
+  template <typename ApplyFn>
+  void layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply);
 
   std::optional<TSNode> NumberLiteral;
   std::optional<TSNode> Root;
   SmallVector<TSNode, 1> Parentheses;
   SmallVector<AlignmentToken, 1> Tokens;
   std::deque<AlignmentState> Arena;
+  /// The chain of a greedy layout.
+  std::deque<AlignmentState> Chosen;
   uint64_t RangeBegin = 0, RangeEnd = 0;
 };
 
 std::optional<uint32_t> endColumnFrom(const AlignmentState &S,
+                                      const WrappedEditor &W,
                                       std::optional<uint32_t> Start) {
   if (!Start)
     return std::nullopt;
@@ -183,47 +213,89 @@ std::optional<uint32_t> endColumnFrom(const AlignmentState &S,
   if (Length == 0)
     return Start;
   if (!S.token->spansBreak || *S.token->spansBreak)
-    return getEditedColumn(S.wrapper, End - 1);
+    return getEditedColumn(W, End - 1);
   uint64_t Column = uint64_t(*Start) + Length - 1;
   return uint32_t(std::clamp<uint64_t>(Column, 1, 4294967294u));
 }
 
+WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
+                                       uint64_t Index) const {
+  uint64_t Begin = Index < Tokens.size()
+                       ? getNodeByteRange(Tokens[Index].node).first
+                       : RangeEnd;
+  uint64_t End = Index < Tokens.size()
+                     ? getNodeByteRange(Tokens[Index].node).second
+                     : RangeEnd;
+  uint64_t LineStart = E.getLineStart(E.getPosition(Begin).line);
+  WrappedEditor W =
+      From && From->lastBreak && *From->lastBreak >= LineStart &&
+              *From->lastBreak <= Begin
+          ? WrappedEditor::fromLineBreak(E, *From->lastBreak, End + 1)
+          : WrappedEditor(E, Begin, End + 1);
+  // Replay the chain's edits that reach into the window, oldest first.
+  SmallVector<const AlignmentState *, 8> Replay;
+  for (const AlignmentState *S = From ? From->lastEdited : nullptr; S;
+       S = S->previous ? S->previous->lastEdited : nullptr) {
+    if (S->delta.back().end < W.getWindowStart())
+      break;
+    Replay.push_back(S);
+  }
+  for (const AlignmentState *S : reverse(Replay))
+    for (const TextEdit &Edit : S->delta)
+      W.addEdit(Edit);
+  return W;
+}
+
 AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             uint64_t Index, unsigned How,
-                                            const AlignmentState *From) {
-  AlignmentState &S = From ? Arena.emplace_back(From->wrapper)
-                           : Arena.emplace_back(
-                                 WrappedEditor(E, RangeBegin, RangeEnd));
+                                            const AlignmentState *From,
+                                            const WrappedEditor &Model,
+                                            Cost &Own) {
+  AlignmentState &S = Arena.emplace_back();
+  WrappedEditor W = Model;
+  size_t OwnBefore = W.ownEdits().size();
+  auto Finish = [&] {
+    S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
+    S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
+    S.lastBreak = From ? From->lastBreak : std::nullopt;
+    // The edits of a break start where the broken line's text ends.
+    if (llvm::any_of(S.delta, [](const TextEdit &Edit) {
+          return countLineBreaks(Edit.text) > 0;
+        }))
+      S.lastBreak = S.delta.front().begin;
+    Own = ownCost(S, W, Root);
+    return &S;
+  };
   S.index = Index;
   S.previous = From;
   if (From)
     S.alignmentColumn = From->alignmentColumn;
   if (Index >= Tokens.size())
-    return &S;
+    return Finish();
   S.token = &Tokens[Index];
   auto [Begin, End] = getNodeByteRange(S.token->node);
   StringRef Text = E.getText().slice(Begin, End);
-  S.startColumnBefore = getEditedColumn(S.wrapper, Begin);
-  S.endColumnBefore = endColumnFrom(S, S.startColumnBefore);
+  S.startColumnBefore = getEditedColumn(W, Begin);
+  S.endColumnBefore = endColumnFrom(S, W, S.startColumnBefore);
   S.startColumn = S.startColumnBefore;
   S.endColumn = S.endColumnBefore;
   bool Final = Index + 1 == Tokens.size();
   StringRef Type = getNodeType(S.token->node);
   if (How != Keep) {
-    EditTransaction T(S.wrapper, EditKind::ContinuationLine,
+    EditTransaction T(W, EditKind::ContinuationLine,
                       E.getPosition(Begin));
     // A literal is never split inside.
     std::optional<LineWrapper> Wrapper;
     if (How == BreakBefore || !isLiteralNodeType(Type))
       Wrapper = LineWrapper::create(classifyWrapPiece(Type), Text, Begin,
-                                    S.wrapper,
+                                    W,
                                     How == BreakBefore ? S.alignmentColumn
                                                        : std::nullopt);
     if (Wrapper && How == SplitWhereNeeded) {
       S.extraLines +=
           Wrapper->placeTextWithBreaks(T, Begin, Begin, Text, Final, false, 0);
       if (S.extraLines != 0)
-        S.endColumn = getEditedColumn(S.wrapper, End - 1);
+        S.endColumn = getEditedColumn(W, End - 1);
     } else if (Wrapper) {
       uint32_t Breaks =
           Wrapper->placeText(T, Begin, Begin, Text, Final, false, 1);
@@ -232,9 +304,9 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
         return nullptr;
       }
       S.extraLines += Breaks - 1;
-      S.startColumn = getEditedColumn(S.wrapper, Begin);
-      S.endColumn = Breaks == 1 ? endColumnFrom(S, S.startColumn)
-                                : getEditedColumn(S.wrapper, End - 1);
+      S.startColumn = getEditedColumn(W, Begin);
+      S.endColumn = Breaks == 1 ? endColumnFrom(S, W, S.startColumn)
+                                : getEditedColumn(W, End - 1);
     }
   }
   const AlignUseItemsSettings &Use = E.getStyle().AlignUseItems;
@@ -242,13 +314,14 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
       getNodeType(Root) == "included_items" && Index == 3)
     S.alignmentColumn = S.startColumn;
   S.brokenBefore = How == BreakBefore;
-  return &S;
+  return Finish();
 }
 
-Cost AlignmentVisitor::ownCost(const AlignmentState &S, TSNode Root) const {
+Cost AlignmentVisitor::ownCost(const AlignmentState &S,
+                               const WrappedEditor &W, TSNode Root) const {
   if (!S.token)
     return 0;
-  const StyleConfig &Style = S.wrapper.getStyle();
+  const StyleConfig &Style = W.getStyle();
   const uint32_t Limit = Style.ColumnLimit;
   TSNode Token = S.token->node, Parent = S.token->parent;
   StringRef Type = getNodeType(Token);
@@ -275,10 +348,9 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S, TSNode Root) const {
       uint64_t PrevEnd = getNodeByteRange(S.previous->token->node).second;
       uint64_t Begin = getNodeByteRange(Token).first;
       // Strict: a place inside a replaced range has no answer.
-      if (getEditedColumn(S.wrapper, PrevEnd - 1) &&
-          getEditedColumn(S.wrapper, Begin + 1))
+      if (getEditedColumn(W, PrevEnd - 1) && getEditedColumn(W, Begin + 1))
         if (std::optional<bool> Breaks =
-                breaksLineBetween(S.wrapper, PrevEnd - 1, Begin + 1))
+                breaksLineBetween(W, PrevEnd - 1, Begin + 1))
           StartsLine = *Breaks;
     }
     if (StartsLine) {
@@ -337,6 +409,56 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S, TSNode Root) const {
   return Result;
 }
 
+template <typename ApplyFn>
+void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
+  Arena.clear();
+  // The least penalty of the choices for token \p Index after \p From.
+  auto Cheapest = [&](const AlignmentState *From, uint64_t Index) {
+    WrappedEditor Model = rebuild(E, From, Index);
+    std::optional<Cost> Least;
+    for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      Cost Own = 0;
+      size_t Size = Arena.size();
+      if (makeState(E, Root, Index, How, From, Model, Own))
+        Least = std::min(Least.value_or(Own), Own);
+      // Only the chosen states are kept.
+      while (Arena.size() > Size)
+        Arena.pop_back();
+    }
+    return Least.value_or(0);
+  };
+  const AlignmentState *From = nullptr;
+  for (uint64_t Index = 0; Index <= Tokens.size(); ++Index) {
+    WrappedEditor Model = rebuild(E, From, Index);
+    const AlignmentState *Best = nullptr;
+    Cost BestCost = 0;
+    for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      Cost Own = 0;
+      AlignmentState *S = makeState(E, Root, Index, How, From, Model, Own);
+      if (!S)
+        continue;
+      // One token ahead: a break is best placed before the token whose
+      // successor would pass the column limit.
+      Cost Total = Index < Tokens.size() ? add(Own, Cheapest(S, Index + 1))
+                                         : Own;
+      if (!Best || Total < BestCost) {
+        Best = S;
+        BestCost = Total;
+      }
+    }
+    if (!Best)
+      return;
+    // Keep the chosen state only: the others and the look-ahead go.
+    AlignmentState &Kept = Chosen.emplace_back(std::move(*Best));
+    if (Kept.lastEdited == Best)
+      Kept.lastEdited = &Kept;
+    Arena.clear();
+    From = &Kept;
+  }
+  Apply(*From);
+  Chosen.clear();
+}
+
 void AlignmentVisitor::search(TSNode Root, Editor &E) {
   if (Tokens.empty())
     return;
@@ -345,7 +467,7 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
 
   struct Entry {
     Cost cost;
-    uint32_t sequence;
+    uint64_t sequence;
     const AlignmentState *state;
     bool operator>(const Entry &O) const {
       return std::tie(cost, sequence) > std::tie(O.cost, O.sequence);
@@ -354,29 +476,51 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Queue;
   using Key = decltype(std::declval<AlignmentState>().key());
   std::set<Key> Visited;
-  uint32_t Counter = 0;
+  uint64_t Counter = 0;
   auto Expand = [&](const AlignmentState *From, uint64_t Index, Cost Before) {
+    WrappedEditor Model = rebuild(E, From, Index);
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       ++Counter;
-      if (AlignmentState *S = makeState(E, Root, Index, How, From))
-        Queue.push({add(Before, ownCost(*S, Root)), Counter, S});
+      Cost Own = 0;
+      if (AlignmentState *S = makeState(E, Root, Index, How, From, Model, Own))
+        Queue.push({add(Before, Own), Counter, S});
     }
   };
 
+  auto Apply = [&](const AlignmentState &Last) {
+    SmallVector<const AlignmentState *, 16> Chain;
+    for (const AlignmentState *At = Last.lastEdited; At;
+         At = At->previous ? At->previous->lastEdited : nullptr)
+      Chain.push_back(At);
+    for (const AlignmentState *At : reverse(Chain))
+      for (const TextEdit &Edit : At->delta)
+        E.addEdit(Edit);
+  };
+
+  if (Tokens.size() > MaxSearchedTokens) {
+    layOutGreedily(Root, E, Apply);
+    Arena.clear();
+    return;
+  }
   Expand(nullptr, 0, 0);
-  while (!Queue.empty() && Counter <= StateLimit) {
+  const uint64_t Limit = std::max(
+      StateLimit, std::min(MaxStates, StatesPerToken * Tokens.size()));
+  bool Done = false;
+  while (!Queue.empty() && Counter <= Limit) {
     Entry Top = Queue.top();
     Queue.pop();
     const AlignmentState &S = *Top.state;
     if (!S.token) {
-      for (const TextEdit &Edit : S.wrapper.ownEdits())
-        E.addEdit(Edit);
+      Apply(S);
+      Done = true;
       break;
     }
     if (!Visited.insert(S.key()).second)
       continue;
     Expand(&S, S.index + 1, Top.cost);
   }
+  if (!Done)
+    layOutGreedily(Root, E, Apply);
   Arena.clear();
 }
 

@@ -1,6 +1,7 @@
 // Questions about the edited text: lines, columns, line breaks between two
 // places and deleted offsets, answered from the pending edits.
 #include "format/EditTransaction.h"
+#include "format/EditedOutput.h"
 #include "format/EditedText.h"
 #include "format/FormatMessageStreams.h"
 #include "format/WrappedEditor.h"
@@ -106,6 +107,33 @@ TEST_F(EditedText, ScratchModelAddsItsEditsWithoutTouchingTheEditor) {
 TEST(LineBreaks, PairsCountOnce) {
   EXPECT_EQ(countLineBreaks("a\r\nb\n\rc\rd\n\ne"), 5u);
   EXPECT_EQ(countLineBreaks("no break"), 0u);
+}
+
+TEST_F(EditedText, OutputLinesMapBackToTheLinesTheyCameFrom) {
+  // Line 1 is broken twice; line 2 loses a blank.
+  record(3, 4, "\n  ");
+  record(5, 6, "\n  ");
+  record(11, 12, "");
+  EXPECT_EQ(findOriginalLine(TheEditor, 1), 1u);
+  EXPECT_EQ(findOriginalLine(TheEditor, 2), 1u);
+  EXPECT_EQ(findOriginalLine(TheEditor, 3), 1u);
+  EXPECT_EQ(findOriginalLine(TheEditor, 4), 2u);
+  EXPECT_EQ(findOriginalLine(TheEditor, 5), 3u);
+}
+
+TEST_F(EditedText, ModelAfterABreakSeesTheColumnsOfTheFullModel) {
+  // A break inserted in line 2 answers the same in a model that copies only
+  // the edits from the break on.
+  record(10, 10, "  ");
+  record(13, 14, "");
+  WrappedEditor Full(TheEditor, 14, 19);
+  WrappedEditor Narrow = WrappedEditor::fromLineBreak(TheEditor, 15, 19);
+  for (WrappedEditor *Model : {&Full, &Narrow}) {
+    EditTransaction(*Model, EditKind::ContinuationLine, Model->getPosition(15))
+        .replace(15, 16, " &\n    ");
+    EXPECT_EQ(getEditedColumn(*Model, 16), 5u);
+    EXPECT_EQ(getEditedColumn(*Model, 18), 7u);
+  }
 }
 
 } // namespace
