@@ -92,11 +92,9 @@ void interruptedWhilePaging() {
 
 SmallVector<std::string, 3> pagerArguments(StringRef Program) {
   SmallVector<std::string, 3> Args{Program.str()};
-  if (Program.size() > 3 && Program.ends_with("less")) {
-    // One word each: less takes a single argument as one option.
-    Args.push_back("--quit-if-one-screen");
-    Args.push_back("--RAW-CONTROL-CHARS");
-  }
+  // less reads the word as it reads its LESS variable: both options.
+  if (Program.size() > 3 && Program.ends_with("less"))
+    Args.push_back("--quit-if-one-screen --RAW-CONTROL-CHARS");
   return Args;
 }
 

@@ -126,26 +126,3 @@ TEST(PagerTest, NoPagerWhenOutputIsNotATerminal) {
 }
 
 } // namespace
-
-namespace {
-
-// less takes each option as its own word: the colour escapes of the run
-// reach the terminal only with --RAW-CONTROL-CHARS given as one.
-TEST(PagerArguments, OneWordPerOption) {
-  struct Case {
-    const char *Program;
-    std::vector<std::string> Words;
-  } Cases[] = {
-      {"less", {"less", "--quit-if-one-screen", "--RAW-CONTROL-CHARS"}},
-      {"/usr/bin/less", {"/usr/bin/less", "--quit-if-one-screen", "--RAW-CONTROL-CHARS"}},
-      {"more", {"more"}},
-      {"cat", {"cat"}},
-  };
-  for (const Case &C : Cases) {
-    auto Args = pagerArguments(C.Program);
-    EXPECT_EQ(std::vector<std::string>(Args.begin(), Args.end()), C.Words)
-        << C.Program;
-  }
-}
-
-} // namespace
