@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build demo test clean
+.PHONY: deps configure build demo test sanitize-test clean
 
 deps:
 	@bash scripts/setup-deps
@@ -28,5 +28,14 @@ test: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# make sanitize-test: the unit and lit tests of a build of the whole tool
+# with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+SANITIZE_BUILD ?= build-sanitize
+sanitize-test: deps
+	@$(MAKE) --no-print-directory configure BUILD=$(SANITIZE_BUILD) \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DTALVO_SANITIZE=ON"
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|lit)$$'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -196,7 +196,7 @@ void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
                 RuleIds.getArrayRef(), Sorted, Outcome);
 }
 
-void writeChecksText(OutputStreams &Streams,
+bool writeChecksText(OutputStreams &Streams,
                      const ProjectStatisticsMap &Statistics,
                      const ChecksReport &Report,
                      const TalvoExecutionStats &Stats,
@@ -217,11 +217,12 @@ void writeChecksText(OutputStreams &Streams,
                      makeSarifOutcome(Stats, Streams.errorReported));
     break;
   case OutputFormat::Html:
-    writeHtmlReportIfRequested(Streams, Statistics, Report, Stats, TheTool);
-    break;
+    return writeHtmlReportIfRequested(Streams, Statistics, Report, Stats,
+                                      TheTool);
   case OutputFormat::Csv:
     break;
   }
+  return true;
 }
 
 } // namespace talvo

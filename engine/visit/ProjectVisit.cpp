@@ -14,6 +14,7 @@
 #include "model/TranslationUnit.h"
 #include "visit/FortranPlan.h"
 #include "visit/InvocationCache.h"
+#include "visit/LargeStack.h"
 #include "visit/VisitLog.h"
 
 #include <filesystem>
@@ -290,8 +291,11 @@ private:
       if (!Found.Unit && debugging("parse"))
         debugLine("parse", Inv.inputPath(I));
       ++(Found.Unit ? D.Stats.Replayed : D.Stats.Parsed);
-      TranslationUnit Unit = Found.Unit ? std::move(*Found.Unit)
-                                        : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
+      TranslationUnit Unit;
+      if (Found.Unit)
+        Unit = std::move(*Found.Unit);
+      else
+        runWithLargeStack([&] { Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
       if (Status == CacheCached && Found.Status != CacheCached)
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
