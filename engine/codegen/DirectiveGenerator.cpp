@@ -80,7 +80,7 @@ public:
     std::optional<std::string> Directive = directive();
     if (!Directive || declined())
       return G;
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
       fail("cannot read '" + Out->Path + "'");
       return G;
@@ -195,7 +195,7 @@ private:
              "', which do concurrent cannot express without a reduce locality");
         return;
       }
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
       return;
@@ -282,7 +282,7 @@ private:
     std::optional<FortranDirective> D = fortranDirective();
     if (!D || declined())
       return;
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
@@ -493,14 +493,19 @@ private:
     }
   }
 
-  std::optional<std::string> sourceText() const {
+  // The text of the loop's file, shared with the caller when it has it:
+  // never copied per loop.
+  const std::string *sourceText() {
     if (C.SourceText)
-      return *C.SourceText;
-    return readFileText(Out->Path);
+      return C.SourceText.get();
+    if (!ReadText)
+      ReadText = readFileText(Out->Path);
+    return ReadText ? &*ReadText : nullptr;
   }
 
   const ZQOpaqueCodeGenConfig &C;
   ZQOpaqueCodeGenerator *Out = nullptr;
+  std::optional<std::string> ReadText;
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
   std::string ElementReduction; // a reduction into an array element
