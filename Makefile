@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: deps configure build demo test test-threads clean
+.PHONY: deps configure build demo test test-threads sanitize-test clean
 
 deps:
 	@bash scripts/setup-deps
@@ -44,5 +44,14 @@ test-threads: deps
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target visit-threads-unittests
 	@cd $(TSAN_BUILD) && ctest --output-on-failure -R '^tsan\.'
 
+# make sanitize-test: the unit and lit tests of a build of the whole tool
+# with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+SANITIZE_BUILD ?= build-sanitize
+sanitize-test: deps
+	@$(MAKE) --no-print-directory configure BUILD=$(SANITIZE_BUILD) \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DTALVO_SANITIZE=ON"
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|lit)$$'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -10,6 +10,8 @@
 #include "compilers/TargetCompilerCache.h"
 #include "driver/OutputStreams.h"
 #include "support/EngineStrings.h"
+#include "support/FaultPoint.h"
+#include "support/LeftoverFiles.h"
 #include "support/PathCompare.h"
 
 #include "llvm/ADT/SetVector.h"
@@ -79,15 +81,19 @@ template <typename Map> void renameFile(Map &M, StringRef From, StringRef To) {
       Target[Line.first][Column.first] = std::move(Column.second);
 }
 
-/// Creates, exclusively, ".<stem>.talvo-XXXXXX<ext>" in Directory and
+/// Creates, exclusively, ".<stem>.talvo-<pid>-XXXXXX<ext>" in Directory and
 /// writes the rewritten File into it. The copy's path, or nothing after an
 /// error that was reported.
 std::optional<std::string>
 writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
                    StringRef File, StringRef Directory,
                    OutputStreams &Streams) {
+  // Copies that a killed run left here go first; this one's name marks it
+  // as this run's for the same reason.
+  removeLeftoverFiles(Directory);
   SmallString<256> Model(Directory);
-  sys::path::append(Model, "." + sys::path::stem(File) + ".talvo-%%%%%%" +
+  sys::path::append(Model, "." + sys::path::stem(File) + "." +
+                               temporaryNameModel() +
                                sys::path::extension(File));
   int FD = -1;
   SmallString<256> Copy;
@@ -99,6 +105,7 @@ writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
                        << Directory << "': " << EC.message() << "\n";
     return std::nullopt;
   }
+  faultPoint("verification-copy");
   int Failed = libzq_Rewrites_writeToFD(Results.rewrites.get(),
                                         File.str().c_str(), FD);
   if (::close(FD) != 0)

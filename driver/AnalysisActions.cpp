@@ -26,7 +26,8 @@ VisitorPtr ChecksOption::createVisitor() {
 }
 
 void ChecksOption::report() {
-  writeChecksText(streams, statistics, checksReport, stats, analysisTime, tool);
+  reportFailed = !writeChecksText(streams, statistics, checksReport, stats,
+                                 analysisTime, tool);
   printFailuresTitle();
 }
 
@@ -44,7 +45,7 @@ VisitorPtr ScreeningOption::createVisitor() {
 }
 
 void ScreeningOption::report() {
-  writeScreeningText(streams, statistics, checksReport, stats, tool);
+  reportFailed = !writeScreeningText(streams, statistics, checksReport, stats, tool);
   AnalysisAction::report();
 }
 

@@ -6,6 +6,7 @@
 #include "driver/VisitConfiguration.h"
 #include "format/FormatCommand.h"
 #include "support/NamedTimer.h"
+#include "support/StandardStreams.h"
 
 #include "llvm/Support/InitLLVM.h"
 #include "llvm/Support/Signals.h"
@@ -22,6 +23,19 @@ bool hasAnalysis(talvo::Subcommand Command) {
          Command == talvo::Subcommand::Rewrite ||
          Command == talvo::Subcommand::Diagnose ||
          Command == talvo::Subcommand::Dev;
+}
+
+/// The status of a run that ended with \p Status once its output is
+/// checked: a report that did not reach the standard output fails the run.
+int finalStatus(int Status, talvo::Tool &TheTool,
+                const talvo::StandardStreamState &Standard) {
+  std::error_code EC = talvo::takeStandardOutputError(llvm::outs(), Standard);
+  if (!EC)
+    return Status;
+  talvo::beginErrorLine(TheTool.err, TheTool.argv0 ? TheTool.argv0 : "talvo")
+      << "cannot write the output: " << EC.message() << "\n";
+  TheTool.err.flush();
+  return Status ? Status : 1;
 }
 
 int runAnalysis(talvo::Tool &TheTool) {
@@ -48,6 +62,9 @@ int runAnalysis(talvo::Tool &TheTool) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before anything opens a file: no file may take the place of a closed
+  // standard stream.
+  talvo::StandardStreamState Standard = talvo::reserveStandardStreams();
   // First of all, so that a write to a closed pipe ends the process with
   // status 74 and a crash prints a stack trace, whatever runs next.
   llvm::InitLLVM X(argc, argv, /*InstallPipeSignalExitHandler=*/true);
@@ -70,7 +87,7 @@ int main(int argc, char **argv) {
 
   talvo::Subcommand Command = TheTool->arguments.getSubcommand();
   if (hasAnalysis(Command))
-    return runAnalysis(*TheTool);
+    return finalStatus(runAnalysis(*TheTool), *TheTool, Standard);
 
   int Status = 0;
   if (Command == talvo::Subcommand::Format) {
@@ -88,5 +105,5 @@ int main(int argc, char **argv) {
   if (std::optional<std::string> Report =
           TheTool->arguments.getMemorySampleReportPath())
     talvo::writeMemorySampleReport(*Report, TheTool->err);
-  return Status;
+  return finalStatus(Status, *TheTool, Standard);
 }

@@ -213,7 +213,7 @@ void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
                 makeSarifProject(TheTool, Sources));
 }
 
-void writeChecksText(OutputStreams &Streams,
+bool writeChecksText(OutputStreams &Streams,
                      const ProjectStatisticsMap &Statistics,
                      const ChecksReport &Report,
                      const TalvoExecutionStats &Stats,
@@ -238,11 +238,12 @@ void writeChecksText(OutputStreams &Streams,
     break;
   }
   case OutputFormat::Html:
-    writeHtmlReportIfRequested(Streams, Statistics, Report, Stats, TheTool);
-    break;
+    return writeHtmlReportIfRequested(Streams, Statistics, Report, Stats,
+                                      TheTool);
   case OutputFormat::Csv:
     break;
   }
+  return true;
 }
 
 } // namespace talvo

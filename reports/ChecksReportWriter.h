@@ -19,8 +19,9 @@ class Tool;
 struct OutputStreams;
 
 /// The checks report in the format of Streams: text, JSON or SARIF on its
-/// output stream; nothing for CSV.
-void writeChecksText(OutputStreams &Streams,
+/// output stream; nothing for CSV. False when the report could not be
+/// written.
+bool writeChecksText(OutputStreams &Streams,
                      const ProjectStatisticsMap &Statistics,
                      const ChecksReport &Report,
                      const TalvoExecutionStats &Stats,

@@ -426,20 +426,20 @@ void writeScreeningJson(OutputStreams &Streams,
   });
 }
 
-void writeScreeningText(OutputStreams &Streams,
+bool writeScreeningText(OutputStreams &Streams,
                         const ProjectStatisticsMap &Statistics,
                         const ChecksReport &Checks,
                         const TalvoExecutionStats &Stats, Tool &TheTool) {
-  if (Streams.format == OutputFormat::Html) {
-    writeHtmlReportIfRequested(Streams, Statistics, Checks, Stats, TheTool);
-    return;
-  }
+  if (Streams.format == OutputFormat::Html)
+    return writeHtmlReportIfRequested(Streams, Statistics, Checks, Stats,
+                                      TheTool);
   writeTextOrJsonReport(
       Streams, TheTool.executionInfo,
       [&] { printScreeningReport(Streams, Statistics, Checks, Stats, TheTool); },
       [&](JsonReportWriter &Writer) {
         writeScreeningJson(Streams, Statistics, Checks, Stats, TheTool, Writer);
       });
+  return true;
 }
 
 } // namespace talvo

@@ -119,8 +119,8 @@ struct ScreeningContentProviders {
 llvm::StringRef chooseExampleFile(const ProjectStatisticsMap &Statistics);
 
 /// The screening report in the streams' format (text or JSON; nothing for
-/// the others).
-void writeScreeningText(OutputStreams &Streams,
+/// the others). False when the HTML report could not be written.
+bool writeScreeningText(OutputStreams &Streams,
                         const ProjectStatisticsMap &Statistics,
                         const ChecksReport &Checks,
                         const TalvoExecutionStats &Stats, Tool &TheTool);

@@ -1,5 +1,9 @@
 #include "support/AtomicFileWrite.h"
 
+#include "support/FaultPoint.h"
+#include "support/LeftoverFiles.h"
+#include "support/RegularFile.h"
+
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/Errc.h"
@@ -23,8 +27,12 @@ Error errnoError(const Twine &What, int Code) {
   return createFileError(What, std::error_code(Code, std::generic_category()));
 }
 
-/// A temporary file beside the target; removed on destruction unless it was
-/// moved into place.
+/// A temporary file beside the target. Where the file system allows it the
+/// file has no name until its content is complete (O_TMPFILE), so that a
+/// kill while it is written leaves nothing; otherwise, and for the moment
+/// between naming it and renaming it over the target, its name marks it as
+/// this run's so that a later run removes it. Removed on destruction unless
+/// it was moved into place.
 class TemporaryFile {
 public:
   ~TemporaryFile() {
@@ -35,8 +43,13 @@ public:
   }
 
   Error create(StringRef Directory) {
+    removeLeftoverFiles(Directory);
+    this->Directory = Directory.str();
+    FD = ::open(this->Directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (FD >= 0)
+      return Error::success();
     SmallString<256> Model(Directory);
-    sys::path::append(Model, "talvo-%%%%%%.tmp");
+    sys::path::append(Model, temporaryNameModel() + ".tmp");
     // Exclusive creation: an existing name, a planted link included, is
     // never opened.
     if (std::error_code EC = sys::fs::createUniqueFile(
@@ -45,17 +58,63 @@ public:
     return Error::success();
   }
 
-  /// Runs the writer, then makes the content durable with the given mode.
-  Error fill(ContentWriter Write, mode_t Mode) {
+  /// Runs the writer, then makes the content durable with the given owner
+  /// and mode. The owner and group are kept where the process may set them
+  /// (as root; the group also for a member of it).
+  Error fill(ContentWriter Write, const struct stat &Like) {
     if (Error E = Write(FD))
       return E;
-    if (::fchmod(FD, Mode) != 0)
-      return errnoError(Path, errno);
+    faultPoint("write-filled");
+    if (::geteuid() == 0)
+      (void)::fchown(FD, Like.st_uid, Like.st_gid);
+    else if (Like.st_gid != ::getegid())
+      (void)::fchown(FD, static_cast<uid_t>(-1), Like.st_gid);
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(FD, Like.st_mode & 07777) != 0)
+      return errnoError(label(), errno);
     if (::fsync(FD) != 0)
-      return errnoError(Path, errno);
+      return errnoError(label(), errno);
+    return Error::success();
+  }
+
+  /// Gives the complete file its name beside the target, when it has none
+  /// yet, and closes it.
+  Error name() {
+    if (Path.empty()) {
+      SmallString<64> Proc;
+      (Twine("/proc/self/fd/") + Twine(FD)).toVector(Proc);
+      for (unsigned Attempt = 0; Path.empty(); ++Attempt) {
+        SmallString<256> Model(Directory);
+        sys::path::append(Model, temporaryNameModel() + ".tmp");
+        SmallString<256> Candidate;
+        sys::fs::createUniquePath(Model, Candidate, /*MakeAbsolute=*/false);
+        if (::linkat(AT_FDCWD, Proc.c_str(), AT_FDCWD, Candidate.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0)
+          Path = Candidate;
+        else if (errno != EEXIST || Attempt == 100)
+          return errnoError(Directory, errno);
+      }
+    }
     int Closing = std::exchange(FD, -1);
     if (::close(Closing) != 0)
       return errnoError(Path, errno);
+    return Error::success();
+  }
+
+  /// Gives the complete file the new name \p Target as well, and closes it;
+  /// fails when the name is taken.
+  Error linkAs(StringRef Target) {
+    std::string To = Target.str();
+    int Linked =
+        Path.empty()
+            ? ::linkat(AT_FDCWD, ("/proc/self/fd/" + Twine(FD)).str().c_str(),
+                       AT_FDCWD, To.c_str(), AT_SYMLINK_FOLLOW)
+            : ::link(Path.c_str(), To.c_str());
+    if (Linked != 0)
+      return errnoError(Target, errno);
+    int Closing = std::exchange(FD, -1);
+    if (::close(Closing) != 0)
+      return errnoError(Target, errno);
     return Error::success();
   }
 
@@ -65,7 +124,12 @@ public:
   const char *path() { return Path.c_str(); }
 
 private:
+  StringRef label() const {
+    return Path.empty() ? StringRef(Directory) : StringRef(Path);
+  }
+
   int FD = -1;
+  std::string Directory;
   SmallString<256> Path;
 };
 
@@ -83,21 +147,27 @@ void syncDirectory(StringRef Directory) {
   ::close(FD);
 }
 
-mode_t creationMode() {
+/// The status a new file takes: ours, with the mode the umask leaves.
+struct stat creationStatus() {
   mode_t Mask = ::umask(0);
   ::umask(Mask);
-  return 0666 & ~Mask;
+  struct stat Status {};
+  Status.st_uid = ::geteuid();
+  Status.st_gid = ::getegid();
+  Status.st_mode = 0666 & ~Mask;
+  return Status;
 }
 
 } // namespace
 
 Expected<FileFingerprint> fingerprintFile(StringRef Path) {
-  ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer =
-      MemoryBuffer::getFile(Path, /*IsText=*/false,
-                            /*RequiresNullTerminator=*/false,
-                            /*IsVolatile=*/true);
+  // Only a regular file of bounded size: a pipe or a device given as a
+  // source is never opened for reading.
+  Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+      readRegularFile(Path, DataFileSizeLimit,
+                      /*RequiresNullTerminator=*/false, /*IsVolatile=*/true);
   if (!Buffer)
-    return createFileError(Path, Buffer.getError());
+    return createFileError(Path, Buffer.takeError());
   StringRef Content = (*Buffer)->getBuffer();
   FileFingerprint Result;
   Result.size = Content.size();
@@ -119,7 +189,7 @@ Error replaceFileAtomically(StringRef Target, ContentWriter Write,
   TemporaryFile Temp;
   if (Error E = Temp.create(parentOf(Real)))
     return E;
-  if (Error E = Temp.fill(Write, Status.st_mode & 07777))
+  if (Error E = Temp.fill(Write, Status))
     return E;
   if (Analysed) {
     Expected<FileFingerprint> Now = fingerprintFile(Real);
@@ -130,6 +200,9 @@ Error replaceFileAtomically(StringRef Target, ContentWriter Write,
           "'" + Target.str() +
           "' changed after it was analysed; it was not rewritten");
   }
+  if (Error E = Temp.name())
+    return E;
+  faultPoint("rewrite-named");
   if (::rename(Temp.path(), Real.c_str()) != 0)
     return errnoError(Target, errno);
   Temp.keep();
@@ -141,11 +214,11 @@ Error createFileExclusively(StringRef Target, ContentWriter Write) {
   TemporaryFile Temp;
   if (Error E = Temp.create(parentOf(Target)))
     return E;
-  if (Error E = Temp.fill(Write, creationMode()))
+  if (Error E = Temp.fill(Write, creationStatus()))
     return E;
-  // link() publishes the complete file and fails when the name is taken.
-  if (::link(Temp.path(), Target.str().c_str()) != 0)
-    return errnoError(Target, errno);
+  // The link publishes the complete file and fails when the name is taken.
+  if (Error E = Temp.linkAs(Target))
+    return E;
   syncDirectory(parentOf(Target));
   return Error::success();
 }

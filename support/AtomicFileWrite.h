@@ -1,8 +1,11 @@
 // Replacing or creating a file so that readers only ever see the old content
 // or the complete new one: the new content goes to a file created exclusively
-// beside the target, is flushed to disk and checked, takes the target's mode,
-// and is then renamed (or, for a new file, linked) into place. On any failure
-// the target is left byte for byte as it was and the temporary file is gone.
+// beside the target (without a name where the file system allows it), is
+// flushed to disk and checked, takes the target's mode (and, as root, its
+// owner and group), and is then renamed (or, for a new file, linked) into
+// place. On any failure the target is left byte for byte as it was and the
+// temporary file is gone; a temporary file that a kill leaves behind is
+// removed by the next write in its directory (support/LeftoverFiles.h).
 #ifndef TALVO_SUPPORT_ATOMICFILEWRITE_H
 #define TALVO_SUPPORT_ATOMICFILEWRITE_H
 

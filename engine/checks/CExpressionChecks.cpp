@@ -456,11 +456,7 @@ const std::vector<std::pair<CXCursor, CXCursor>> &mainFileDefinitions(ClangSourc
 const ZQOpaqueFunction *modelOf(CXCursor Definition, ClangSource &Src,
                                 const TranslationUnit &Unit) {
   ZQOpaquePosition At = Src.position(clang_getCursorLocation(Definition));
-  const ZQOpaqueFunction *Model = nullptr;
-  for (const auto &M : Unit.Functions)
-    if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
-      Model = M.get();
-  return Model;
+  return Src.functionModelAt(Unit, At);
 }
 
 std::vector<UnitCheck>

@@ -41,20 +41,36 @@ ZQOpaqueCheck &CheckCollector::functionCheck(ZQCheckID Id, ZQOpaquePosition Wher
   return newCheck(Found, Id, std::move(Where), F);
 }
 
-int CheckCollector::functionAt(const ZQOpaquePosition &Where) const {
-  int Best = UnitCheck::FileLevel;
-  uint64_t BestSize = 0;
-  for (size_t I = 0; I < Unit.Functions.size(); ++I) {
-    const ScopeNode &Body = *Unit.Functions[I]->Body;
-    if (!holds(Body, Where))
-      continue;
-    uint64_t Size = Body.End.FileOffset - Body.Begin.FileOffset;
-    if (Best == UnitCheck::FileLevel || Size < BestSize) {
-      Best = static_cast<int>(I);
-      BestSize = Size;
-    }
+int CheckCollector::functionAt(const ZQOpaquePosition &Where) {
+  // Bodies nest or are apart. Of those that begin at or before Where, the
+  // innermost that holds it is the first found going back from the last.
+  auto BodyOf = [&](unsigned I) -> const ScopeNode & { return *Unit.Functions[I]->Body; };
+  if (ByBegin.size() != Unit.Functions.size()) {
+    ByBegin.resize(Unit.Functions.size());
+    for (unsigned I = 0; I < ByBegin.size(); ++I)
+      ByBegin[I] = I;
+    std::sort(ByBegin.begin(), ByBegin.end(), [&](unsigned A, unsigned B) {
+      const ScopeNode &X = BodyOf(A), &Y = BodyOf(B);
+      // Same beginning: the larger first, then the later function first.
+      return std::forward_as_tuple(X.Begin.FilePath, X.Begin.FileOffset, Y.End.FileOffset, B) <
+             std::forward_as_tuple(Y.Begin.FilePath, Y.Begin.FileOffset, X.End.FileOffset, A);
+    });
   }
-  return Best;
+  auto End = std::upper_bound(ByBegin.begin(), ByBegin.end(), Where, [&](const ZQOpaquePosition &W,
+                                                                        unsigned I) {
+    const ScopeNode &B = BodyOf(I);
+    return std::forward_as_tuple(W.FilePath, W.FileOffset) <
+           std::forward_as_tuple(B.Begin.FilePath, B.Begin.FileOffset);
+  });
+  for (auto It = End; It != ByBegin.begin();) {
+    --It;
+    const ScopeNode &B = BodyOf(*It);
+    if (B.Begin.FilePath != Where.FilePath)
+      break;
+    if (holds(B, Where))
+      return static_cast<int>(*It);
+  }
+  return UnitCheck::FileLevel;
 }
 
 const std::vector<std::unique_ptr<CheckDetector>> &checkDetectors() {

@@ -90,10 +90,13 @@ public:
   void restore(std::vector<UnitCheck> Checks) { Found = std::move(Checks); }
 
 private:
-  int functionAt(const ZQOpaquePosition &Where) const;
+  int functionAt(const ZQOpaquePosition &Where);
 
   const TranslationUnit &Unit;
   std::vector<UnitCheck> Found;
+  /// The unit's functions by file and by where their bodies begin, the
+  /// inner of two that begin together last: made on the first question.
+  std::vector<unsigned> ByBegin;
 };
 
 /// The checks of one loop, delivered while its scope is open.

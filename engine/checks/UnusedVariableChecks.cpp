@@ -3,7 +3,9 @@
 // function names.
 #include "checks/Detectors.h"
 
-#include <fstream>
+#include "model/FileText.h"
+
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -18,7 +20,7 @@ public:
     auto It = Files.find(Path);
     if (It == Files.end()) {
       std::vector<std::string> Lines;
-      std::ifstream In(Path);
+      std::istringstream In(readFileText(Path).value_or(std::string()));
       for (std::string L; std::getline(In, L);)
         Lines.push_back(std::move(L));
       It = Files.emplace(Path, std::move(Lines)).first;

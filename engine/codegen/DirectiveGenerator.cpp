@@ -158,7 +158,7 @@ public:
     if (!Directive || declined())
       return G;
     raiseVersionForClauses();
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0) {
       fail("cannot read '" + Out->Path + "'");
       return G;
@@ -284,7 +284,7 @@ private:
              "', which do concurrent cannot express without a reduce locality");
         return;
       }
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
       return;
@@ -376,7 +376,7 @@ private:
     if (!D || declined())
       return;
     raiseVersionForClauses();
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset > Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
@@ -477,7 +477,7 @@ private:
       fail("the loop cannot take this directive");
       return;
     }
-    std::optional<std::string> Text = sourceText();
+    const std::string *Text = sourceText();
     if (!Text || L.Begin.FileOffset >= Text->size() || L.Begin.Column == 0 ||
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
@@ -822,8 +822,10 @@ private:
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath)
       return std::nullopt;
-    std::optional<std::string> Text =
-        *D.FilePath == Out->Path ? sourceText() : readFileText(*D.FilePath);
+    std::optional<std::string> Other;
+    const std::string *Text = *D.FilePath == Out->Path ? sourceText()
+                              : (Other = readFileText(*D.FilePath)) ? &*Other
+                                                                    : nullptr;
     if (!Text || D.FileOffset + V.Name.size() > Text->size() ||
         Text->compare(D.FileOffset, V.Name.size(), V.Name) != 0)
       return std::nullopt;
@@ -924,8 +926,10 @@ private:
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath || D.Column == 0)
       return false;
-    std::optional<std::string> Text =
-        *D.FilePath == Out->Path ? sourceText() : readFileText(*D.FilePath);
+    std::optional<std::string> Other;
+    const std::string *Text = *D.FilePath == Out->Path ? sourceText()
+                              : (Other = readFileText(*D.FilePath)) ? &*Other
+                                                                    : nullptr;
     if (!Text || D.FileOffset >= Text->size())
       return false;
     // The declaration statement, with its continuation lines.
@@ -979,14 +983,19 @@ private:
     return false;
   }
 
-  std::optional<std::string> sourceText() const {
+  // The text of the loop's file, shared with the caller when it has it:
+  // never copied per loop.
+  const std::string *sourceText() const {
     if (C.SourceText)
-      return *C.SourceText;
-    return readFileText(Out->Path);
+      return C.SourceText.get();
+    if (!ReadText)
+      ReadText = readFileText(Out->Path);
+    return ReadText ? &*ReadText : nullptr;
   }
 
   const ZQOpaqueCodeGenConfig &C;
   ZQOpaqueCodeGenerator *Out = nullptr;
+  mutable std::optional<std::string> ReadText;
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
   std::string ElementReduction; // a reduction into an array element

@@ -1,6 +1,7 @@
 // Fortran module dependencies between invocations.
 #include "visit/FortranPlan.h"
 
+#include "model/FileText.h"
 #include "model/MessageId.h"
 #include "visit/InvocationCache.h"
 
@@ -121,10 +122,12 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
         Plan.DependencyFiles.push_back(C->Invocation->inputPath(I));
     }
   for (const std::string &Path : Plan.Targets)
-    if (!Plan.readable(Path))
+    if (!Plan.readable(Path)) {
+      std::string Why = unreadableSourceMessage(Path);
       Plan.Messages.push_back(makeMessage(SeverityWarning, MessageFileNotFound,
-                                          "cannot read '" + Path + "'",
+                                          Why.empty() ? "cannot read '" + Path + "'" : Why,
                                           makePosition(Path, 0, 0, 0)));
+    }
   return Plan;
 }
 

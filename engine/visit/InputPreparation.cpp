@@ -34,10 +34,11 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
       Failures(Tasks.size()) {
   unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
   // libclang parses every unit on a thread of its own, for its stack: with
-  // workers that is a thread start and an 8 MiB stack mapped and unmapped
-  // per unit, and every unmapping interrupts every core the workers run on.
-  // The workers' stacks are as large, so the parse runs on them. Set here,
-  // on the calling thread, before any worker starts.
+  // workers that is a thread start and a stack mapped and unmapped per
+  // unit, and every unmapping interrupts every core the workers run on.
+  // The workers' stacks are large enough for deeply nested sources, so the
+  // parse runs on them. Set here, on the calling thread, before any worker
+  // starts.
   if (Count > 1)
     ::setenv("LIBCLANG_NOTHREADS", "1", /*overwrite=*/0);
   for (unsigned I = 0; I < Count; ++I) {

@@ -15,6 +15,7 @@
 #include "model/Invocation.h"
 #include "model/TranslationUnit.h"
 #include "visit/InvocationCache.h"
+#include "visit/LargeStack.h"
 
 #include <condition_variable>
 #include <exception>
@@ -74,7 +75,7 @@ public:
 
 private:
   struct Worker;
-  static constexpr size_t WorkerStackSize = size_t(8) << 20;
+  static constexpr size_t WorkerStackSize = LargeStackSize;
   static void *start(void *State);
   void work(Worker &W);
   PreparedInput prepare(Worker &W, const InputTask &T);

@@ -1,12 +1,15 @@
 // Fingerprints and stored models of invocations.
 #include "visit/InvocationCache.h"
 
+#include "model/FileText.h"
 #include "model/Module.h"
 #include "model/UnitSerialization.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace zq {
 
@@ -54,16 +57,26 @@ std::string includesHash(const std::vector<std::string> &Includes) {
 } // namespace
 
 std::string hashFile(const std::string &Path) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In)
+  // Only a regular file of bounded size has a fingerprint; anything else
+  // (a pipe, a device) is never read and never matches a stored one.
+  std::string Why;
+  uint64_t Size = 0;
+  int FD = openRegularFile(Path, Why, Size);
+  if (FD < 0)
     return {};
   uint64_t H = 0xcbf29ce484222325ULL;
+  uint64_t Total = 0;
   char Buf[1 << 16];
-  while (In) {
-    In.read(Buf, sizeof(Buf));
-    H = fnv1a(Buf, static_cast<size_t>(In.gcount()), H);
+  for (;;) {
+    ssize_t N = ::read(FD, Buf, sizeof(Buf));
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0 || (Total += static_cast<uint64_t>(N)) > MaxFileSize) {
+      ::close(FD);
+      return N == 0 ? hex(H) : std::string();
+    }
+    H = fnv1a(Buf, static_cast<size_t>(N), H);
   }
-  return hex(H);
 }
 
 db::InvocationFingerprint InvocationCache::fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,

@@ -15,6 +15,7 @@
 #include "visit/FortranPlan.h"
 #include "visit/InputPreparation.h"
 #include "visit/InvocationCache.h"
+#include "visit/LargeStack.h"
 #include "visit/VisitLog.h"
 
 #include <algorithm>
@@ -266,7 +267,8 @@ private:
       for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
         if (Inv.InputLanguages[I] != LangFortran)
           continue;
-        TranslationUnit Unit = frontendFor(LangFortran).parse(Inv, I);
+        TranslationUnit Unit;
+        runWithLargeStack([&] { Unit = frontendFor(LangFortran).parse(Inv, I); });
         if (!Unit.hasErrors())
           continue;
         FailedProviders.insert(Inv.inputPath(I));
@@ -383,7 +385,10 @@ private:
     InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
     Out.Status = Found.Status;
     Out.Replayed = Found.Unit.has_value();
-    Out.Unit = Found.Unit ? std::move(*Found.Unit) : frontendFor(Inv.InputLanguages[I]).parse(Inv, I);
+    if (Found.Unit)
+      Out.Unit = std::move(*Found.Unit);
+    else
+      runWithLargeStack([&] { Out.Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
     return Out;
   }
 

@@ -4,6 +4,7 @@
 #include "cli/OptionTable.h"
 #include "cli/Tool.h"
 #include "driver/OutputStreams.h"
+#include "reports/html/ConnectionThreads.h"
 #include "reports/html/HtmlReportWriter.h"
 
 #include "llvm/ADT/StringMap.h"
@@ -28,6 +29,9 @@ namespace talvo {
 namespace {
 
 constexpr const char *ServerAddress = "127.0.0.1";
+
+/// Connections served at once; more wait until one ends.
+constexpr size_t MaxConnections = 512;
 
 struct ServedFile {
   std::string content;
@@ -191,8 +195,11 @@ bool serveHtmlReport(OutputStreams &Streams, StringRef Directory,
   StopSignals Signals;
   StringMap<ServedFile> Files = loadReportFiles(Directory);
   httplib::Server Server;
+  // A client that stays silent is let go after a second; one that sends
+  // slowly holds only its own connection.
   Server.set_keep_alive_timeout(1);
-  Server.set_read_timeout(5);
+  Server.set_read_timeout(2);
+  Server.set_write_timeout(5);
   int Port = Server.bind_to_any_port(ServerAddress);
   if (Port <= 0) {
     beginErrorLine(Streams.error, Streams.programName)
@@ -203,8 +210,15 @@ bool serveHtmlReport(OutputStreams &Streams, StringRef Directory,
     return false;
   }
 
+  Server.new_task_queue = [Port] {
+    return new ConnectionThreads(MaxConnections, Port);
+  };
   Server.set_pre_routing_handler(
       [Port](const httplib::Request &Request, httplib::Response &Response) {
+        if (Request.get_header_value_count("Host") > 1) {
+          refuse(Response, 400, "Bad Request\n");
+          return httplib::Server::HandlerResponse::Handled;
+        }
         if (!isOwnHost(Request.get_header_value("Host"), Port)) {
           refuse(Response, 403, "Forbidden\n");
           return httplib::Server::HandlerResponse::Handled;

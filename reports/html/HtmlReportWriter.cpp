@@ -131,7 +131,7 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
   return std::string(Directory);
 }
 
-void writeHtmlReportIfRequested(OutputStreams &Streams,
+bool writeHtmlReportIfRequested(OutputStreams &Streams,
                                 const ProjectStatisticsMap &Statistics,
                                 const ChecksReport &Checks,
                                 const TalvoExecutionStats &Stats,
@@ -139,9 +139,12 @@ void writeHtmlReportIfRequested(OutputStreams &Streams,
   std::optional<StringRef> Directory =
       TheTool.arguments.getHtmlOutputDirectory();
   if (!Directory)
-    return;
-  writeHtmlReport(Streams, Statistics, Checks, Stats, TheTool, Directory);
+    return true;
+  bool Written = writeHtmlReport(Streams, Statistics, Checks, Stats, TheTool,
+                                 Directory)
+                     .has_value();
   Streams.log << "\n";
+  return Written;
 }
 
 } // namespace talvo

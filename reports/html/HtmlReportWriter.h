@@ -28,8 +28,9 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
                 Tool &TheTool, std::optional<llvm::StringRef> OutputDirectory);
 
 /// For the checks and screening reports in the HTML format: the report
-/// directory when one was given, then a line feed.
-void writeHtmlReportIfRequested(OutputStreams &Streams,
+/// directory when one was given, then a line feed. False when the report
+/// could not be written (the error is on the streams).
+bool writeHtmlReportIfRequested(OutputStreams &Streams,
                                 const ProjectStatisticsMap &Statistics,
                                 const ChecksReport &Checks,
                                 const TalvoExecutionStats &Stats,

@@ -36,3 +36,11 @@ config.environment["TALVO_NO_AUTODETECT"] = "1"
 config.substitutions.append(
     ("%unprivileged",
      "setpriv --reuid=65534 --regid=65534 --clear-groups" if os.geteuid() == 0 else ""))
+
+# A sanitizer build: every report fails the test that shows it. Leaks are
+# not errors of a short-lived process; the tool's crash handler must not
+# hide a sanitizer's report.
+if getattr(config, "talvo_sanitize", False):
+    config.available_features.add("sanitize")
+    config.environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+    config.environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"

@@ -1,6 +1,7 @@
 // C and C++ through libclang: one translation unit per input, parsed with
 // the invocation's own arguments in its working directory.
 #include "frontend/Frontend.h"
+#include "model/FileText.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
 #include "checks/CLoopConditionChecks.h"
@@ -106,6 +107,45 @@ std::vector<std::string> parserArguments(const ZQOpaqueInvocation &Inv) {
   return Out;
 }
 
+// The files that the command line makes the compiler read besides the input
+// (-include, -imacros, -include-pch): the message of the first one that is
+// there but not a regular file of bounded size, which the parser would wait
+// on or read without end.
+std::string unreadableForcedInclude(const ZQOpaqueInvocation &Inv) {
+  auto Check = [&](std::string_view Name) -> std::string {
+    if (Name.empty())
+      return {};
+    std::filesystem::path P(Name);
+    if (P.is_relative())
+      P = std::filesystem::path(Inv.workingDirectory()) / P;
+    std::error_code EC;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(P, EC)))
+      return {}; // the parser reports a missing file itself
+    return unreadableSourceMessage(P.string());
+  };
+  static constexpr std::string_view Options[] = {"-include-pch", "-include", "-imacros"};
+  for (size_t I = 0; I < Inv.Args.size(); ++I) {
+    std::string_view A = Inv.Args[I];
+    if (startsWith(A, "--"))
+      A.remove_prefix(1);
+    for (std::string_view O : Options) {
+      if (!startsWith(A, O))
+        continue;
+      std::string_view Rest = A.substr(O.size());
+      if (O == "-include" && startsWith(Rest, "-pch"))
+        break;
+      if (!Rest.empty() && Rest.front() == '=')
+        Rest.remove_prefix(1);
+      std::string Why = Rest.empty() ? (I + 1 < Inv.Args.size() ? Check(Inv.Args[I + 1]) : "")
+                                     : Check(Rest);
+      if (!Why.empty())
+        return Why;
+      break;
+    }
+  }
+  return {};
+}
+
 int severityOf(CXDiagnosticSeverity S) {
   switch (S) {
   case CXDiagnostic_Warning:
@@ -135,16 +175,20 @@ public:
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
-    std::error_code EC;
-    if (!std::filesystem::is_regular_file(Out.Path, EC)) {
-      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
-                                            "cannot read '" + Out.Path + "'",
+    if (std::string Why = unreadableSourceMessage(Out.Path); !Why.empty()) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound, Why,
                                             makePosition(Out.Path, 0, 0, 0)));
       Out.SourceSupport = 0;
       return Out;
     }
     if (!Index) {
       Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageInternal, loadLibClang(),
+                                            makePosition(Out.Path, 0, 0, 0)));
+      Out.SourceSupport = 0;
+      return Out;
+    }
+    if (std::string Why = unreadableForcedInclude(Inv); !Why.empty()) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound, Why,
                                             makePosition(Out.Path, 0, 0, 0)));
       Out.SourceSupport = 0;
       return Out;

@@ -1,6 +1,9 @@
 // Positions, text and variables from libclang.
 #include "frontend/c/ClangSource.h"
 
+#include "model/Function.h"
+#include "model/TranslationUnit.h"
+
 #include "model/Invocation.h"
 
 namespace zq {
@@ -286,6 +289,19 @@ ForParts ClangSource::forParts(CXCursor For) {
     (Off < Semicolons[0] ? Out.Init : Off < Semicolons[1] ? Out.Cond : Out.Inc) = Kid;
   }
   return Out;
+}
+
+const ZQOpaqueFunction *ClangSource::functionModelAt(const TranslationUnit &Unit,
+                                                      const ZQOpaquePosition &At) {
+  if (IndexedUnit != &Unit || IndexedFunctions != Unit.Functions.size()) {
+    FunctionsByPosition.clear();
+    for (const auto &M : Unit.Functions)
+      FunctionsByPosition[{M->Position.FilePath, M->Position.FileOffset}] = M.get();
+    IndexedUnit = &Unit;
+    IndexedFunctions = Unit.Functions.size();
+  }
+  auto It = FunctionsByPosition.find({At.FilePath, At.FileOffset});
+  return It == FunctionsByPosition.end() ? nullptr : It->second;
 }
 
 } // namespace zq

@@ -13,7 +13,11 @@
 #include <string_view>
 #include <utility>
 
+struct ZQOpaqueFunction;
+
 namespace zq {
+
+struct TranslationUnit;
 
 /// Every child of a cursor, in order.
 std::vector<CXCursor> childrenOf(CXCursor C);
@@ -64,6 +68,11 @@ public:
   /// headers.
   const std::vector<std::pair<CXCursor, CXCursor>> &definitionsIn(const std::string &MainPath);
 
+  /// The model of Unit's function declared at At (the last of several), or
+  /// null. The functions are indexed once, not searched per question.
+  const ZQOpaqueFunction *functionModelAt(const TranslationUnit &Unit,
+                                          const ZQOpaquePosition &At);
+
 private:
   std::shared_ptr<const TypeInfo> typeOf(CXType T);
 
@@ -74,6 +83,10 @@ private:
   std::map<std::pair<CXFile, unsigned>, VarRef> Variables;
   std::optional<std::vector<CXCursor>> TopLevel;
   std::optional<std::vector<std::pair<CXCursor, CXCursor>>> Definitions;
+  const TranslationUnit *IndexedUnit = nullptr;
+  size_t IndexedFunctions = 0;
+  std::map<std::pair<std::optional<std::string>, uint64_t>, const ZQOpaqueFunction *>
+      FunctionsByPosition;
 };
 
 } // namespace zq

@@ -2,6 +2,7 @@
 #define ZQ_LIBCLANG_LOADER
 #include "frontend/c/LibClang.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 #include <vector>
@@ -21,6 +22,10 @@ std::string load() {
   Candidates.push_back("libclang-19.so.19");
   Candidates.push_back("libclang-19.so.1");
   Candidates.push_back("libclang.so.1");
+  // libclang parses on a thread of its own with an 8 MB stack, which a
+  // long expression overflows; the engine calls it on a thread with a large
+  // stack already (visit/LargeStack.h), where it is told to parse instead.
+  setenv("LIBCLANG_NOTHREADS", "1", /*overwrite=*/0);
   void *Handle = nullptr;
   std::string Reason;
   for (const char *Name : Candidates) {

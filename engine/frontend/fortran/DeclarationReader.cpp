@@ -71,12 +71,10 @@ std::string spacedLower(std::string_view Text) {
 }
 
 TSNode unitStatement(TSNode Unit) {
-  for (TSNode K : namedChildrenOf(Unit)) {
-    std::string_view T = typeOf(K);
-    if (T.size() > 10 && T.substr(T.size() - 10) == "_statement")
-      return K;
-    break;
-  }
+  TSNode K = firstNamedChild(Unit);
+  std::string_view T = ts_node_is_null(K) ? std::string_view() : typeOf(K);
+  if (T.size() > 10 && T.substr(T.size() - 10) == "_statement")
+    return K;
   return TSNode{};
 }
 

@@ -1,6 +1,7 @@
 // Fortran through the project's own tree-sitter grammar: one syntax tree
 // per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
+#include "model/FileText.h"
 #include "checks/CheckDetector.h"
 #include "checks/FortranUnits.h"
 #include "frontend/c/DirectiveScanner.h"
@@ -226,10 +227,8 @@ public:
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
     Out.SourceSupport = 0;
-    std::error_code EC;
-    if (!std::filesystem::is_regular_file(Out.Path, EC)) {
-      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
-                                            "cannot read '" + Out.Path + "'",
+    if (std::string Why = unreadableSourceMessage(Out.Path); !Why.empty()) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound, Why,
                                             makePosition(Out.Path, 0, 0, 0)));
       return Out;
     }

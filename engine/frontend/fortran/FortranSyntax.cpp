@@ -37,10 +37,13 @@ bool isExtra(TSNode N) {
   return T == "comment" || T == "whitespace";
 }
 
-std::vector<SyntaxChild> childrenOf(TSNode N) {
-  std::vector<SyntaxChild> Out;
+namespace {
+
+/// Calls Visit(child, field) for every child in order, extras left out,
+/// until it returns false.
+template <typename Fn> void forEachChild(TSNode N, Fn Visit) {
   if (ts_node_is_null(N))
-    return Out; // an absent part (a call without arguments, ...) has none
+    return; // an absent part (a call without arguments, ...) has none
   TSTreeCursor C = ts_tree_cursor_new(N);
   if (ts_tree_cursor_goto_first_child(&C)) {
     do {
@@ -48,43 +51,75 @@ std::vector<SyntaxChild> childrenOf(TSNode N) {
       if (isExtra(K))
         continue;
       const char *Field = ts_tree_cursor_current_field_name(&C);
-      Out.push_back({K, Field ? std::string_view(Field) : std::string_view()});
+      if (!Visit(K, Field ? std::string_view(Field) : std::string_view()))
+        break;
     } while (ts_tree_cursor_goto_next_sibling(&C));
   }
   ts_tree_cursor_delete(&C);
+}
+
+} // namespace
+
+std::vector<SyntaxChild> childrenOf(TSNode N) {
+  std::vector<SyntaxChild> Out;
+  forEachChild(N, [&](TSNode K, std::string_view Field) {
+    Out.push_back({K, Field});
+    return true;
+  });
   return Out;
 }
 
 std::vector<TSNode> namedChildrenOf(TSNode N) {
   std::vector<TSNode> Out;
-  for (const SyntaxChild &C : childrenOf(N))
-    if (ts_node_is_named(C.Node))
-      Out.push_back(C.Node);
+  forEachChild(N, [&](TSNode K, std::string_view) {
+    if (ts_node_is_named(K))
+      Out.push_back(K);
+    return true;
+  });
   return Out;
 }
 
+TSNode firstNamedChild(TSNode N) {
+  TSNode Found{};
+  forEachChild(N, [&](TSNode K, std::string_view) {
+    if (!ts_node_is_named(K))
+      return true;
+    Found = K;
+    return false;
+  });
+  return Found;
+}
+
 TSNode fieldOf(TSNode N, std::string_view Field) {
-  for (const SyntaxChild &C : childrenOf(N))
-    if (C.Field == Field)
-      return C.Node;
-  TSNode Null{};
-  return Null;
+  TSNode Found{};
+  forEachChild(N, [&](TSNode K, std::string_view F) {
+    if (F != Field)
+      return true;
+    Found = K;
+    return false;
+  });
+  return Found;
 }
 
 std::vector<TSNode> fieldsOf(TSNode N, std::string_view Field) {
   std::vector<TSNode> Out;
-  for (const SyntaxChild &C : childrenOf(N))
-    if (C.Field == Field)
-      Out.push_back(C.Node);
+  forEachChild(N, [&](TSNode K, std::string_view F) {
+    if (F == Field)
+      Out.push_back(K);
+    return true;
+  });
   return Out;
 }
 
 TSNode childOfType(TSNode N, std::string_view Type) {
-  for (const SyntaxChild &C : childrenOf(N))
-    if (typeOf(C.Node) == Type)
-      return C.Node;
-  TSNode Null{};
-  return Null;
+  TSNode Found{};
+  forEachChild(N, [&](TSNode K, std::string_view) {
+    if (typeOf(K) != Type)
+      return true;
+    Found = K;
+    return false;
+  });
+  return Found;
 }
 
 std::string lowerName(std::string_view Text) {

@@ -50,6 +50,8 @@ bool isExtra(TSNode N);
 std::vector<SyntaxChild> childrenOf(TSNode N);
 /// The named children in order; extras left out.
 std::vector<TSNode> namedChildrenOf(TSNode N);
+/// The first named child, extras left out, or a null node.
+TSNode firstNamedChild(TSNode N);
 /// The first child in a field, or a null node.
 TSNode fieldOf(TSNode N, std::string_view Field);
 /// Every child in a field, in order.

@@ -703,8 +703,10 @@ PreprocessedSource preprocessFile(const std::string &Path, const PreprocessorOpt
     PreprocessedSource Out;
     Out.Files.push_back(Path);
     Out.LineStarts.push_back({0});
+    std::string Why = unreadableSourceMessage(Path);
     Out.Messages.push_back(makeMessage(SeverityFatal, MessageFileNotFound,
-                                       "cannot read '" + Path + "'", makePosition(Path, 0, 0, 0)));
+                                       Why.empty() ? "cannot read '" + Path + "'" : Why,
+                                       makePosition(Path, 0, 0, 0)));
     return Out;
   }
   return preprocessText(*Text, Path, Options);

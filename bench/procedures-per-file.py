@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Times `talvo checks` over one file of N small procedures, in C and in
+Fortran, for N from 100 to 25,000: the time per procedure must stay flat (an
+analysis whose cost grows with the square of the procedures of a file shows
+here as a time per procedure that grows with N). Also times a response file
+of many words.
+
+usage: procedures-per-file.py BUILD_DIR [--sizes 100,1000,5000,25000]
+                              [--repeat 1]
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def c_source(n):
+    return ''.join(
+        'int f%d(int *a, int n) {\n  int s = 0;\n  for (int i = 0; i < n; i++)\n'
+        '    s += a[i] * %d;\n  return s;\n}\n' % (i, i) for i in range(n))
+
+
+def fortran_source(n):
+    return 'module m\ncontains\n' + ''.join(
+        'subroutine s%d(a, n)\n  integer, intent(in) :: n\n'
+        '  real, intent(inout) :: a(n)\n  integer :: i\n  do i = 1, n\n'
+        '    a(i) = a(i) * %d\n  end do\nend subroutine\n' % (i, i)
+        for i in range(n)) + 'end module\n'
+
+
+def best(command, cwd, repeat):
+    times = []
+    for _ in range(repeat):
+        start = time.perf_counter()
+        done = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, check=False)
+        times.append(time.perf_counter() - start)
+        if done.returncode < 0:
+            sys.exit('%s ended by signal %d' % (command, -done.returncode))
+    return min(times)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('build')
+    parser.add_argument('--sizes', default='100,1000,5000,25000')
+    parser.add_argument('--repeat', type=int, default=1)
+    args = parser.parse_args()
+    talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
+    sizes = [int(s) for s in args.sizes.split(',')]
+    with tempfile.TemporaryDirectory() as work:
+        print('| language | procedures | seconds | µs per procedure |')
+        print('|---|---:|---:|---:|')
+        for language, ext, source, compiler in (
+                ('C', 'c', c_source, 'gcc'), ('Fortran', 'f90', fortran_source, 'gfortran')):
+            for n in sizes:
+                name = 'p%d.%s' % (n, ext)
+                with open(os.path.join(work, name), 'w') as f:
+                    f.write(source(n))
+                seconds = best([talvo, 'checks', '--', compiler, '-c', name], work,
+                               args.repeat)
+                print('| %s | %d | %.2f | %.1f |' % (language, n, seconds, seconds / n * 1e6))
+                sys.stdout.flush()
+        # A response file of many words: the cost of each word.
+        print()
+        print('| response file words | seconds | µs per word |')
+        print('|---:|---:|---:|')
+        with open(os.path.join(work, 'one.c'), 'w') as f:
+            f.write('int main(void) { return 0; }\n')
+        for words in (10000, 100000, 1000000):
+            with open(os.path.join(work, 'words.rsp'), 'w') as f:
+                f.write('--\ngcc\n-c\none.c\n' + '-DX=1\n' * words)
+            seconds = best([talvo, 'checks', '@words.rsp'], work, args.repeat)
+            print('| %d | %.2f | %.2f |' % (words, seconds, seconds / words * 1e6))
+            sys.stdout.flush()
+
+
+if __name__ == '__main__':
+    main()
