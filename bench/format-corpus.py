@@ -66,7 +66,8 @@ def gfortran_command(name, source_dir, fixed_line_length):
     else:
         command += ["-ffree-form", "-ffree-line-length-none"]
     if suffix in PREPROCESSED:
-        command.append("-cpp")
+        # __LINE__ is a source line number too.
+        command += ["-cpp", "-D__LINE__=0"]
     command.append(name)
     return command
 
@@ -132,7 +133,7 @@ def run_talvo(talvo, style, path):
 def refusal_class(message):
     text = re.sub(r" \| .*", "", message)
     text = re.sub(r"'[^']*'", "'…'", text)
-    text = re.sub(r"^\S+:\d+:\d+: ", "", text)
+    text = re.sub(r"^(warning: |error: )?\S+:\d+:\d+: ", "", text)
     text = re.sub(r"\d+", "N", text)
     return text[:120]
 

@@ -585,6 +585,61 @@ bool endsInOpenString(StringRef Text) {
   return scanLiterals(Text, [](size_t) { return false; });
 }
 
+/// A Hollerith constant of \p Code (outside character literals) reaches
+/// past \p Last.
+static bool hasHollerithBeyond(StringRef Code, size_t Last) {
+  bool InDouble = false, InSingle = false;
+  for (size_t I = 0, N = Code.size(); I < N; ++I) {
+    char C = Code[I];
+    if (C == '"' && !InSingle) {
+      InDouble = !InDouble;
+      continue;
+    }
+    if (C == '\'' && !InDouble) {
+      InSingle = !InSingle;
+      continue;
+    }
+    if (InDouble || InSingle || !isDigit(C) ||
+        (I > 0 && (isAlnum(Code[I - 1]) || Code[I - 1] == '_')))
+      continue;
+    size_t End = I;
+    uint64_t Count = 0;
+    while (End < N && (isDigit(Code[End]) || Code[End] == ' ')) {
+      if (Code[End] != ' ')
+        Count = std::min<uint64_t>(Count * 10 + (Code[End] - '0'), N);
+      ++End;
+    }
+    if (End < N && (Code[End] == 'H' || Code[End] == 'h') && Count > 0 &&
+        End + Count > Last)
+      return true;
+    I = End - 1;
+  }
+  return false;
+}
+
+std::string removeTrailingStatementBlanks(StringRef Text,
+                                          const ConversionOptions &Options) {
+  SourceLines Lines = scanSourceLines(Text, Options);
+  if (Lines.status != 0)
+    return Text.str();
+  std::string Result;
+  Result.reserve(Text.size());
+  for (const SourceLine &Line : Lines.lines) {
+    StringRef Kept = Line.text;
+    if ((Line.kind == SourceLineKind::Code ||
+         Line.kind == SourceLineKind::Debug) &&
+        !Line.stringOpen) {
+      StringRef Trimmed = Kept.rtrim(" \t");
+      if (Trimmed.size() < Kept.size() &&
+          !hasHollerithBeyond(Trimmed, Trimmed.size()))
+        Kept = Trimmed;
+    }
+    Result += Kept;
+    Result += Line.newline;
+  }
+  return Result;
+}
+
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
   return Scanner(Options).scan(Text);
 }

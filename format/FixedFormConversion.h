@@ -104,6 +104,12 @@ std::optional<size_t> findInlineComment(llvm::StringRef Text);
 /// A character literal is still open at the end of \p Text.
 bool endsInOpenString(llvm::StringRef Text);
 
+/// \p Text without the blanks that end its statement lines, where they
+/// are insignificant: lines inside a character literal or a Hollerith
+/// constant that reaches the line end keep theirs.
+std::string removeTrailingStatementBlanks(llvm::StringRef Text,
+                                          const ConversionOptions &Options);
+
 /// An offset of the converted text as an offset of the source text.
 uint64_t mapConvertedOffset(uint64_t Offset,
                             llvm::ArrayRef<LineMapping> Mappings);

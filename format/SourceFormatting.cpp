@@ -134,6 +134,11 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
   // whose formatting would push code there is left as it is.
   if (needsConversion(Style)) {
     ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+    // The converted text ends continued lines with "&": blanks in front of
+    // it, and those the line wrapper leaves before its breaks, end the
+    // written lines.
+    if (Conversion.fixedForm && Style.RemoveTrailingWhitespace)
+      Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     if (std::optional<uint32_t> Line =
             findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
       LockedMessageStream(Streams).error()
