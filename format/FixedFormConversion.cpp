@@ -242,6 +242,7 @@ public:
       const SourceLine &Line = Lines.lines[I];
       LineStart = Output.size();
       convertLine(I);
+      protectContinuedLiteral(Line);
       Output += Line.newline;
       uint64_t InputEnd = Input + Line.text.size() + Line.newline.size();
       if (!Line.tabPrefix.empty() && Output.size() >= LineStart + 6) {
@@ -256,12 +257,26 @@ public:
       }
       Input = InputEnd;
     }
+    if (ProtectedBegin)
+      Result.protectedRanges.push_back({*ProtectedBegin, Output.size()});
     constexpr uint64_t None = std::numeric_limits<uint64_t>::max();
     Result.lineMappings.push_back({Input, None, Output.size(), None});
     return std::move(Output);
   }
 
 private:
+  void protectContinuedLiteral(const SourceLine &Line) {
+    if (!Options.fixedForm || (Line.kind != SourceLineKind::Code &&
+                               Line.kind != SourceLineKind::Debug))
+      return;
+    if (Line.stringOpen && !ProtectedBegin) {
+      ProtectedBegin = LineStart;
+    } else if (!Line.stringOpen && ProtectedBegin) {
+      Result.protectedRanges.push_back({*ProtectedBegin, Output.size()});
+      ProtectedBegin.reset();
+    }
+  }
+
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
     if (!Options.fixedForm) {
@@ -432,7 +447,9 @@ private:
               Layout.substr(5, 1));
     restoreTabPrefix(Line);
 
-    if (Line.stringOpen) {
+    // A literal that the next line continues reads as a continued literal
+    // of free form; one that no line continues is refused.
+    if (Line.stringOpen && !Continued) {
       size_t First = Parts.statement.find_first_not_of(Blanks);
       size_t Last = Parts.statement.find_last_not_of(Blanks);
       uint64_t Begin = LineStart + 6;
@@ -532,6 +549,7 @@ private:
   ConvertedSource &Result;
   std::string Output;
   uint64_t LineStart = 0;
+  std::optional<uint64_t> ProtectedBegin;
 };
 
 /// Scans characters of a statement with the literal rules of fixed-form

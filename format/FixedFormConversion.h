@@ -87,6 +87,11 @@ struct ConvertedSource {
   std::vector<TextEdit> undoEdits;
   std::vector<SyntaxError> seedErrors;
   std::vector<LineMapping> lineMappings;
+  /// Lines that hold a character literal continued over fixed-form lines,
+  /// from the start of its first line to the end of its last: in fixed form
+  /// the literal takes in the blanks up to the line length, so nothing on
+  /// these lines may move.
+  std::vector<ByteRange> protectedRanges;
   /// Some statement line has non-blank text after the column limit.
   bool beyondColumnLimit = false;
   /// 0 done; 1 preprocessor directive lines mismatching.

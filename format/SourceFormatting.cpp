@@ -74,6 +74,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return Unconverted;
   }
 
+  for (const ByteRange &Range : Converted.protectedRanges)
+    Result->getAnalysis().excludedRanges.push_back(Range);
   for (TextEdit &Edit : Converted.undoEdits) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
