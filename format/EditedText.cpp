@@ -85,6 +85,16 @@ bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset) {
   return false;
 }
 
+bool isByteRemoved(const BaseEditor &Editor, uint64_t Offset) {
+  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
+    if (Edit.text.empty() && Edit.begin <= Offset && Offset < Edit.end)
+      return true;
+    if (Edit.end <= Offset)
+      break;
+  }
+  return false;
+}
+
 std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
                                       uint64_t To) {
   if (From == To)

@@ -20,6 +20,10 @@ unsigned countLineBreaks(llvm::StringRef Text);
 /// ends included.
 bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset);
 
+/// Some pending removal takes away the byte at \p Offset: the offset lies
+/// in [begin, end) of an edit with an empty text.
+bool isByteRemoved(const BaseEditor &Editor, uint64_t Offset);
+
 /// Whether the edited text between two offsets will hold a line break; none
 /// when \p From comes after \p To.
 std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,

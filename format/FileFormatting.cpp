@@ -108,12 +108,17 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   auto Issues = TheEditor->getIssues();
   {
     LockedMessageStream Locked(Streams);
-    for (const auto &[Handle, Issue] : Issues)
-      printFormatIssue(Issue, BufferName, Locked.info(), Fixed.count(Handle));
+    for (const auto &[Handle, Issue] : Issues) {
+      bool WasFixed = Fixed.count(Handle);
+      // Edits that only undo the conversion, or cancel each other, leave
+      // the file as it was: they fixed nothing and are not listed.
+      if (WasFixed && !Changed)
+        continue;
+      printFormatIssue(Issue, BufferName, Locked.info(), WasFixed);
+      ++Result.issues;
+      Result.fixed += WasFixed;
+    }
   }
-  Result.issues = Issues.size();
-  for (const auto &Entry : Issues)
-    Result.fixed += Fixed.count(Entry.first);
   Result.formatted = Changed;
   return Result;
 }

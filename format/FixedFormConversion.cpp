@@ -242,6 +242,7 @@ public:
       const SourceLine &Line = Lines.lines[I];
       LineStart = Output.size();
       convertLine(I);
+      protectContinuedLiteral(Line);
       Output += Line.newline;
       uint64_t InputEnd = Input + Line.text.size() + Line.newline.size();
       if (!Line.tabPrefix.empty() && Output.size() >= LineStart + 6) {
@@ -256,12 +257,26 @@ public:
       }
       Input = InputEnd;
     }
+    if (ProtectedBegin)
+      Result.protectedRanges.push_back({*ProtectedBegin, Output.size()});
     constexpr uint64_t None = std::numeric_limits<uint64_t>::max();
     Result.lineMappings.push_back({Input, None, Output.size(), None});
     return std::move(Output);
   }
 
 private:
+  void protectContinuedLiteral(const SourceLine &Line) {
+    if (!Options.fixedForm || (Line.kind != SourceLineKind::Code &&
+                               Line.kind != SourceLineKind::Debug))
+      return;
+    if (Line.stringOpen && !ProtectedBegin) {
+      ProtectedBegin = LineStart;
+    } else if (!Line.stringOpen && ProtectedBegin) {
+      Result.protectedRanges.push_back({*ProtectedBegin, Output.size()});
+      ProtectedBegin.reset();
+    }
+  }
+
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
     if (!Options.fixedForm) {
@@ -432,7 +447,9 @@ private:
               Layout.substr(5, 1));
     restoreTabPrefix(Line);
 
-    if (Line.stringOpen) {
+    // A literal that the next line continues reads as a continued literal
+    // of free form; one that no line continues is refused.
+    if (Line.stringOpen && !Continued) {
       size_t First = Parts.statement.find_first_not_of(Blanks);
       size_t Last = Parts.statement.find_last_not_of(Blanks);
       uint64_t Begin = LineStart + 6;
@@ -532,6 +549,7 @@ private:
   ConvertedSource &Result;
   std::string Output;
   uint64_t LineStart = 0;
+  std::optional<uint64_t> ProtectedBegin;
 };
 
 /// Scans characters of a statement with the literal rules of fixed-form
@@ -583,6 +601,61 @@ std::optional<size_t> findInlineComment(StringRef Text) {
 
 bool endsInOpenString(StringRef Text) {
   return scanLiterals(Text, [](size_t) { return false; });
+}
+
+/// A Hollerith constant of \p Code (outside character literals) reaches
+/// past \p Last.
+static bool hasHollerithBeyond(StringRef Code, size_t Last) {
+  bool InDouble = false, InSingle = false;
+  for (size_t I = 0, N = Code.size(); I < N; ++I) {
+    char C = Code[I];
+    if (C == '"' && !InSingle) {
+      InDouble = !InDouble;
+      continue;
+    }
+    if (C == '\'' && !InDouble) {
+      InSingle = !InSingle;
+      continue;
+    }
+    if (InDouble || InSingle || !isDigit(C) ||
+        (I > 0 && (isAlnum(Code[I - 1]) || Code[I - 1] == '_')))
+      continue;
+    size_t End = I;
+    uint64_t Count = 0;
+    while (End < N && (isDigit(Code[End]) || Code[End] == ' ')) {
+      if (Code[End] != ' ')
+        Count = std::min<uint64_t>(Count * 10 + (Code[End] - '0'), N);
+      ++End;
+    }
+    if (End < N && (Code[End] == 'H' || Code[End] == 'h') && Count > 0 &&
+        End + Count > Last)
+      return true;
+    I = End - 1;
+  }
+  return false;
+}
+
+std::string removeTrailingStatementBlanks(StringRef Text,
+                                          const ConversionOptions &Options) {
+  SourceLines Lines = scanSourceLines(Text, Options);
+  if (Lines.status != 0)
+    return Text.str();
+  std::string Result;
+  Result.reserve(Text.size());
+  for (const SourceLine &Line : Lines.lines) {
+    StringRef Kept = Line.text;
+    if ((Line.kind == SourceLineKind::Code ||
+         Line.kind == SourceLineKind::Debug) &&
+        !Line.stringOpen) {
+      StringRef Trimmed = Kept.rtrim(" \t");
+      if (Trimmed.size() < Kept.size() &&
+          !hasHollerithBeyond(Trimmed, Trimmed.size()))
+        Kept = Trimmed;
+    }
+    Result += Kept;
+    Result += Line.newline;
+  }
+  return Result;
 }
 
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {

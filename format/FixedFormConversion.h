@@ -87,6 +87,11 @@ struct ConvertedSource {
   std::vector<TextEdit> undoEdits;
   std::vector<SyntaxError> seedErrors;
   std::vector<LineMapping> lineMappings;
+  /// Lines that hold a character literal continued over fixed-form lines,
+  /// from the start of its first line to the end of its last: in fixed form
+  /// the literal takes in the blanks up to the line length, so nothing on
+  /// these lines may move.
+  std::vector<ByteRange> protectedRanges;
   /// Some statement line has non-blank text after the column limit.
   bool beyondColumnLimit = false;
   /// 0 done; 1 preprocessor directive lines mismatching.
@@ -103,6 +108,12 @@ ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
 std::optional<size_t> findInlineComment(llvm::StringRef Text);
 /// A character literal is still open at the end of \p Text.
 bool endsInOpenString(llvm::StringRef Text);
+
+/// \p Text without the blanks that end its statement lines, where they
+/// are insignificant: lines inside a character literal or a Hollerith
+/// constant that reaches the line end keep theirs.
+std::string removeTrailingStatementBlanks(llvm::StringRef Text,
+                                          const ConversionOptions &Options);
 
 /// An offset of the converted text as an offset of the source text.
 uint64_t mapConvertedOffset(uint64_t Offset,

@@ -288,8 +288,11 @@ uint32_t LineWrapper::placeText(EditTransaction &T, uint64_t Begin,
   if (Mode != 1 && FinalPiece &&
       (NoLimit || Text.size() <= availableWidth(true)))
     return Plain();
+  // Blanks are never a reason to break, but they are kept: a line that is
+  // broken here later, by the column limit rule, needs them as much as the
+  // next run would.
   if (llvm::all_of(Text, [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }))
-    return 0;
+    return Plain();
   if (kind == LineWrapperKind::Preprocessor ||
       kind == LineWrapperKind::Comment ||
       kind == LineWrapperKind::Directive ||

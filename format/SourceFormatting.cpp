@@ -74,6 +74,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return Unconverted;
   }
 
+  for (const ByteRange &Range : Converted.protectedRanges)
+    Result->getAnalysis().excludedRanges.push_back(Range);
   for (TextEdit &Edit : Converted.undoEdits) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
@@ -134,6 +136,11 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
   // whose formatting would push code there is left as it is.
   if (needsConversion(Style)) {
     ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+    // The converted text ends continued lines with "&": blanks in front of
+    // it, and those the line wrapper leaves before its breaks, end the
+    // written lines.
+    if (Conversion.fixedForm && Style.RemoveTrailingWhitespace)
+      Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     if (std::optional<uint32_t> Line =
             findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
       LockedMessageStream(Streams).error()

@@ -122,9 +122,13 @@ private:
       size_t FirstSolid = Text.find_first_not_of(" \t\r\n", LineStart);
       if (FirstSolid == StringRef::npos)
         continue;
+      // In fixed form the continuation mark of a line inside a literal
+      // stays in column 6 and the literal goes on right after it.
       if (I == 0)
         indentLine(FirstSolid, false, Context);
-      else if (Text[FirstSolid] == '&' && FirstSolid < End)
+      else if (Text[FirstSolid] == '&' && FirstSolid < End &&
+               TheEditor.getStyle().Language !=
+                   StyleLanguage::FortranFixedForm)
         indentLine(FirstSolid, true, Context);
     }
     NextLineStart = TheEditor.getLineStart(LastLine + 1);

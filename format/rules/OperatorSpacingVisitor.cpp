@@ -16,6 +16,7 @@ namespace talvo::format {
 namespace {
 
 bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+bool isLineEndOrAmpersand(char C) { return C == '\n' || C == '\r' || C == '&'; }
 
 enum class Side { Before, After };
 
@@ -149,8 +150,13 @@ private:
       return true;
     if (Q == 0)
       return false;
+    // Only bytes a removal really takes away are walked over (a removal
+    // ends where the byte it keeps begins). A line end or "&" that stays
+    // keeps the whitespace next to it, so the walk never reaches into the
+    // next line, whose columns 1 to 6 hold the label and continuation
+    // fields in fixed form.
     uint64_t R = Q;
-    while (R < Text.size() && isOffsetDeleted(Context.editor, R)) {
+    while (R < Text.size() && isByteRemoved(Context.editor, R)) {
       if (S == Side::Before) {
         if (R == 0)
           return true;
@@ -159,7 +165,7 @@ private:
         ++R;
       }
     }
-    if (R == Q)
+    if (R == Q || (R < Text.size() && isLineEndOrAmpersand(Text[R])))
       return false;
     Range Found{R, R};
     if (S == Side::Before) {

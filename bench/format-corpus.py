@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Formats a folder of real Fortran and checks that nothing is broken.
+
+For every Fortran file under the given folders the script reports whether
+`talvo format` formatted it or refused it (and why), whether the text
+changed, whether a second run leaves the first run's output as it is, and
+whether the compiled meaning stayed the same: gfortran's -fdump-tree-original
+of the original and of the formatted file must be equal once source line
+numbers are masked and FORMAT specifications are compared without blanks.
+Files gfortran does not compile on their own (missing modules or include
+files) get no meaning verdict.
+
+usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
+           [--per-folder N] [--jobs N] [--report out.csv] FOLDER...
+
+The per-file results go to --report (CSV) and a summary table to standard
+output. Work happens in a temporary folder; the inputs are only read.
+"""
+import argparse
+import collections
+import csv
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+FIXED_SUFFIXES = {".f", ".F", ".for", ".FOR", ".ftn", ".FTN", ".f77", ".F77"}
+FREE_SUFFIXES = {".f90", ".F90", ".f95", ".F95", ".f03", ".F03", ".f08",
+                 ".F08"}
+PREPROCESSED = {".F", ".FOR", ".FTN", ".F77", ".F90", ".F95", ".F03", ".F08"}
+
+
+def collect(folders, per_folder):
+    files = []
+    for folder in folders:
+        found = []
+        for root, _, names in os.walk(folder):
+            for name in names:
+                suffix = os.path.splitext(name)[1]
+                if suffix in FIXED_SUFFIXES or suffix in FREE_SUFFIXES:
+                    path = os.path.join(root, name)
+                    if os.path.isfile(path) and not os.path.islink(path):
+                        found.append(path)
+        # A stable sample that does not follow the folder layout.
+        found.sort(key=lambda p: hashlib.sha1(p.encode()).hexdigest())
+        if per_folder:
+            found = found[:per_folder]
+        files.extend(sorted(found))
+    return files
+
+
+def gfortran_command(name, source_dir, fixed_line_length):
+    suffix = os.path.splitext(name)[1]
+    command = ["gfortran", "-c", "-w", "-std=legacy",
+               "-fallow-argument-mismatch", "-fallow-invalid-boz",
+               "-fdump-tree-original", "-I", source_dir,
+               "-I", os.path.dirname(source_dir), "-o", "out.o"]
+    if suffix in FIXED_SUFFIXES:
+        command.append("-ffixed-form")
+        if fixed_line_length:
+            command.append(f"-ffixed-line-length-{fixed_line_length}")
+    else:
+        command += ["-ffree-form", "-ffree-line-length-none"]
+    if suffix in PREPROCESSED:
+        # __LINE__ is a source line number too.
+        command += ["-cpp", "-D__LINE__=0"]
+    command.append(name)
+    return command
+
+
+LINE_NUMBER = re.compile(r"(\.line = |At line |line )\d+")
+FORMAT_TEXT = re.compile(r'(format = &?)"((?:[^"\\]|\\.)*)"')
+FORMAT_LENGTH = re.compile(r"format_len = \d+")
+STRING_SIZE = re.compile(r"\[\d+\]\{lb: 1 sz: 1\}")
+
+
+def normalize_dump(text):
+    text = LINE_NUMBER.sub(lambda m: m.group(1) + "N", text)
+    text = FORMAT_TEXT.sub(
+        lambda m: m.group(1) + '"' + m.group(2).replace(" ", "") + '"', text)
+    text = FORMAT_LENGTH.sub("format_len = N", text)
+    return text
+
+
+def compile_dump(folder, name, source_dir, fixed_line_length):
+    """The normalized tree dump of folder/name, or None when it does not
+    compile."""
+    for old in os.listdir(folder):
+        if ".original" in old:
+            os.remove(os.path.join(folder, old))
+    try:
+        result = subprocess.run(
+            gfortran_command(name, source_dir, fixed_line_length),
+            cwd=folder, capture_output=True, timeout=300)
+    except subprocess.TimeoutExpired:
+        return None
+    if result.returncode != 0:
+        return None
+    dumps = sorted(f for f in os.listdir(folder) if f.endswith(".original"))
+    if not dumps:
+        return None
+    with open(os.path.join(folder, dumps[-1]), errors="replace") as f:
+        return normalize_dump(f.read())
+
+
+def run_talvo(talvo, style, path):
+    command = [talvo, "format", "--verbose"]
+    if style:
+        command.append("--style=" + style)
+    command.append(path)
+    try:
+        result = subprocess.run(command, capture_output=True, timeout=300,
+                                cwd=os.path.dirname(path))
+    except subprocess.TimeoutExpired:
+        return False, "time-out"
+    if result.returncode == 0:
+        return True, ""
+    lines = result.stderr.decode(errors="replace").splitlines()
+    for marker in (": error: ", "Syntax error"):
+        for number, line in enumerate(lines):
+            if marker in line:
+                if marker == "Syntax error" and number + 1 < len(lines):
+                    # The quoted source line names the construct.
+                    line += " | " + lines[number + 1].split("|", 1)[-1].strip()
+                return False, line.split(": ", 1)[-1]
+    return False, lines[-1] if lines else f"status {result.returncode}"
+
+
+def refusal_class(message):
+    text = re.sub(r" \| .*", "", message)
+    text = re.sub(r"'[^']*'", "'…'", text)
+    text = re.sub(r"^(warning: |error: )?\S+:\d+:\d+: ", "", text)
+    text = re.sub(r"\d+", "N", text)
+    return text[:120]
+
+
+def check_file(args, path):
+    name = os.path.basename(path)
+    row = {"file": path, "formatted": "no", "refused": "", "changed": "",
+           "idempotent": "", "compiles": "", "meaning": ""}
+    with tempfile.TemporaryDirectory(dir=args.work) as work:
+        folders = {k: os.path.join(work, k) for k in ("orig", "once", "twice")}
+        for folder in folders.values():
+            os.mkdir(folder)
+        for folder in folders.values():
+            shutil.copyfile(path, os.path.join(folder, name))
+        ok, message = run_talvo(args.talvo, args.style,
+                                os.path.join(folders["once"], name))
+        if not ok:
+            row["refused"] = message
+        else:
+            row["formatted"] = "yes"
+            with open(path, "rb") as f:
+                original = f.read()
+            with open(os.path.join(folders["once"], name), "rb") as f:
+                once = f.read()
+            row["changed"] = "yes" if once != original else "no"
+            shutil.copyfile(os.path.join(folders["once"], name),
+                            os.path.join(folders["twice"], name))
+            ok, message = run_talvo(args.talvo, args.style,
+                                    os.path.join(folders["twice"], name))
+            if not ok:
+                row["idempotent"] = "no (second run refused: %s)" % message
+            else:
+                with open(os.path.join(folders["twice"], name), "rb") as f:
+                    twice = f.read()
+                row["idempotent"] = "yes" if twice == once else "no"
+        if args.no_compile:
+            return row
+        source_dir = os.path.dirname(os.path.abspath(path))
+        before = compile_dump(folders["orig"], name, source_dir,
+                              args.fixed_line_length)
+        if before is None:
+            row["compiles"] = "original does not"
+            return row
+        if row["formatted"] != "yes":
+            row["compiles"] = "original does"
+            return row
+        after = compile_dump(folders["once"], name, source_dir,
+                             args.fixed_line_length)
+        if after is None:
+            row["compiles"] = "formatted does not"
+            return row
+        row["compiles"] = "yes"
+        row["meaning"] = "unchanged" if before == after else "changed"
+        if before != after and args.keep_diffs:
+            target = os.path.join(args.keep_diffs,
+                                  hashlib.sha1(path.encode()).hexdigest()[:10])
+            os.makedirs(target, exist_ok=True)
+            shutil.copyfile(path, os.path.join(target, "orig-" + name))
+            shutil.copyfile(os.path.join(folders["once"], name),
+                            os.path.join(target, name))
+            with open(os.path.join(target, "before.txt"), "w") as f:
+                f.write(before)
+            with open(os.path.join(target, "after.txt"), "w") as f:
+                f.write(after)
+    return row
+
+
+def form_of(path):
+    suffix = os.path.splitext(path)[1]
+    return "fixed" if suffix in FIXED_SUFFIXES else "free"
+
+
+def summarize(rows, folders):
+    def corpus_of(path):
+        for folder in folders:
+            if path.startswith(folder.rstrip("/") + "/"):
+                return os.path.basename(folder.rstrip("/"))
+        return "?"
+
+    groups = collections.OrderedDict()
+    for row in rows:
+        key = f"{corpus_of(row['file'])} ({form_of(row['file'])})"
+        groups.setdefault(key, []).append(row)
+    for form in ("fixed", "free"):
+        groups[f"all {form} form"] = [r for r in rows
+                                      if form_of(r["file"]) == form]
+    groups["all"] = rows
+    header = ("| corpus | files | formatted | refused | refused, gfortran "
+              "compiles | changed | idempotent | meaning checked | meaning "
+              "changed | stops compiling |")
+    print(header)
+    print("|---" * (header.count("|") - 1) + "|")
+    for key, group in groups.items():
+        formatted = [r for r in group if r["formatted"] == "yes"]
+        refused = [r for r in group if r["formatted"] != "yes"]
+        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d |" % (
+            key, len(group), len(formatted), len(refused),
+            sum(r["compiles"] == "original does" for r in refused),
+            sum(r["changed"] == "yes" for r in formatted),
+            sum(r["idempotent"] == "yes" for r in formatted),
+            sum(r["meaning"] != "" for r in group),
+            sum(r["meaning"] == "changed" for r in group),
+            sum(r["compiles"] == "formatted does not" for r in group)))
+    classes = collections.Counter(refusal_class(r["refused"]) for r in rows
+                                  if r["refused"])
+    if classes:
+        print("\nRefusals by class:")
+        for text, count in classes.most_common():
+            print(f"{count:6d}  {text}")
+    bad = [r for r in rows if r["formatted"] == "yes" and
+           (r["idempotent"] != "yes" or r["meaning"] == "changed" or
+            r["compiles"] == "formatted does not")]
+    if bad:
+        print("\nFiles to look at:")
+        for r in bad:
+            print(f"  {r['file']}: idempotent={r['idempotent']} "
+                  f"compiles={r['compiles']} meaning={r['meaning']}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("folders", nargs="+")
+    parser.add_argument("--talvo", required=True)
+    parser.add_argument("--style", default="")
+    parser.add_argument("--per-folder", type=int, default=0,
+                        help="at most this many files of each folder")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--report", help="per-file results as CSV")
+    parser.add_argument("--work", default=None, help="temporary folder")
+    parser.add_argument("--keep-diffs", help="folder for changed dumps")
+    parser.add_argument("--no-compile", action="store_true")
+    parser.add_argument("--fixed-line-length", type=int, default=0,
+                        help="gfortran's fixed line length (default 72)")
+    args = parser.parse_args()
+    args.talvo = os.path.abspath(args.talvo)
+    files = collect(args.folders, args.per_folder)
+    with ThreadPoolExecutor(args.jobs) as pool:
+        rows = list(pool.map(lambda p: check_file(args, p), files))
+    if args.report:
+        with open(args.report, "w", newline="") as f:
+            writer = csv.DictWriter(f, fieldnames=list(rows[0].keys()))
+            writer.writeheader()
+            writer.writerows(rows)
+    summarize(rows, args.folders)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
