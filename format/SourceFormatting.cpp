@@ -138,8 +138,10 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
     ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
     // The converted text ends continued lines with "&": blanks in front of
     // it, and those the line wrapper leaves before its breaks, end the
-    // written lines.
-    if (Conversion.fixedForm && Style.RemoveTrailingWhitespace)
+    // written lines. A file with syntax errors had no rule applied and is
+    // written back as it was.
+    if (Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
+        TheEditor.getAnalysis().syntaxErrors.empty())
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     if (std::optional<uint32_t> Line =
             findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {

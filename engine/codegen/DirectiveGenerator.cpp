@@ -252,9 +252,20 @@ private:
     case ZQAutoFix_AccParallelLoop:
       if (!Candidate)
         break;
+    {
       Out->MinimumVersion = 9;
-      return FortranDirective{"!$acc", {"parallel loop" + clauses(ZQClause_Acc, false)},
-                              {"end parallel loop"}};
+      std::string Loop = "parallel loop" + clauses(ZQClause_Acc, false);
+      // Reductions over whole arrays came with OpenACC 2.7, which Fortran
+      // compilers do not take yet (gfortran rejects the clause).
+      if (!ArrayReduction.empty()) {
+        Out->MinimumVersion = 0;
+        fail("the loop reduces into the array '" + ArrayReduction +
+             "', which Fortran compilers do not take in an OpenACC reduction clause; "
+             "accumulate into a scalar variable first");
+        return std::nullopt;
+      }
+      return FortranDirective{"!$acc", {Loop}, {"end parallel loop"}};
+    }
     case ZQAutoFix_GnuIvdep:
     case ZQAutoFix_IntelIvdep:
       if (!Simd)

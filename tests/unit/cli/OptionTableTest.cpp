@@ -59,7 +59,6 @@ TEST(Subcommand, WordsAreExact) {
   for (const char *Word : {"Screening", "", "technical", "checks2"})
     EXPECT_EQ(parseSubcommand(Word), std::nullopt) << Word;
   for (Subcommand Command : getAllSubcommands())
-    EXPECT_EQ(isSubcommandHidden(Command),
-              Command == Subcommand::Dev || Command == Subcommand::Diagnose);
+    EXPECT_EQ(isSubcommandHidden(Command), Command == Subcommand::Dev);
   EXPECT_EQ(getAllSubcommands().size(), 9u);
 }
