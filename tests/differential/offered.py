@@ -43,8 +43,9 @@ CLANG = "clang-19"
 COMMAND = re.compile(r"^\s+(\S*talvo) rewrite (.*)$")
 HEADING = re.compile(r"^(\S+):(\d+):(\d+) \[(ZQ\w\d+)\]")
 # Problem sizes: the sources' own, and a second one, so that a size frozen
-# into a rewrite shows.
-SIZES = {".c": re.compile(r"^(#define [A-Z]\w* )(\d+)$", re.M),
+# into a rewrite shows. Only the problem sizes change, not the other
+# constants the kernels are written for.
+SIZES = {".c": re.compile(r"^(#define [NMP] )(\d+)$", re.M),
          ".f90": re.compile(r"^(\s*integer, parameter :: \w+ = )(\d+)$", re.M)}
 
 
