@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: deps configure build demo test test-threads sanitize-test clean
+.PHONY: deps configure build demo test test-offered test-threads sanitize-test clean
 
 deps:
 	@bash scripts/setup-deps
@@ -31,7 +31,13 @@ demo: build
 test: configure
 	@cmake -S . -B $(BUILD) -DTALVO_FORTRAN_FUZZER=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^offered$$'
+
+# Every AutoFix command the checks offer, run as shown on the kernel set,
+# built at two problem sizes and run on an offload device with its own
+# memory: long (a quarter of an hour on 8 cores), so kept apart from test.
+test-offered: build
+	@cd $(BUILD) && ctest --output-on-failure -L '^offered$$'
 
 # The analysis library's thread tests under ThreadSanitizer, in a build tree
 # of their own (only the library and the tests are built there).
