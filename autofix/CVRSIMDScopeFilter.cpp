@@ -2,16 +2,16 @@
 
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewrittenSourceWriter.h"
-#include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/Tool.h"
 #include "compilers/CompilerFlags.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
-#include "driver/OutputStreams.h"
+#include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
 #include "support/FaultPoint.h"
 #include "support/LeftoverFiles.h"
+#include "support/OutputStreams.h"
 #include "support/PathCompare.h"
 
 #include "llvm/ADT/SetVector.h"

@@ -8,7 +8,7 @@
 
 #include "autofix/RewriteReports.h"
 #include "autofix/SimdVerificationData.h"
-#include "driver/visitors/CompilerVectorizationReportFilter.h"
+#include "visitors/CompilerVectorizationReportFilter.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #define TALVO_AUTOFIX_DIRECTIVESVISITORS_H
 
 #include "autofix/RewriteReports.h"
-#include "autofix/RewriteRequest.h"
-#include "driver/visitors/LocationTrackVisitor.h"
+#include "support/RewriteRequest.h"
+#include "visitors/LocationTrackVisitor.h"
 
 #include "llvm/ADT/SmallVector.h"
 

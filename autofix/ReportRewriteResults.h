@@ -5,8 +5,8 @@
 #define TALVO_AUTOFIX_REPORTREWRITERESULTS_H
 
 #include "autofix/RewriteReports.h"
-#include "autofix/RewriteRequest.h"
-#include "driver/visitors/AnalyzerVisitor.h"
+#include "support/RewriteRequest.h"
+#include "visitors/AnalyzerVisitor.h"
 
 #include "llvm/ADT/ArrayRef.h"
 

@@ -2,8 +2,8 @@
 
 #include "cli/ArgumentOptions.h"
 #include "cli/Tool.h"
-#include "driver/visitors/IncludeExcludeFilters.h"
-#include "driver/visitors/InvocationFilters.h"
+#include "visitors/IncludeExcludeFilters.h"
+#include "visitors/InvocationFilters.h"
 
 namespace talvo {
 

@@ -2,8 +2,8 @@
 #ifndef TALVO_AUTOFIX_REWRITEFILTERCHAIN_H
 #define TALVO_AUTOFIX_REWRITEFILTERCHAIN_H
 
-#include "driver/visitors/AnalyzerVisitor.h"
 #include "support/TalvoFilter.h"
+#include "visitors/AnalyzerVisitor.h"
 
 #include "llvm/ADT/ArrayRef.h"
 

@@ -1,6 +1,6 @@
 #include "autofix/RewriteResultMessages.h"
 
-#include "driver/OutputStreams.h"
+#include "support/OutputStreams.h"
 #include "support/PluralizeAdapter.h"
 #include "support/VariantPredicates.h"
 

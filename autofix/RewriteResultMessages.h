@@ -5,7 +5,7 @@
 #define TALVO_AUTOFIX_REWRITERESULTMESSAGES_H
 
 #include "autofix/RewriteReports.h"
-#include "autofix/RewriteRequest.h"
+#include "support/RewriteRequest.h"
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/Support/raw_ostream.h"

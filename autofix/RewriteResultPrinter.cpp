@@ -3,8 +3,8 @@
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewrittenFileSink.h"
 #include "cli/ArgumentOptions.h"
-#include "driver/OutputStreams.h"
 #include "support/DisplayNames.h"
+#include "support/OutputStreams.h"
 #include "support/VariantPredicates.h"
 
 #include "BuildSettings.h"

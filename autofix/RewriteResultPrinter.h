@@ -5,7 +5,7 @@
 #define TALVO_AUTOFIX_REWRITERESULTPRINTER_H
 
 #include "autofix/RewriteReports.h"
-#include "autofix/RewriteRequest.h"
+#include "support/RewriteRequest.h"
 
 namespace talvo {
 

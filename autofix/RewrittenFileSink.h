@@ -6,7 +6,7 @@
 #include "autofix/RewriteReports.h"
 #include "autofix/RewrittenSourceWriter.h"
 #include "cli/ArgumentOptions.h"
-#include "driver/OutputStreams.h"
+#include "support/OutputStreams.h"
 
 #include <optional>
 #include <string>

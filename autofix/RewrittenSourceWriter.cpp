@@ -1,6 +1,6 @@
 #include "autofix/RewrittenSourceWriter.h"
 
-#include "driver/OutputStreams.h"
+#include "support/OutputStreams.h"
 #include "support/StackTraceEntry.h"
 
 #include "llvm/Support/FileSystem.h"

@@ -5,7 +5,7 @@
 #define TALVO_CLI_ARGUMENTOPTIONS_H
 
 #include "cli/ParsedArguments.h"
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 #include "support/TalvoFilter.h"
 
 #include "llvm/ADT/ArrayRef.h"

@@ -2,10 +2,10 @@
 #include "cli/ChecksListing.h"
 
 #include "checks/CheckCatalogue.h"
+#include "checks/CheckTagNames.h"
 #include "checks/CheckTags.h"
-#include "cli/ArgumentFlag.h"
 #include "cli/OptionTable.h"
-#include "support/CheckTagNames.h"
+#include "support/ArgumentFlag.h"
 #include "support/ToggleableBufferStream.h"
 #include "support/WordWrap.h"
 

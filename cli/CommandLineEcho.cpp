@@ -2,8 +2,8 @@
 // suggest to the user, and that the crash record keeps for a re-run.
 #include "cli/OptionRelations.h"
 #include "cli/ParsedArguments.h"
+#include "support/OptionalPosition.h"
 #include "support/ShellQuoting.h"
-#include "reports/OptionalPosition.h"
 
 #include "llvm/Option/Arg.h"
 #include "llvm/Option/Option.h"

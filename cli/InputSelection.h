@@ -3,7 +3,7 @@
 #ifndef TALVO_CLI_INPUTSELECTION_H
 #define TALVO_CLI_INPUTSELECTION_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 #include "support/TalvoFilter.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 #ifndef TALVO_CLI_OPTIONVALUES_H
 #define TALVO_CLI_OPTIONVALUES_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include "llvm/ADT/StringRef.h"
 

@@ -189,10 +189,6 @@ raw_ostream &printQuotedArgument(raw_ostream &OS, StringRef Word) {
   return printShellWord(Word, OS);
 }
 
-bool isHumanReadableFormat(OutputFormat Format) {
-  return Format == OutputFormat::Text || Format == OutputFormat::Html;
-}
-
 bool isRerunOption(OptionID ID) {
   return ID != OptionID::Input && !optionMatches(ID, OptionID::Exclude) &&
          !optionMatches(ID, OptionID::CompileCommands);

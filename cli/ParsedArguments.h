@@ -3,18 +3,18 @@
 #ifndef TALVO_CLI_PARSEDARGUMENTS_H
 #define TALVO_CLI_PARSEDARGUMENTS_H
 
-#include "cli/ArgumentFlag.h"
-#include "cli/ArgumentSettings.h"
 #include "cli/ArgumentVector.h"
 #include "cli/CheckSelection.h"
 #include "cli/ExtraOption.h"
 #include "cli/InputSelection.h"
 #include "cli/OptionTable.h"
-#include "autofix/RewriteRequest.h"
 #include "cli/Subcommand.h"
+#include "support/ArgumentFlag.h"
+#include "support/ArgumentSettings.h"
 #include "support/ColoredStream.h"
 #include "support/EngineHandle.h"
 #include "support/FilePosition.h"
+#include "support/RewriteRequest.h"
 
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
@@ -207,8 +207,6 @@ llvm::raw_ostream &printErrorPrefix(llvm::raw_ostream &OS,
 /// quotes when it is empty or holds a character that is not shell-safe.
 llvm::raw_ostream &printQuotedArgument(llvm::raw_ostream &OS,
                                        llvm::StringRef Word);
-/// Text and Html are read by people; Json, Csv and Sarif by programs.
-bool isHumanReadableFormat(OutputFormat Format);
 /// Whether the option is kept in the command line recorded for a crash
 /// re-run: all but inputs, --exclude and --compile-commands.
 bool isRerunOption(OptionID ID);

@@ -3,8 +3,8 @@
 #ifndef TALVO_CLI_REWRITEVALIDATION_H
 #define TALVO_CLI_REWRITEVALIDATION_H
 
-#include "autofix/RewriteRequest.h"
 #include "cli/RewriteVariants.h"
+#include "support/RewriteRequest.h"
 #include "support/TalvoFilter.h"
 
 #include "llvm/ADT/ArrayRef.h"

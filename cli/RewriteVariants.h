@@ -3,7 +3,7 @@
 #ifndef TALVO_CLI_REWRITEVARIANTS_H
 #define TALVO_CLI_REWRITEVARIANTS_H
 
-#include "autofix/RewriteRequest.h"
+#include "support/RewriteRequest.h"
 
 #include "zq/Common.h"
 

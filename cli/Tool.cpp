@@ -2,8 +2,9 @@
 
 #include "cli/UserSettings.h"
 #include "cli/Version.h"
-#include "support/EngineStrings.h"
 #include "support/Duration.h"
+#include "support/EngineStrings.h"
+#include "support/OutputStreams.h"
 #include "support/ShellQuoting.h"
 
 #include "zq/CompilationDB.h"
@@ -71,6 +72,14 @@ std::string Tool::buildCommandLineText() const {
   if (!Compiler.empty())
     Text += formatv(" -- {0}", joinShellQuotedArgs(Compiler)).str();
   return Text;
+}
+
+std::unique_ptr<OutputStreams> makeOutputStreams(Tool &TheTool) {
+  ParsedArguments &Arguments = TheTool.arguments;
+  return std::make_unique<OutputStreams>(
+      TheTool.out, TheTool.err, TheTool.argv0 ? TheTool.argv0 : "",
+      Arguments.getOutputFormat(), Arguments.getFlags(), TheTool.out,
+      Arguments.getColorMode());
 }
 
 } // namespace talvo

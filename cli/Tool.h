@@ -13,10 +13,13 @@
 #include "llvm/Support/raw_ostream.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace talvo {
+
+struct OutputStreams;
 
 /// What reports say about the run ("TalvoExecutionInfo").
 struct ExecutionInfo {
@@ -71,6 +74,9 @@ public:
   /// occurrence; the prescan fills it, the progress lines read it.
   llvm::DenseMap<llvm::hash_code, unsigned> invocationRepetitions;
 };
+
+/// The bundle of main: over the Tool's output and error streams.
+std::unique_ptr<OutputStreams> makeOutputStreams(Tool &TheTool);
 
 } // namespace talvo
 

@@ -3,7 +3,7 @@
 #ifndef TALVO_COMPILERS_COMPILERKIND_H
 #define TALVO_COMPILERS_COMPILERKIND_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"

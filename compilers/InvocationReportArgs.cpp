@@ -2,10 +2,10 @@
 // invocations: their compiler, their report arguments, and the compiles of
 // the compiler-efficiency analysis.
 #include "compilers/CompilerFlags.h"
+#include "compilers/CompilerRunResult.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompiler.h"
 #include "compilers/TargetCompilerCache.h"
-#include "results/CompilerRunResult.h"
 #include "support/EngineStrings.h"
 #include "support/ShellQuoting.h"
 

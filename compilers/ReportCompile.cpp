@@ -1,8 +1,8 @@
 #include "compilers/ReportCompile.h"
 
 #include "compilers/TargetCompiler.h"
+#include "compilers/VectorizationMerge.h"
 #include "compilers/VectorizationReportParser.h"
-#include "reports/VectorizationMerge.h"
 #include "support/Environment.h"
 #include "support/Subprocess.h"
 

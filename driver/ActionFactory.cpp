@@ -1,11 +1,11 @@
 #include "driver/ActionFactory.h"
 
-#include "autofix/RewriteActions.h"
 #include "cli/Tool.h"
 #include "driver/AnalysisActions.h"
 #include "driver/DiagnoseActions.h"
 #include "driver/ProjectReportActions.h"
 #include "driver/ReportOption.h"
+#include "driver/RewriteActions.h"
 
 namespace talvo {
 

@@ -1,12 +1,12 @@
 #include "driver/AnalysisActions.h"
 
 #include "driver/VisitorPipeline.h"
-#include "driver/visitors/MultipleVisitor.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/ScreeningReport.h"
 #include "reports/SupportReport.h"
 #include "results/CheckCollectionVisitors.h"
 #include "results/ProjectStatsVisitor.h"
+#include "visitors/MultipleVisitor.h"
 
 namespace talvo {
 

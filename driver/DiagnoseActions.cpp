@@ -1,16 +1,16 @@
 #include "driver/DiagnoseActions.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/OptionTable.h"
 #include "cli/Tool.h"
 #include "driver/FailureSummary.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/VisitorPipeline.h"
-#include "driver/visitors/MultipleVisitor.h"
 #include "reports/CompilerEfficiencyReport.h"
 #include "reports/LoopReports.h"
 #include "reports/TableRenderer.h"
+#include "support/ArgumentFlag.h"
+#include "visitors/MultipleVisitor.h"
 
 #include "llvm/ADT/STLExtras.h"
 

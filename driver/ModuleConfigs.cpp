@@ -1,14 +1,14 @@
 #include "driver/ModuleConfigs.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/ArgumentVector.h"
 #include "cli/Tool.h"
 #include "compilers/TargetCompilerCache.h"
 #include "driver/VisitConfiguration.h"
-#include "driver/visitors/FilterChain.h"
+#include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
 #include "support/Environment.h"
 #include "support/NamedTimer.h"
+#include "visitors/FilterChain.h"
 
 #include "llvm/ADT/ScopeExit.h"
 

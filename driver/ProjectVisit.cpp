@@ -1,9 +1,9 @@
 #include "driver/ProjectVisit.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/visitors/ProgressPrinters.h"
+#include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
 #include "support/NamedTimer.h"
 

@@ -5,7 +5,6 @@
 #include "driver/ModuleConfigs.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/VisitorPipeline.h"
-#include "driver/visitors/MultipleVisitor.h"
 #include "reports/ReportJson.h"
 #include "reports/html/HtmlReportServer.h"
 #include "reports/html/HtmlReportWriter.h"
@@ -14,6 +13,7 @@
 #include "results/ProjectStatsVisitor.h"
 #include "results/SupportStatistics.h"
 #include "results/TechnicalDebtVisitor.h"
+#include "visitors/MultipleVisitor.h"
 
 namespace talvo {
 

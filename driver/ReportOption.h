@@ -5,7 +5,7 @@
 #define TALVO_DRIVER_REPORTOPTION_H
 
 #include "driver/VisitAction.h"
-#include "results/ReportResults.h"
+#include "reports/ReportResults.h"
 
 namespace talvo {
 

@@ -1,11 +1,11 @@
 #include "driver/RunSummary.h"
 
 #include "cli/Tool.h"
-#include "driver/NumberPluralizeAdapter.h"
 #include "driver/VisitConfiguration.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/Duration.h"
 #include "support/NamedTimer.h"
+#include "support/NumberPluralizeAdapter.h"
 #include "support/PluralizeAdapter.h"
 
 #include "llvm/Support/Format.h"

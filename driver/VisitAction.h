@@ -4,12 +4,12 @@
 #ifndef TALVO_DRIVER_VISITACTION_H
 #define TALVO_DRIVER_VISITACTION_H
 
-#include "driver/OutputStreams.h"
-#include "driver/visitors/CompilerVectorizationReportFilter.h"
-#include "driver/visitors/AnalyzerVisitor.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/Duration.h"
+#include "support/OutputStreams.h"
 #include "support/ToggleableBufferStream.h"
+#include "visitors/AnalyzerVisitor.h"
+#include "visitors/CompilerVectorizationReportFilter.h"
 
 #include "zq/zq.h"
 

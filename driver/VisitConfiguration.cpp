@@ -1,7 +1,7 @@
 #include "driver/VisitConfiguration.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
+#include "support/ArgumentFlag.h"
 
 namespace talvo {
 

@@ -5,11 +5,11 @@
 #include "driver/VisitAction.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/visitors/AnalysisConfigVisitor.h"
-#include "driver/visitors/CompilerVectorizationReportFilter.h"
-#include "driver/visitors/FilterChain.h"
-#include "driver/visitors/MultipleVisitor.h"
 #include "driver/visitors/ProgressPrinters.h"
 #include "results/AnalyzableCounterVisitor.h"
+#include "visitors/CompilerVectorizationReportFilter.h"
+#include "visitors/FilterChain.h"
+#include "visitors/MultipleVisitor.h"
 
 namespace talvo {
 

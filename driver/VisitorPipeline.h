@@ -4,7 +4,7 @@
 #ifndef TALVO_DRIVER_VISITORPIPELINE_H
 #define TALVO_DRIVER_VISITORPIPELINE_H
 
-#include "driver/visitors/AnalyzerVisitor.h"
+#include "visitors/AnalyzerVisitor.h"
 
 namespace talvo {
 

@@ -2,10 +2,10 @@
 #include "cli/StartUp.h"
 #include "compilers/TargetCompilerCache.h"
 #include "driver/ActionFactory.h"
-#include "driver/OutputStreams.h"
 #include "driver/VisitConfiguration.h"
 #include "format/FormatCommand.h"
 #include "support/NamedTimer.h"
+#include "support/OutputStreams.h"
 #include "support/StandardStreams.h"
 
 #include "llvm/Support/InitLLVM.h"

@@ -5,7 +5,7 @@
 #include "format/FormatCommandOptions.h"
 #include "format/FormatMessageStreams.h"
 #include "format/InputCollection.h"
-#include "driver/NumberPluralizeAdapter.h"
+#include "support/NumberPluralizeAdapter.h"
 
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/ThreadPool.h"

@@ -1,6 +1,7 @@
 #include "reports/CheckPrinter.h"
 
 #include "checks/CheckCatalogue.h"
+#include "checks/CheckTags.h"
 #include "reports/Suggestions.h"
 #include "support/DisplayNames.h"
 #include "support/PathCompare.h"
@@ -130,7 +131,7 @@ void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
   if (SastTags) {
     for (CheckTag Tag : getCweTags(Record.checkId)) {
       OS << '[';
-      printBold(OS, raw_ostream::GREEN, getTagName(Tag));
+      printBold(OS, raw_ostream::GREEN, getCheckTagName(Tag));
       OS << "] ";
     }
   }
@@ -192,7 +193,7 @@ std::string makeDocumentationText(const CheckRecord &Record, bool WithCwe) {
       Text += '\n';
       Text += TALVO_CWE_SITE_URL;
       Text += "/data/definitions/";
-      Text += getTagName(Tag).drop_front(3);
+      Text += getCheckTagName(Tag).drop_front(3);
       Text += ".html";
     }
   }

@@ -1,9 +1,9 @@
 #include "reports/JsonReportWriter.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/TableRenderer.h"
+#include "support/ArgumentFlag.h"
+#include "support/OutputStreams.h"
 
 #include "BuildSettings.h"
 

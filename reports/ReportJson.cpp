@@ -1,7 +1,6 @@
 #include "reports/ReportJson.h"
 
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/CompilerEfficiencyReport.h"
 #include "reports/JsonReportWriter.h"
@@ -11,6 +10,7 @@
 #include "reports/ScreeningReport.h"
 #include "reports/SupportReport.h"
 #include "reports/TechnicalDebtReport.h"
+#include "support/OutputStreams.h"
 
 using namespace llvm;
 

@@ -3,7 +3,7 @@
 #ifndef TALVO_REPORTS_REPORTJSON_H
 #define TALVO_REPORTS_REPORTJSON_H
 
-#include "results/ReportResults.h"
+#include "reports/ReportResults.h"
 #include "results/TalvoExecutionStats.h"
 
 #include "zq/Common.h"

@@ -1,10 +1,10 @@
 #include "reports/RewritesJson.h"
 
 #include "autofix/RewriteResultMessages.h"
-#include "reports/OptionalPosition.h"
 #include "reports/SimdVectorizationTable.h"
 #include "reports/TableRenderer.h"
 #include "support/DisplayNames.h"
+#include "support/OptionalPosition.h"
 #include "support/PathCompare.h"
 
 #include "llvm/ADT/StringSet.h"

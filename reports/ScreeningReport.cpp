@@ -3,12 +3,11 @@
 #include "reports/TextOrJsonReport.h"
 
 #include "checks/CheckCatalogue.h"
-#include "cli/ArgumentFlag.h"
+#include "checks/CheckTagNames.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/OptionTable.h"
 #include "cli/Subcommand.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/CheckPrinter.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/MissingModules.h"
@@ -17,10 +16,11 @@
 #include "reports/TextOrJsonReport.h"
 #include "reports/html/HtmlReportWriter.h"
 #include "results/ChecksReport.h"
-#include "support/CheckTagNames.h"
+#include "support/ArgumentFlag.h"
 #include "support/DisplayNames.h"
 #include "support/Duration.h"
 #include "support/FilePosition.h"
+#include "support/OutputStreams.h"
 
 #include "zq/Checks.h"
 

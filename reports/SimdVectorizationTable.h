@@ -4,8 +4,8 @@
 #ifndef TALVO_REPORTS_SIMDVECTORIZATIONTABLE_H
 #define TALVO_REPORTS_SIMDVECTORIZATIONTABLE_H
 
-#include "autofix/RewriteRequest.h"
 #include "autofix/SimdVerificationData.h"
+#include "support/RewriteRequest.h"
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/Support/JSON.h"

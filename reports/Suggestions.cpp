@@ -1,8 +1,8 @@
 #include "reports/Suggestions.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
 #include "reports/MissingModules.h"
+#include "support/ArgumentFlag.h"
 #include "support/PluralizeAdapter.h"
 
 #include "llvm/Support/FormatVariadic.h"

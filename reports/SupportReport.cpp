@@ -1,16 +1,16 @@
 #include "reports/SupportReport.h"
 
 #include "checks/CheckCatalogue.h"
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/ImpossibleColumn.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
 #include "reports/TreeIndentationFormat.h"
+#include "support/ArgumentFlag.h"
 #include "support/DisplayNames.h"
 #include "support/EngineEnums.h"
+#include "support/OutputStreams.h"
 
 #include "zq/Messages.h"
 

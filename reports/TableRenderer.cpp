@@ -1,10 +1,10 @@
 #include "reports/TableRenderer.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/JsonReportWriter.h"
+#include "support/ArgumentFlag.h"
 #include "support/CsvField.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/ADT/StringExtras.h"
 

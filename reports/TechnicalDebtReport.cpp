@@ -1,16 +1,16 @@
 #include "reports/TechnicalDebtReport.h"
 
-#include "cli/ArgumentFlag.h"
 #include "cli/ArgumentOptions.h"
 #include "cli/Subcommand.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/ImpossibleCell.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/Suggestions.h"
 #include "reports/TableRenderer.h"
 #include "reports/TextOrJsonReport.h"
+#include "support/ArgumentFlag.h"
 #include "support/Duration.h"
+#include "support/OutputStreams.h"
 
 #include "zq/CheckEvents.h"
 

@@ -1,7 +1,7 @@
 #include "reports/TextOrJsonReport.h"
 
-#include "driver/OutputStreams.h"
 #include "reports/JsonReportWriter.h"
+#include "support/OutputStreams.h"
 
 namespace talvo {
 

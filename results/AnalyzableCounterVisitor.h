@@ -4,8 +4,8 @@
 #ifndef TALVO_RESULTS_ANALYZABLECOUNTERVISITOR_H
 #define TALVO_RESULTS_ANALYZABLECOUNTERVISITOR_H
 
-#include "driver/visitors/ProgressTrackerVisitor.h"
 #include "results/TalvoExecutionStats.h"
+#include "visitors/ProgressTrackerVisitor.h"
 
 #include "llvm/ADT/StringSet.h"
 

@@ -5,8 +5,8 @@
 #define TALVO_RESULTS_CHECKCOLLECTIONVISITORS_H
 
 #include "compilers/TargetCompiler.h"
-#include "driver/visitors/LocationTrackVisitor.h"
 #include "results/ChecksReport.h"
+#include "visitors/LocationTrackVisitor.h"
 
 namespace talvo {
 

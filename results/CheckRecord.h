@@ -4,8 +4,8 @@
 #ifndef TALVO_RESULTS_CHECKRECORD_H
 #define TALVO_RESULTS_CHECKRECORD_H
 
-#include "compilers/SourceLanguage.h"
 #include "support/FilePosition.h"
+#include "support/SourceLanguage.h"
 
 #include "zq/Common.h"
 

@@ -3,9 +3,9 @@
 #ifndef TALVO_RESULTS_CHECKSREPORT_H
 #define TALVO_RESULTS_CHECKSREPORT_H
 
-#include "compilers/SourceLanguage.h"
 #include "results/CheckRecord.h"
 #include "support/FilePosition.h"
+#include "support/SourceLanguage.h"
 
 #include "zq/Common.h"
 

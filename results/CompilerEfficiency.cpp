@@ -3,8 +3,8 @@
 #include "compilers/CompilerFlags.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
-#include "driver/OutputStreams.h"
 #include "support/EngineStrings.h"
+#include "support/OutputStreams.h"
 #include "support/PathCompare.h"
 
 #include "llvm/Support/FormatVariadic.h"

@@ -4,9 +4,9 @@
 #ifndef TALVO_RESULTS_COMPILEREFFICIENCY_H
 #define TALVO_RESULTS_COMPILEREFFICIENCY_H
 
-#include "driver/visitors/AnalyzerVisitor.h"
-#include "results/CompilerRunResult.h"
+#include "compilers/CompilerRunResult.h"
 #include "results/LoopSummary.h"
+#include "visitors/AnalyzerVisitor.h"
 
 #include <memory>
 #include <optional>

@@ -4,8 +4,8 @@
 #ifndef TALVO_RESULTS_LOOPDATA_H
 #define TALVO_RESULTS_LOOPDATA_H
 
-#include "cli/ArgumentSettings.h"
 #include "results/LoopSummary.h"
+#include "support/ArgumentSettings.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 #ifndef TALVO_RESULTS_LOOPSUMMARY_H
 #define TALVO_RESULTS_LOOPSUMMARY_H
 
-#include "driver/visitors/LocationTrackVisitor.h"
 #include "support/EngineEnums.h"
 #include "support/FilePosition.h"
+#include "visitors/LocationTrackVisitor.h"
 
 #include "llvm/ADT/SmallVector.h"
 

@@ -3,7 +3,7 @@
 #ifndef TALVO_RESULTS_PROJECTSTATISTICS_H
 #define TALVO_RESULTS_PROJECTSTATISTICS_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include "zq/Common.h"
 

@@ -3,9 +3,9 @@
 #ifndef TALVO_RESULTS_PROJECTSTATSVISITOR_H
 #define TALVO_RESULTS_PROJECTSTATSVISITOR_H
 
-#include "driver/visitors/LocationTrackVisitor.h"
 #include "results/ProjectStatistics.h"
 #include "support/Duration.h"
+#include "visitors/LocationTrackVisitor.h"
 
 #include "llvm/ADT/SetVector.h"
 

@@ -3,8 +3,8 @@
 #ifndef TALVO_RESULTS_SUPPORTSTATISTICS_H
 #define TALVO_RESULTS_SUPPORTSTATISTICS_H
 
-#include "driver/visitors/LocationTrackVisitor.h"
 #include "support/FilePosition.h"
+#include "visitors/LocationTrackVisitor.h"
 
 #include "llvm/ADT/SmallVector.h"
 

@@ -3,7 +3,7 @@
 #ifndef TALVO_RESULTS_TALVOEXECUTIONSTATS_H
 #define TALVO_RESULTS_TALVOEXECUTIONSTATS_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"

@@ -1,7 +1,5 @@
 #include "support/DisplayNames.h"
 
-#include "checks/CheckTags.h"
-
 #include "zq/Checks.h"
 #include "zq/CompilerSupport.h"
 
@@ -231,6 +229,5 @@ StringRef getSupportedCompilerKindName(int32_t Kind) {
   return Name ? StringRef(Name) : StringRef();
 }
 
-StringRef getTagName(CheckTag Tag) { return getCheckTagName(Tag); }
 
 } // namespace talvo

@@ -31,9 +31,6 @@ llvm::StringRef getCheckTextId(ZQCheckID Id);
 /// The name of a supported compiler kind as the analysis library gives it.
 llvm::StringRef getSupportedCompilerKindName(int32_t Kind);
 
-/// The display name of a check tag.
-llvm::StringRef getTagName(CheckTag Tag);
-
 } // namespace talvo
 
 #endif

@@ -3,7 +3,7 @@
 #ifndef TALVO_SUPPORT_ENGINEENUMS_H
 #define TALVO_SUPPORT_ENGINEENUMS_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "support/EngineMessage.h"
 
-#include "cli/ArgumentFlag.h"
-#include "driver/OutputStreams.h"
+#include "support/ArgumentFlag.h"
 #include "support/DisplayNames.h"
 #include "support/EngineHandle.h"
 #include "support/EngineStrings.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/Support/raw_ostream.h"
 

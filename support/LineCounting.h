@@ -3,7 +3,7 @@
 #ifndef TALVO_SUPPORT_LINECOUNTING_H
 #define TALVO_SUPPORT_LINECOUNTING_H
 
-#include "compilers/SourceLanguage.h"
+#include "support/SourceLanguage.h"
 
 #include "llvm/ADT/StringRef.h"
 

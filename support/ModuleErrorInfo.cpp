@@ -1,7 +1,7 @@
 #include "support/ModuleErrorInfo.h"
 
-#include "driver/ModuleResult.h"
 #include "support/EngineStrings.h"
+#include "support/ModuleResult.h"
 
 namespace talvo {
 

@@ -3,8 +3,8 @@
 #ifndef TALVO_SUPPORT_VARIANTPREDICATES_H
 #define TALVO_SUPPORT_VARIANTPREDICATES_H
 
-#include "autofix/RewriteRequest.h"
 #include "support/EngineEnums.h"
+#include "support/RewriteRequest.h"
 
 #include "llvm/ADT/ArrayRef.h"
 

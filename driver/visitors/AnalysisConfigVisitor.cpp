@@ -1,7 +1,7 @@
 #include "driver/visitors/AnalysisConfigVisitor.h"
 
-#include "driver/OutputStreams.h"
 #include "results/LoopSummary.h"
+#include "support/OutputStreams.h"
 #include "support/PathCompare.h"
 
 #include "llvm/Support/FormatVariadic.h"

@@ -3,8 +3,8 @@
 #ifndef TALVO_DRIVER_VISITORS_ANALYSISCONFIGVISITOR_H
 #define TALVO_DRIVER_VISITORS_ANALYSISCONFIGVISITOR_H
 
-#include "driver/visitors/ComposedVisitor.h"
 #include "support/FilePosition.h"
+#include "visitors/ComposedVisitor.h"
 
 #include "llvm/ADT/ArrayRef.h"
 

@@ -1,13 +1,13 @@
 #include "driver/visitors/MessagePrinters.h"
 
 #include "cli/ParsedArguments.h"
-#include "driver/OutputStreams.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/visitors/ProgressPrinters.h"
 #include "support/CrashContext.h"
 #include "support/EngineMessage.h"
 #include "support/EngineStrings.h"
 #include "support/ModuleErrorInfo.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/ADT/StringExtras.h"
 

@@ -4,7 +4,7 @@
 #ifndef TALVO_DRIVER_VISITORS_MESSAGEPRINTERS_H
 #define TALVO_DRIVER_VISITORS_MESSAGEPRINTERS_H
 
-#include "driver/visitors/ComposedVisitor.h"
+#include "visitors/ComposedVisitor.h"
 
 #include <optional>
 #include <string>

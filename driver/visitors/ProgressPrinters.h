@@ -4,8 +4,8 @@
 #ifndef TALVO_DRIVER_VISITORS_PROGRESSPRINTERS_H
 #define TALVO_DRIVER_VISITORS_PROGRESSPRINTERS_H
 
-#include "driver/visitors/InvocationFilters.h"
-#include "driver/visitors/ProgressTrackerVisitor.h"
+#include "visitors/InvocationFilters.h"
+#include "visitors/ProgressTrackerVisitor.h"
 
 namespace talvo {
 

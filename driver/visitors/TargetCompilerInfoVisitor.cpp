@@ -1,11 +1,11 @@
 #include "driver/visitors/TargetCompilerInfoVisitor.h"
 
-#include "cli/ArgumentFlag.h"
 #include "compilers/CompilerFlags.h"
 #include "compilers/TargetCompilerCache.h"
-#include "driver/OutputStreams.h"
+#include "support/ArgumentFlag.h"
 #include "support/DisplayNames.h"
 #include "support/EngineStrings.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/Hashing.h"

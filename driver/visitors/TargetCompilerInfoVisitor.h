@@ -4,7 +4,7 @@
 #define TALVO_DRIVER_VISITORS_TARGETCOMPILERINFOVISITOR_H
 
 #include "compilers/TargetCompiler.h"
-#include "driver/visitors/AnalyzerVisitor.h"
+#include "visitors/AnalyzerVisitor.h"
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/MapVector.h"

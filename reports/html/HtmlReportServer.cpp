@@ -3,9 +3,9 @@
 #include "cli/ArgumentOptions.h"
 #include "cli/OptionTable.h"
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/html/ConnectionThreads.h"
 #include "reports/html/HtmlReportWriter.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/ADT/StringMap.h"
 #include "llvm/ADT/StringSwitch.h"

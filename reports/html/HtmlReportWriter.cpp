@@ -1,11 +1,11 @@
 #include "reports/html/HtmlReportWriter.h"
 
 #include "cli/Tool.h"
-#include "driver/OutputStreams.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/ScreeningReport.h"
 #include "reports/html/HtmlReportAssets.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallString.h"

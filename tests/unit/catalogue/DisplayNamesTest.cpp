@@ -1,4 +1,5 @@
-#include "support/CheckTagNames.h"
+#include "checks/CheckTagNames.h"
+#include "checks/CheckTags.h"
 #include "support/DisplayNames.h"
 #include "support/VariantPredicates.h"
 
@@ -26,7 +27,7 @@ TEST(DisplayNamesTest, OppositeEndsAndFallbacks) {
   EXPECT_EQ(getAutoFixParadigmName(AutoFixParadigm::Simd), "SIMD");
   EXPECT_EQ(getCheckTextId(44), "ZQR050");
   EXPECT_EQ(getCheckTextId(0), "");
-  EXPECT_EQ(getTagName(104), "EXP53-C++");
+  EXPECT_EQ(getCheckTagName(104), "EXP53-C++");
 }
 
 TEST(DisplayNamesTest, AccessKinds) {

@@ -1,7 +1,7 @@
 #include "cli/CrashMessage.h"
 #include "cli/ParsedArguments.h"
-#include "reports/OptionalPosition.h"
 #include "support/CrashContext.h"
+#include "support/OptionalPosition.h"
 
 #include "gtest/gtest.h"
 

@@ -1,8 +1,8 @@
 #include "RealCompilers.h"
 #include "compilers/CompilerFlags.h"
+#include "compilers/CompilerRunResult.h"
 #include "compilers/ReportCompile.h"
 #include "compilers/TargetCompilerCache.h"
-#include "results/CompilerRunResult.h"
 #include "support/FilePosition.h"
 
 #include "llvm/ADT/SmallString.h"

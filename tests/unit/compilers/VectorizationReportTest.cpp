@@ -1,5 +1,5 @@
+#include "compilers/VectorizationMerge.h"
 #include "compilers/VectorizationReportParser.h"
-#include "reports/VectorizationMerge.h"
 #include "support/FilePosition.h"
 
 #include "gtest/gtest.h"

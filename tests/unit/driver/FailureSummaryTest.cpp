@@ -1,7 +1,7 @@
 #include "driver/FailureSummary.h"
 
+#include "compilers/CompilerRunResult.h"
 #include "compilers/TargetCompiler.h"
-#include "results/CompilerRunResult.h"
 
 #include "gtest/gtest.h"
 

@@ -1,6 +1,6 @@
 #include "RecordingVisitor.h"
 
-#include "driver/visitors/MultipleVisitor.h"
+#include "visitors/MultipleVisitor.h"
 
 #include "gtest/gtest.h"
 

@@ -1,6 +1,6 @@
-#include "driver/OutputStreams.h"
+#include "support/OutputStreams.h"
 
-#include "cli/ArgumentFlag.h"
+#include "support/ArgumentFlag.h"
 
 #include "gtest/gtest.h"
 

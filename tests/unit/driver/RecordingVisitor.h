@@ -3,7 +3,7 @@
 #ifndef TALVO_TESTS_UNIT_DRIVER_RECORDINGVISITOR_H
 #define TALVO_TESTS_UNIT_DRIVER_RECORDINGVISITOR_H
 
-#include "driver/visitors/AnalyzerVisitor.h"
+#include "visitors/AnalyzerVisitor.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #include "compilers/TargetCompiler.h"
-#include "driver/OutputStreams.h"
 #include "reports/SimdVectorizationTable.h"
+#include "support/OutputStreams.h"
 
-#include "cli/ArgumentFlag.h"
+#include "support/ArgumentFlag.h"
 
 #include "llvm/Support/JSON.h"
 #include "llvm/Support/Path.h"

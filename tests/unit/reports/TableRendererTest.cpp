@@ -1,8 +1,8 @@
 #include "ReportFixtures.h"
 
-#include "driver/OutputStreams.h"
 #include "reports/JsonReportWriter.h"
 #include "reports/TableRenderer.h"
+#include "support/OutputStreams.h"
 
 #include "cli/Tool.h"
 

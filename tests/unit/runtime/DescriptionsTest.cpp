@@ -1,12 +1,12 @@
 // Module reports, invocation identity and the names of variables, as the
 // tool reads them from the analysis library.
-#include "driver/ModuleResult.h"
+#include "TempFiles.h"
 #include "support/FilePosition.h"
 #include "support/InvocationIdentity.h"
 #include "support/ModuleErrorInfo.h"
+#include "support/ModuleResult.h"
 #include "support/SourceLineCache.h"
 #include "support/VariableNames.h"
-#include "TempFiles.h"
 
 #include "model/Analysis.h"
 #include "model/ModuleReport.h"

@@ -1,8 +1,8 @@
 #include "support/EngineMessage.h"
 
-#include "cli/ArgumentFlag.h"
-#include "driver/OutputStreams.h"
 #include "model/Message.h"
+#include "support/ArgumentFlag.h"
+#include "support/OutputStreams.h"
 
 #include "llvm/Support/raw_ostream.h"
 

@@ -1,10 +1,10 @@
 #include "support/CsvField.h"
 #include "support/DecimalDigits.h"
+#include "support/NumberPluralizeAdapter.h"
 #include "support/PluralizeAdapter.h"
 #include "support/QuotedList.h"
 #include "support/ShellQuoting.h"
 #include "support/WordWrap.h"
-#include "driver/NumberPluralizeAdapter.h"
 
 #include "llvm/Support/FormatVariadic.h"
 

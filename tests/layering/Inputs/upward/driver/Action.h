@@ -1,0 +1,2 @@
+// The driver may include the ground floor.
+#include "support/Streams.h"

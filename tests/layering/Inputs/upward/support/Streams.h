@@ -1,0 +1,2 @@
+// A ground-floor header that reaches up to the driver.
+#include "driver/Action.h"

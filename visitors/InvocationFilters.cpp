@@ -1,0 +1,144 @@
+#include "visitors/InvocationFilters.h"
+
+#include "support/InvocationIdentity.h"
+#include "support/PathCompare.h"
+
+#include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/StringExtras.h"
+
+using namespace llvm;
+
+namespace talvo {
+
+// --- InvocationInputFilter
+
+VisitResult
+InvocationInputFilter::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  invocationDirectory = getInvocationDirectory(Invocation);
+  currentInputs.clear();
+  return inner->enterInvocation(Invocation);
+}
+
+VisitResult InvocationInputFilter::visitInputFile(StringRef Path) {
+  std::string Absolute =
+      makeAbsolutePath(Path, invocationDirectory.value_or(""));
+  currentInputs.insert(Absolute);
+  visitInputs.insert(Absolute);
+  return inner->visitInputFile(Path);
+}
+
+VisitResult InvocationInputFilter::exitInvocation() {
+  currentInputs.clear();
+  invocationDirectory.reset();
+  return inner->exitInvocation();
+}
+
+VisitResult InvocationInputFilter::endVisitation() {
+  currentInputs.clear();
+  return inner->endVisitation();
+}
+
+bool InvocationInputFilter::isOutsideInputs(ZQOpaquePosition *Position) const {
+  const char *Path = Position ? libzq_Position_getFilePath(Position) : nullptr;
+  if (!Path)
+    return true;
+  // The library reports absolute paths; a relative one belongs to the
+  // invocation's directory.
+  std::string Absolute =
+      makeAbsolutePath(Path, invocationDirectory.value_or(""));
+  if (!currentInputs.empty())
+    return !currentInputs.count(Absolute);
+  return !visitInputs.count(Absolute);
+}
+
+VisitResult
+InvocationInputFilter::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {
+  EngineHandle<ZQOpaquePosition> Position(libzq_Function_getPosition(F.get()),
+                                          libzq_Position_dispose);
+  if (isOutsideInputs(Position.get()))
+    return VisitResult::SkipChildren;
+  return inner->enterFunction(F);
+}
+
+VisitResult InvocationInputFilter::visitCheck(ZQOpaqueCheck *&Check) {
+  EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
+                                          libzq_PositionList_dispose);
+  unsigned Size = List ? libzq_PositionList_size(List.get()) : 0;
+  for (unsigned I = 0; I < Size; ++I) {
+    EngineHandle<ZQOpaquePosition> Position(
+        libzq_PositionList_get(List.get(), I), libzq_Position_dispose);
+    if (!isOutsideInputs(Position.get()))
+      return inner->visitCheck(Check);
+  }
+  return VisitResult::SkipChildren;
+}
+
+raw_ostream &InvocationInputFilter::printName(raw_ostream &OS) const {
+  if (currentInputs.empty())
+    return OS << "InvocationInputFilter (No invocations visited yet)";
+  OS << "InvocationInputFilter (";
+  ListSeparator Separator(", ");
+  for (const std::string &Input : currentInputs)
+    OS << Separator << Input;
+  return OS << ")";
+}
+
+// --- InvocationLanguageFilter
+
+VisitResult
+InvocationLanguageFilter::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  if (!languages.empty()) {
+    auto Language =
+        static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation));
+    if (!is_contained(languages, Language))
+      return VisitResult::SkipChildren;
+  }
+  return inner->enterInvocation(Invocation);
+}
+
+raw_ostream &InvocationLanguageFilter::printName(raw_ostream &OS) const {
+  OS << "InvocationLanguageFilter";
+  if (languages.empty())
+    return OS;
+  OS << " (";
+  ListSeparator Separator(", ");
+  for (SourceLanguage Language : languages) {
+    OS << Separator;
+    switch (Language) {
+    case SourceLanguage::C:
+      OS << "C";
+      break;
+    case SourceLanguage::Cxx:
+      OS << "C++";
+      break;
+    case SourceLanguage::Fortran:
+      OS << "Fortran";
+      break;
+    default:
+      OS << "Unknown";
+      break;
+    }
+  }
+  return OS << ")";
+}
+
+// --- RepeatedInvocationsFilter
+
+VisitResult
+RepeatedInvocationsFilter::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  if (!seen.insert(hashInvocation(Invocation)).second)
+    return VisitResult::SkipChildren;
+  return inner->enterInvocation(Invocation);
+}
+
+// --- RepeatedInvocationsCounter
+
+VisitResult
+RepeatedInvocationsCounter::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  auto [It, Inserted] = repetitions->try_emplace(hashInvocation(Invocation), 0);
+  if (!Inserted)
+    ++It->second;
+  return VisitResult::SkipChildren;
+}
+
+} // namespace talvo

@@ -1,0 +1,93 @@
+// The fan-out visitor: passes every event to a group of children, keeps per
+// nesting level which children still want the inside of the current
+// element, and folds their answers into one.
+#ifndef TALVO_VISITORS_MULTIPLEVISITOR_H
+#define TALVO_VISITORS_MULTIPLEVISITOR_H
+
+#include "visitors/AnalyzerVisitor.h"
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/SmallBitVector.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <vector>
+
+namespace talvo {
+
+enum class StopMode : uint8_t { WhenAll = 0, WhenAny = 1 };
+
+class MultipleVisitor : public AnalyzerVisitor {
+public:
+  MultipleVisitor(std::vector<VisitorPtr> Children, StopMode Mode)
+      : AnalyzerVisitor(VisitorKind::Multiple), children(std::move(Children)),
+        mode(Mode) {}
+
+  VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &F) override;
+  VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
+  VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
+  VisitResult exitScope(EngineHandle<ZQOpaqueScope> &S) override;
+  VisitResult
+  enterAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
+  VisitResult
+  exitAnalysisConfig(EngineHandle<ZQOpaqueAnalysisConfig> &C) override;
+  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &A) override;
+  VisitResult exitAnalysis(EngineHandle<ZQOpaqueAnalysis> &A) override;
+  VisitResult enterAnalyzedSection(ZQOpaqueAnalyzedSection *&S) override;
+  VisitResult exitAnalyzedSection(ZQOpaqueAnalyzedSection *&S) override;
+  VisitResult visitUsedVariable(ZQOpaqueUsedVariable *&V) override;
+  VisitResult visitCheck(ZQOpaqueCheck *&C) override;
+  VisitResult visitDirective(ZQOpaqueDirective *&D) override;
+  VisitResult visitMessages(uint32_t Kind,
+                            EngineHandle<ZQOpaqueMessageList> &L) override;
+  VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
+  VisitResult visitInputFile(llvm::StringRef Path) override;
+  VisitResult beginFileAnalysis() override;
+  VisitResult enterModuleConfig(EngineHandle<ZQOpaqueModuleConfig> &C) override;
+  VisitResult exitModuleConfig() override;
+  VisitResult exitInvocation() override;
+  VisitResult visitModuleReport(ModuleResult &R) override;
+  VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
+  VisitResult exitModule(EngineHandle<ZQOpaqueModule> &M) override;
+  VisitResult
+  visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
+  VisitResult visitModuleResult(ModuleResult &R) override;
+  VisitResult visitSaveFailure(llvm::StringRef Text) override;
+  VisitResult enterDependency(ZQOpaqueInvocation *&I) override;
+  VisitResult exitDependency(EngineHandle<ZQOpaqueModule> &M) override;
+  VisitResult visitDependencyResult(ModuleResult &R) override;
+  VisitResult enterPrescan(int Count) override;
+  VisitResult exitPrescan(int Count,
+                          EngineHandle<ZQOpaqueMessageList> &L) override;
+  VisitResult endPrescanTarget() override;
+  VisitResult beginPrescanTarget() override;
+  VisitResult enterFileParse(const char *Path) override;
+  VisitResult exitFileParse(PrescanParseResult R) override;
+  VisitResult beginVisitation() override;
+  VisitResult endVisitation() override;
+
+  llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
+    return OS << "Multiple";
+  }
+
+  /// Released children leave their slot empty.
+  const std::vector<VisitorPtr> &getChildren() const { return children; }
+  size_t getDepth() const { return activeSets.size(); }
+
+private:
+  enum class Level { Enter, Exit, Single };
+
+  template <typename Fn> VisitResult fanOut(Level Kind, Fn &&Call);
+  VisitResult combineResults(const llvm::SmallBitVector &Results) const;
+
+  llvm::SmallVector<llvm::SmallBitVector, 5> activeSets;
+  std::vector<VisitorPtr> children;
+  StopMode mode;
+};
+
+/// No visitor: empty; one: that visitor itself; more: a new group.
+VisitorPtr makeMultipleVisitor(llvm::ArrayRef<VisitorPtr> Visitors,
+                               StopMode Mode = StopMode::WhenAny);
+
+} // namespace talvo
+
+#endif
