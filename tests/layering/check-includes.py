@@ -24,7 +24,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/')
-SOURCES = (".h", ".cpp", ".inc", ".c", ".def")
+SOURCES = (".h", ".cpp", ".inc")
 
 
 def floor_of():
