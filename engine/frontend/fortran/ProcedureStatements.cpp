@@ -1,0 +1,763 @@
+// The statements of a Fortran procedure: blocks, loops, constructs,
+// input/output, allocation, calls and assignments.
+#include "frontend/fortran/ProcedureBuilder.h"
+
+#include "frontend/fortran/ConstantExpression.h"
+#include "frontend/fortran/FortranIntrinsics.h"
+#include "frontend/fortran/ProcedureSyntax.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace zq {
+
+// ---------------------------------------------------------------------------
+// Statements.
+
+std::vector<TSNode> ProcedureBuilder::itemsOf(TSNode Owner) {
+  std::vector<TSNode> Out;
+  for (TSNode K : namedChildrenOf(Owner))
+    if (isBlockItem(typeOf(K)))
+      Out.push_back(K);
+  return Out;
+}
+
+void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+  for (size_t I = Begin; I < End; ++I) {
+    TSNode N = Items[I];
+    if (is(N, "statement_label"))
+      continue; // labels belong to the statement that follows
+    if (!is(N, "do_label_statement")) {
+      statement(N);
+      continue;
+    }
+    // A labelled do loop runs up to and including the statement with its
+    // label; loops that share a terminal statement end together.
+    TSNode Ref = childOfType(N, "statement_label_reference");
+    std::optional<long long> Label = ts_node_is_null(Ref) ? std::nullopt : labelOf(Ref, Tree);
+    size_t Last = End - 1;
+    for (size_t K = I + 1; K < End && Label; ++K) {
+      TSNode C = Items[K];
+      if (is(C, "statement_label") && labelOf(C, Tree) == Label && K + 1 < End) {
+        Last = K + 1;
+        break;
+      }
+      if (is(C, "end_do_label_statement")) {
+        TSNode L = childOfType(C, "statement_label");
+        if (!ts_node_is_null(L) && labelOf(L, Tree) == Label) {
+          Last = K;
+          break;
+        }
+      }
+    }
+    labelledLoop(N, Items, I + 1, Last + 1, Items[Last]);
+    I = Last;
+  }
+}
+
+void ProcedureBuilder::statement(TSNode S) {
+  std::string_view T = typeOf(S);
+  Statement = ++Statements;
+  if (T == "assignment_statement")
+    return assignment(S);
+  if (T == "do_loop")
+    return doLoop(S);
+  if (T == "if_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      ifConstruct(K);
+    return;
+  }
+  if (T == "where_statement" || T == "select_case_statement" || T == "select_type_statement" ||
+      T == "select_rank_statement") {
+    for (TSNode K : T == "where_statement" ? namedChildrenOf(S) : std::vector<TSNode>{S})
+      clauses(K);
+    return;
+  }
+  if (T == "forall_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      forall(K);
+    return;
+  }
+  if (T == "block_construct")
+    return blockConstruct(S);
+  if (T == "associate_statement")
+    return associate(S);
+  if (T == "coarray_team_statement" || T == "coarray_critical_statement") {
+    std::vector<TSNode> Items = itemsOf(S);
+    return block(Items, 0, Items.size());
+  }
+  if (T == "keyword_statement")
+    return keywordStatement(S);
+  if (T == "stop_statement") {
+    for (TSNode K : namedChildrenOf(S))
+      expression(K);
+    return exitLoops(Loops.size());
+  }
+  if (T == "arithmetic_if_statement") {
+    Current->HasConditionals = true;
+    for (TSNode K : namedChildrenOf(S))
+      if (is(K, "parenthesized_expression"))
+        expression(K);
+    unsupported(UnsupportedFeature::ArithmeticIf, S);
+    return exitLoops(Loops.size());
+  }
+  if (T == "subroutine_call")
+    return subroutineCall(S);
+  if (T == "call_expression") {
+    expression(S);
+    return;
+  }
+  if (T == "pointer_association_statement") {
+    std::vector<TSNode> K = namedChildrenOf(S);
+    if (K.size() != 2)
+      return;
+    // The target becomes reachable through the pointer: its address escapes.
+    if (isNameNode(K[1]) || is(K[1], "call_expression") || is(K[1], "derived_type_member_expression"))
+      lvalue(K[1], UseKind::Update, '?', /*Escapes=*/true);
+    else
+      expression(K[1]);
+    lvalue(K[0], UseKind::Write, 0);
+    return;
+  }
+  if (T == "allocate_statement" || T == "deallocate_statement" || T == "nullify_statement")
+    return allocation(S);
+  if (T == "read_statement" || T == "write_statement" || T == "print_statement" ||
+      T == "open_statement" || T == "close_statement" || T == "inquire_statement" ||
+      T == "file_position_statement")
+    return io(S);
+  if (T == "assign_statement") {
+    unsupported(UnsupportedFeature::AssignedGoto, S);
+    for (TSNode K : namedChildrenOf(S))
+      if (isNameNode(K))
+        lvalue(K, UseKind::Write, 0);
+    return;
+  }
+  if (T == "entry_statement")
+    return unsupported(UnsupportedFeature::EntryStatement, S);
+  if (T == "coarray_statement") {
+    // Synchronisation between images.
+    Current->HasUnknownCalls = true;
+    return;
+  }
+  if (T.substr(0, 7) == "preproc") {
+    std::vector<TSNode> Items = itemsOf(S);
+    return block(Items, 0, Items.size());
+  }
+  // format, include, end do with a label, a macro: nothing to model.
+}
+
+ScopeNode &ProcedureBuilder::newLoop(uint32_t Begin, uint32_t End) {
+  auto Node = std::make_shared<ScopeNode>();
+  Node->IsLoop = true;
+  Node->Begin = Map.position(Begin);
+  Node->End = Map.lastCharacter(Begin, End);
+  Node->FunctionName = FunctionName;
+  Node->Lang = LangFortran;
+  Node->Depth = static_cast<unsigned>(Loops.size()) + 1;
+  Node->Parent = Current->shared_from_this();
+  Current->Children.push_back(Node);
+  return *Node;
+}
+
+void ProcedureBuilder::loopBody(ScopeNode &Loop, const std::string &Label,
+                                const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Loops.push_back(&Loop);
+  LoopNames.push_back(Label);
+  Guards.push_back(Loop.Begin.FileOffset);
+  block(Items, Begin, End);
+  Guards.pop_back();
+  LoopNames.pop_back();
+  Loops.pop_back();
+  Current = Parent;
+}
+
+void ProcedureBuilder::doLoop(TSNode LoopNode) {
+  ScopeNode &Loop = newLoop(ts_node_start_byte(LoopNode), ts_node_end_byte(LoopNode));
+  std::string Label;
+  TSNode Start = childOfType(LoopNode, "block_label_start_expression");
+  if (!ts_node_is_null(Start)) {
+    // The construct name ("name:"), which sits under an anonymous node.
+    std::string_view Text = Tree.textOf(Start);
+    Label = compactText(Text.substr(0, Text.find(':')));
+  }
+  TSNode Do = childOfType(LoopNode, "do_statement");
+  if (!ts_node_is_null(Do))
+    loopHeader(Do, Loop);
+  std::vector<TSNode> Items = itemsOf(LoopNode);
+  loopBody(Loop, Label, Items, 0, Items.size());
+}
+
+void ProcedureBuilder::labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin,
+                                    size_t End, TSNode Last) {
+  ScopeNode &Loop = newLoop(ts_node_start_byte(Do), ts_node_end_byte(Last));
+  TSNode Control = childOfType(Do, "loop_control_expression");
+  if (!ts_node_is_null(Control))
+    countedHeader(Control, Loop);
+  loopBody(Loop, "", Items, Begin, End);
+}
+
+void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
+  TSNode Control = childOfType(Do, "loop_control_expression");
+  if (!ts_node_is_null(Control))
+    return countedHeader(Control, Loop);
+  TSNode While = childOfType(Do, "while_statement");
+  if (!ts_node_is_null(While)) {
+    readEveryIteration(While, Loop);
+    return;
+  }
+  TSNode Concurrent = childOfType(Do, "concurrent_statement");
+  if (!ts_node_is_null(Concurrent)) {
+    TSNode Header = childOfType(Concurrent, "concurrent_header");
+    if (!ts_node_is_null(Header))
+      concurrentHeader(Header, Loop);
+    // local(x, y) and local_init(z): a copy of each name per iteration.
+    for (TSNode L : namedChildrenOf(Concurrent)) {
+      if (!is(L, "concurrent_locality"))
+        continue;
+      std::vector<SyntaxChild> K = childrenOf(L);
+      std::string Kind = K.empty() ? "" : lowerName(Tree.textOf(K.front().Node));
+      if (Kind != "local" && Kind != "local_init")
+        continue;
+      for (TSNode N : namedChildrenOf(L))
+        if (isNameNode(N))
+          if (const FortranSymbol *S = symbolOf(N); S && S->Var)
+            Loop.Declared.push_back(S->Var);
+    }
+  }
+  // "do" alone loops until an exit.
+}
+
+void ProcedureBuilder::readEveryIteration(TSNode N, ScopeNode &Loop) {
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Guards.push_back(Loop.Begin.FileOffset);
+  for (TSNode K : namedChildrenOf(N))
+    expression(K);
+  Guards.pop_back();
+  Current = Parent;
+}
+
+void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
+  // var = start, end [, step]: the bounds are evaluated once, before the loop.
+  std::vector<TSNode> K = namedChildrenOf(Control);
+  if (K.size() < 3)
+    return;
+  TSNode Var = K[0], Lo = K[1], Hi = K[2];
+  TSNode Step = K.size() > 3 ? K[3] : TSNode{};
+  for (size_t I = 1; I < K.size(); ++I)
+    expression(K[I]);
+  const FortranSymbol *S = isNameNode(Var) ? symbolOf(Var) : nullptr;
+  ConstantLookup Lookup = [this](const std::string &N) -> std::optional<long long> {
+    const FortranSymbol *Sym = Table->find(N);
+    return Sym && Sym->IsConstant ? Sym->Value : std::nullopt;
+  };
+  std::optional<long long> StepValue = ts_node_is_null(Step) ? std::optional<long long>(1)
+                                                             : integerConstant(Step, Tree, Lookup);
+  // The loop control runs on every iteration: increment and test.
+  Loop.Ops.OtherOps += 2;
+  ScopeNode *Parent = Current;
+  Current = &Loop;
+  Guards.push_back(Loop.Begin.FileOffset);
+  if (S && S->Var)
+    addUse(S->Var, UseKind::Update, '+', Var);
+  Guards.pop_back();
+  Current = Parent;
+  if (!S || !S->Var || S->IsArray || !S->IsInteger || !StepValue || *StepValue == 0)
+    return;
+  Loop.Countable = true;
+  Loop.Induction = S->Var;
+  Loop.Step = *StepValue;
+  std::optional<long long> L = integerConstant(Lo, Tree, Lookup), H = integerConstant(Hi, Tree, Lookup);
+  std::string LoText = L ? std::to_string(*L) : compactText(Tree.textOf(Lo));
+  std::string HiText = H ? std::to_string(*H) : compactText(Tree.textOf(Hi));
+  if (Loop.Step > 0) {
+    Loop.LowerText = LoText;
+    Loop.UpperText = H ? std::to_string(*H + 1) : HiText + "+1";
+  } else {
+    Loop.LowerText = HiText;
+    Loop.UpperText = L ? std::to_string(*L + 1) : LoText + "+1";
+  }
+  if (L && H) {
+    long long Trips = (*H - *L + Loop.Step) / Loop.Step;
+    Loop.TripCount = Trips > 0 ? Trips : 0;
+  }
+}
+
+void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
+  // Every index is private to the loop; the first one is the induction
+  // variable the access patterns are measured against, and the trip count
+  // is the product over all indices.
+  ConstantLookup Lookup = [this](const std::string &N) -> std::optional<long long> {
+    const FortranSymbol *Sym = Table->find(N);
+    return Sym && Sym->IsConstant ? Sym->Value : std::nullopt;
+  };
+  std::optional<long long> Trips = 1;
+  bool First = true;
+  for (TSNode C : namedChildrenOf(Header)) {
+    if (is(C, "concurrent_mask")) {
+      readEveryIteration(C, Loop);
+      Loop.HasConditionals = true;
+      continue;
+    }
+    if (!is(C, "concurrent_control"))
+      continue;
+    std::vector<TSNode> K = namedChildrenOf(C);
+    if (K.empty() || !isNameNode(K[0]))
+      continue;
+    TSNode Lo = fieldOf(C, "initial"), Hi = fieldOf(C, "final"), Step = fieldOf(C, "step");
+    for (TSNode B : {Lo, Hi, Step})
+      if (!ts_node_is_null(B))
+        expression(B);
+    const FortranSymbol *S = symbolOf(K[0]);
+    std::optional<long long> StepValue =
+        ts_node_is_null(Step) ? std::optional<long long>(1) : integerConstant(Step, Tree, Lookup);
+    std::optional<long long> L = integerConstant(Lo, Tree, Lookup),
+                             H = integerConstant(Hi, Tree, Lookup);
+    if (L && H && StepValue && *StepValue != 0 && Trips) {
+      long long T = (*H - *L + *StepValue) / *StepValue;
+      Trips = *Trips * (T > 0 ? T : 0);
+    } else {
+      Trips.reset();
+    }
+    Loop.Ops.OtherOps += 2;
+    if (!S || !S->Var)
+      continue;
+    ScopeNode *Parent = Current;
+    Current = &Loop;
+    Guards.push_back(Loop.Begin.FileOffset);
+    addUse(S->Var, UseKind::Update, '+', K[0]);
+    Guards.pop_back();
+    Current = Parent;
+    if (!First) {
+      Loop.Declared.push_back(S->Var);
+      continue;
+    }
+    First = false;
+    if (S->IsArray || !S->IsInteger || !StepValue || *StepValue == 0)
+      continue;
+    Loop.Countable = true;
+    Loop.Induction = S->Var;
+    Loop.Step = *StepValue;
+    std::string LoText = L ? std::to_string(*L) : compactText(Tree.textOf(Lo));
+    std::string HiText = H ? std::to_string(*H) : compactText(Tree.textOf(Hi));
+    Loop.LowerText = Loop.Step > 0 ? LoText : HiText;
+    Loop.UpperText = Loop.Step > 0 ? (H ? std::to_string(*H + 1) : HiText + "+1")
+                                   : (L ? std::to_string(*L + 1) : LoText + "+1");
+  }
+  if (Loop.Countable && Trips)
+    Loop.TripCount = *Trips;
+}
+
+void ProcedureBuilder::ifConstruct(TSNode If) {
+  // The first condition always runs; everything after it only sometimes.
+  Current->HasConditionals = true;
+  bool Inline = is(If, "inline_if_statement");
+  bool ConditionSeen = false;
+  Guards.push_back(offsetOf(If));
+  std::vector<TSNode> Items;
+  auto Flush = [&] {
+    block(Items, 0, Items.size());
+    Items.clear();
+  };
+  for (TSNode K : namedChildrenOf(If)) {
+    if (!ConditionSeen && is(K, "parenthesized_expression")) {
+      Guards.pop_back();
+      expression(K);
+      Guards.push_back(offsetOf(If));
+      ConditionSeen = true;
+      continue;
+    }
+    if (is(K, "elseif_clause") || is(K, "else_clause")) {
+      Flush();
+      for (TSNode C : namedChildrenOf(K)) {
+        if (is(C, "parenthesized_expression"))
+          expression(C);
+        else if (isBlockItem(typeOf(C)))
+          Items.push_back(C);
+      }
+      Flush();
+      continue;
+    }
+    if (isBlockItem(typeOf(K)) || (Inline && ConditionSeen && !is(K, "end_if_statement")))
+      Items.push_back(K);
+  }
+  Flush();
+  Guards.pop_back();
+}
+
+void ProcedureBuilder::clauses(TSNode Construct) {
+  // where, select case, select type, select rank: a selector or mask that
+  // always runs, then clauses that run only sometimes.
+  Current->HasConditionals = true;
+  bool Inline = is(Construct, "inline_where_statement");
+  bool HeadSeen = false;
+  std::vector<TSNode> Items;
+  auto Flush = [&] {
+    Guards.push_back(offsetOf(Construct));
+    block(Items, 0, Items.size());
+    Guards.pop_back();
+    Items.clear();
+  };
+  for (TSNode K : namedChildrenOf(Construct)) {
+    std::string_view T = typeOf(K);
+    if (!HeadSeen && (T == "parenthesized_expression" || T == "selector")) {
+      for (TSNode E : T == "selector" ? namedChildrenOf(K) : std::vector<TSNode>{K})
+        expression(E);
+      HeadSeen = true;
+      continue;
+    }
+    if (T == "case_statement" || T == "type_statement" || T == "rank_statement" ||
+        T == "elsewhere_clause") {
+      Flush();
+      for (TSNode C : namedChildrenOf(K)) {
+        std::string_view CT = typeOf(C);
+        if (CT == "case_value_range_list" || CT == "parenthesized_expression")
+          expression(C);
+        else if (isBlockItem(CT))
+          Items.push_back(C);
+      }
+      Flush();
+      continue;
+    }
+    if (isBlockItem(T) || (Inline && HeadSeen))
+      Items.push_back(K);
+  }
+  Flush();
+}
+
+void ProcedureBuilder::forall(TSNode Forall) {
+  // forall assigns arrays over index ranges; its indices are written, its
+  // bounds read, and its statements run for the selected indices only.
+  Current->HasConditionals = true;
+  std::vector<TSNode> Items;
+  bool Inline = is(Forall, "inline_forall_statement");
+  for (TSNode K : namedChildrenOf(Forall)) {
+    std::string_view T = typeOf(K);
+    if (T == "triplet_spec") {
+      std::vector<TSNode> P = namedChildrenOf(K);
+      for (size_t I = 1; I < P.size(); ++I)
+        expression(P[I]);
+      if (!P.empty() && isNameNode(P[0]))
+        lvalue(P[0], UseKind::Write, 0);
+    } else if (T == "logical_expression" || T == "relational_expression") {
+      expression(K);
+    } else if (isBlockItem(T) || (Inline && T != "end_forall_statement")) {
+      Items.push_back(K);
+    }
+  }
+  Guards.push_back(offsetOf(Forall));
+  block(Items, 0, Items.size());
+  Guards.pop_back();
+}
+
+void ProcedureBuilder::blockConstruct(TSNode Block) {
+  // Local declarations: the block's own names hide the enclosing ones.
+  auto Saved = Table;
+  Table = std::make_shared<SymbolTable>(Saved);
+  DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
+  std::vector<TSNode> Items;
+  for (TSNode K : namedChildrenOf(Block)) {
+    if (Reader.read(K))
+      continue;
+    if (isBlockItem(typeOf(K)))
+      Items.push_back(K);
+  }
+  for (const VarRef &V : Reader.finish())
+    Current->Declared.push_back(V);
+  for (const UnmodelledConstruct &U : Reader.Unmodelled)
+    unsupported(U.Feature, U.Where);
+  block(Items, 0, Items.size());
+  Table = Saved;
+}
+
+void ProcedureBuilder::associate(TSNode Assoc) {
+  // An associate name stands for its selector: a variable (or element)
+  // selector makes the name another way to reach that variable.
+  auto Saved = Table;
+  Table = std::make_shared<SymbolTable>(Saved);
+  for (TSNode A : namedChildrenOf(Assoc)) {
+    if (!is(A, "association"))
+      continue;
+    TSNode Name = fieldOf(A, "name"), Sel = fieldOf(A, "selector");
+    if (ts_node_is_null(Name) || ts_node_is_null(Sel))
+      continue;
+    expression(Sel);
+    TSNode Root = Sel;
+    while (is(Root, "call_expression") || is(Root, "derived_type_member_expression"))
+      Root = namedChildrenOf(Root).front();
+    const FortranSymbol *S = isNameNode(Root) ? Saved->find(name(Root)) : nullptr;
+    if (S && S->Var) {
+      FortranSymbol Alias = *S;
+      Alias.IsArray = S->IsArray && ts_node_eq(Root, Sel);
+      Table->add(name(Name), Alias);
+      continue;
+    }
+    auto Type = std::make_shared<TypeInfo>();
+    Type->Kind = KindScalar;
+    auto V = std::make_shared<VarInfo>();
+    V->Name = name(Name);
+    V->Type = Type;
+    V->Lang = LangFortran;
+    V->Declaration = at(Name);
+    FortranSymbol Local;
+    Local.Var = V;
+    Table->add(V->Name, Local);
+    Current->Declared.push_back(V);
+    addUse(V, UseKind::Write, 0, Name);
+  }
+  std::vector<TSNode> Items = itemsOf(Assoc);
+  block(Items, 0, Items.size());
+  Table = Saved;
+}
+
+void ProcedureBuilder::keywordStatement(TSNode S) {
+  std::vector<SyntaxChild> K = childrenOf(S);
+  if (K.empty())
+    return;
+  std::string Word = lowerName(Tree.textOf(K.front().Node));
+  if (Word == "continue" || Word == "cycle")
+    return;
+  if (Word == "exit") {
+    // exit leaves the innermost loop, or every loop up to the named one.
+    std::string Target;
+    for (TSNode N : namedChildrenOf(S))
+      Target = name(N);
+    size_t Count = 1;
+    if (!Target.empty())
+      for (size_t I = LoopNames.size(); I-- > 0;)
+        if (LoopNames[I] == Target) {
+          Count = LoopNames.size() - I;
+          break;
+        }
+    return exitLoops(Count);
+  }
+  if (Word == "return") {
+    for (TSNode N : namedChildrenOf(S))
+      expression(N);
+    return exitLoops(Loops.size());
+  }
+  // go to: plain, computed "go to (10, 20) k" or assigned "go to k (10, 20)".
+  bool Computed = false, Assigned = false, SeenLabel = false;
+  for (const SyntaxChild &C : K) {
+    if (typeOf(C.Node) == "(" && !SeenLabel)
+      Computed = true;
+    if (is(C.Node, "statement_label_reference"))
+      SeenLabel = true;
+    else if (ts_node_is_named(C.Node)) {
+      expression(C.Node);
+      Assigned = Assigned || !SeenLabel;
+    }
+  }
+  unsupported(Computed   ? UnsupportedFeature::ComputedGoto
+              : Assigned ? UnsupportedFeature::AssignedGoto
+                         : UnsupportedFeature::GotoStatement,
+              S);
+  exitLoops(Loops.size());
+}
+
+void ProcedureBuilder::inputItem(TSNode Item) {
+  if (!is(Item, "implied_do_loop_expression")) {
+    lvalue(Item, UseKind::Write, 0);
+    return;
+  }
+  // (items, i = lo, hi): the bounds are read, the index and the items
+  // written.
+  TSNode Control = childOfType(Item, "loop_control_expression");
+  if (!ts_node_is_null(Control)) {
+    std::vector<TSNode> K = namedChildrenOf(Control);
+    for (size_t I = 1; I < K.size(); ++I)
+      expression(K[I]);
+    if (!K.empty() && isNameNode(K[0]))
+      lvalue(K[0], UseKind::Write, 0);
+  }
+  for (TSNode K : namedChildrenOf(Item))
+    if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
+      inputItem(K);
+}
+
+void ProcedureBuilder::io(TSNode S) {
+  // Input and output run in order: nothing around them can run in parallel.
+  Current->HasUnknownCalls = true;
+  bool Inquire = is(S, "inquire_statement");
+  for (TSNode K : namedChildrenOf(S)) {
+    std::string_view T = typeOf(K);
+    if (T == "input_item_list") {
+      for (TSNode Item : namedChildrenOf(K))
+        inputItem(Item);
+    } else if (T == "keyword_argument") {
+      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
+      bool Output = Spec == "iostat" || Spec == "iomsg" || Spec == "size" || Spec == "newunit" ||
+                    (Inquire && Spec != "unit" && Spec != "file");
+      if (ts_node_is_null(Value))
+        continue;
+      if (Output)
+        lvalue(Value, UseKind::Write, 0);
+      else
+        expression(Value);
+    } else if (T == "unit_identifier" || T == "format_identifier") {
+      for (TSNode E : namedChildrenOf(K))
+        if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
+          expression(E);
+    } else {
+      expression(K);
+    }
+  }
+}
+
+void ProcedureBuilder::allocation(TSNode S) {
+  bool Allocate = is(S, "allocate_statement");
+  for (TSNode K : namedChildrenOf(S)) {
+    std::string_view T = typeOf(K);
+    if (T == "keyword_argument") {
+      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
+      if (ts_node_is_null(Value))
+        continue;
+      if (Spec == "stat" || Spec == "errmsg")
+        lvalue(Value, UseKind::Write, 0);
+      else
+        expression(Value);
+      continue;
+    }
+    if (T == "intrinsic_type" || T == "derived_type")
+      continue;
+    TSNode Object = K;
+    if (Allocate && T == "coarray_allocation")
+      Object = namedChildrenOf(K).front();
+    if (Allocate && is(Object, "sized_allocation")) {
+      std::vector<TSNode> P = namedChildrenOf(Object);
+      if (P.size() == 2)
+        for (TSNode B : namedChildrenOf(P[1]))
+          expression(B);
+      Object = P.front();
+    }
+    // The whole variable gets new storage (or loses it).
+    if (isNameNode(Object)) {
+      if (const FortranSymbol *Sym = symbolOf(Object); Sym && Sym->Var)
+        addUse(Sym->Var, UseKind::Write, 0, Object);
+    } else {
+      member(Object, UseKind::Write, 0, false);
+    }
+  }
+}
+
+void ProcedureBuilder::subroutineCall(TSNode S) {
+  TSNode Callee = fieldOf(S, "subroutine");
+  TSNode Args = childOfType(S, "argument_list");
+  if (isNameNode(Callee)) {
+    call(name(Callee), Args, Callee);
+    return;
+  }
+  // A type-bound procedure (obj%proc): it may change the object.
+  Current->HasUnknownCalls = true;
+  if (!ts_node_is_null(Callee))
+    lvalue(Callee, UseKind::Update, '?', true);
+  if (!ts_node_is_null(Args))
+    for (TSNode A : namedChildrenOf(Args))
+      argument(A, Intent::None, false);
+}
+
+void ProcedureBuilder::assignment(TSNode S) {
+  TSNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
+  if (ts_node_is_null(L) || ts_node_is_null(R))
+    return;
+  if (updateInPlace(L, R) || extremumInPlace(L, R) || logicalInPlace(L, R))
+    return;
+  expression(R);
+  lvalue(L, UseKind::Write, 0);
+}
+
+bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {
+  // x = x .and. e, x = e .or. x: logical reductions.
+  if (!is(R, "logical_expression"))
+    return false;
+  std::string Op = operatorOf(R, Tree);
+  if (Op != ".and." && Op != ".or.")
+    return false;
+  std::string Target = compactText(Tree.textOf(L));
+  TSNode Left = fieldOf(R, "left"), Right = fieldOf(R, "right");
+  TSNode Other = compactText(Tree.textOf(Left)) == Target    ? Right
+                 : compactText(Tree.textOf(Right)) == Target ? Left
+                                                             : TSNode{};
+  if (ts_node_is_null(Other))
+    return false;
+  expression(Other);
+  Current->Ops.OtherOps++;
+  lvalue(L, UseKind::Update, Op == ".and." ? '&' : '|');
+  return true;
+}
+
+bool ProcedureBuilder::extremumInPlace(TSNode L, TSNode R) {
+  // x = max(x, e, ...) and x = min(...): an update with the intrinsic.
+  if (!is(R, "call_expression") || !isNameNode(calleeOf(R)))
+    return false;
+  std::string N = name(calleeOf(R));
+  if ((N != "max" && N != "min") || Table->find(N) || File.Procedures.count(N))
+    return false;
+  std::vector<TSNode> Args = namedChildrenOf(argumentListOf(R));
+  std::string Target = compactText(Tree.textOf(L));
+  auto Self = std::find_if(Args.begin(), Args.end(), [&](TSNode A) {
+    return compactText(Tree.textOf(A)) == Target;
+  });
+  if (Args.size() < 2 || Self == Args.end())
+    return false;
+  bool Floating = isFloating(L);
+  for (TSNode A : Args)
+    if (!ts_node_eq(A, *Self))
+      Floating = expression(A).Floating || Floating;
+  Current->HasMathCalls = true;
+  countOperation(Floating);
+  lvalue(L, UseKind::Update, N == "max" ? 'M' : 'm');
+  return true;
+}
+
+bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
+  // x = x op e, x = e op x (op commutative) and chains such as
+  // x = x + a + b update x in place.
+  if (!is(R, "math_expression"))
+    return false;
+  std::string Target = compactText(Tree.textOf(L));
+  std::string Op = operatorOf(R, Tree);
+  if (Op != "+" && Op != "-" && Op != "*")
+    return false;
+  char Family = Op == "*" ? '*' : '+';
+  std::vector<TSNode> Others, Ops;
+  // Down the left operands while the operators stay in the family.
+  TSNode Spine = R;
+  std::vector<TSNode> Path;
+  while (is(Spine, "math_expression")) {
+    std::string O = operatorOf(Spine, Tree);
+    bool InFamily = Family == '*' ? O == "*" : (O == "+" || O == "-");
+    if (!InFamily)
+      break;
+    Path.push_back(Spine);
+    Spine = fieldOf(Spine, "left");
+  }
+  bool Found = !ts_node_is_null(Spine) && compactText(Tree.textOf(Spine)) == Target &&
+               !Path.empty();
+  if (Found) {
+    for (auto It = Path.rbegin(); It != Path.rend(); ++It)
+      Others.push_back(fieldOf(*It, "right"));
+    Ops = Path;
+  } else if ((Op == "+" || Op == "*") &&
+             compactText(Tree.textOf(fieldOf(R, "right"))) == Target) {
+    Others.push_back(fieldOf(R, "left"));
+    Ops.push_back(R);
+    Found = true;
+  }
+  if (!Found)
+    return false;
+  bool Floating = isFloating(L);
+  for (TSNode O : Others)
+    Floating = expression(O).Floating || Floating;
+  for (size_t I = 0; I < Ops.size(); ++I)
+    countOperation(Floating);
+  lvalue(L, UseKind::Update, Family);
+  return true;
+}
+
+} // namespace zq

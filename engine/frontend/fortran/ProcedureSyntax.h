@@ -1,0 +1,35 @@
+// Small questions about the syntax tree that the procedure builder asks
+// while it walks statements and expressions.
+#ifndef ZQ_FRONTEND_FORTRAN_PROCEDURESYNTAX_H
+#define ZQ_FRONTEND_FORTRAN_PROCEDURESYNTAX_H
+
+#include "frontend/fortran/FortranSyntax.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zq {
+
+/// A name: an identifier or a name the preprocessor defines.
+bool isNameNode(TSNode N);
+
+/// Members of the grammar's statement supertype, and what else may stand
+/// among the items of a statement block.
+bool isBlockItem(std::string_view T);
+
+/// The label number of a statement_label or a label reference.
+std::optional<long long> labelOf(TSNode N, const SyntaxTree &Tree);
+
+/// The operator text of an expression node with an "operator" field.
+std::string operatorOf(TSNode E, const SyntaxTree &Tree);
+
+/// The argument list of a call or array reference; a null node without one.
+TSNode argumentListOf(TSNode Call);
+
+/// The called name (or referenced array) of a call expression.
+TSNode calleeOf(TSNode Call);
+
+} // namespace zq
+
+#endif
