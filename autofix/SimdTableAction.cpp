@@ -11,6 +11,7 @@
 #include "driver/ModuleConfigs.h"
 #include "driver/RunSummary.h"
 #include "driver/VisitConfiguration.h"
+#include "driver/visitors/InvocationFilters.h"
 #include "driver/visitors/MultipleVisitor.h"
 #include "driver/visitors/ProgressPrinters.h"
 #include "reports/SimdVectorizationTable.h"
@@ -52,8 +53,12 @@ VisitorPtr SIMDTableParallelizationAction::createVisitor() {
                              visitConfiguration);
   if (!Chain)
     return nullptr;
-  return addPrescanPrinter(std::move(Chain), tool, streams,
-                           visitConfiguration);
+  Chain = addPrescanPrinter(std::move(Chain), tool, streams,
+                            visitConfiguration);
+  if (!Chain)
+    return nullptr;
+  // Outermost: the progress printer lets every invocation through.
+  return std::make_shared<RepeatedInvocationsFilter>(std::move(Chain));
 }
 
 void SIMDTableParallelizationAction::printErrors() {
