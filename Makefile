@@ -51,13 +51,16 @@ test-threads: deps
 	@cd $(TSAN_BUILD) && ctest --output-on-failure -R '^tsan\.'
 
 # make sanitize-test: the unit and lit tests of a build of the whole tool
-# with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder,
+# and the fuzz targets of tests/fuzz (built with clang) for a fixed number of
+# inputs each.
 SANITIZE_BUILD ?= build-sanitize
+SANITIZE_COMPILERS = $(if $(shell command -v clang++-19),-DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)
 sanitize-test: deps
 	@$(MAKE) --no-print-directory configure BUILD=$(SANITIZE_BUILD) \
-	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DTALVO_SANITIZE=ON"
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DTALVO_SANITIZE=ON $(SANITIZE_COMPILERS)"
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|lit)$$'
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|lit|fuzz)$$'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

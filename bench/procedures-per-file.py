@@ -51,17 +51,25 @@ def main():
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
     sizes = [int(s) for s in args.sizes.split(',')]
     with tempfile.TemporaryDirectory() as work:
+        # The start-up of a run (loading libclang, the checks) costs the same
+        # for every size: the time per procedure leaves out that of a file of
+        # one procedure.
         print('| language | procedures | seconds | µs per procedure |')
         print('|---|---:|---:|---:|')
         for language, ext, source, compiler in (
                 ('C', 'c', c_source, 'gcc'), ('Fortran', 'f90', fortran_source, 'gfortran')):
-            for n in sizes:
+            base = None
+            for n in [1] + sizes:
                 name = 'p%d.%s' % (n, ext)
                 with open(os.path.join(work, name), 'w') as f:
                     f.write(source(n))
                 seconds = best([talvo, 'checks', '--', compiler, '-c', name], work,
                                args.repeat)
-                print('| %s | %d | %.2f | %.1f |' % (language, n, seconds, seconds / n * 1e6))
+                if base is None:
+                    base = seconds
+                    continue
+                print('| %s | %d | %.2f | %.1f |' % (language, n, seconds,
+                                                     max(seconds - base, 0) / n * 1e6))
                 sys.stdout.flush()
         # A response file of many words: the cost of each word.
         print()

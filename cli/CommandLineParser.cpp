@@ -244,10 +244,9 @@ std::optional<int> runDatabaseMaintenance(ParsedArgumentsData &Data,
 
 } // namespace
 
-std::variant<ParsedArguments, int> parseCommandLine(int Argc,
-                                                    const char *const *Argv,
-                                                    raw_ostream &Out,
-                                                    raw_ostream &Err) {
+std::variant<std::unique_ptr<ParsedArgumentsData>, int>
+readCommandLine(int Argc, const char *const *Argv, raw_ostream &Out,
+                raw_ostream &Err) {
   StringRef ProgramName = Argc > 0 && Argv[0] ? Argv[0] : "talvo";
 
   std::variant<std::string, int> ConfigWords =
@@ -295,6 +294,19 @@ std::variant<ParsedArguments, int> parseCommandLine(int Argc,
     return 1;
   if (std::optional<int> Status = runInformationalOption(*Data, Out, Err))
     return *Status;
+  return Data;
+}
+
+std::variant<ParsedArguments, int> parseCommandLine(int Argc,
+                                                    const char *const *Argv,
+                                                    raw_ostream &Out,
+                                                    raw_ostream &Err) {
+  std::variant<std::unique_ptr<ParsedArgumentsData>, int> Read =
+      readCommandLine(Argc, Argv, Out, Err);
+  if (int *Status = std::get_if<int>(&Read))
+    return *Status;
+  std::unique_ptr<ParsedArgumentsData> Data =
+      std::move(std::get<std::unique_ptr<ParsedArgumentsData>>(Read));
 
   // With `rewrite -o -` standard output carries the code alone.
   raw_ostream &RunOut = Data->writesCodeToStandardOutput() ? Err : Out;

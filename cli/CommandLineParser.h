@@ -6,6 +6,7 @@
 
 #include "llvm/Support/raw_ostream.h"
 
+#include <memory>
 #include <variant>
 
 namespace talvo {
@@ -13,6 +14,14 @@ namespace talvo {
 /// Either the parsed arguments or the exit status of a run that ends while
 /// parsing (an error, or an informational option such as --help). Messages
 /// go to Err and start with argv[0].
+/// The first steps of parseCommandLine: the words expanded, merged with the
+/// configuration file's and parsed, the derived settings checked and the
+/// informational options run. Reads no file but the configuration file and
+/// response files, and writes none.
+std::variant<std::unique_ptr<ParsedArgumentsData>, int>
+readCommandLine(int Argc, const char *const *Argv, llvm::raw_ostream &Out,
+                llvm::raw_ostream &Err);
+
 std::variant<ParsedArguments, int> parseCommandLine(int Argc,
                                                     const char *const *Argv,
                                                     llvm::raw_ostream &Out,

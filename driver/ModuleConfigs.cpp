@@ -7,9 +7,12 @@
 #include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
 #include "support/Environment.h"
+#include "support/InvocationIdentity.h"
 #include "support/NamedTimer.h"
 #include "visitors/FilterChain.h"
 
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/ScopeExit.h"
 
 #include <set>
@@ -141,6 +144,15 @@ void buildModuleConfigs(VisitAction &Action) {
     if (Selection->enterInvocation(Invocation) != VisitResult::SkipChildren)
       Action.selectedModuleConfigs.push_back(Config);
   }
+}
+
+void dropRepeatedSelections(VisitAction &Action) {
+  llvm::DenseSet<llvm::hash_code> Seen;
+  llvm::erase_if(Action.selectedModuleConfigs, [&](ModuleConfigHandle &Config) {
+    ZQOpaqueInvocation *Invocation =
+        Config ? libzq_ModuleConfig_getInvocation(Config.get()) : nullptr;
+    return Invocation && !Seen.insert(hashInvocation(Invocation)).second;
+  });
 }
 
 std::vector<TargetCompilerInfo *>

@@ -18,6 +18,11 @@ struct TargetCompilerInfo;
 /// Fills the action's lists of all and of selected configurations.
 void buildModuleConfigs(VisitAction &Action);
 
+/// Keeps, of the selected configurations that compile the same inputs in the
+/// same directory, only the first, so that the visit (and its workers, which
+/// prepare every selected input ahead) analyses such a group once.
+void dropRepeatedSelections(VisitAction &Action);
+
 ModuleConfigHandle
 createModuleConfig(llvm::ArrayRef<std::string> Words,
                    const std::optional<std::string> &Directory, bool DevMode);

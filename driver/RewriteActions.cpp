@@ -15,6 +15,7 @@
 #include "driver/visitors/ProgressPrinters.h"
 #include "support/DisplayNames.h"
 #include "support/VariantPredicates.h"
+#include "visitors/InvocationFilters.h"
 #include "visitors/MultipleVisitor.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -59,6 +60,9 @@ RewriteAction::RewriteAction(Tool &TheTool, OutputStreams &MainStreams,
       mainStreams(MainStreams), checkIds(std::move(CheckIds)), request(std::move(Request)) {}
 
 bool RewriteAction::visit(VisitorPtr Visitor) {
+  if (!moduleConfigsBuilt)
+    buildModuleConfigs(*this);
+  dropRepeatedSelections(*this);
   bool Ok = AnalysisAction::visit(std::move(Visitor));
   if (Ok && !hasVisitErrors())
     return true;
@@ -89,8 +93,14 @@ VisitorPtr RewriteAction::buildPipeline(VisitorPtr Main, VisitorPtr WholeFile,
                               visitConfiguration);
   if (!Joined)
     return nullptr;
-  return addPrescanPrinter(std::move(Joined), tool, streams,
-                           visitConfiguration);
+  Joined = addPrescanPrinter(std::move(Joined), tool, streams,
+                             visitConfiguration);
+  if (!Joined)
+    return nullptr;
+  // Outermost, as in the other analyses (the progress printer lets every
+  // invocation through): the entries of one file after the first are
+  // neither analysed again nor shown as progress steps.
+  return std::make_shared<RepeatedInvocationsFilter>(std::move(Joined));
 }
 
 void RewriteAction::passErrorStatus() {

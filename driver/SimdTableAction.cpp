@@ -16,6 +16,7 @@
 #include "support/ArgumentFlag.h"
 #include "support/QuotedList.h"
 #include "support/VariantPredicates.h"
+#include "visitors/InvocationFilters.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
@@ -52,8 +53,12 @@ VisitorPtr SIMDTableParallelizationAction::createVisitor() {
                              visitConfiguration);
   if (!Chain)
     return nullptr;
-  return addPrescanPrinter(std::move(Chain), tool, streams,
-                           visitConfiguration);
+  Chain = addPrescanPrinter(std::move(Chain), tool, streams,
+                            visitConfiguration);
+  if (!Chain)
+    return nullptr;
+  // Outermost: the progress printer lets every invocation through.
+  return std::make_shared<RepeatedInvocationsFilter>(std::move(Chain));
 }
 
 void SIMDTableParallelizationAction::printErrors() {

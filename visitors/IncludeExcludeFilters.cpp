@@ -65,8 +65,9 @@ void printFilterList(raw_ostream &OS, StringRef Name,
 } // namespace
 
 void appendFilterCopies(ArrayRef<TalvoFilter> Filters, TrackedFilters &Copies) {
+  Copies.reserve(Copies.size() + Filters.size());
   for (const TalvoFilter &Filter : Filters)
-    Copies.push_back({Filter, false});
+    Copies.push_back({Filter, false, makeAbsolutePath(Filter.getFile(), "")});
 }
 
 void warnUnmatchedFilters(const TrackedFilters &Filters, OutputStreams &Streams,
@@ -94,7 +95,7 @@ bool IncludeFilter::includesFile(StringRef Path) {
   std::string Absolute = absoluteAgainst(Path, invocationDirectory);
   bool Included = false;
   for (TrackedFilter &Tracked : filters) {
-    if (!isPathPrefix(Tracked.filter.getFile(), Absolute))
+    if (!isPathPrefix(Tracked.absoluteFile, Absolute))
       continue;
     Included = true;
     if (Tracked.filter.getItems().empty())
@@ -220,7 +221,7 @@ VisitResult IncludeFilter::visitCheck(ZQOpaqueCheck *&Check) {
     for (TrackedFilter &Tracked : filters)
       if (Tracked.filter.getItems().empty() &&
           (analyzeIncludedFiles ||
-           isPathPrefix(Tracked.filter.getFile(), Path))) {
+           isPathPrefix(Tracked.absoluteFile, Path))) {
         Tracked.matched = true;
         return inner->visitCheck(Check);
       }
@@ -245,7 +246,7 @@ bool ExcludeFilter::excludesFile(StringRef Path) {
   bool Excluded = false;
   for (TrackedFilter &Tracked : filters)
     if (Tracked.filter.getItems().empty() &&
-        isPathPrefix(Tracked.filter.getFile(), Absolute)) {
+        isPathPrefix(Tracked.absoluteFile, Absolute)) {
       Tracked.matched = true;
       Excluded = true;
     }

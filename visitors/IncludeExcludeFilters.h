@@ -21,6 +21,9 @@ struct OutputStreams;
 struct TrackedFilter {
   TalvoFilter filter;
   bool matched = false;
+  /// The filter's file made absolute once, so that comparing it with a path
+  /// asks the system for nothing.
+  std::string absoluteFile;
 };
 
 using TrackedFilters = llvm::SmallVector<TrackedFilter, 1>;

@@ -110,7 +110,7 @@ private:
       JsonValue Member;
       if (!parseValue(Member, Depth + 1))
         return false;
-      Value.Members.emplace_back(std::move(Name), std::move(Member));
+      Value.Members.push_back(JsonMember{std::move(Name), std::move(Member)});
       skipBlanks();
       if (peek() == ',') {
         ++Pos;

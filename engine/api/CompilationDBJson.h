@@ -9,6 +9,8 @@
 
 namespace zq {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind K = Kind::Null;
@@ -16,10 +18,17 @@ struct JsonValue {
   double Number = 0;
   std::string Text;
   std::vector<JsonValue> Items;
-  std::vector<std::pair<std::string, JsonValue>> Members;
+  std::vector<JsonMember> Members;
 
   /// The member of an object with that name, or null.
   const JsonValue *find(std::string_view Name) const;
+};
+
+/// A named member of an object. (A std::pair would need JsonValue complete
+/// where the vector of members is declared.)
+struct JsonMember {
+  std::string Name;
+  JsonValue Value;
 };
 
 /// Parses one JSON document. On failure returns false and sets Error to a

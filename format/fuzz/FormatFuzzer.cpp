@@ -3,8 +3,8 @@
 // libFuzzer target of the formatter: the first input byte picks a style
 // (preset, form, column limit, casing and layout switches), the rest is the
 // source text. Every input must format without a crash, hang or sanitizer
-// report, the result must format again, and a text with syntax errors is
-// left as it is.
+// report; the result must parse and format again to itself, and a text with
+// syntax errors is left as it is.
 //
 //===----------------------------------------------------------------------===//
 
@@ -94,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       abort();
     return 0;
   }
-  // Formatting the result again must work as well.
-  formatOnce(Once.text, Style, Streams);
+  // The result must parse, and formatting it again must change nothing.
+  Formatted Twice = formatOnce(Once.text, Style, Streams);
+  if (!Twice.written || Twice.syntaxErrors || Twice.text != Once.text)
+    abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 // C and C++ through libclang: one translation unit per input, parsed with
 // the invocation's own arguments in its working directory.
 #include "frontend/Frontend.h"
+#include "frontend/NestingLimit.h"
 #include "model/FileText.h"
 #include "checks/CExpressionChecks.h"
 #include "checks/CInitializationChecks.h"
@@ -212,32 +213,18 @@ public:
     ClangSource Src(TU, Inv.workingDirectory(), Inv.InputLanguages.at(Input));
     collectDiagnostics(TU, Src, Out);
     if (!Out.hasErrors()) {
-      Out.Parsed = true;
-      collectFunctions(clang_getTranslationUnitCursor(TU), Src, Out);
-      CXFile Main = clang_getFile(TU, Out.Path.c_str());
-      if (Main)
-        Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
-      markParallelizedLoops(Out);
-      collectIncludes(TU, Src, Out);
-      if (Src.language() == LangC)
-        Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
-      for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks,
-                           detectCPointerAssignmentChecks, detectCIncrementChecks,
-                           detectCLoopConditionChecks})
-        for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
-          Out.Checks.push_back(std::move(C));
-      // The purity and recursion checks read the same calls.
-      CXCursor Root = clang_getTranslationUnitCursor(TU);
-      std::vector<CallSite> Calls = callSites(Src.definitionsIn(Out.Path));
-      if (Src.language() == LangC)
-        for (UnitCheck &C : detectCPurityChecks(Root, Src, Out, Calls))
-          Out.Checks.push_back(std::move(C));
-      for (UnitCheck &C : detectCRecursionChecks(Root, Src, Out, Calls))
-        Out.Checks.push_back(std::move(C));
-      // Constructs the analysis does not model make the support partial.
-      for (const auto &F : Out.Functions)
-        if (!F->Body->allUnsupported().empty())
-          Out.SourceSupport = 1;
+      try {
+        analyse(TU, Src, Out);
+      } catch (const NestingTooDeep &Deep) {
+        // A walk ran out of stack: the file fails, with nothing half built.
+        Out.Functions.clear();
+        Out.Checks.clear();
+        Out.Directives.clear();
+        Out.Parsed = false;
+        Out.SourceSupport = 0;
+        Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError, Deep.what(),
+                                              makePosition(Out.Path, 0, 0, 0)));
+      }
     } else {
       Out.SourceSupport = 0;
     }
@@ -246,6 +233,36 @@ public:
   }
 
 private:
+  // The model and the checks of a translation unit that parsed.
+  void analyse(CXTranslationUnit TU, ClangSource &Src, TranslationUnit &Out) {
+    Out.Parsed = true;
+    collectFunctions(clang_getTranslationUnitCursor(TU), Src, Out);
+    CXFile Main = clang_getFile(TU, Out.Path.c_str());
+    if (Main)
+      Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
+    markParallelizedLoops(Out);
+    collectIncludes(TU, Src, Out);
+    if (Src.language() == LangC)
+      Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);
+    for (auto *Detect : {detectCExpressionChecks, detectCLoopFormChecks,
+                         detectCPointerAssignmentChecks, detectCIncrementChecks,
+                         detectCLoopConditionChecks})
+      for (UnitCheck &C : Detect(clang_getTranslationUnitCursor(TU), Src, Out))
+        Out.Checks.push_back(std::move(C));
+    // The purity and recursion checks read the same calls.
+    CXCursor Root = clang_getTranslationUnitCursor(TU);
+    std::vector<CallSite> Calls = callSites(Src.definitionsIn(Out.Path));
+    if (Src.language() == LangC)
+      for (UnitCheck &C : detectCPurityChecks(Root, Src, Out, Calls))
+        Out.Checks.push_back(std::move(C));
+    for (UnitCheck &C : detectCRecursionChecks(Root, Src, Out, Calls))
+      Out.Checks.push_back(std::move(C));
+    // Constructs the analysis does not model make the support partial.
+    for (const auto &F : Out.Functions)
+      if (!F->Body->allUnsupported().empty())
+        Out.SourceSupport = 1;
+  }
+
   void collectDiagnostics(CXTranslationUnit TU, ClangSource &Src, TranslationUnit &Out) {
     unsigned N = clang_getNumDiagnostics(TU);
     for (unsigned I = 0; I < N; ++I) {

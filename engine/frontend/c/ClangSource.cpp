@@ -1,5 +1,6 @@
 // Positions, text and variables from libclang.
 #include "frontend/c/ClangSource.h"
+#include "frontend/NestingLimit.h"
 
 #include "model/Function.h"
 #include "model/TranslationUnit.h"
@@ -9,6 +10,8 @@
 namespace zq {
 
 std::vector<CXCursor> childrenOf(CXCursor C) {
+  // Every recursive walk of the C front end descends through here.
+  checkStackReserve();
   std::vector<CXCursor> Out;
   clang_visitChildren(
       C,

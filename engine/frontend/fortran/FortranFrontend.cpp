@@ -1,6 +1,7 @@
 // Fortran through the project's own tree-sitter grammar: one syntax tree
 // per input, read into the same model as the C and C++ front end.
 #include "frontend/Frontend.h"
+#include "frontend/NestingLimit.h"
 #include "model/FileText.h"
 #include "checks/CheckDetector.h"
 #include "checks/FortranUnits.h"
@@ -74,6 +75,31 @@ void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
   uint32_t Count = ts_node_child_count(N);
   for (uint32_t I = 0; I < Count; ++I)
     syntaxErrors(ts_node_child(N, I), Tree, Map, Out);
+}
+
+// Whether the tree has more than Limit levels below its root; iterative, so
+// that any depth is measured.
+bool deeperThan(TSNode Root, size_t Limit) {
+  TSTreeCursor Cursor = ts_tree_cursor_new(Root);
+  size_t Depth = 0;
+  bool Deeper = false;
+  for (;;) {
+    if (ts_tree_cursor_goto_first_child(&Cursor)) {
+      if (++Depth > Limit) {
+        Deeper = true;
+        break;
+      }
+      continue;
+    }
+    bool Moved = false;
+    while (!(Moved = ts_tree_cursor_goto_next_sibling(&Cursor)) && Depth > 0 &&
+           ts_tree_cursor_goto_parent(&Cursor))
+      --Depth;
+    if (!Moved)
+      break;
+  }
+  ts_tree_cursor_delete(&Cursor);
+  return Deeper;
 }
 
 bool isProcedureUnit(std::string_view T) {
@@ -201,6 +227,13 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
   if (!R.Tree) {
     Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
                                           "could not parse '" + Out.Path + "'",
+                                          makePosition(Out.Path, 0, 0, 0)));
+    return R;
+  }
+  // Every walk below recurses once per level of the tree.
+  if (deeperThan(R.Tree->root(), MaxNestingDepth)) {
+    Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
+                                          nestingTooDeepMessage(),
                                           makePosition(Out.Path, 0, 0, 0)));
     return R;
   }

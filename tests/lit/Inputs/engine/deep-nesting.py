@@ -21,3 +21,7 @@ write('parens.f90', 'subroutine s(x)\n  real :: x\n  x = ' + '(' * depth + 'x' +
 terms = 200000
 write('terms.c', 'int f(int x) { return ' + ' + '.join('x' for _ in range(terms)) +
       '; }\n')
+# Beyond what is analysed: the file fails with a message.
+depth = 120000
+write('deeper.f90', 'subroutine s(x)\n  real :: x\n  x = ' + '(' * depth + 'x' +
+      ')' * depth + '\nend subroutine\n')
