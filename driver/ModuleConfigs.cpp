@@ -141,6 +141,7 @@ void buildModuleConfigs(VisitAction &Action) {
     if (Selection->enterInvocation(Invocation) != VisitResult::SkipChildren)
       Action.selectedModuleConfigs.push_back(Config);
   }
+  Action.excludeFiltersMatched = matchedExcludeFilters(Selection);
 }
 
 std::vector<TargetCompilerInfo *>
