@@ -144,6 +144,7 @@ void buildModuleConfigs(VisitAction &Action) {
     if (Selection->enterInvocation(Invocation) != VisitResult::SkipChildren)
       Action.selectedModuleConfigs.push_back(Config);
   }
+  Action.excludeFiltersMatched = matchedExcludeFilters(Selection);
 }
 
 void dropRepeatedSelections(VisitAction &Action) {

@@ -2,6 +2,7 @@
 
 #include "cli/Tool.h"
 #include "driver/VisitConfiguration.h"
+#include "driver/visitors/PhaseTimerVisitor.h"
 #include "driver/visitors/ProgressPrinters.h"
 #include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
@@ -118,6 +119,10 @@ bool visitProject(ArrayRef<ModuleConfigHandle *> All,
   case VisitResult::Continue:
     break;
   }
+  // With timing on, the library's front end and the visit of each module
+  // are timed apart.
+  if (Visit && isTimingEnabled())
+    Visitor = std::make_shared<PhaseTimerVisitor>(std::move(Visitor));
   Subcommand Command = Arguments.getSubcommand();
   bool ChecksFlag =
       Command == Subcommand::Checks || Command == Subcommand::Screening;

@@ -123,6 +123,10 @@ bool runPrescan(VisitAction &Action) {
 bool runAction(VisitAction &Action) {
   if (!openProjectDatabase(Action))
     return false;
+  // The selection goes first: the filters of the visit learn from it which
+  // --exclude filters held back whole invocations.
+  if (!Action.moduleConfigsBuilt)
+    buildModuleConfigs(Action);
   VisitorPtr Visitor = Action.createVisitor();
   if (!Visitor)
     return false;

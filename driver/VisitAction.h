@@ -67,6 +67,9 @@ public:
   std::vector<ModuleConfigHandle> allModuleConfigs;
   std::vector<std::reference_wrapper<ModuleConfigHandle>> selectedModuleConfigs;
   bool moduleConfigsBuilt = false;
+  /// The --exclude filters, in order, that held back an invocation when the
+  /// configurations were selected.
+  std::vector<bool> excludeFiltersMatched;
   /// Set by a report that could not be written: the run fails.
   bool reportFailed = false;
   /// What the report compiles of compiler-driven mode gathered.

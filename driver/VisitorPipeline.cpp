@@ -33,7 +33,8 @@ VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
   }
   if (Stages & FilterChainStage) {
     Visitor = buildFilterChain(Action.tool, std::move(Visitor), &Streams,
-                               /*DropRepeatedInvocations=*/true);
+                               /*DropRepeatedInvocations=*/true,
+                               &Action.excludeFiltersMatched);
     if (!Visitor)
       return nullptr;
   }

@@ -67,16 +67,13 @@ CompilerEfficiencyVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
     Record.currentFlags = std::move(*Flags);
   appendMaxOptimizationFlags(Record.suggestedFlags, Compiler->kind);
 
-  bool CurrentRan = runCompilerEfficiencyCompile(Invocation, false,
-                                                 Record.current);
-  bool SuggestedRan = runCompilerEfficiencyCompile(Invocation, true,
-                                                   Record.suggested);
-  if (!CurrentRan && !SuggestedRan)
-    return VisitResult::SkipChildren;
-  if (!Record.suggested.maps.statuses.empty() ||
-      !Record.current.maps.statuses.empty())
-    return VisitResult::Continue;
-  return VisitResult::SkipChildren;
+  runCompilerEfficiencyCompile(Invocation, false, Record.current);
+  runCompilerEfficiencyCompile(Invocation, true, Record.suggested);
+  // A compile that failed is a failure of the run (the FAILURES block tells
+  // which); its loops still count, with no status from the compiler.
+  if (Record.current.failures || Record.suggested.failures)
+    streams->errorReported = true;
+  return VisitResult::Continue;
 }
 
 VisitResult CompilerEfficiencyVisitor::exitInvocation() {

@@ -59,7 +59,8 @@ enum class VisitorKind : uint32_t {
   TechnicalDebt = 41,
   ProgressPrinter = 43,
   PrescanPrinter = 44,
-  AllRewrites = 45
+  AllRewrites = 45,
+  PhaseTimer = 46
 };
 
 class AnalyzerVisitor : public ModuleVisitor {

@@ -9,7 +9,8 @@ namespace talvo {
 
 VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
                             OutputStreams *Streams,
-                            bool DropRepeatedInvocations) {
+                            bool DropRepeatedInvocations,
+                            const std::vector<bool> *ExcludeMatched) {
   if (!Visitor)
     return nullptr;
   VisitationOptions Options(TheTool.arguments);
@@ -21,6 +22,10 @@ VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
   if (!Options.getExcludeFilters().empty()) {
     TrackedFilters Copies;
     appendFilterCopies(Options.getExcludeFilters(), Copies);
+    for (size_t I = 0; ExcludeMatched && I < Copies.size() &&
+                       I < ExcludeMatched->size();
+         ++I)
+      Copies[I].matched = (*ExcludeMatched)[I];
     Visitor = std::make_shared<ExcludeFilter>(
         std::move(Visitor), std::move(Copies), *Streams, AnalyzeIncludedFiles);
   }
@@ -34,6 +39,25 @@ VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
   if (DropRepeatedInvocations)
     Visitor = std::make_shared<RepeatedInvocationsFilter>(std::move(Visitor));
   return Visitor;
+}
+
+std::vector<bool> matchedExcludeFilters(const VisitorPtr &Chain) {
+  std::vector<bool> Matched;
+  const AnalyzerVisitor *Link = Chain.get();
+  while (Link) {
+    if (Link->getKind() == VisitorKind::ExcludeFilter) {
+      for (const TrackedFilter &Tracked :
+           static_cast<const ExcludeFilter *>(Link)->getFilters())
+        Matched.push_back(Tracked.matched);
+      break;
+    }
+    // Only these filters stand outside the --exclude filter.
+    bool Outer = Link->getKind() == VisitorKind::IncludeFilter ||
+                 Link->getKind() == VisitorKind::RepeatedInvocationsFilter;
+    Link = Outer ? static_cast<const ComposedVisitor *>(Link)->getInner().get()
+                 : nullptr;
+  }
+  return Matched;
 }
 
 } // namespace talvo

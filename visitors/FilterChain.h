@@ -4,6 +4,8 @@
 
 #include "visitors/AnalyzerVisitor.h"
 
+#include <vector>
+
 namespace talvo {
 
 class Tool;
@@ -12,9 +14,16 @@ struct OutputStreams;
 /// From the library towards Visitor: repeated invocations (when asked),
 /// inputs, --exclude, --lang, then code outside the invocation's inputs
 /// (unless --analyze-included-files). Empty when Visitor is empty.
+/// ExcludeMatched: the --exclude filters, in order, that already matched a
+/// file before the visit (invocations they hold back never reach it).
 VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
                             OutputStreams *Streams,
-                            bool DropRepeatedInvocations);
+                            bool DropRepeatedInvocations,
+                            const std::vector<bool> *ExcludeMatched = nullptr);
+
+/// Which --exclude filters of a chain built by buildFilterChain matched a
+/// file so far, in order; empty when the chain has no --exclude filter.
+std::vector<bool> matchedExcludeFilters(const VisitorPtr &Chain);
 
 } // namespace talvo
 

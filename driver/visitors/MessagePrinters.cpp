@@ -156,8 +156,9 @@ VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
   if (visitConfiguration->showFailures) {
     ModuleErrorInfo Info = readModuleErrorInfo(R);
     // The compilation messages of this invocation have told of the failure
-    // already: the result repeats them.
-    if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED && !failureReported) {
+    // already: the result repeats them. A partial analysis is no failure.
+    if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED &&
+        Info.errorKind != ZQ_MODULE_ERROR_CHECK_ERRORS && !failureReported) {
       beginError() << "failed to analyze '" << moduleCommand.value_or("")
                    << "'\n\n";
       EngineHandle<ZQOpaqueMessageList> Messages =

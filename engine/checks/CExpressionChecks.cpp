@@ -30,6 +30,7 @@ public:
 
 private:
   std::string text(CXCursor C) { return std::string(Src.text(clang_getCursorExtent(C))); }
+  static bool written(CXCursor C) { return ClangSource::isWritten(clang_getCursorExtent(C)); }
   ZQOpaquePosition at(CXCursor C) { return Src.position(clang_getCursorLocation(C)); }
 
   /// An operand as it reads inside a larger expression: in parentheses
@@ -330,6 +331,15 @@ private:
     if (Side < 0)
       return;
     std::vector<CXCursor> M = operands(unparen(K[Side]));
+    // Operands that a macro's expansion makes up have no spelling of their
+    // own to rewrite with.
+    if (!written(Op) || !written(M[0]) || !written(M[1]) || !written(K[1 - Side])) {
+      report(CheckFusedMultiplyAdd, Op,
+             "Expand the macros of '" + text(Op) +
+                 "' and write its multiplication and addition as one call to " +
+                 withSuffix("fma", Rank));
+      return;
+    }
     std::string A = text(M[0]), Bx = text(M[1]), C = text(K[1 - Side]);
     if (Minus && Side == 1)
       A = "-" + operandText(M[0]);

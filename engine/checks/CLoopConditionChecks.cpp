@@ -118,7 +118,15 @@ private:
     E = unconverted(E);
     ConditionTerm Out;
     Out.Text = text(E);
+    Out.Spelled = ClangSource::isWritten(clang_getCursorExtent(E));
     Out.At = at(E);
+    // A constant a macro writes counts by its value.
+    if (!Out.Spelled && kindOf(E) != CXCursor_FloatingLiteral && isInteger(clang_getCursorType(E)))
+      if (std::optional<double> V = constantValue(E)) {
+        Out.K = ConditionTerm::Constant;
+        Out.Value = static_cast<long long>(*V);
+        return Out;
+      }
     switch (kindOf(E)) {
     case CXCursor_IntegerLiteral:
     case CXCursor_FloatingLiteral:

@@ -144,6 +144,8 @@ std::optional<SplitPoint> splitPoint(const ConditionTerm &Compare, const VarInfo
   int C = 0;
   const ConditionTerm *Variable = nullptr;
   for (auto [Sign, T] : Terms) {
+    if (!T->Spelled && !T->Value)
+      return std::nullopt; // a part of a macro's expansion: no text to write it with
     if (T->K == ConditionTerm::Name && T->Var == I && !Variable) {
       C = Sign;
       Variable = T;
@@ -155,6 +157,9 @@ std::optional<SplitPoint> splitPoint(const ConditionTerm &Compare, const VarInfo
     return std::nullopt;
   std::vector<std::pair<int, const ConditionTerm *>> Point;
   summands(*Right, C, Point);
+  for (auto [Sign, T] : Point)
+    if (!T->Spelled && !T->Value)
+      return std::nullopt;
   for (auto [Sign, T] : Terms)
     if (T != Variable)
       Point.push_back({-C * Sign, T});

@@ -25,6 +25,7 @@ struct ConditionTerm {
   bool Shared = false; // a Name that procedures the loop calls may change
   std::optional<long long> Value;      // of an integer Constant
   std::string Text;                    // as written
+  bool Spelled = true; // Text spells exactly this term (no part of a macro's expansion)
   ZQOpaquePosition At;
 };
 

@@ -4,6 +4,7 @@
 #include "analysis/LoopAnalysis.h"
 #include "checks/CheckDetector.h"
 #include "checks/CompilerFlagChecks.h"
+#include "checks/Detectors.h"
 #include "frontend/Frontend.h"
 #include "model/Directive.h"
 #include "model/Function.h"
@@ -101,6 +102,23 @@ std::string renderCompilerOutput(const std::vector<ZQOpaqueMessage> &Messages) {
     Out += '\n';
   }
   return Out;
+}
+
+/// The check that reports a construct the Fortran model leaves out, or 0.
+uint32_t checkReportingConstruct(int MessageId) {
+  switch (unsupportedFeatureOf(MessageId)) {
+  case UnsupportedFeature::CommonBlock:
+    return CheckCommonBlock;
+  case UnsupportedFeature::EquivalenceStatement:
+  case UnsupportedFeature::ComputedGoto:
+  case UnsupportedFeature::ArithmeticIf:
+  case UnsupportedFeature::EntryStatement:
+  case UnsupportedFeature::AssignedGoto:
+  case UnsupportedFeature::StatementFunction:
+    return CheckLegacyConstructs;
+  default:
+    return 0;
+  }
 }
 
 std::string directoryOf(const ZQOpaqueModuleConfig &C) {
@@ -350,8 +368,19 @@ private:
     std::vector<Analysed> Units = analyse(Inv, Wanted, Plan, Index);
     if (D.stopped())
       return;
-    record(Inv, Units, Plan);
+    std::optional<std::string> SaveError = record(Inv, Units);
+    if (SaveError) {
+      // The module's outcome first, so that the invocation ends with it;
+      // then the failure, which ends the visit.
+      ZQOpaqueModuleReport Report;
+      Report.ErrorKind = ModuleErrorDatabase;
+      Report.Messages.push_back(makeMessage(SeverityError, MessageDatabase, *SaveError,
+                                            makePosition(Inv.inputPath(0), 0, 0, 0)));
+      D.single(ZQEvent_ModuleResult, &Report);
+    }
     D.exit(ZQEvent_Invocation, nullptr);
+    if (SaveError)
+      D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
   }
 
   // One input's model, parsed or replayed from the database.
@@ -362,17 +391,15 @@ private:
     std::string ModuleDeps;
   };
 
-  // Stores the models of the invocation in the database; a failure is
-  // reported once per invocation.
-  void record(const ZQOpaqueInvocation &Inv, const std::vector<Analysed> &Units,
-              const FortranPlan &Plan) {
-    for (const Analysed &A : Units) {
-      std::optional<std::string> Error = Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps);
-      if (Error) {
-        D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
-        return;
-      }
-    }
+  // Stores the models of the invocation in the database; the first
+  // failure's text, if any.
+  std::optional<std::string> record(const ZQOpaqueInvocation &Inv,
+                                    const std::vector<Analysed> &Units) {
+    for (const Analysed &A : Units)
+      if (std::optional<std::string> Error =
+              Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
+        return Error;
+    return std::nullopt;
   }
 
   // Input I of the invocation of selected configuration Index: from the
@@ -481,7 +508,33 @@ private:
     Report.Messages = Module.Messages;
     Report.Output = renderCompilerOutput(Diagnostics);
     D.single(ZQEvent_ModuleReport, &Report);
+    // Constructs the model leaves out make the module's analysis partial:
+    // the result names the checks that report them.
+    std::vector<uint32_t> Limiting = limitingChecks(Inv, Units);
+    if (!Limiting.empty() && !D.stopped()) {
+      ZQOpaqueModuleReport Partial;
+      Partial.ErrorKind = ModuleErrorCheckErrors;
+      Partial.ErrorCheckIDs = std::move(Limiting);
+      D.single(ZQEvent_ModuleResult, &Partial);
+    }
     return Analysed;
+  }
+
+  // The checks that report the Fortran constructs the model of the
+  // invocation's procedures leaves out, in the order first met.
+  static std::vector<uint32_t> limitingChecks(const ZQOpaqueInvocation &Inv,
+                                              const std::vector<const TranslationUnit *> &Units) {
+    std::vector<uint32_t> Out;
+    if (Inv.Lang != LangFortran)
+      return Out;
+    for (const TranslationUnit *U : Units)
+      for (const auto &F : U->Functions)
+        for (const ZQOpaqueMessage &M : F->Body->allUnsupported()) {
+          uint32_t Id = checkReportingConstruct(M.Id);
+          if (Id && std::find(Out.begin(), Out.end(), Id) == Out.end())
+            Out.push_back(Id);
+        }
+    return Out;
   }
 
   // Directives first (their suppressions apply to the checks after them),

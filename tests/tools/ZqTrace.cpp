@@ -284,6 +284,11 @@ private:
       libzq_MessageList_dispose(L);
       if (ZQOpaqueStringList *Missing = libzq_ModuleReport_getProblematicFortranModules(R))
         OS << " missing=" << joined(Missing);
+      if (ZQOpaqueCheckIDList *Ids = libzq_ModuleReport_getErrorCheckIDs(R)) {
+        for (unsigned I = 0, N = libzq_CheckIDList_size(Ids); I < N; ++I)
+          OS << (I ? "," : " checks=") << libzq_CheckIDList_get(Ids, I);
+        libzq_CheckIDList_dispose(Ids);
+      }
       break;
     }
     case ZQEvent_Function:

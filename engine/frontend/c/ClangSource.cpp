@@ -113,14 +113,74 @@ std::string_view ClangSource::fileText(CXFile F) {
   return Data ? std::string_view(Data, Size) : std::string_view();
 }
 
+namespace {
+
+// Whether a location lies in the expansion of a macro: its spelling is
+// elsewhere than the place the macro is invoked.
+bool inMacroExpansion(CXSourceLocation L) {
+  CXFile SF = nullptr, EF = nullptr;
+  unsigned SO = 0, EO = 0;
+  clang_getSpellingLocation(L, &SF, nullptr, nullptr, &SO);
+  clang_getExpansionLocation(L, &EF, nullptr, nullptr, &EO);
+  return SF != EF || SO != EO;
+}
+
+// Whether a location is a token of a macro's body: the file location that
+// stands for it (the invocation) is not where it is spelt. A token of a
+// macro's argument is spelt where the file location says.
+bool inMacroBody(CXSourceLocation L) {
+  CXFile SF = nullptr, FF = nullptr;
+  unsigned SO = 0, FO = 0;
+  clang_getSpellingLocation(L, &SF, nullptr, nullptr, &SO);
+  clang_getFileLocation(L, &FF, nullptr, nullptr, &FO);
+  return SF != FF || SO != FO;
+}
+
+bool isIdentifierChar(char C) {
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
+}
+
+// The end of the macro invocation that starts at Offset: its name, and its
+// arguments in balanced parentheses when it has any.
+size_t invocationEnd(std::string_view All, size_t Offset) {
+  size_t P = Offset;
+  while (P < All.size() && isIdentifierChar(All[P]))
+    ++P;
+  size_t Name = P;
+  while (P < All.size() && (All[P] == ' ' || All[P] == '\t' || All[P] == '\n' || All[P] == '\r'))
+    ++P;
+  if (P >= All.size() || All[P] != '(')
+    return Name;
+  int Depth = 0;
+  for (; P < All.size(); ++P) {
+    if (All[P] == '(')
+      ++Depth;
+    else if (All[P] == ')' && --Depth == 0)
+      return P + 1;
+  }
+  return Name;
+}
+
+} // namespace
+
+bool ClangSource::isWritten(CXSourceRange R) {
+  return !inMacroExpansion(clang_getRangeStart(R)) && !inMacroExpansion(clang_getRangeEnd(R));
+}
+
 std::string_view ClangSource::text(CXSourceRange R) {
   CXFile F = nullptr, G = nullptr;
   unsigned Begin = 0, End = 0;
+  CXSourceLocation Last = clang_getRangeEnd(R);
   clang_getFileLocation(clang_getRangeStart(R), &F, nullptr, nullptr, &Begin);
-  clang_getFileLocation(clang_getRangeEnd(R), &G, nullptr, nullptr, &End);
-  if (!F || F != G || End < Begin)
+  clang_getFileLocation(Last, &G, nullptr, nullptr, &End);
+  if (!F || F != G)
     return {};
   std::string_view All = fileText(F);
+  // An extent that ends in a macro's body ends with the whole invocation.
+  if (inMacroBody(Last))
+    End = static_cast<unsigned>(invocationEnd(All, End));
+  if (End < Begin)
+    return {};
   if (End > All.size())
     return {};
   return All.substr(Begin, End - Begin);

@@ -47,8 +47,12 @@ public:
   ZQOpaquePosition lastCharacter(CXSourceRange R);
   /// Byte offset of a location in its file.
   static unsigned offsetOf(CXSourceLocation L);
-  /// The text an extent covers, as written.
+  /// The text an extent covers, as written: an extent that ends inside a
+  /// macro's body ends with the whole invocation.
   std::string_view text(CXSourceRange R);
+  /// Whether the extent is written in the file as it is, neither end lying
+  /// inside the expansion of a macro (its text then spells exactly it).
+  static bool isWritten(CXSourceRange R);
   /// The whole text of the file of a location.
   std::string_view fileText(CXFile F);
   /// The path of a file, absolute and normalised.

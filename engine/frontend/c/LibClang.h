@@ -57,12 +57,14 @@ namespace zq {
   X(clang_getDiagnosticSpelling) \
   X(clang_getFile) \
   X(clang_getFileContents) \
+  X(clang_getExpansionLocation) \
   X(clang_getFileLocation) \
   X(clang_getFileName) \
   X(clang_getInclusions) \
   X(clang_getLocation) \
   X(clang_getLocationForOffset) \
   X(clang_getNullCursor) \
+  X(clang_getSpellingLocation) \
   X(clang_getNumDiagnostics) \
   X(clang_getPointeeType) \
   X(clang_getRange) \
@@ -142,7 +144,9 @@ const LibClangFunctions &libClang();
 #define clang_getDiagnosticSpelling (::zq::libClang().clang_getDiagnosticSpelling)
 #define clang_getFile (::zq::libClang().clang_getFile)
 #define clang_getFileContents (::zq::libClang().clang_getFileContents)
+#define clang_getExpansionLocation (::zq::libClang().clang_getExpansionLocation)
 #define clang_getFileLocation (::zq::libClang().clang_getFileLocation)
+#define clang_getSpellingLocation (::zq::libClang().clang_getSpellingLocation)
 #define clang_getFileName (::zq::libClang().clang_getFileName)
 #define clang_getInclusions (::zq::libClang().clang_getInclusions)
 #define clang_getLocation (::zq::libClang().clang_getLocation)

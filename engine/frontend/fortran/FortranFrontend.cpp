@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace zq {
@@ -40,6 +41,19 @@ std::string firstLineOf(std::string_view Text) {
   return Out;
 }
 
+// A statement, declaration or construct that parsed without error, or a
+// comment or blank between them.
+bool isCompleteItem(TSNode K) {
+  if (isExtra(K))
+    return true;
+  if (!ts_node_is_named(K) || ts_node_has_error(K))
+    return false;
+  std::string_view T = typeOf(K);
+  return T.ends_with("_statement") || T.ends_with("_declaration") || T.ends_with("_definition") ||
+         T.ends_with("_construct") || T == "do_loop" || T == "interface" ||
+         T.starts_with("preproc");
+}
+
 void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
                   std::vector<ZQOpaqueMessage> &Out) {
   if (Out.size() >= MaxSyntaxErrors || !ts_node_has_error(N))
@@ -51,20 +65,34 @@ void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
     return;
   }
   if (ts_node_is_error(N)) {
-    // The parser keeps the statements it completed inside the error; the
-    // fault lies at the first token after them.
+    // The parser keeps the statements, declarations and constructs it
+    // completed inside the error; the fault lies at the first token after
+    // them (after the last one when the error holds nothing else).
     uint32_t Begin = ts_node_start_byte(N);
-    for (uint32_t I = 0, Count = ts_node_child_count(N); I < Count; ++I) {
+    uint32_t Count = ts_node_child_count(N);
+    uint32_t I = 0;
+    std::optional<uint32_t> LastItem;
+    for (; I < Count; ++I) {
       TSNode K = ts_node_child(N, I);
-      std::string_view T = typeOf(K);
-      bool Complete = ts_node_is_named(K) && !ts_node_has_error(K) &&
-                      (T.ends_with("_statement") || isExtra(K));
-      if (Complete)
-        continue;
-      Begin = ts_node_start_byte(K);
-      break;
+      if (!isCompleteItem(K))
+        break;
+      Begin = ts_node_end_byte(K);
+      if (!isExtra(K) && typeOf(K) != "end_of_statement")
+        LastItem = ts_node_start_byte(K);
     }
+    if (I < Count && ts_node_end_byte(ts_node_child(N, I)) > ts_node_start_byte(ts_node_child(N, I)))
+      Begin = ts_node_start_byte(ts_node_child(N, I));
     std::string_view All = Tree.text();
+    auto SkipBlanks = [&] {
+      while (Begin < ts_node_end_byte(N) && (All[Begin] == ' ' || All[Begin] == '\t' ||
+                                             All[Begin] == '\r' || All[Begin] == '\n'))
+        ++Begin;
+    };
+    SkipBlanks();
+    // Nothing left after the completed items: the last of them took in
+    // what was meant to end it, so it is the one at fault.
+    if (Begin >= ts_node_end_byte(N) && LastItem)
+      Begin = *LastItem;
     std::string Text = firstLineOf(All.substr(Begin, ts_node_end_byte(N) - Begin));
     Out.push_back(makeMessage(SeverityError, MessageParseError,
                               Text.empty() ? "syntax error"
