@@ -144,8 +144,9 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
 InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const TranslationUnit &Unit,
                                                        const std::string &ModuleDeps) {
-  return Record{fingerprint(Inv, I, Unit.Includes, ModuleDeps), serializeUnit(Unit),
-                joinLines(Unit.Includes)};
+  return Record{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
+                {UnitKind, serializeUnit(Unit)},
+                {IncludesKind, joinLines(Unit.Includes)}};
 }
 
 std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
@@ -170,8 +171,7 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
     BatchStart = std::chrono::steady_clock::now();
   }
   std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
-  if (!Id || !Db->storeResult(*Id, {UnitKind, R.Unit}) ||
-      !Db->storeResult(*Id, {IncludesKind, R.Includes}))
+  if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes))
     return error();
   if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
     InBatch = false;

@@ -45,8 +45,8 @@ public:
   /// model, serialized.
   struct Record {
     db::InvocationFingerprint Fingerprint;
-    std::string Unit;
-    std::string Includes;
+    db::StoredResult Unit;
+    db::StoredResult Includes;
   };
 
   /// The record of input I with the given model. Reads the input and its
