@@ -14,11 +14,17 @@ In the same run, over the same compilation database entries, it measures:
     reused from the cache).
 Each command runs --repeat times; the best wall-clock time counts, with its
 CPU time (user + system) and the peak resident memory of its largest
-process.
+process. The machine's load average before and after each project is
+printed too: on a shared machine, compare CPU times, and wall times only
+with the load in view.
+
+By default it measures two projects in one run: the generated project
+(--c/--fortran/--users) and the 2,000-unit one (1700 C files, a chain of 100
+Fortran modules and 200 users fanning out from it); --no-large skips the
+second.
 
 usage: driver-bench.py BUILD_DIR [--c 150] [--fortran 60] [--users 0]
-                       [--jobs CORES] [--repeat 3] [--keep DIR]
-  --c 1700 --fortran 100 --users 200 makes the 2,000-unit project.
+                       [--jobs CORES] [--repeat 3] [--keep DIR] [--no-large]
 """
 import argparse
 import json
@@ -29,6 +35,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+LARGE = (1700, 100, 200)  # C files, Fortran chain, Fortran users: 2,000 units
 
 
 def measure(command, repeat, cwd, setup=None, env=None):
@@ -65,16 +72,31 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--keep")
+    parser.add_argument("--no-large", action="store_true")
     args = parser.parse_args()
+    sizes = [(args.c, args.fortran, args.users)]
+    if not args.no_large and sizes[0] != LARGE:
+        sizes.append(LARGE)
+    for n, (c, fortran, users) in enumerate(sizes):
+        keep = args.keep and os.path.join(args.keep, str(n))
+        bench_project(args, c, fortran, users, keep)
+
+
+def load():
+    return "load average %.2f %.2f %.2f" % os.getloadavg()
+
+
+def bench_project(args, c, fortran, users, keep):
     build = os.path.abspath(args.build)
     talvo = os.path.join(build, "bin", "talvo")
     trace = os.path.join(build, "bin", "zq-trace")
     jobs = args.jobs
-    root = args.keep or tempfile.mkdtemp(prefix="talvo-bench-")
+    root = keep or tempfile.mkdtemp(prefix="talvo-bench-")
+    before = load()
     try:
         subprocess.run([sys.executable, os.path.join(HERE, "make-project.py"),
-                        root, "--c", str(args.c), "--fortran", str(args.fortran),
-                        "--users", str(args.users)],
+                        root, "--c", str(c), "--fortran", str(fortran),
+                        "--users", str(users)],
                        check=True, stdout=subprocess.DEVNULL)
         database = os.path.join(root, "compile_commands.json")
         with open(database) as f:
@@ -126,8 +148,10 @@ def main():
                     [talvo, "checks", "-p", database, "--db", db], setup=fresh, run_env=many)
         cached = row(f"talvo checks --db (cached), {jobs} threads",
                      [talvo, "checks", "-p", database, "--db", db], run_env=many)
+        row("talvo checks --db (cached), 1 thread",
+            [talvo, "checks", "-p", database, "--db", db], run_env=one)
 
-        print(f"project: {len(entries)} entries ({args.c} C files, one of which does not "
+        print(f"project: {len(entries)} entries ({c} C files, one of which does not "
               f"compile; {len(chain) + len(users)} Fortran files: a chain of {len(chain)} "
               f"modules, a program and {len(users) - 1} users of the chain)")
         print(f"  {'':52s} {'wall s':>8s} {'cpu s':>8s} {'peak MiB':>9s}")
@@ -140,8 +164,9 @@ def main():
               f"{jobs}: {checks_many[0] / clang_par[0]:.2f}x, against cppcheck -j{jobs}: "
               f"{checks_many[0] / cppcheck[0]:.2f}x (wall)")
         print(f"  cached run against the first: {cached[0] / first[0]:.3f}x (wall)")
+        print(f"  machine: {os.cpu_count()} cores; before: {before}; after: {load()}")
     finally:
-        if not args.keep:
+        if not keep:
             shutil.rmtree(root, ignore_errors=True)
 
 

@@ -45,15 +45,15 @@ bool isNotCheckId(void *, OptionID ID) {
 /// Suggests narrowing the report to the first check, quality checks and
 /// higher priorities first.
 void printCheckFocusSuggestion(raw_ostream &OS,
-                               ArrayRef<CheckRecord> Sorted, Tool &TheTool,
+                               ArrayRef<const CheckRecord *> Sorted, Tool &TheTool,
                                bool &HeaderPrinted) {
   ParsedArguments &Arguments = TheTool.arguments;
   bool Verbose = Arguments.isChecksReportVerbose();
   if (Verbose && VisitationOptions(Arguments).hasCheckIdSelection())
     return;
   SmallVector<ZQCheckID, 16> Ids;
-  for (const CheckRecord &Record : Sorted)
-    Ids.push_back(Record.checkId);
+  for (const CheckRecord *Record : Sorted)
+    Ids.push_back(Record->checkId);
   llvm::stable_sort(Ids, [](ZQCheckID A, ZQCheckID B) {
     bool QualityA = isQualityCheck(A), QualityB = isQualityCheck(B);
     if (QualityA != QualityB)
@@ -97,14 +97,14 @@ void printCheckEntries(raw_colored_ostream &OS,
 void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
                            const TalvoExecutionStats &Stats, Tool &TheTool) {
   uint32_t Flags = TheTool.arguments.getFlags();
-  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  std::vector<const CheckRecord *> Sorted = orderCheckRecords(Report.checks);
   if (Stats.invocationsWithMissingModules != 0) {
     printMissingModules(OS, Stats.moduleProblems);
     printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats), TheTool);
   }
   SmallVector<const CheckRecord *, 16> Quality, Optimization;
-  for (const CheckRecord &Record : Sorted)
-    (isQualityCheck(Record.checkId) ? Quality : Optimization).push_back(&Record);
+  for (const CheckRecord *Record : Sorted)
+    (isQualityCheck(Record->checkId) ? Quality : Optimization).push_back(Record);
   printSection(OS, "QUALITY CHECKS REPORT", Quality, Flags);
   printSection(OS, "OPTIMIZATION CHECKS REPORT", Optimization, Flags);
 
@@ -166,9 +166,15 @@ void writeCheckJsonArray(ArrayRef<CheckRecord> Records, json::OStream &JSON,
     writeCheckJson(Record, JSON, Cache);
 }
 
+void writeCheckJsonArray(ArrayRef<const CheckRecord *> Records, json::OStream &JSON,
+                         SourceLineCache &Cache) {
+  for (const CheckRecord *Record : Records)
+    writeCheckJson(*Record, JSON, Cache);
+}
+
 void writeChecksJson(const ChecksReport &Report, JsonReportWriter &Writer) {
   SourceLineCache Cache;
-  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  std::vector<const CheckRecord *> Sorted = orderCheckRecords(Report.checks);
   Writer.json->attributeArray(
       "Checks", [&] { writeCheckJsonArray(Sorted, *Writer.json, Cache); });
 }

@@ -42,6 +42,8 @@ void writeCheckJson(const CheckRecord &Record, llvm::json::OStream &JSON,
                     SourceLineCache &Cache);
 void writeCheckJsonArray(llvm::ArrayRef<CheckRecord> Records,
                          llvm::json::OStream &JSON, SourceLineCache &Cache);
+void writeCheckJsonArray(llvm::ArrayRef<const CheckRecord *> Records,
+                         llvm::json::OStream &JSON, SourceLineCache &Cache);
 /// The SARIF log of the run's checks; Sources are the analysed files.
 void writeChecksSarif(llvm::raw_ostream &OS, const ChecksReport &Report,
                       const TimeSpan &Span, const Tool &TheTool,

@@ -40,6 +40,14 @@ struct RelatedCode {
 };
 
 struct CheckRecord {
+  CheckRecord() = default;
+  CheckRecord(const CheckRecord &) = default;
+  CheckRecord &operator=(const CheckRecord &) = default;
+  // Moves never throw: a growing list of records moves them instead of
+  // copying every one.
+  CheckRecord(CheckRecord &&) noexcept = default;
+  CheckRecord &operator=(CheckRecord &&) noexcept = default;
+
   /// In the library's order; never empty, no position has a function name.
   llvm::SmallVector<FilePosition, 1> positions;
   /// The path of each position as the library gave it, made absolute.

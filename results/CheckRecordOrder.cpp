@@ -11,6 +11,14 @@ using namespace llvm;
 namespace talvo {
 
 std::vector<CheckRecord> sortCheckRecords(ArrayRef<CheckRecord> Records) {
+  std::vector<CheckRecord> Sorted;
+  Sorted.reserve(Records.size());
+  for (const CheckRecord *Record : orderCheckRecords(Records))
+    Sorted.push_back(*Record);
+  return Sorted;
+}
+
+std::vector<const CheckRecord *> orderCheckRecords(ArrayRef<CheckRecord> Records) {
   std::map<ZQCheckID, unsigned> Counts;
   for (const CheckRecord &Record : Records)
     ++Counts[Record.checkId];
@@ -22,11 +30,7 @@ std::vector<CheckRecord> sortCheckRecords(ArrayRef<CheckRecord> Records) {
     return compareChecksByPriority(A->checkId, B->checkId, Counts[A->checkId],
                                    Counts[B->checkId]);
   });
-  std::vector<CheckRecord> Sorted;
-  Sorted.reserve(Order.size());
-  for (const CheckRecord *Record : Order)
-    Sorted.push_back(*Record);
-  return Sorted;
+  return Order;
 }
 
 std::vector<ZQCheckID> listAllCheckIds() {

@@ -14,6 +14,8 @@ namespace talvo {
 /// check with more records, then the lower identifier; records of one check
 /// keep their reported order.
 std::vector<CheckRecord> sortCheckRecords(llvm::ArrayRef<CheckRecord> Records);
+/// The same order without copies: pointers into Records.
+std::vector<const CheckRecord *> orderCheckRecords(llvm::ArrayRef<CheckRecord> Records);
 
 /// The check identifiers 1 to 87.
 std::vector<ZQCheckID> listAllCheckIds();

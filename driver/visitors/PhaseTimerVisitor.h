@@ -5,7 +5,7 @@
 #ifndef TALVO_DRIVER_VISITORS_PHASETIMERVISITOR_H
 #define TALVO_DRIVER_VISITORS_PHASETIMERVISITOR_H
 
-#include "driver/visitors/ComposedVisitor.h"
+#include "visitors/ComposedVisitor.h"
 
 #include <chrono>
 #include <optional>

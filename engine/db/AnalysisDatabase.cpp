@@ -171,14 +171,18 @@ public:
   sqlite3_stmt *get() const { return Stmt; }
 
   void bind(int I, int64_t V) { sqlite3_bind_int64(Stmt, I, V); }
+  // Bound text is not copied: it must outlive the statement (temporaries
+  // cannot be bound).
   void bind(int I, const std::string &V) {
     sqlite3_bind_text(Stmt, I, V.data(), static_cast<int>(V.size()),
-                      SQLITE_TRANSIENT);
+                      SQLITE_STATIC);
   }
+  void bind(int I, std::string &&V) = delete;
   void bindBlob(int I, const std::string &V) {
     sqlite3_bind_blob(Stmt, I, V.data(), static_cast<int>(V.size()),
-                      SQLITE_TRANSIENT);
+                      SQLITE_STATIC);
   }
+  void bindBlob(int I, std::string &&V) = delete;
   /// SQLITE_ROW, SQLITE_DONE or an error code.
   int step() { return sqlite3_step(Stmt); }
   int64_t integer(int Col) const { return sqlite3_column_int64(Stmt, Col); }

@@ -28,8 +28,10 @@ struct InputPreparation::Worker {
 };
 
 InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Jobs,
-                                   const db::AnalysisDatabase *Db, Sources FortranSources)
+                                   const db::AnalysisDatabase *Db, Sources FortranSources,
+                                   bool WithChecks)
     : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
+      WithChecks(WithChecks),
       Window(std::max<size_t>(16, 4 * size_t(Jobs))), Done(Tasks.size()),
       Failures(Tasks.size()) {
   unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
@@ -120,20 +122,25 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
   if (Found.Unit) {
     Out.Replayed = true;
     Out.Unit = std::move(*Found.Unit);
-    return Out;
-  }
-  std::unique_ptr<Frontend> &F =
-      T.Inv->InputLanguages[T.Input] == LangFortran ? W.Fortran : W.C;
-  if (!F) {
-    if (&F == &W.Fortran) {
-      F = makeFortranFrontend();
-      F->setModuleSources(FortranSources.Modules);
-      F->setProcedureSources(FortranSources.Procedures);
-    } else {
-      F = makeClangFrontend();
+  } else {
+    std::unique_ptr<Frontend> &F =
+        T.Inv->InputLanguages[T.Input] == LangFortran ? W.Fortran : W.C;
+    if (!F) {
+      if (&F == &W.Fortran) {
+        F = makeFortranFrontend();
+        F->setModuleSources(FortranSources.Modules);
+        F->setProcedureSources(FortranSources.Procedures);
+      } else {
+        F = makeClangFrontend();
+      }
     }
+    Out.Unit = F->parse(*T.Inv, T.Input);
   }
-  Out.Unit = F->parse(*T.Inv, T.Input);
+  // A unit with errors sends no events of its own.
+  if (!Out.Unit.hasErrors())
+    Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+  if (W.Reader)
+    Out.Record = InvocationCache::prepareRecord(*T.Inv, T.Input, Out.Unit, T.ModuleDeps);
   return Out;
 }
 

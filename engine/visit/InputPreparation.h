@@ -4,6 +4,10 @@
 // own order, so that the events it sends do not depend on how many workers
 // ran or which finished first.
 //
+// Each worker then also analyses the unit's loops, looks for its checks and
+// serializes what the database stores, so that the visit's own thread only
+// sends events and writes.
+//
 // Each worker owns its front ends (one libclang index each, its own Fortran
 // module tables) and its own read-only connection to the database; nothing
 // mutable is shared between workers but the queue below.
@@ -16,6 +20,7 @@
 #include "model/TranslationUnit.h"
 #include "visit/InvocationCache.h"
 #include "visit/LargeStack.h"
+#include "visit/UnitFindings.h"
 
 #include <condition_variable>
 #include <exception>
@@ -36,11 +41,15 @@ struct InputTask {
   std::string ModuleDeps; // what a Fortran input depends on; empty for C
 };
 
-/// A prepared input: its cache status and its model.
+/// A prepared input: its cache status and its model; from the workers also
+/// what its events report (a unit without errors) and what the database
+/// stores for it (with a database).
 struct PreparedInput {
   int Status = 0; // ModuleCacheStatus
   bool Replayed = false;
   TranslationUnit Unit;
+  std::optional<UnitFindings> Findings;
+  std::optional<InvocationCache::Record> Record;
 };
 
 /// The number of worker threads a visit uses when nothing asks for another
@@ -57,8 +66,10 @@ public:
 
   /// Starts Jobs workers over the tasks, in order. Db is the visit's
   /// database (null without one); every worker opens its own reader.
+  /// WithChecks: whether the workers look for checks besides analysing the
+  /// loops.
   InputPreparation(std::vector<InputTask> Tasks, unsigned Jobs, const db::AnalysisDatabase *Db,
-                   Sources FortranSources);
+                   Sources FortranSources, bool WithChecks);
   /// Stops the workers (a task under way is finished and dropped).
   ~InputPreparation();
   InputPreparation(const InputPreparation &) = delete;
@@ -82,6 +93,7 @@ private:
 
   std::vector<InputTask> Tasks;
   Sources FortranSources;
+  bool WithChecks = false;
   std::vector<std::unique_ptr<Worker>> States;
   std::vector<Worker *> Started;
 

@@ -141,9 +141,23 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
   return Out;
 }
 
+InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
+                                                       const TranslationUnit &Unit,
+                                                       const std::string &ModuleDeps) {
+  return Record{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
+                {UnitKind, serializeUnit(Unit)},
+                {IncludesKind, joinLines(Unit.Includes)}};
+}
+
 std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
                                                    const TranslationUnit &Unit, int Status,
                                                    const std::string &ModuleDeps) {
+  if (!Db)
+    return std::nullopt;
+  return record(prepareRecord(Inv, I, Unit, ModuleDeps), Status);
+}
+
+std::optional<std::string> InvocationCache::record(const Record &R, int Status) {
   if (!Db)
     return std::nullopt;
   // Writes go in batches: one transaction per batch keeps the disk out of
@@ -156,10 +170,8 @@ std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv
     BatchSize = 0;
     BatchStart = std::chrono::steady_clock::now();
   }
-  std::optional<int64_t> Id =
-      Db->recordInvocation(fingerprint(Inv, I, Unit.Includes, ModuleDeps), Status);
-  if (!Id || !Db->storeResult(*Id, {UnitKind, serializeUnit(Unit)}) ||
-      !Db->storeResult(*Id, {IncludesKind, joinLines(Unit.Includes)}))
+  std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
+  if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes))
     return error();
   if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
     InBatch = false;

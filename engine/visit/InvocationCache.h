@@ -41,11 +41,26 @@ public:
   static Lookup lookupIn(const db::AnalysisDatabase &Db, const ZQOpaqueInvocation &Inv,
                          unsigned I, const std::string &ModuleDeps);
 
+  /// What the database stores for one input: its fingerprint and its
+  /// model, serialized.
+  struct Record {
+    db::InvocationFingerprint Fingerprint;
+    db::StoredResult Unit;
+    db::StoredResult Includes;
+  };
+
+  /// The record of input I with the given model. Reads the input and its
+  /// included files (their hashes) and nothing mutable: safe on any thread.
+  static Record prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
+                              const TranslationUnit &Unit, const std::string &ModuleDeps);
+
   /// Records the model of input I in the current execution. Gives the
   /// error text when the database could not store it.
   std::optional<std::string> record(const ZQOpaqueInvocation &Inv, unsigned I,
                                     const TranslationUnit &Unit, int Status,
                                     const std::string &ModuleDeps);
+  /// The same with a record prepared ahead.
+  std::optional<std::string> record(const Record &R, int Status);
 
   /// Ends the execution of the visit and stores it. Gives the error text
   /// when the database could not store it.

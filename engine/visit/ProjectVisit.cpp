@@ -1,7 +1,6 @@
 // The event sequence of a visit.
 #include "visit/ProjectVisit.h"
 
-#include "analysis/LoopAnalysis.h"
 #include "checks/CheckDetector.h"
 #include "checks/CompilerFlagChecks.h"
 #include "checks/Detectors.h"
@@ -17,6 +16,7 @@
 #include "visit/InputPreparation.h"
 #include "visit/InvocationCache.h"
 #include "visit/LargeStack.h"
+#include "visit/UnitFindings.h"
 #include "visit/VisitLog.h"
 
 #include <algorithm>
@@ -218,8 +218,8 @@ private:
   }
 
   // With more than one job, the inputs of the selected invocations are
-  // looked up and parsed ahead on worker threads while this thread sends
-  // the events in order.
+  // looked up, parsed, analysed and made ready for the database ahead on
+  // worker threads while this thread sends the events in order.
   void startWorkers(const FortranPlan &Plan) {
     if (Request.Jobs <= 1)
       return;
@@ -240,7 +240,8 @@ private:
       return;
     Workers = std::make_unique<InputPreparation>(
         std::move(Tasks), Request.Jobs, Cache.database(),
-        InputPreparation::Sources{moduleSources(Plan), sourcesOf(Plan.ProcedureProviderOf)});
+        InputPreparation::Sources{moduleSources(Plan), sourcesOf(Plan.ProcedureProviderOf)},
+        reportsChecks());
     if (!Workers->running())
       Workers.reset();
   }
@@ -389,6 +390,8 @@ private:
     TranslationUnit Unit;
     int Status;
     std::string ModuleDeps;
+    std::optional<UnitFindings> Findings;
+    std::optional<InvocationCache::Record> Record;
   };
 
   // Stores the models of the invocation in the database; the first
@@ -397,7 +400,8 @@ private:
                                     const std::vector<Analysed> &Units) {
     for (const Analysed &A : Units)
       if (std::optional<std::string> Error =
-              Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
+              A.Record ? Cache.record(*A.Record, A.Status)
+                       : Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
         return Error;
     return std::nullopt;
   }
@@ -444,7 +448,8 @@ private:
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
       Module.InputSourceSupport[I] = Unit.SourceSupport;
       Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
-      Analysed.push_back({I, std::move(Unit), Found.Status, std::move(Deps)});
+      Analysed.push_back({I, std::move(Unit), Found.Status, std::move(Deps),
+                          std::move(Found.Findings), std::move(Found.Record)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
     D.messages(ZQMessages_Compilation, Diagnostics);
@@ -495,10 +500,10 @@ private:
         if (M.Severity == SeverityWarning)
           Module.Messages.push_back(M);
     if (D.enter(ZQEvent_Module, &Module)) {
-      for (const TranslationUnit *U : Units) {
+      for (const auto &A : Analysed) {
         if (D.stopped())
           break;
-        unit(*U, Inv);
+        unit(A.Unit, Inv, A.Findings ? &*A.Findings : nullptr);
       }
       D.exit(ZQEvent_Module, &Module);
     }
@@ -538,17 +543,21 @@ private:
   }
 
   // Directives first (their suppressions apply to the checks after them),
-  // then the file's checks, then each function with its checks.
-  void unit(const TranslationUnit &U, const ZQOpaqueInvocation &Inv) {
+  // then the file's checks, then each function with its checks. Ahead: what
+  // a worker found for the unit, used where it answers the same question.
+  void unit(const TranslationUnit &U, const ZQOpaqueInvocation &Inv, const UnitFindings *Found) {
     for (const DirectiveInfo &Dir : U.Directives) {
       ZQOpaqueDirective Handle{Dir};
       D.single(ZQEvent_Directive, &Handle);
     }
-    std::vector<UnitCheck> Checks = reportsChecks() ? unitChecks(U) : std::vector<UnitCheck>();
-    if (reportsChecks()) {
-      std::vector<UnitCheck> Flags = compilerFlagChecks(Inv, U);
-      Checks.insert(Checks.begin(), Flags.begin(), Flags.end());
-    }
+    // The list of checks may have changed since the workers started.
+    bool WithChecks = reportsChecks();
+    Ahead = Found && Found->WithChecks == WithChecks ? Found : nullptr;
+    std::vector<UnitCheck> Checks;
+    if (Ahead)
+      Checks = Ahead->Checks;
+    else if (WithChecks)
+      Checks = checksOfUnit(U, Inv);
     auto Next = Checks.begin();
     auto ChecksOf = [&](int Function, bool Deliver) {
       for (; Next != Checks.end() && Next->Function == Function; ++Next)
@@ -569,6 +578,7 @@ private:
       ChecksOf(static_cast<int>(I), true);
       D.exit(ZQEvent_Function, F.get());
     }
+    Ahead = nullptr;
   }
 
   bool reportsChecks() const { return Request.Checks && !Request.Checks->Ids.empty(); }
@@ -607,7 +617,16 @@ private:
     Config.Loop = Loop;
     if (!D.enter(ZQEvent_AnalysisConfig, &Config))
       return;
-    std::shared_ptr<ZQOpaqueAnalysis> Analysis = analyzeLoop(Config);
+    // The tool may have declared temporaries: then the loop is analysed
+    // again for them.
+    const LoopFindings *Known = nullptr;
+    if (Ahead && Config.Temporaries.empty()) {
+      auto It = Ahead->Loops.find(Loop.get());
+      if (It != Ahead->Loops.end())
+        Known = &It->second;
+    }
+    std::shared_ptr<ZQOpaqueAnalysis> Analysis =
+        Known ? Known->Analysis : findLoop(Config, false).Analysis;
     if (D.enter(ZQEvent_Analysis, Analysis.get())) {
       for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
         if (!D.enter(ZQEvent_AnalyzedSection, &Section))
@@ -621,11 +640,15 @@ private:
     D.exit(ZQEvent_AnalysisConfig, &Config);
     if (!reportsChecks())
       return;
-    for (const std::shared_ptr<ZQOpaqueCheck> &C : loopChecks(*Loop, *Analysis)) {
+    const LoopChecks *Checks = Known && Ahead->WithChecks ? &Known->Checks : nullptr;
+    LoopChecks Here;
+    if (!Checks) {
+      Here = checksOfLoop(*Loop, Analysis);
+      Checks = &Here;
+    }
+    for (const std::shared_ptr<ZQOpaqueCheck> &C : *Checks) {
       if (D.stopped())
         return;
-      if (!C->LoopAnalysis)
-        C->LoopAnalysis = Analysis;
       check(*C);
     }
   }
@@ -638,6 +661,7 @@ private:
   // provide do not exist.
   std::set<std::string> FailedProviders;
   std::unique_ptr<InputPreparation> Workers;
+  const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
   std::vector<size_t> FirstTask; // by selected configuration
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const CKernel = R"(
+const char *const CKernel = R"(#include <math.h>
 void scale_%N%(int n, double *restrict a, const double *restrict b, double s) {
   for (int i = 0; i < n; ++i)
     a[i] = s * b[i];
@@ -63,9 +64,18 @@ std::string substitute(std::string Text, const std::string &Key, const std::stri
   return Text;
 }
 
+// What the tool answers besides Continue.
+struct Answers {
+  // Declared temporary in every loop that uses it.
+  const char *Temporary = nullptr;
+  // Functions whose name begins so are skipped.
+  std::string SkipPrefix;
+};
+
 struct Recorder {
   std::thread::id Caller = std::this_thread::get_id();
   bool OtherThread = false;
+  Answers Answer;
   std::vector<std::string> Events;
 };
 
@@ -83,10 +93,22 @@ int onEvent(int Kind, void *Data, void *User, int Phase) {
   if (Kind == ZQEvent_Check && Data)
     Line += " " + std::string(libzq_CheckID_getTextID(
                       libzq_Check_getID(static_cast<ZQOpaqueCheck *>(Data))));
+  int Answer = ZQVisit_Continue;
   if (Kind == ZQEvent_Function && Phase == ZQPhase_Enter && Data) {
     ZQOpaqueIdentifer *Name = libzq_Function_getName(static_cast<ZQOpaqueFunction *>(Data));
-    Line += " " + text(libzq_Identifier_getName(Name));
+    std::string Function = text(libzq_Identifier_getName(Name));
     libzq_Identifier_dispose(Name);
+    Line += " " + Function;
+    if (!R.Answer.SkipPrefix.empty() && Function.rfind(R.Answer.SkipPrefix, 0) == 0)
+      Answer = ZQVisit_SkipChildren;
+  }
+  if (Kind == ZQEvent_AnalysisConfig && Phase == ZQPhase_Enter && R.Answer.Temporary)
+    libzq_AnalysisConfig_addTemporaryVar(static_cast<ZQOpaqueAnalysisConfig *>(Data),
+                                         R.Answer.Temporary);
+  if (Kind == ZQEvent_UsedVariable && Data) {
+    auto *UV = static_cast<ZQOpaqueUsedVariable *>(Data);
+    Line += " pattern " + std::to_string(libzq_UsedVariable_getParallelPatternKind(UV)) +
+            (libzq_UsedVariable_isTemporary(UV) ? " temporary" : "");
   }
   if (Kind == ZQEvent_InputFile && Data)
     Line += " " + fs::path(static_cast<const char *>(Data)).filename().string();
@@ -94,7 +116,7 @@ int onEvent(int Kind, void *Data, void *User, int Phase) {
     Line += " cache " + std::to_string(libzq_Module_getCacheStatus(
                             static_cast<ZQOpaqueModule *>(Data)));
   R.Events.push_back(Line);
-  return ZQVisit_Continue;
+  return Answer;
 }
 
 int onMessages(unsigned Kind, ZQOpaqueMessageList *List, void *User) {
@@ -153,13 +175,15 @@ protected:
   }
 
   // The events of a full visit with the given number of threads.
-  std::vector<std::string> visit(unsigned Jobs, const std::string &Db = "") {
+  std::vector<std::string> visit(unsigned Jobs, const std::string &Db = "",
+                                 Answers Answer = {}) {
     ZQOpaqueProject *P = libzq_Project_create();
     libzq_Project_setJobs(P, Jobs);
     if (!Db.empty())
       EXPECT_EQ(libzq_Project_openOrCreateDb(P, (Dir / Db).c_str(), 0, nullptr, 1), 0);
     ZQOpaqueChecksVisitConfig *Cvc = libzq_ChecksVisitConfig_create();
     Recorder R;
+    R.Answer = Answer;
     int Ok = libzq_Project_visit(P, Configs.data(), Configs.data(), 1, Checks, Cvc, 1, onEvent,
                                  onMessages, &R);
     EXPECT_NE(Ok, 0);
@@ -194,6 +218,41 @@ TEST_F(VisitThreads, SameEventsWithADatabase) {
   T.join();
   EXPECT_EQ(Mine, Cached);
   EXPECT_EQ(Other, Cached);
+}
+
+// The workers analyse every loop ahead, as if no temporaries were declared;
+// a loop the tool gives temporaries is analysed again, and a function it
+// skips sends nothing of what was found in it.
+TEST_F(VisitThreads, SameEventsWhenTheToolChangesTheQuestions) {
+  Answers Temporaries;
+  Temporaries.Temporary = "t";
+  std::vector<std::string> One = visit(1, "", Temporaries);
+  EXPECT_NE(One, visit(1));
+  EXPECT_NE(std::find_if(One.begin(), One.end(),
+                         [](const std::string &L) {
+                           return L.find(" temporary") != std::string::npos;
+                         }),
+            One.end());
+  EXPECT_EQ(visit(4, "", Temporaries), One);
+
+  Answers Skip;
+  Skip.SkipPrefix = "sum_";
+  std::vector<std::string> Skipped = visit(1, "", Skip);
+  EXPECT_LT(Skipped.size(), visit(1).size());
+  EXPECT_EQ(visit(4, "", Skip), Skipped);
+}
+
+// Without a list of checks the workers only analyse the loops.
+TEST_F(VisitThreads, SameEventsWithoutChecks) {
+  libzq_CheckIDList_dispose(Checks);
+  Checks = libzq_CheckIDList_create(nullptr, 0);
+  std::vector<std::string> One = visit(1);
+  EXPECT_EQ(std::count_if(One.begin(), One.end(),
+                          [](const std::string &L) {
+                            return L.rfind(std::to_string(ZQEvent_Check) + " ", 0) == 0;
+                          }),
+            0);
+  EXPECT_EQ(visit(4), One);
 }
 
 } // namespace
