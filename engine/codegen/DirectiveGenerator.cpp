@@ -678,8 +678,18 @@ private:
         All.push_back(Which == ZQClause_OmpMultithreading ? "shared(" + U->Var->Name + ")"
                       : Which == ZQClause_Acc             ? "copy(" + U->Var->Name + ")"
                                                           : "map(tofrom: " + U->Var->Name + ")");
-        if (Which != ZQClause_OmpMultithreading)
+        if (Which != ZQClause_OmpMultithreading) {
           Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+          // Mapped whole: a C pointer or array parameter has no length a
+          // compiler knows, and a Fortran assumed-size array has none either.
+          const VarInfo &V = *U->Var;
+          bool Unsized = V.Lang == LangFortran
+                             ? assumedSize(V)
+                             : V.IsParameter || V.Type->Kind == KindPointer ||
+                                   V.Type->Kind == KindDynarray;
+          if (Unsized && Unmappable.empty())
+            Unmappable = V.Name;
+        }
         continue;
       }
       std::string Clause = U->Clauses[Which];
