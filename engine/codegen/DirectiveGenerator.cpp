@@ -6,6 +6,7 @@
 
 #include "model/MessageId.h"
 #include "model/FileText.h"
+#include "model/FortranComment.h"
 #include "model/SourceLanguage.h"
 #include "zq/zq.h"
 
@@ -393,8 +394,14 @@ private:
       fail("cannot read '" + Out->Path + "'");
       return;
     }
-    if (C.Kind != ZQAutoFix_GnuIvdep && C.Kind != ZQAutoFix_IntelIvdep && doConcurrent(*Text)) {
-      fail("a do concurrent loop takes no OpenMP or OpenACC loop directive");
+    if (doConcurrent(*Text)) {
+      // The statement itself says that the iterations are independent, and
+      // gfortran rejects an ivdep directive before it.
+      fail(C.Kind == ZQAutoFix_GnuIvdep || C.Kind == ZQAutoFix_IntelIvdep
+               ? "a do concurrent loop already declares its iterations independent and "
+                 "takes no ivdep directive"
+               : "a do concurrent loop takes no OpenMP or OpenACC loop directive");
+      Out->MinimumVersion = 0;
       return;
     }
     bool Fixed = isFixedFormFortran(Out->Path);
@@ -671,8 +678,18 @@ private:
         All.push_back(Which == ZQClause_OmpMultithreading ? "shared(" + U->Var->Name + ")"
                       : Which == ZQClause_Acc             ? "copy(" + U->Var->Name + ")"
                                                           : "map(tofrom: " + U->Var->Name + ")");
-        if (Which != ZQClause_OmpMultithreading)
+        if (Which != ZQClause_OmpMultithreading) {
           Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
+          // Mapped whole: a C pointer or array parameter has no length a
+          // compiler knows, and a Fortran assumed-size array has none either.
+          const VarInfo &V = *U->Var;
+          bool Unsized = V.Lang == LangFortran
+                             ? assumedSize(V)
+                             : V.IsParameter || V.Type->Kind == KindPointer ||
+                                   V.Type->Kind == KindDynarray;
+          if (Unsized && Unmappable.empty())
+            Unmappable = V.Name;
+        }
         continue;
       }
       std::string Clause = U->Clauses[Which];
@@ -692,8 +709,10 @@ private:
         if (ArrayParameter && Unmappable.empty())
           Unmappable = U->Var->Name;
       }
-      if (U->Var->Lang != LangFortran && U->Var->Type->Kind != KindScalar) {
-        std::optional<std::string> Spelled = spellExtents(Clause, *U->Var);
+      if (U->Var->Type->Kind != KindScalar) {
+        std::optional<std::string> Spelled = U->Var->Lang == LangFortran
+                                                 ? spellFortranExtents(Clause, *U->Var)
+                                                 : spellExtents(Clause, *U->Var);
         if (!Spelled) {
           if (Frozen.empty())
             Frozen = U->Var->Name;
@@ -777,8 +796,20 @@ private:
     case ZQAutoFix_AccParallelLoop:
       if (!Candidate)
         break;
+    {
       Out->MinimumVersion = 9;
-      return "#pragma acc parallel loop" + clauses(ZQClause_Acc, false);
+      std::string Loop = "#pragma acc parallel loop" + clauses(ZQClause_Acc, false);
+      // Reductions over array sections came with OpenACC 2.7; gcc crashes
+      // on them and clang takes no OpenACC.
+      if (!ArrayReduction.empty()) {
+        Out->MinimumVersion = 0;
+        fail("the loop reduces into the array '" + ArrayReduction +
+             "', which C compilers do not build in an OpenACC reduction clause; accumulate "
+             "into a scalar variable first");
+        return std::nullopt;
+      }
+      return Loop;
+    }
     case ZQAutoFix_ClangLoopVectorize:
     case ZQAutoFix_GnuIvdep:
     case ZQAutoFix_IntelIvdep:
@@ -931,18 +962,19 @@ private:
     return !Dim.empty() && Dim.back() != ':' && Dim != "*";
   }
 
-  // Whether a Fortran array is declared assumed-size, "x(*)" or "x(n, *)":
-  // its last extent is unknown to every compiler, which will not map it whole.
-  bool assumedSize(const VarInfo &V) const {
+  // The dimensions of a Fortran array as its declaration writes them,
+  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in lower
+  // case and without blanks; none when the declaration cannot be read.
+  std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath || D.Column == 0)
-      return false;
+      return std::nullopt;
     std::optional<std::string> Other;
     const std::string *Text = *D.FilePath == Out->Path ? sourceText()
                               : (Other = readFileText(*D.FilePath)) ? &*Other
                                                                     : nullptr;
     if (!Text || D.FileOffset >= Text->size())
-      return false;
+      return std::nullopt;
     // The declaration statement, with its continuation lines.
     uint64_t Begin = D.FileOffset - std::min<uint64_t>(D.FileOffset, D.Column - 1);
     uint64_t End = Begin;
@@ -953,45 +985,107 @@ private:
         break;
       }
       std::string Line = Text->substr(Begin, End - Begin);
-      size_t Bang = Line.find('!');
-      Line = Line.substr(0, Bang);
+      Line = Line.substr(0, fortranCommentStart(Line));
       size_t Last = Line.find_last_not_of(" \t\r");
       if (Last == std::string::npos || Line[Last] != '&')
         break;
       ++End;
     }
-    std::string Statement = Text->substr(Begin, End - Begin);
-    for (char &Ch : Statement)
-      Ch = static_cast<char>(std::tolower(static_cast<unsigned char>(Ch)));
-    auto LastDimensionStar = [](const std::string &S, size_t Open) {
+    std::string Statement = lowered(Text->substr(Begin, End - Begin));
+    auto Dimensions = [](const std::string &S, size_t Open) {
+      std::vector<std::string> Dims(1);
       int Depth = 0;
-      std::string Dim;
       for (size_t I = Open; I < S.size(); ++I) {
         char Ch = S[I];
         if (Ch == '(' && Depth++ == 0)
           continue;
         if (Ch == ')' && --Depth == 0)
-          break;
+          return Dims;
         if (Ch == ',' && Depth == 1)
-          Dim.clear();
-        else if (Ch != ' ' && Ch != '&' && Ch != '\n' && Ch != '\t')
-          Dim += Ch;
+          Dims.emplace_back();
+        else if (Ch != ' ' && Ch != '&' && Ch != '\n' && Ch != '\r' && Ch != '\t')
+          Dims.back() += Ch;
       }
-      return !Dim.empty() && Dim.back() == '*';
+      return std::vector<std::string>();
     };
     // Dimensions after the name, or in a dimension attribute.
     size_t After = D.FileOffset - Begin + V.Name.size();
     size_t Open = Statement.find_first_not_of(" \t", After);
-    if (Open != std::string::npos && Statement[Open] == '(')
-      return LastDimensionStar(Statement, Open);
-    size_t Attr = Statement.find("dimension");
-    size_t Colons = Statement.find("::");
-    if (Attr != std::string::npos && (Colons == std::string::npos || Attr < Colons)) {
+    std::vector<std::string> Dims;
+    if (Open != std::string::npos && Statement[Open] == '(') {
+      Dims = Dimensions(Statement, Open);
+    } else {
+      size_t Attr = Statement.find("dimension");
+      size_t Colons = Statement.find("::");
       size_t Paren = Statement.find('(', Attr);
-      if (Paren != std::string::npos)
-        return LastDimensionStar(Statement, Paren);
+      if (Attr != std::string::npos && (Colons == std::string::npos || Attr < Colons) &&
+          Paren != std::string::npos)
+        Dims = Dimensions(Statement, Paren);
     }
-    return false;
+    if (Dims.empty())
+      return std::nullopt;
+    return Dims;
+  }
+
+  // Whether a Fortran array is declared assumed-size, "x(*)" or "x(n, *)":
+  // its last extent is unknown to every compiler, which will not map it whole.
+  bool assumedSize(const VarInfo &V) const {
+    std::optional<std::vector<std::string>> Dims = declaredDimensions(V);
+    return Dims && !Dims->back().empty() && Dims->back().back() == '*';
+  }
+
+  // A Fortran clause with the whole dimensions of an array, "1:24" where
+  // the analysis knew the extent, written as the declaration writes them,
+  // "1:n", so that the program can still be built with another size; none
+  // when the declaration cannot be read.
+  std::optional<std::string> spellFortranExtents(const std::string &Clause,
+                                                 const VarInfo &V) const {
+    const std::vector<long long> &Ext = V.Type->Extents;
+    const std::vector<long long> &Lower = V.Type->LowerBounds;
+    std::string Lowered = lowered(Clause);
+    size_t Name = Lowered.find(lowered(V.Name) + "(");
+    while (Name != std::string::npos && Name > 0 &&
+           (std::isalnum(static_cast<unsigned char>(Lowered[Name - 1])) || Lowered[Name - 1] == '_'))
+      Name = Lowered.find(lowered(V.Name) + "(", Name + 1);
+    if (Name == std::string::npos)
+      return Clause;
+    size_t Open = Name + V.Name.size();
+    size_t Close = Clause.find(')', Open);
+    if (Close == std::string::npos || Clause.find('(', Open + 1) < Close)
+      return Clause;
+    std::vector<std::string> Dims(1);
+    for (char Ch : Clause.substr(Open + 1, Close - Open - 1)) {
+      if (Ch == ',')
+        Dims.emplace_back();
+      else if (Ch != ' ')
+        Dims.back() += Ch;
+    }
+    if (Dims.size() != Ext.size())
+      return Clause;
+    std::optional<std::vector<std::string>> Declared;
+    bool Read = false, Changed = false;
+    for (size_t D = 0; D < Dims.size(); ++D) {
+      if (Ext[D] <= 0)
+        continue;
+      long long Lo = D < Lower.size() ? Lower[D] : 1;
+      if (Dims[D] != std::to_string(Lo) + ":" + std::to_string(Lo + Ext[D] - 1))
+        continue;
+      if (!Read) {
+        Declared = declaredDimensions(V);
+        Read = true;
+      }
+      if (!Declared || Declared->size() != Dims.size() || (*Declared)[D].empty())
+        return std::nullopt;
+      const std::string &Text = (*Declared)[D];
+      Dims[D] = Text.find(':') == std::string::npos ? "1:" + Text : Text;
+      Changed = true;
+    }
+    if (!Changed)
+      return Clause;
+    std::string Joined;
+    for (const std::string &Dim : Dims)
+      Joined += (Joined.empty() ? "" : ",") + Dim;
+    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
   }
 
   // The text of the loop's file, shared with the caller when it has it:

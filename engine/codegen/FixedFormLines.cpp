@@ -1,6 +1,8 @@
 // Keeping the lines that the AutoFixes write within the fixed-form columns.
 #include "codegen/FixedFormLines.h"
 
+#include "model/FortranComment.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -25,22 +27,9 @@ bool isTabForm(std::string_view L) {
   return Tab != std::string_view::npos && Tab < 6;
 }
 
-/// The offset of a `!` comment in a statement line, or npos.
-size_t commentStart(std::string_view L) {
-  char Quote = 0;
-  for (size_t I = 6; I < L.size(); ++I) {
-    char C = L[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-    } else if (C == '\'' || C == '"') {
-      Quote = C;
-    } else if (C == '!') {
-      return I;
-    }
-  }
-  return std::string_view::npos;
-}
+/// The offset of a `!` comment in a statement line (past its label and
+/// continuation columns), or npos.
+size_t commentStart(std::string_view L) { return fortranCommentStart(L, 6); }
 
 std::string_view trimRight(std::string_view S) {
   while (!S.empty() && (S.back() == ' ' || S.back() == '\t' || S.back() == '\r'))

@@ -26,57 +26,13 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KERNELS = os.path.join(HERE, "kernels")
+sys.path.insert(0, HERE)
+from programs import KERNELS, build_and_run, compiler, same  # noqa: E402
+
 TABLE = os.path.join(HERE, "kernels.table")
 FLAGS = {"omp": ["-fopenmp"], "target": ["-fopenmp", "-foffload=disable"],
          "tasking": ["-fopenmp"], "native": []}
 KINDS = ["--kind=omp:1", "--kind=target:5", "--kind=tasking:3", "--kind=native:8"]
-NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
-
-
-def compiler(path):
-    return "gfortran" if path.endswith((".f90", ".f", ".F90")) else "gcc"
-
-
-def build_and_run(source, work, flags, threads):
-    """Builds source in its own folder and returns the outputs per thread count."""
-    os.makedirs(work, exist_ok=True)
-    exe = os.path.join(work, "a.out")
-    cmd = [compiler(source), "-O0", *flags, source, "-o", exe, "-lm"]
-    built = subprocess.run(cmd, cwd=work, capture_output=True, text=True)
-    if built.returncode:
-        return None, "build failed: " + " ".join(cmd) + "\n" + built.stderr
-    outputs = {}
-    for n in threads:
-        # Passive waiting: on a loaded machine, spinning threads take turns
-        # for every one of the many small parallel regions.
-        env = dict(os.environ, OMP_NUM_THREADS=str(n), OMP_DYNAMIC="false",
-                   OMP_WAIT_POLICY="passive")
-        try:
-            ran = subprocess.run([exe], cwd=work, capture_output=True, text=True, env=env,
-                                 timeout=60)
-        except subprocess.TimeoutExpired:
-            return None, f"run with {n} threads did not end within 60 seconds"
-        if ran.returncode:
-            return None, f"run with {n} threads failed ({ran.returncode}): {ran.stderr}"
-        outputs[n] = ran.stdout
-    return outputs, None
-
-
-def same(expected, actual):
-    """Whether two outputs agree, numbers within a relative tolerance."""
-    a, b = expected.split(), actual.split()
-    if len(a) != len(b):
-        return False
-    for x, y in zip(a, b):
-        if x == y:
-            continue
-        if not (NUMBER.match(x) and NUMBER.match(y)):
-            return False
-        fx, fy = float(x), float(y)
-        if abs(fx - fy) > 1e-9 * max(abs(fx), abs(fy)) + 1e-12:
-            return False
-    return True
 
 
 def read_table():
@@ -168,7 +124,7 @@ def main():
             if err:
                 failures.append(f"{s}: {err}")
             else:
-                expected[s] = out[1]
+                expected[s] = out[0][1]
         for name, fut in jobs:
             parts = name.split(".")
             source = parts[0] + "." + parts[-1]
@@ -176,7 +132,7 @@ def main():
             if err:
                 failures.append(f"{name}: {err}")
                 continue
-            for n, text in out.items():
+            for n, text in out:
                 if source in expected and not same(expected[source], text):
                     failures.append(f"{name}: output with {n} threads differs")
 

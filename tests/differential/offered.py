@@ -21,11 +21,16 @@ Any offered command that fails, any build failure, any difference and any
 defect fails the test. The summary gives, per language, the variants
 offered, built and giving the same results.
 
-  offered.py --talvo=TALVO --work=DIR [--jobs=N] [--keep]
+All commands run side by side (--jobs, by default one per processor), then
+every distinct program is built and run once, and every distinct rewrite
+is checked once.
+
+  offered.py --talvo=TALVO --work=DIR [--jobs=N] [--filter=WORD]
 """
 import argparse
 import collections
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
@@ -36,23 +41,33 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from differential import KERNELS, compiler, same  # noqa: E402
+from programs import KERNELS, LLVM_LIB, build, compiler, run, same  # noqa: E402
 
-LLVM_LIB = "/usr/lib/llvm-19/lib"
 CLANG = "clang-19"
 COMMAND = re.compile(r"^\s+(\S*talvo) rewrite (.*)$")
 HEADING = re.compile(r"^(\S+):(\d+):(\d+) \[(ZQ\w\d+)\]")
 # Problem sizes: the sources' own, and a second one, so that a size frozen
 # into a rewrite shows. Only the problem sizes change, not the other
 # constants the kernels are written for.
-SIZES = {".c": re.compile(r"^(#define [NMP] )(\d+)$", re.M),
-         ".f90": re.compile(r"^(\s*integer, parameter :: \w+ = )(\d+)$", re.M)}
+SIZES = {".c": re.compile(r"^#define [NMP] \d+$", re.M),
+         ".f90": re.compile(r"^\s*integer, parameter :: .*$", re.M)}
+NUMBER = re.compile(r"(\w+\s*=\s*|#define \w+ )(\d+)")
+# How much larger the second size is. solvers.c scatters through the
+# permutation (i * 5) % N, which is one only while N is prime to 5.
+GROWTH = {"solvers.c": 11}
+THREADS = [1, 8, 8, 8]
+# talvo runs one analysis thread per call: the calls run side by side.
+TALVO_ENV = dict(os.environ, ZQ_JOBS="1")
 
 
-def resized(text, ext, second):
+def resized(text, source, second):
     if not second:
         return text
-    return SIZES[ext].sub(lambda m: m.group(1) + str(int(m.group(2)) + 7), text)
+    ext = os.path.splitext(source)[1]
+    grow = GROWTH.get(source, 7)
+    return SIZES[ext].sub(
+        lambda line: NUMBER.sub(lambda m: m.group(1) + str(int(m.group(2)) + grow), line.group(0)),
+        text)
 
 
 def offered_commands(talvo, work, sources):
@@ -87,7 +102,7 @@ def builds(source, variant):
     understands its directives, with all their standards enabled."""
     words = set(variant.split(","))
     fortran = source.endswith(".f90")
-    cc = "gfortran" if fortran else "gcc"
+    cc = compiler(source)
     offload = words & {"omp-teams", "omp-no-teams", "omp-teams+simd"}
     gnu = ["-fopenmp"]
     if "acc" in words:
@@ -108,40 +123,6 @@ def builds(source, variant):
     return out
 
 
-def build_and_run(text, ext, folder, cc, flags, runs):
-    os.makedirs(folder, exist_ok=True)
-    src = os.path.join(folder, "main" + ext)
-    with open(src, "w") as f:
-        f.write(text)
-    exe = os.path.join(folder, "a.out")
-    cmd = [cc, "-O0", *flags, src, "-o", exe, "-lm"]
-    built = subprocess.run(cmd, cwd=folder, capture_output=True, text=True)
-    if built.returncode:
-        return None, "build failed: " + " ".join(cmd) + "\n" + built.stderr[-2000:]
-    outputs = []
-    for n in runs:
-        env = dict(os.environ, OMP_NUM_THREADS=str(n), OMP_DYNAMIC="false",
-                   OMP_WAIT_POLICY="passive", LD_LIBRARY_PATH=LLVM_LIB)
-        try:
-            ran = subprocess.run([exe], cwd=folder, capture_output=True, text=True, env=env,
-                                 timeout=60)
-        except subprocess.TimeoutExpired:
-            return None, f"run with {n} threads did not end within 60 seconds"
-        if ran.returncode:
-            return None, f"run with {n} threads failed ({ran.returncode}): {ran.stderr[-500:]}"
-        outputs.append((n, ran.stdout))
-    return outputs, None
-
-
-def defects(talvo, folder, source):
-    ran = subprocess.run([talvo, "checks", "-p", "compile_commands.json", source],
-                         cwd=folder, capture_output=True, text=True)
-    found = sorted(set(re.findall(r"\[(ZQD\d+)\]", ran.stdout)))
-    if ran.returncode:
-        return "talvo checks failed on the rewritten file:\n" + ran.stderr[-1000:]
-    return ("talvo checks reports " + ", ".join(found)) if found else None
-
-
 def write_db(folder, sources):
     db = [{"directory": folder, "file": s, "command": f"{compiler(s)} -O0 -fopenmp -c {s}"}
           for s in sources]
@@ -149,41 +130,65 @@ def write_db(folder, sources):
         json.dump(db, f)
 
 
-def attempt(talvo, work, index, item, sources, references):
-    """Runs one offered command and checks its rewrite; returns (stage, message)
-    where stage is 'failed', 'rewritten', 'built' or 'same'."""
+def rewrite(talvo, work, index, item, sources):
+    """Runs one offered command as shown in a copy of the kernels; returns
+    the rewritten text and its folder, or None and why."""
     source, line, check, argv = item
     folder = os.path.join(work, "offered", f"{index:04d}")
-    shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     for s in sources:
         shutil.copy(os.path.join(KERNELS, s), folder)
     write_db(folder, sources)
     argv = [a.replace(os.path.join(work, "checks"), folder) for a in argv]
-    ran = subprocess.run([talvo, "rewrite", *argv], cwd=folder, capture_output=True, text=True)
+    ran = subprocess.run([talvo, "rewrite", *argv], cwd=folder, capture_output=True, text=True,
+                         env=TALVO_ENV)
     if ran.returncode:
-        return "failed", "the command failed:\n" + ran.stdout[-1000:] + ran.stderr[-1000:]
+        return None, "the command failed:\n" + ran.stdout[-1000:] + ran.stderr[-1000:]
     with open(os.path.join(folder, source)) as f:
         text = f.read()
     with open(os.path.join(KERNELS, source)) as f:
         if f.read() == text:
-            return "failed", "the command changed nothing:\n" + ran.stdout[-1000:]
-    ext = os.path.splitext(source)[1]
-    variant = option(argv, "--variant")
-    for cc, flags in builds(source, variant):
-        for second in (False, True):
-            out, err = build_and_run(resized(text, ext, second), ext,
-                                     os.path.join(folder, f"{cc}.{int(second)}"), cc, flags,
-                                     [1, 8, 8, 8])
-            if err:
-                return "rewritten", f"{cc} size {int(second) + 1}: {err}"
-            expected = references[(source, second)]
-            for n, got in out:
-                if not same(expected, got):
-                    return "built", f"{cc} size {int(second) + 1}: output with {n} threads differs"
-    err = defects(talvo, folder, source)
+            return None, "the command changed nothing:\n" + ran.stdout[-1000:]
+    return (text, folder), None
+
+
+def build_and_run(work, ext, text, cc, flags, threads):
+    """Builds the program text (a source of extension ext) in a folder named
+    for the program and its build, and runs it with each thread count."""
+    key = hashlib.sha1("\0".join([ext, text, cc, *flags]).encode()).hexdigest()[:16]
+    folder = os.path.join(work, "builds", key)
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "main" + ext)
+    with open(path, "w") as f:
+        f.write(text)
+    exe, err = build(path, folder, flags, cc)
     if err:
-        return "built", err
+        return None, err
+    return run(exe, threads)
+
+
+def defects(talvo, folder, source):
+    """Why talvo's own checks find fault with a rewritten file, if they do."""
+    ran = subprocess.run([talvo, "checks", "-p", "compile_commands.json", source],
+                         cwd=folder, capture_output=True, text=True, env=TALVO_ENV)
+    found = sorted(set(re.findall(r"\[(ZQD\d+)\]", ran.stdout)))
+    if ran.returncode:
+        return "talvo checks failed on the rewritten file:\n" + ran.stderr[-1000:]
+    return ("talvo checks reports " + ", ".join(found)) if found else None
+
+
+def verdict(source, runs, defect, references):
+    """(stage, message) of one rewritten command from the runs of its
+    programs and its defects: stage is 'rewritten', 'built' or 'same'."""
+    for (cc, second), (out, err) in runs:
+        size = int(second) + 1
+        if err:
+            return "rewritten", f"{cc} size {size}: {err}"
+        for n, got in out:
+            if not same(references[(source, second)], got):
+                return "built", f"{cc} size {size}: output with {n} threads differs"
+    if defect:
+        return "built", defect
     return "same", None
 
 
@@ -191,9 +196,10 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--talvo", required=True)
     p.add_argument("--work", required=True)
-    p.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    p.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     p.add_argument("--filter", default="", help="only commands whose words contain this")
     args = p.parse_args()
+    talvo = os.path.abspath(args.talvo)
 
     shutil.rmtree(args.work, ignore_errors=True)
     sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90")))
@@ -202,31 +208,69 @@ def main():
     for s in sources:
         shutil.copy(os.path.join(KERNELS, s), checks)
     write_db(checks, sources)
-    items = offered_commands(args.talvo, checks, sources)
+    items = offered_commands(talvo, checks, sources)
     items = [i for i in items if args.filter in " ".join(i[3])]
 
-    failures = []
-    tally = collections.defaultdict(collections.Counter)
+    # Every command is run first; then each distinct program (a rewrite at a
+    # size, with a compiler) is built and run once, the slowest builds, on
+    # the device with its own memory, first; and each distinct rewrite is
+    # checked once.
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        programs = {}
+
+        def program(ext, text, cc, flags, threads):
+            key = (ext, text, cc, tuple(flags), tuple(threads))
+            if key not in programs:
+                programs[key] = pool.submit(build_and_run, args.work, ext, text, cc, flags,
+                                            threads)
+            return programs[key]
+
         references = {}
         for s in sources:
             with open(os.path.join(KERNELS, s)) as f:
                 text = f.read()
-            ext = os.path.splitext(s)[1]
             for second in (False, True):
-                references[(s, second)] = pool.submit(
-                    build_and_run, resized(text, ext, second), ext,
-                    os.path.join(args.work, "ref", f"{s}.{int(second)}"), compiler(s), [], [1])
+                references[(s, second)] = program(os.path.splitext(s)[1],
+                                                  resized(text, s, second), compiler(s), [], [1])
+        rewrites = [pool.submit(rewrite, talvo, args.work, n, item, sources)
+                    for n, item in enumerate(items)]
+        rewrites = [r.result() for r in rewrites]
+
+        # The programs of each rewrite: (compiler, second size) and what
+        # program() builds for it.
+        checked, plans = {}, []
+        for item, (done, err) in zip(items, rewrites):
+            if err:
+                plans.append(None)
+                continue
+            text, folder = done
+            source, variant = item[0], option(item[3], "--variant")
+            ext = os.path.splitext(source)[1]
+            plans.append([((cc, second), (ext, resized(text, source, second), cc, flags))
+                          for cc, flags in builds(source, variant) for second in (False, True)])
+            if text not in checked:
+                checked[text] = pool.submit(defects, talvo, folder, source)
+        builds_first = sorted((made for plan in plans if plan for _, made in plan),
+                              key=lambda made: "-fopenmp-targets" not in " ".join(made[3]))
+        for made in builds_first:
+            program(*made, THREADS)
+
         for key, fut in list(references.items()):
             out, err = fut.result()
             if err:
                 print(f"FAIL: sequential {key[0]}: {err}")
                 return 1
             references[key] = out[0][1]
-        jobs = [(item, pool.submit(attempt, args.talvo, args.work, n, item, sources, references))
-                for n, item in enumerate(items)]
-        for (source, line, check, argv), fut in jobs:
-            stage, message = fut.result()
+
+        failures = []
+        tally = collections.defaultdict(collections.Counter)
+        for item, (done, err), plan in zip(items, rewrites, plans):
+            source, line, check, argv = item
+            if err:
+                stage, message = "failed", err
+            else:
+                runs = [(where, program(*made, THREADS).result()) for where, made in plan]
+                stage, message = verdict(source, runs, checked[done[0]].result(), references)
             language = "Fortran" if source.endswith(".f90") else "C"
             variant = option(argv, "--variant") or "-"
             if option(argv, "--explicit-privatization"):

@@ -2,6 +2,7 @@
 #include "frontend/fortran/FortranDirectives.h"
 
 #include "frontend/fortran/FortranSyntax.h"
+#include "model/FortranComment.h"
 
 
 namespace zq {
@@ -14,23 +15,6 @@ std::string_view trimmed(std::string_view S) {
     return {};
   size_t E = S.find_last_not_of(" \t\r");
   return S.substr(B, E - B + 1);
-}
-
-// The "!" that starts a comment on a line, outside character literals.
-size_t commentStart(std::string_view Line) {
-  char Quote = 0;
-  for (size_t I = 0; I < Line.size(); ++I) {
-    char C = Line[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-    } else if (C == '\'' || C == '"') {
-      Quote = C;
-    } else if (C == '!') {
-      return I;
-    }
-  }
-  return std::string_view::npos;
 }
 
 struct Sentinel {
@@ -53,7 +37,7 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
     if (End == std::string_view::npos)
       End = Text.size();
     std::string_view Line = Text.substr(Pos, End - Pos);
-    size_t Bang = commentStart(Line);
+    size_t Bang = fortranCommentStart(Line);
     size_t Next = End + 1;
     if (Bang != std::string_view::npos) {
       std::string_view Comment = Line.substr(Bang + 1);

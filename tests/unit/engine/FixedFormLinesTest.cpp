@@ -2,6 +2,7 @@
 // names of every branch of a unit's preprocessor conditionals.
 #include "codegen/ConditionalNames.h"
 #include "codegen/FixedFormLines.h"
+#include "model/FortranComment.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,25 @@ TEST(ConditionalNames, NamesOfEveryBranch) {
   ConditionalNames F = conditionalNamesIn(Fixed, 0, Fixed.size(), true);
   EXPECT_EQ(F.Used, (std::set<std::string>{"a", "w", "x", "z"}));
   EXPECT_TRUE(F.Declared.count("implicit"));
+}
+
+// The comment of a Fortran line: outside literals, from the column given
+// (a fixed-form line's label and continuation columns are no comment).
+TEST(FortranComment, StartsOutsideLiteralsFromTheColumnGiven) {
+  struct Case {
+    const char *Line;
+    size_t From, Want;
+  } Cases[] = {
+      {"x = 1 ! note", 0, 6},
+      {"print *, 'a!b' ! c", 0, 15},
+      {"print *, \"it's!\" ! c", 0, 17},
+      {"s = 'open!", 0, std::string_view::npos},
+      {"!$omp parallel", 0, 0},
+      {"     !x = 1 ! c", 6, 12},
+      {"      y = 2", 6, std::string_view::npos},
+  };
+  for (const Case &C : Cases)
+    EXPECT_EQ(fortranCommentStart(C.Line, C.From), C.Want) << C.Line;
 }
 
 } // namespace

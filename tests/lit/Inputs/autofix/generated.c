@@ -32,17 +32,27 @@ static void scale(int n) {
     y[i] = 0.5 * y[i];
 }
 
+// A histogram through a pointer parameter: the length of h is unknown, so
+// an offloaded loop cannot map it.
+static void histogram(int n, int *h, const int *bin) {
+  for (int i = 0; i < n; i++)
+    h[bin[i]] += 1;
+}
+
 int main(void) {
+  int hist[4] = {0}, bins[N];
   for (int i = 0; i < N; i++)
     for (int j = 0; j < N; j++) {
       in[i][j] = (i * 7 + j * 3) % 11;
       out[i][j] = -1.0;
       a[i][j] = (i + 2 * j) % 5;
+      bins[i] = i % 4;
     }
   stencil(N);
   colsum(N);
   scale(N);
+  histogram(N, hist, bins);
   double s = dot(N);
-  printf("%.6f %.6f %.6f %.6f\n", out[0][0], out[N - 1][3], out[5][5], s);
+  printf("%.6f %.6f %.6f %.6f %d\n", out[0][0], out[N - 1][3], out[5][5], s, hist[1]);
   return 0;
 }

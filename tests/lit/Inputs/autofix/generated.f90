@@ -24,6 +24,16 @@ contains
       end do
     end do
   end subroutine
+
+  ! A do concurrent loop already says its iterations are independent.
+  subroutine halve(n, x)
+    integer, intent(in) :: n
+    real(8), intent(inout) :: x(n)
+    integer :: i
+    do concurrent (i = 1:n)
+      x(i) = 0.5d0 * x(i)
+    end do
+  end subroutine
 end module
 
 program main
@@ -41,5 +51,6 @@ program main
   end do
   call twice(n, x)
   call colsum(n, a, y)
+  call halve(n, x)
   print '(2f12.3)', sum(x), sum(y)
 end program
