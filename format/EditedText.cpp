@@ -43,7 +43,48 @@ uint64_t tailLength(StringRef Text) {
   return Last == StringRef::npos ? Text.size() : Text.size() - Last - 1;
 }
 
+/// The length of the line break at \p At: "\r\n" and "\n\r" are one.
+size_t lineBreakLength(StringRef Text, size_t At) {
+  return At + 1 < Text.size() && isBreak(Text[At + 1]) &&
+                 Text[At + 1] != Text[At]
+             ? 2
+             : 1;
+}
+
 } // namespace
+
+std::optional<StringRef> getNormalizedLineBreak(const StyleConfig &Style,
+                                                StringRef Text) {
+  switch (Style.EndOfLineNormalization) {
+  case EndOfLineStyle::Preserve:
+    return std::nullopt;
+  case EndOfLineStyle::Unix:
+    return StringRef("\n");
+  case EndOfLineStyle::Windows:
+    return StringRef("\r\n");
+  case EndOfLineStyle::Autodetect:
+    break;
+  }
+  size_t Break = Text.find_first_of("\r\n");
+  if (Break == StringRef::npos)
+    return std::nullopt;
+  return Text.substr(Break, lineBreakLength(Text, Break));
+}
+
+StringRef getLineBreakAt(const BaseEditor &Editor, uint64_t Offset) {
+  StringRef Text = Editor.getText();
+  if (std::optional<StringRef> Normalized =
+          getNormalizedLineBreak(Editor.getStyle(), Text))
+    return *Normalized;
+  size_t Break = Text.find_first_of("\r\n", Offset);
+  if (Break == StringRef::npos && Offset > 0)
+    Break = Text.find_last_of("\r\n", Offset - 1);
+  if (Break == StringRef::npos)
+    return "\n";
+  if (Text[Break] == '\n' && Break > 0 && Text[Break - 1] == '\r')
+    --Break;
+  return Text.substr(Break, lineBreakLength(Text, Break));
+}
 
 unsigned countLineBreaks(StringRef Text) {
   unsigned Count = 0;

@@ -426,7 +426,12 @@ private:
     std::string Statement = Parts.statement.str();
     std::string Overflow = Parts.overflow.str();
     bool Continued = isContinued(Index);
-    if (!isBlankText(Overflow))
+    // Text past the limit that an inline comment started before it reads
+    // the same under any line length.
+    bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    bool OverflowInComment =
+        !StartsInString && findInlineComment(Parts.statement).has_value();
+    if (!isBlankText(Overflow) && !OverflowInComment)
       Result.beyondColumnLimit = true;
 
     if (Debug) {
@@ -528,6 +533,11 @@ private:
   void appendOverflowComment(StringRef Overflow, bool Forced) {
     if (Overflow.empty())
       return;
+    // Blanks past the limit are trailing blanks, not text to keep.
+    if (isBlankText(Overflow)) {
+      Output += Overflow;
+      return;
+    }
     StringRef LineSoFar = StringRef(Output).drop_front(LineStart);
     bool HasComment = findInlineComment(LineSoFar).has_value();
     if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))

@@ -381,6 +381,14 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     }
     if (R == 0)
       R = 1; // Always advance.
+    // A comment broken inside a run of blanks ends its line before the run:
+    // blanks left at a line end would be taken away by the next run.
+    if (kind == LineWrapperKind::Comment && R < Text.size() &&
+        Text[R] == ' ') {
+      size_t Kept = Text.take_front(R).rtrim(' ').size();
+      // Only blanks before the break: a line of them gains nothing.
+      R = Kept == 0 ? Text.size() : Kept;
+    }
     StringRef Piece = Text.take_front(R);
     if (RecordText) {
       if (!Recorded) {
@@ -396,11 +404,17 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     Text = Text.drop_front(R);
     if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
       break;
+    if (kind == LineWrapperKind::Comment && Text.trim(' ').empty())
+      break;
     if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
-      Text = Text.drop_front();
+      // A comment's continuation starts at the word after the blanks.
+      size_t Drop = kind == LineWrapperKind::Comment
+                        ? Text.size() - Text.ltrim(' ').size()
+                        : 1;
+      Text = Text.drop_front(Drop);
       if (!RecordText) {
-        T.record(Offset, Offset + 1, "");
-        ++Offset;
+        T.record(Offset, Offset + Drop, "");
+        Offset += Drop;
       }
     }
     ++Count;
