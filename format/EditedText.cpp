@@ -254,7 +254,12 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   // offset come before it.
   std::string Reversed;
   char Break = 0;
-  bool PairSkipped = false;
+  bool PairSkipped = false, BeforeSeen = false;
+  // The previous line is read up to this many bytes for its first
+  // character; a longer one is taken for code.
+  constexpr size_t PreviousLineScan = 4096;
+  size_t PreviousRead = 0;
+  char PreviousFirst = 0;
   auto Take = [&](StringRef Piece) {
     for (size_t I = Piece.size(); I-- > 0;) {
       char C = Piece[I];
@@ -266,12 +271,20 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
           Reversed += C;
         continue;
       }
-      if (IsBreak && C != Break && !PairSkipped) {
+      if (!BeforeSeen && IsBreak && C != Break && !PairSkipped) {
         PairSkipped = true;
         continue;
       }
-      Result.beforeBreak = C;
-      return true;
+      if (!BeforeSeen) {
+        Result.beforeBreak = C;
+        BeforeSeen = true;
+      }
+      if (IsBreak || ++PreviousRead > PreviousLineScan) {
+        Result.previousIsComment = PreviousFirst == '!' && IsBreak;
+        return true;
+      }
+      if (C != ' ' && C != '\t')
+        PreviousFirst = C;
     }
     return false;
   };
@@ -280,7 +293,14 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   while (true) {
     const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
-    if (Take(Text.slice(From, Cursor)) || !E || Take(E->text))
+    if (Take(Text.slice(From, Cursor)))
+      break;
+    if (!E) {
+      // The previous line is the first one.
+      Result.previousIsComment = BeforeSeen && PreviousFirst == '!';
+      break;
+    }
+    if (Take(E->text))
       break;
     Cursor = std::min<uint64_t>(E->begin, Cursor);
     --I;

@@ -64,6 +64,8 @@ struct EditedLineHead {
   bool firstLine = true;
   /// The character just before the line break that ends the previous line.
   char beforeBreak = 0;
+  /// The previous line is a comment line.
+  bool previousIsComment = false;
 };
 EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset);
 

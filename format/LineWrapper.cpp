@@ -73,7 +73,7 @@ EditedLineIndentation getEditedLineIndentation(const BaseEditor &Editor,
     if (Fixed)
       Result.continued = Head.head.size() >= 6 && !isBlank(Head.head[5]);
     else
-      Result.continued = Head.beforeBreak == '&';
+      Result.continued = Head.beforeBreak == '&' && !Head.previousIsComment;
   }
   return Result;
 }
