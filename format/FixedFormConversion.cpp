@@ -524,8 +524,8 @@ private:
     std::optional<size_t> Comment = findInlineComment(Statement);
     if (!Comment)
       return;
-    Overflow += ' ';
-    Overflow += Statement.substr(*Comment);
+    // The text past the limit is the end of that comment.
+    Overflow = " " + Statement.substr(*Comment) + Overflow;
     Statement.resize(*Comment);
     Statement = StringRef(Statement).rtrim(Blanks).str();
   }
