@@ -175,7 +175,9 @@ private:
     DirectiveWord = "";
     if (Content.starts_with("#")) {
       StringRef AfterHash = Content.drop_front().ltrim(Blanks);
-      DirectiveWord = AfterHash.take_until(isBlank);
+      // "#if(X)" is an "if" directive as much as "#if (X)".
+      DirectiveWord = AfterHash.take_while(
+          [](char C) { return llvm::isAlnum(C) || C == '_'; });
       if (Text.ends_with("\\")) {
         Line.kind = SourceLineKind::OtherDirective;
         return;

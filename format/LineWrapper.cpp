@@ -2,6 +2,7 @@
 
 #include "format/CommentDirective.h"
 #include "format/EditedText.h"
+#include "format/RuleContext.h"
 
 #include <limits>
 
@@ -97,6 +98,14 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
     EditedLineIndentation Indent = getEditedLineIndentation(Editor, Offset);
     W.indentWidth = Indent.indentation;
     W.skipContinuationIndent = Indent.continued;
+    // A fixed-form continuation line gets the indentation the indentation
+    // rule gives it on the next run: that of its nesting depth.
+    if (Style.Language == StyleLanguage::FortranFixedForm && Style.IndentSize &&
+        (Piece == PieceKind::Code || Piece == PieceKind::String)) {
+      W.indentWidth = computeIndentationWidth(
+          Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
+      W.skipContinuationIndent = true;
+    }
   }
   switch (Piece) {
   case PieceKind::Code:
