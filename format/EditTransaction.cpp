@@ -117,7 +117,7 @@ void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
     record(Offset - 1, Offset, StringRef(Marker).ltrim(' '));
   else if (!Marker.empty())
     record(Offset, Offset, Marker);
-  record(Offset, Offset, "\n");
+  record(Offset, Offset, getLineBreakAt(Editor, Offset));
   std::string Start = Wrapper.continuationLineStart(AtStart);
   if (!Start.empty())
     record(Offset, Offset, Start);

@@ -43,7 +43,48 @@ uint64_t tailLength(StringRef Text) {
   return Last == StringRef::npos ? Text.size() : Text.size() - Last - 1;
 }
 
+/// The length of the line break at \p At: "\r\n" and "\n\r" are one.
+size_t lineBreakLength(StringRef Text, size_t At) {
+  return At + 1 < Text.size() && isBreak(Text[At + 1]) &&
+                 Text[At + 1] != Text[At]
+             ? 2
+             : 1;
+}
+
 } // namespace
+
+std::optional<StringRef> getNormalizedLineBreak(const StyleConfig &Style,
+                                                StringRef Text) {
+  switch (Style.EndOfLineNormalization) {
+  case EndOfLineStyle::Preserve:
+    return std::nullopt;
+  case EndOfLineStyle::Unix:
+    return StringRef("\n");
+  case EndOfLineStyle::Windows:
+    return StringRef("\r\n");
+  case EndOfLineStyle::Autodetect:
+    break;
+  }
+  size_t Break = Text.find_first_of("\r\n");
+  if (Break == StringRef::npos)
+    return std::nullopt;
+  return Text.substr(Break, lineBreakLength(Text, Break));
+}
+
+StringRef getLineBreakAt(const BaseEditor &Editor, uint64_t Offset) {
+  StringRef Text = Editor.getText();
+  if (std::optional<StringRef> Normalized =
+          getNormalizedLineBreak(Editor.getStyle(), Text))
+    return *Normalized;
+  size_t Break = Text.find_first_of("\r\n", Offset);
+  if (Break == StringRef::npos && Offset > 0)
+    Break = Text.find_last_of("\r\n", Offset - 1);
+  if (Break == StringRef::npos)
+    return "\n";
+  if (Text[Break] == '\n' && Break > 0 && Text[Break - 1] == '\r')
+    --Break;
+  return Text.substr(Break, lineBreakLength(Text, Break));
+}
 
 unsigned countLineBreaks(StringRef Text) {
   unsigned Count = 0;
@@ -213,7 +254,12 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   // offset come before it.
   std::string Reversed;
   char Break = 0;
-  bool PairSkipped = false;
+  bool PairSkipped = false, BeforeSeen = false;
+  // The previous line is read up to this many bytes for its first
+  // character; a longer one is taken for code.
+  constexpr size_t PreviousLineScan = 4096;
+  size_t PreviousRead = 0;
+  char PreviousFirst = 0;
   auto Take = [&](StringRef Piece) {
     for (size_t I = Piece.size(); I-- > 0;) {
       char C = Piece[I];
@@ -225,12 +271,20 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
           Reversed += C;
         continue;
       }
-      if (IsBreak && C != Break && !PairSkipped) {
+      if (!BeforeSeen && IsBreak && C != Break && !PairSkipped) {
         PairSkipped = true;
         continue;
       }
-      Result.beforeBreak = C;
-      return true;
+      if (!BeforeSeen) {
+        Result.beforeBreak = C;
+        BeforeSeen = true;
+      }
+      if (IsBreak || ++PreviousRead > PreviousLineScan) {
+        Result.previousIsComment = PreviousFirst == '!' && IsBreak;
+        return true;
+      }
+      if (C != ' ' && C != '\t')
+        PreviousFirst = C;
     }
     return false;
   };
@@ -239,7 +293,14 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   while (true) {
     const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
-    if (Take(Text.slice(From, Cursor)) || !E || Take(E->text))
+    if (Take(Text.slice(From, Cursor)))
+      break;
+    if (!E) {
+      // The previous line is the first one.
+      Result.previousIsComment = BeforeSeen && PreviousFirst == '!';
+      break;
+    }
+    if (Take(E->text))
       break;
     Cursor = std::min<uint64_t>(E->begin, Cursor);
     --I;

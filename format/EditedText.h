@@ -16,6 +16,16 @@ namespace talvo::format {
 /// The number of line breaks in \p Text; "\r\n" and "\n\r" count as one.
 unsigned countLineBreaks(llvm::StringRef Text);
 
+/// The line break `EndOfLineNormalization` asks for in \p Text: none under
+/// Preserve, or when autodetection finds no line break.
+std::optional<llvm::StringRef> getNormalizedLineBreak(const StyleConfig &Style,
+                                                      llvm::StringRef Text);
+
+/// The line break for a line broken at \p Offset: the normalized one, or
+/// else the one that ends the line holding the offset, so that a broken line
+/// keeps the file's line ends.
+llvm::StringRef getLineBreakAt(const BaseEditor &Editor, uint64_t Offset);
+
 /// Some pending removal (an edit with an empty text) covers \p Offset, both
 /// ends included.
 bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset);
@@ -54,6 +64,8 @@ struct EditedLineHead {
   bool firstLine = true;
   /// The character just before the line break that ends the previous line.
   char beforeBreak = 0;
+  /// The previous line is a comment line.
+  bool previousIsComment = false;
 };
 EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset);
 

@@ -175,7 +175,9 @@ private:
     DirectiveWord = "";
     if (Content.starts_with("#")) {
       StringRef AfterHash = Content.drop_front().ltrim(Blanks);
-      DirectiveWord = AfterHash.take_until(isBlank);
+      // "#if(X)" is an "if" directive as much as "#if (X)".
+      DirectiveWord = AfterHash.take_while(
+          [](char C) { return llvm::isAlnum(C) || C == '_'; });
       if (Text.ends_with("\\")) {
         Line.kind = SourceLineKind::OtherDirective;
         return;
@@ -426,7 +428,12 @@ private:
     std::string Statement = Parts.statement.str();
     std::string Overflow = Parts.overflow.str();
     bool Continued = isContinued(Index);
-    if (!isBlankText(Overflow))
+    // Text past the limit that an inline comment started before it reads
+    // the same under any line length.
+    bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    bool OverflowInComment =
+        !StartsInString && findInlineComment(Parts.statement).has_value();
+    if (!isBlankText(Overflow) && !OverflowInComment)
       Result.beyondColumnLimit = true;
 
     if (Debug) {
@@ -519,8 +526,8 @@ private:
     std::optional<size_t> Comment = findInlineComment(Statement);
     if (!Comment)
       return;
-    Overflow += ' ';
-    Overflow += Statement.substr(*Comment);
+    // The text past the limit is the end of that comment.
+    Overflow = " " + Statement.substr(*Comment) + Overflow;
     Statement.resize(*Comment);
     Statement = StringRef(Statement).rtrim(Blanks).str();
   }
@@ -528,6 +535,11 @@ private:
   void appendOverflowComment(StringRef Overflow, bool Forced) {
     if (Overflow.empty())
       return;
+    // Blanks past the limit are trailing blanks, not text to keep.
+    if (isBlankText(Overflow)) {
+      Output += Overflow;
+      return;
+    }
     StringRef LineSoFar = StringRef(Output).drop_front(LineStart);
     bool HasComment = findInlineComment(LineSoFar).has_value();
     if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))

@@ -70,7 +70,18 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
                      .empty());
   }
 
-  uint64_t Depth = Analysis.getDepthAt(Offset);
+  uint64_t Base = Style.StatementColumnOffset;
+  uint64_t From = LineStart;
+  if (LabelLine)
+    From += Base;
+  return {computeIndentationWidth(Style, Analysis.getDepthAt(Offset),
+                                  Continuation, !LabelLine),
+          From};
+}
+
+uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
+                                 bool Continuation, bool WithBase) {
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   uint64_t ContinuationIndent = 0;
   if (Style.ContinuationIndentSize)
     ContinuationIndent = *Style.ContinuationIndentSize;
@@ -79,10 +90,7 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   uint64_t Base = Style.StatementColumnOffset;
   uint64_t Width = (Continuation ? ContinuationIndent : 0) +
                    (Style.IndentSize ? Depth * *Style.IndentSize : 0);
-  uint64_t From = LineStart;
-  if (LabelLine)
-    From += Base;
-  else
+  if (WithBase)
     Width += Base;
 
   if (Style.IndentationLimit && Width > *Style.IndentationLimit) {
@@ -96,7 +104,7 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
       Width = Limit - Room % Step;
     }
   }
-  return {Width, From};
+  return Width;
 }
 
 } // namespace talvo::format

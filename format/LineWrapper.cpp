@@ -2,6 +2,7 @@
 
 #include "format/CommentDirective.h"
 #include "format/EditedText.h"
+#include "format/RuleContext.h"
 
 #include <limits>
 
@@ -73,7 +74,7 @@ EditedLineIndentation getEditedLineIndentation(const BaseEditor &Editor,
     if (Fixed)
       Result.continued = Head.head.size() >= 6 && !isBlank(Head.head[5]);
     else
-      Result.continued = Head.beforeBreak == '&';
+      Result.continued = Head.beforeBreak == '&' && !Head.previousIsComment;
   }
   return Result;
 }
@@ -97,6 +98,14 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
     EditedLineIndentation Indent = getEditedLineIndentation(Editor, Offset);
     W.indentWidth = Indent.indentation;
     W.skipContinuationIndent = Indent.continued;
+    // A fixed-form continuation line gets the indentation the indentation
+    // rule gives it on the next run: that of its nesting depth.
+    if (Style.Language == StyleLanguage::FortranFixedForm && Style.IndentSize &&
+        (Piece == PieceKind::Code || Piece == PieceKind::String)) {
+      W.indentWidth = computeIndentationWidth(
+          Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
+      W.skipContinuationIndent = true;
+    }
   }
   switch (Piece) {
   case PieceKind::Code:
@@ -381,6 +390,14 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     }
     if (R == 0)
       R = 1; // Always advance.
+    // A comment broken inside a run of blanks ends its line before the run:
+    // blanks left at a line end would be taken away by the next run.
+    if (kind == LineWrapperKind::Comment && R < Text.size() &&
+        Text[R] == ' ') {
+      size_t Kept = Text.take_front(R).rtrim(' ').size();
+      // Only blanks before the break: a line of them gains nothing.
+      R = Kept == 0 ? Text.size() : Kept;
+    }
     StringRef Piece = Text.take_front(R);
     if (RecordText) {
       if (!Recorded) {
@@ -396,11 +413,17 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     Text = Text.drop_front(R);
     if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
       break;
+    if (kind == LineWrapperKind::Comment && Text.trim(' ').empty())
+      break;
     if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
-      Text = Text.drop_front();
+      // A comment's continuation starts at the word after the blanks.
+      size_t Drop = kind == LineWrapperKind::Comment
+                        ? Text.size() - Text.ltrim(' ').size()
+                        : 1;
+      Text = Text.drop_front(Drop);
       if (!RecordText) {
-        T.record(Offset, Offset + 1, "");
-        ++Offset;
+        T.record(Offset, Offset + Drop, "");
+        Offset += Drop;
       }
     }
     ++Count;

@@ -119,4 +119,16 @@ void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
   }
 }
 
+bool hasKindPrefix(TSNode Node) {
+  if (getNodeType(Node) != "prefixed_string_literal")
+    return false;
+  uint32_t Begin = ts_node_start_byte(Node);
+  for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
+    TSNode Child = ts_node_child(Node, I);
+    if (getNodeType(Child) == "string_literal")
+      return ts_node_start_byte(Child) != Begin;
+  }
+  return false;
+}
+
 } // namespace talvo::format

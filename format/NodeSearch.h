@@ -19,6 +19,10 @@ inline llvm::StringRef getNodeType(TSNode Node) {
   return Type ? llvm::StringRef(Type) : llvm::StringRef();
 }
 
+/// A character literal with a kind prefix ("c_char_'a'"): one token, whose
+/// literal is never parted from the prefix.
+bool hasKindPrefix(TSNode Node);
+
 /// Whether a node type is a literal constant, whose text is never split.
 inline bool isLiteralNodeType(llvm::StringRef Type) {
   return Type == "number_literal" || Type == "string_literal" ||

@@ -37,6 +37,12 @@ public:
   llvm::StringMap<std::string> firstSpellings;
 };
 
+/// The indentation width of a line at nesting \p Depth: the indentation and
+/// continuation sizes, the statement column offset when \p WithBase, and the
+/// indentation limit.
+uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
+                                 bool Continuation, bool WithBase);
+
 /// Runs the rules over the editor's tree. A file with syntax errors is
 /// reported and left alone unless \p OnError is Force.
 void runRuleVisitors(Editor &TheEditor, llvm::ArrayRef<RuleVisitor *> Rules,

@@ -1,5 +1,6 @@
 #include "format/RuleContext.h"
 
+#include "format/EditedText.h"
 #include "format/FormatMessageStreams.h"
 #include "format/NodeSearch.h"
 #include "format/ParseDriver.h"
@@ -117,25 +118,7 @@ RuleContext::RuleContext(Editor &TheEditor)
     : editor(TheEditor), newline(detectNewline(TheEditor.getText())) {}
 
 std::optional<StringRef> RuleContext::getNormalizedNewline() const {
-  switch (editor.getStyle().EndOfLineNormalization) {
-  case EndOfLineStyle::Preserve:
-    return std::nullopt;
-  case EndOfLineStyle::Unix:
-    return StringRef("\n");
-  case EndOfLineStyle::Windows:
-    return StringRef("\r\n");
-  case EndOfLineStyle::Autodetect: {
-    StringRef Text = editor.getText();
-    size_t Break = Text.find_first_of("\r\n");
-    if (Break == StringRef::npos)
-      return std::nullopt;
-    bool Pair = Break + 1 < Text.size() &&
-                (Text[Break + 1] == '\r' || Text[Break + 1] == '\n') &&
-                Text[Break + 1] != Text[Break];
-    return Text.substr(Break, Pair ? 2 : 1);
-  }
-  }
-  return std::nullopt;
+  return getNormalizedLineBreak(editor.getStyle(), editor.getText());
 }
 
 void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,

@@ -100,7 +100,8 @@ public:
 
   NodeTypeList getNodeTypes(const StyleConfig &Style) const override {
     NodeTypeList Types = {"parenthesized_expression", "number_literal",
-                          LeafNodesNodeType, "included_items"};
+                          "prefixed_string_literal", LeafNodesNodeType,
+                          "included_items"};
     if (Style.AlignAssignmentOperators)
       Types.push_back("assignment_statement");
     return Types;
@@ -110,8 +111,12 @@ public:
     if (NumberLiteral)
       return;
     StringRef Type = getNodeType(Node);
-    if (Type == "number_literal")
+    // A number or a kind-prefixed literal is one token: its leaves are
+    // never parted.
+    if (Type == "number_literal" || hasKindPrefix(Node))
       NumberLiteral = Node;
+    else if (Type == "prefixed_string_literal")
+      return;
     if (Type == "assignment_statement" || Type == "included_items") {
       // An assignment inside a collected construct is laid out with it.
       if (Root)
@@ -142,7 +147,7 @@ public:
 
   void leave(const TSNode &Node, RuleContext &Context) override {
     StringRef Type = getNodeType(Node);
-    if (Type == "number_literal") {
+    if (Type == "number_literal" || Type == "prefixed_string_literal") {
       if (NumberLiteral && ts_node_eq(*NumberLiteral, Node))
         NumberLiteral.reset();
       return;

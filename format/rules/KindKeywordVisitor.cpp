@@ -109,10 +109,17 @@ public:
         removeKeyword(Node, Context);
       return;
     case KindPrefixStyle::AddAlways:
-      if (Type == "kind")
-        addKeyword(Node, Context);
       return;
     }
+  }
+
+  // The keyword goes in once the selector's own tokens are spaced, so that
+  // the blank after its comma comes before "kind=".
+  void leave(const TSNode &Node, RuleContext &Context) override {
+    if (ts_node_is_named(Node) && getNodeType(Node) == "kind" &&
+        Context.editor.getStyle().KindKeywordPrefix ==
+            KindPrefixStyle::AddAlways)
+      addKeyword(Node, Context);
   }
 
 private:

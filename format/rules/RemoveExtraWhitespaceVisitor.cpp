@@ -116,9 +116,16 @@ private:
   /// content (starting at \p Offset) or at the end of the text.
   void adjustEmptyLineRun(uint64_t Offset) {
     uint64_t N = Text.size();
+    // A last line of nothing but blanks, which the trailing-blank rule
+    // empties, leaves the text ending in a line end already.
     if (Style.EnsureNewlineAtEOF && N > 0 && Offset == N &&
-        !isLineEnd(Text.back()))
-      return insertEmptyLines(N, 1);
+        !isLineEnd(Text.back())) {
+      std::optional<uint64_t> LastSolid = lastSolidBefore(N);
+      bool BlankLastLine = Style.RemoveTrailingWhitespace && LastSolid &&
+                           isLineEnd(Text[*LastSolid]);
+      if (!BlankLastLine)
+        return insertEmptyLines(N, 1);
+    }
     bool InGap = TheEditor.getAnalysis().isInBlankOrCommentRegion(Offset);
     bool OnlyFirstRun = GapFlag && InGap;
     GapFlag = InGap;

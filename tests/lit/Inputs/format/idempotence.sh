@@ -5,8 +5,9 @@
 # (.f90, .F90) get the free-form styles, fixed-form ones (.f, .F) the
 # fixed-form styles. Inputs gfortran rejects are only checked for
 # idempotence, and counted.
-# Usage: [FREE_STYLES="0 1"] idempotence.sh <empty work directory> <input>...
-# FREE_STYLES picks free-form styles by index (all by default).
+# Usage: [FREE_STYLES="0 1"] [FIXED_STYLES="0"] idempotence.sh <empty work
+#        directory> <input>...
+# FREE_STYLES and FIXED_STYLES pick styles by index (all by default).
 set -u
 work=$1
 shift
@@ -15,11 +16,13 @@ free_styles=(
   '{BasedOnStyle: Talvo, Casing: {Identifiers: Uppercase, Keywords: Capitalized}, EndStatementFormat: EndOnly, KindKeywordPrefix: RemoveAlways, EndStatementSeparation: {EndDoLoop: Joined, EndIf: Joined, EndSubroutine: Joined}}'
   '{BasedOnStyle: Talvo, Casing: {Identifiers: FirstOccurrence, Keywords: Uppercase, LogicalOperators: Capitalized}, EndStatementFormat: EndAndStructure}'
   '{BasedOnStyle: Talvo, ColumnLimit: 40}'
+  '{ColumnLimit: 72, AlignAssignmentOperators: true}'
 )
 fixed_styles=(
   '{BasedOnStyle: Talvo, ColumnLimit: 72}'
   '{BasedOnStyle: Preserve}'
   '{BasedOnStyle: Talvo, ColumnLimit: 72, ModernizeComments: true, Casing: {Keywords: Uppercase, Identifiers: Lowercase}}'
+  '{}'
 )
 
 # The parse tree dump of a file (warnings, which quote the source, left
@@ -82,7 +85,7 @@ check() { # <form> <style index> <style>
 for i in ${FREE_STYLES:-${!free_styles[@]}}; do
   check free "$i" "${free_styles[$i]}" > "$work/free.$i.result" &
 done
-for i in "${!fixed_styles[@]}"; do
+for i in ${FIXED_STYLES:-${!fixed_styles[@]}}; do
   check fixed "$i" "${fixed_styles[$i]}" > "$work/fixed.$i.result" &
 done
 wait

@@ -1,0 +1,3 @@
+module blank_last_line
+end module blank_last_line
+        
