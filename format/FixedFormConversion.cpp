@@ -90,6 +90,139 @@ bool isContinuation(const SourceLine &Line) {
          Line.layout[5] != '0';
 }
 
+/// A blank run removed from fixed-form code: where it stood in the joined
+/// text, and its characters.
+struct RemovedBlanks {
+  size_t at;
+  std::string text;
+};
+
+bool isWordChar(char C) { return isAlnum(C) || C == '_'; }
+
+size_t skipBlanks(StringRef Code, size_t I) {
+  while (I < Code.size() && (Code[I] == ' ' || Code[I] == '\t'))
+    ++I;
+  return I;
+}
+
+size_t skipDigits(StringRef Code, size_t I) {
+  while (I < Code.size() && isDigit(Code[I]))
+    ++I;
+  return I;
+}
+
+/// Code that may hold a Hollerith constant (a count, "H", then any
+/// characters): its blanks may be data.
+bool mayHoldHollerith(StringRef Code) {
+  for (size_t I = 0, N = Code.size(); I < N; ++I) {
+    if (!isDigit(Code[I]) || (I > 0 && isWordChar(Code[I - 1])))
+      continue;
+    size_t End = skipBlanks(Code, skipDigits(Code, I));
+    if (End < N && (Code[End] == 'H' || Code[End] == 'h'))
+      return true;
+    I = End - 1;
+  }
+  return false;
+}
+
+/// The blank runs to drop from the token that starts at the "." at \p Dot,
+/// as [begin, end) pairs: blanks inside a dotted operator (". OR.") and
+/// before or inside the exponent of a real literal ("1. D0", "1.0 E- 3").
+/// Fixed-form code means the same without them; the grammar reads tokens
+/// without blanks inside.
+SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
+                                                        size_t Dot) {
+  SmallVector<std::pair<size_t, size_t>, 3> Runs;
+  auto AddRun = [&](size_t Begin, size_t End) {
+    if (End > Begin)
+      Runs.push_back({Begin, End});
+  };
+  size_t N = Code.size();
+  // A real literal: digits around the point, then the exponent.
+  size_t MantissaBegin = Dot;
+  while (MantissaBegin > 0 && isDigit(Code[MantissaBegin - 1]))
+    --MantissaBegin;
+  bool DigitBefore = MantissaBegin < Dot;
+  bool IsNumber = (MantissaBegin == 0 || !isWordChar(Code[MantissaBegin - 1])) &&
+                  (DigitBefore || (Dot + 1 < N && isDigit(Code[Dot + 1])));
+  if (IsNumber) {
+    size_t FractionEnd = skipDigits(Code, Dot + 1);
+    size_t Letter = skipBlanks(Code, FractionEnd);
+    if (Letter < N && StringRef("dDeEqQ").contains(Code[Letter])) {
+      size_t Sign = skipBlanks(Code, Letter + 1);
+      size_t Digits = Sign;
+      if (Digits < N && (Code[Digits] == '+' || Code[Digits] == '-'))
+        Digits = skipBlanks(Code, Digits + 1);
+      if (Digits < N && isDigit(Code[Digits])) {
+        AddRun(FractionEnd, Letter);
+        AddRun(Letter + 1, Sign);
+        if (Sign < Digits)
+          AddRun(Sign + 1, Digits);
+        return Runs;
+      }
+    }
+  }
+  // A dotted operator or logical literal.
+  size_t WordBegin = skipBlanks(Code, Dot + 1);
+  size_t WordEnd = WordBegin;
+  while (WordEnd < N && isAlpha(Code[WordEnd]))
+    ++WordEnd;
+  size_t Closing = skipBlanks(Code, WordEnd);
+  if (Closing >= N || Code[Closing] != '.')
+    return Runs;
+  std::string Word = Code.slice(WordBegin, WordEnd).lower();
+  static const StringSet<> Words = {"eq",  "ne",  "lt",   "le",   "gt",
+                                    "ge",  "and", "or",   "not",  "eqv",
+                                    "neqv", "true", "false"};
+  if (!Words.contains(Word))
+    return Runs;
+  AddRun(Dot + 1, WordBegin);
+  AddRun(WordEnd, Closing);
+  return Runs;
+}
+
+/// Removes the blanks inside tokens of one line of fixed-form code (no
+/// literal open at its start) and returns what it removed.
+SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
+  SmallVector<RemovedBlanks, 2> Removed;
+  StringRef Text = StringRef(Code).take_front(
+      findInlineComment(Code).value_or(Code.size()));
+  if (Text.find('.') == StringRef::npos || mayHoldHollerith(Text))
+    return Removed;
+  SmallVector<std::pair<size_t, size_t>, 4> Runs;
+  char Quote = 0;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    char C = Text[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      continue;
+    }
+    if (C == '\'' || C == '"') {
+      Quote = C;
+      continue;
+    }
+    if (C != '.')
+      continue;
+    for (auto Run : blanksInToken(Text, I)) {
+      Runs.push_back(Run);
+      I = std::max(I, Run.second);
+    }
+  }
+  if (Runs.empty())
+    return Removed;
+  std::string Joined;
+  size_t From = 0;
+  for (auto [Begin, End] : Runs) {
+    Joined.append(Code, From, Begin - From);
+    Removed.push_back({Joined.size(), Code.substr(Begin, End - Begin)});
+    From = End;
+  }
+  Joined.append(Code, From);
+  Code = std::move(Joined);
+  return Removed;
+}
+
 class Scanner {
 public:
   Scanner(const ConversionOptions &Options) : Options(Options) {
@@ -428,6 +561,12 @@ private:
     bool Continued = isContinued(Index);
     if (!isBlankText(Overflow))
       Result.beyondColumnLimit = true;
+    // The written line gets the blanks back where they stood.
+    bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    if (!StartsInString && !Line.stringOpen)
+      for (RemovedBlanks &Run : joinSplitTokens(Statement))
+        addUndo(EditKind::UndoFixedFormTranslation, LineStart + 6 + Run.at,
+                LineStart + 6 + Run.at, Run.text);
 
     if (Debug) {
       Output.append(5, ' ');
