@@ -238,6 +238,9 @@ public:
     std::vector<bool> Groups{false};
     bool PreviousContinues = false;
     bool StringOpen = false;
+    // Per open conditional: a branch after the first is being read.
+    std::vector<bool> Alternatives;
+    bool HidingDirective = false;
     while (!Text.empty()) {
       size_t Break = Text.find_first_of("\r\n");
       SourceLine Line;
@@ -247,9 +250,20 @@ public:
       Text = Text.drop_front(Line.newline.size());
       Line.layout = Line.text;
 
+      bool ContinuesDirective = PreviousContinues;
       classify(Line, PreviousContinues);
       PreviousContinues =
           isPreprocessorKind(Line.kind) && Line.text.ends_with("\\");
+      if (Options.hideAlternativeBranches) {
+        if (ContinuesDirective) {
+          Line.hidden = HidingDirective;
+        } else {
+          Line.hidden = isPreprocessorKind(Line.kind) &&
+                        trackConditional(Alternatives);
+          Line.hidden = Line.hidden || llvm::is_contained(Alternatives, true);
+          HidingDirective = Line.hidden;
+        }
+      }
 
       switch (Line.kind) {
       case SourceLineKind::IfdefDirective:
@@ -287,8 +301,9 @@ public:
         break;
       }
 
-      if (Options.fixedForm && (Line.kind == SourceLineKind::Code ||
-                                Line.kind == SourceLineKind::Debug)) {
+      if (Options.fixedForm && !Line.hidden &&
+          (Line.kind == SourceLineKind::Code ||
+           Line.kind == SourceLineKind::Debug)) {
         StringRef Statement = splitColumns(Line.layout, Options).statement;
         StringRef Code = Statement.take_front(
             findInlineComment(Statement).value_or(Statement.size()));
@@ -302,6 +317,27 @@ public:
   }
 
 private:
+  /// Follows the nesting of conditionals over the directive just
+  /// classified; true when it is a conditional directive.
+  bool trackConditional(std::vector<bool> &Alternatives) const {
+    if (DirectiveWord == "if" || DirectiveWord == "ifdef" ||
+        DirectiveWord == "ifndef") {
+      Alternatives.push_back(false);
+      return true;
+    }
+    if (DirectiveWord == "elif" || DirectiveWord == "else") {
+      if (!Alternatives.empty())
+        Alternatives.back() = true;
+      return true;
+    }
+    if (DirectiveWord == "endif") {
+      if (!Alternatives.empty())
+        Alternatives.pop_back();
+      return true;
+    }
+    return false;
+  }
+
   void classify(SourceLine &Line, bool PreviousContinues) {
     StringRef Text = Line.text;
     StringRef Content = Text.ltrim(Blanks);
@@ -412,6 +448,10 @@ private:
 
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
+    if (Line.hidden) {
+      hideLine(Index);
+      return;
+    }
     if (!Options.fixedForm) {
       if (!Options.ignoredDirectives.empty() && Line.inIgnoredGroup &&
           Line.kind >= SourceLineKind::IfdefDirective &&
@@ -464,6 +504,22 @@ private:
     }
   }
 
+  /// A hidden line reaches the parse as a comment, and nothing on it is
+  /// formatted.
+  /// The protected range ends with the last hidden line's text, so that the
+  /// line after it is formatted.
+  void hideLine(size_t Index) {
+    const SourceLine &Line = Lines.lines[Index];
+    addUndo(EditKind::UndoFixedFormTranslation, LineStart, LineStart + 1, "");
+    Output += '!';
+    Output += Line.text;
+    if (Index > 0 && Lines.lines[Index - 1].hidden &&
+        !Result.protectedRanges.empty())
+      Result.protectedRanges.back().end = Output.size();
+    else
+      Result.protectedRanges.push_back({LineStart, Output.size()});
+  }
+
   void commentOutDirective(const SourceLine &Line) {
     addUndo(EditKind::UndoCommentedPreprocessorDirective, LineStart,
             LineStart + 1, "");
@@ -478,7 +534,7 @@ private:
         Lines.lines[Index].kind == SourceLineKind::DirectiveComment;
     for (size_t I = Index + 1; I < Lines.lines.size(); ++I) {
       const SourceLine &Next = Lines.lines[I];
-      if (!isStatementKind(Next.kind))
+      if (!isStatementKind(Next.kind) || Next.hidden)
         continue;
       bool NextDirective = Next.kind == SourceLineKind::DirectiveComment;
       if (NextDirective != Directive) {
@@ -559,10 +615,16 @@ private:
     std::string Statement = Parts.statement.str();
     std::string Overflow = Parts.overflow.str();
     bool Continued = isContinued(Index);
-    if (!isBlankText(Overflow))
+    bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    // A comment that runs on past the limit is a comment under any line
+    // length; only code there asks which length the file was written for.
+    bool CommentOverflow =
+        !StartsInString && !Line.stringOpen &&
+        (findInlineComment(Statement) ||
+         StringRef(Overflow).ltrim(Blanks).starts_with("!"));
+    if (!isBlankText(Overflow) && !CommentOverflow)
       Result.beyondColumnLimit = true;
     // The written line gets the blanks back where they stood.
-    bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
     if (!StartsInString && !Line.stringOpen)
       for (RemovedBlanks &Run : joinSplitTokens(Statement))
         addUndo(EditKind::UndoFixedFormTranslation, LineStart + 6 + Run.at,

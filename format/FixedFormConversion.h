@@ -30,6 +30,11 @@ struct ConversionOptions {
   /// Extended regular expressions over the names of #ifdef and #ifndef.
   std::vector<std::string> ignoredDirectives;
   bool fixedForm = false;
+  /// The conditional directive lines and every branch after the first of
+  /// each conditional become comments that are written back as they were
+  /// and never formatted: the parse sees one configuration of the code,
+  /// whatever the branches open or close.
+  bool hideAlternativeBranches = false;
 
   static ConversionOptions fromStyle(const StyleConfig &Style);
 };
@@ -63,6 +68,9 @@ struct SourceLine {
   /// line; empty for every other line.
   llvm::StringRef tabPrefix;
   bool inIgnoredGroup = false;
+  /// A conditional directive line or a line of a later branch, hidden from
+  /// the parse (ConversionOptions::hideAlternativeBranches).
+  bool hidden = false;
   /// A character literal is still open at the end of the line.
   bool stringOpen = false;
 };
