@@ -859,6 +859,39 @@ std::string removeTrailingStatementBlanks(StringRef Text,
   return Result;
 }
 
+std::pair<uint32_t, uint32_t>
+findStatementLines(StringRef Text, uint32_t Line,
+                   const ConversionOptions &Options) {
+  SourceLines Lines = scanSourceLines(Text, Options);
+  size_t Count = Lines.lines.size();
+  if (Line == 0 || Line > Count || !Options.fixedForm)
+    return {Line, Line};
+  auto IsCode = [&](size_t I) {
+    const SourceLine &L = Lines.lines[I];
+    return isStatementKind(L.kind) && L.kind != SourceLineKind::DirectiveComment;
+  };
+  size_t First = Line - 1, Last = Line - 1;
+  // Back to the initial line: over continuation lines and the comment or
+  // blank lines between them.
+  for (size_t I = First; I-- > 0 && IsCode(First) && isContinuation(Lines.lines[First]);) {
+    if (IsCode(I))
+      First = I;
+    else if (isStatementKind(Lines.lines[I].kind))
+      break;
+  }
+  for (size_t I = Last + 1; I < Count; ++I) {
+    if (!IsCode(I)) {
+      if (isStatementKind(Lines.lines[I].kind))
+        break;
+      continue;
+    }
+    if (!isContinuation(Lines.lines[I]))
+      break;
+    Last = I;
+  }
+  return {uint32_t(First + 1), uint32_t(Last + 1)};
+}
+
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
   return Scanner(Options).scan(Text);
 }

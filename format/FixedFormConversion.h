@@ -112,6 +112,12 @@ SourceLines scanSourceLines(llvm::StringRef Text,
 ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
                                         const ConversionOptions &Options);
 
+/// The first and last line (1-based) of the fixed-form statement that
+/// line \p Line belongs to, its continuation lines included.
+std::pair<uint32_t, uint32_t>
+findStatementLines(llvm::StringRef Text, uint32_t Line,
+                   const ConversionOptions &Options);
+
 /// The "!" that starts the inline comment, outside character literals.
 std::optional<size_t> findInlineComment(llvm::StringRef Text);
 /// A character literal is still open at the end of \p Text.

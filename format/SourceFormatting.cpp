@@ -158,10 +158,10 @@ bool needsConversion(const StyleConfig &Style) {
          !Style.IgnoredPreprocessorDirectives.empty();
 }
 
-std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
-                                   const StyleConfig &Style,
-                                   FormatMessageStreams &Streams,
-                                   const FormatCommandOptions &Options) {
+std::optional<Editor>
+formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
+             FormatMessageStreams &Streams, const FormatCommandOptions &Options,
+             ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines) {
   std::optional<Editor> TheEditor =
       needsConversion(Style)
           ? convertAndBuildEditor(Path, Source, Style,
@@ -184,6 +184,18 @@ std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
       TheEditor.emplace(std::move(*FirstBranches));
     }
   }
+  // Converted text keeps the source's lines.
+  for (auto [First, Last] : KeptLines) {
+    if (First == 0 || Last < First || Last > TheEditor->getLineCount())
+      continue;
+    uint64_t Begin = TheEditor->getLineStart(First);
+    uint64_t End = TheEditor->getLineStart(Last + 1);
+    StringRef Text = TheEditor->getText();
+    // The line end stays outside, so the line after the range is formatted.
+    while (End > Begin && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
+      --End;
+    TheEditor->getAnalysis().excludedRanges.push_back({Begin, End});
+  }
   RuleList Rules = createRuleVisitors(TheEditor->getStyle());
   SmallVector<RuleVisitor *, 16> RulePointers;
   for (auto &Rule : Rules)
@@ -192,10 +204,10 @@ std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
   return TheEditor;
 }
 
-std::optional<std::string>
-renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
-                      FormatMessageStreams &Streams,
-                      DenseSet<IssueHandle> &Fixed) {
+std::optional<std::string> renderFormattedSource(
+    Editor &TheEditor, StringRef Path, StringRef Source,
+    FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
+    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
   std::string Formatted;
   raw_string_ostream OS(Formatted);
   Fixed = writeFormattedOutput(TheEditor, OS);
@@ -213,6 +225,11 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     if (std::optional<uint32_t> Line =
             findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
+      if (BeyondLimit) {
+        *BeyondLimit = findStatementLines(
+            Source, findOriginalLine(TheEditor, *Line), Conversion);
+        return std::nullopt;
+      }
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "
