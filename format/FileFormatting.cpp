@@ -54,11 +54,40 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   if (!Style)
     return ErrorType::Failed;
 
-  std::optional<Editor> TheEditor =
-      formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
-                   Options);
-  if (!TheEditor)
-    return ErrorType::Failed;
+  // A fixed-form statement that formatting would push past the column
+  // limit is written back as it was, and the file formatted again.
+  constexpr unsigned MaxKeptStatements = 16;
+  SmallVector<std::pair<uint32_t, uint32_t>, 4> KeptLines;
+  std::optional<Editor> TheEditor;
+  std::optional<std::string> Checked;
+  DenseSet<IssueHandle> Fixed;
+  StringRef Input = Read->buffer->getBuffer();
+  bool Report = false;
+  for (;;) {
+    TheEditor.reset();
+    std::optional<Editor> Formatted =
+        formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
+                     Options, KeptLines);
+    if (!Formatted)
+      return ErrorType::Failed;
+    TheEditor.emplace(std::move(*Formatted));
+    if (!needsConversion(*Style))
+      break;
+    std::optional<std::pair<uint32_t, uint32_t>> BeyondLimit;
+    bool Retry = !Report && KeptLines.size() < MaxKeptStatements;
+    Fixed.clear();
+    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed,
+                                    Retry ? &BeyondLimit : nullptr);
+    if (Checked)
+      break;
+    if (!BeyondLimit)
+      return ErrorType::Failed;
+    // Keeping the statement did not help: the next run reports it.
+    if (llvm::is_contained(KeptLines, *BeyondLimit))
+      Report = true;
+    else
+      KeptLines.push_back(*BeyondLimit);
+  }
   bool Converted = needsConversion(*Style);
 
   Stats Result;
@@ -71,10 +100,8 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   if (OutputName == BufferName && TheEditor->edits().empty() && !Converted)
     return Result;
 
-  DenseSet<IssueHandle> Fixed;
-  StringRef Input = Read->buffer->getBuffer();
-  std::optional<std::string> Checked =
-      renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed);
+  if (!Checked)
+    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed);
   if (!Checked)
     return ErrorType::Failed;
   const std::string &Formatted = *Checked;

@@ -90,6 +90,139 @@ bool isContinuation(const SourceLine &Line) {
          Line.layout[5] != '0';
 }
 
+/// A blank run removed from fixed-form code: where it stood in the joined
+/// text, and its characters.
+struct RemovedBlanks {
+  size_t at;
+  std::string text;
+};
+
+bool isWordChar(char C) { return isAlnum(C) || C == '_'; }
+
+size_t skipBlanks(StringRef Code, size_t I) {
+  while (I < Code.size() && (Code[I] == ' ' || Code[I] == '\t'))
+    ++I;
+  return I;
+}
+
+size_t skipDigits(StringRef Code, size_t I) {
+  while (I < Code.size() && isDigit(Code[I]))
+    ++I;
+  return I;
+}
+
+/// Code that may hold a Hollerith constant (a count, "H", then any
+/// characters): its blanks may be data.
+bool mayHoldHollerith(StringRef Code) {
+  for (size_t I = 0, N = Code.size(); I < N; ++I) {
+    if (!isDigit(Code[I]) || (I > 0 && isWordChar(Code[I - 1])))
+      continue;
+    size_t End = skipBlanks(Code, skipDigits(Code, I));
+    if (End < N && (Code[End] == 'H' || Code[End] == 'h'))
+      return true;
+    I = End - 1;
+  }
+  return false;
+}
+
+/// The blank runs to drop from the token that starts at the "." at \p Dot,
+/// as [begin, end) pairs: blanks inside a dotted operator (". OR.") and
+/// before or inside the exponent of a real literal ("1. D0", "1.0 E- 3").
+/// Fixed-form code means the same without them; the grammar reads tokens
+/// without blanks inside.
+SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
+                                                        size_t Dot) {
+  SmallVector<std::pair<size_t, size_t>, 3> Runs;
+  auto AddRun = [&](size_t Begin, size_t End) {
+    if (End > Begin)
+      Runs.push_back({Begin, End});
+  };
+  size_t N = Code.size();
+  // A real literal: digits around the point, then the exponent.
+  size_t MantissaBegin = Dot;
+  while (MantissaBegin > 0 && isDigit(Code[MantissaBegin - 1]))
+    --MantissaBegin;
+  bool DigitBefore = MantissaBegin < Dot;
+  bool IsNumber = (MantissaBegin == 0 || !isWordChar(Code[MantissaBegin - 1])) &&
+                  (DigitBefore || (Dot + 1 < N && isDigit(Code[Dot + 1])));
+  if (IsNumber) {
+    size_t FractionEnd = skipDigits(Code, Dot + 1);
+    size_t Letter = skipBlanks(Code, FractionEnd);
+    if (Letter < N && StringRef("dDeEqQ").contains(Code[Letter])) {
+      size_t Sign = skipBlanks(Code, Letter + 1);
+      size_t Digits = Sign;
+      if (Digits < N && (Code[Digits] == '+' || Code[Digits] == '-'))
+        Digits = skipBlanks(Code, Digits + 1);
+      if (Digits < N && isDigit(Code[Digits])) {
+        AddRun(FractionEnd, Letter);
+        AddRun(Letter + 1, Sign);
+        if (Sign < Digits)
+          AddRun(Sign + 1, Digits);
+        return Runs;
+      }
+    }
+  }
+  // A dotted operator or logical literal.
+  size_t WordBegin = skipBlanks(Code, Dot + 1);
+  size_t WordEnd = WordBegin;
+  while (WordEnd < N && isAlpha(Code[WordEnd]))
+    ++WordEnd;
+  size_t Closing = skipBlanks(Code, WordEnd);
+  if (Closing >= N || Code[Closing] != '.')
+    return Runs;
+  std::string Word = Code.slice(WordBegin, WordEnd).lower();
+  static const StringSet<> Words = {"eq",  "ne",  "lt",   "le",   "gt",
+                                    "ge",  "and", "or",   "not",  "eqv",
+                                    "neqv", "true", "false"};
+  if (!Words.contains(Word))
+    return Runs;
+  AddRun(Dot + 1, WordBegin);
+  AddRun(WordEnd, Closing);
+  return Runs;
+}
+
+/// Removes the blanks inside tokens of one line of fixed-form code (no
+/// literal open at its start) and returns what it removed.
+SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
+  SmallVector<RemovedBlanks, 2> Removed;
+  StringRef Text = StringRef(Code).take_front(
+      findInlineComment(Code).value_or(Code.size()));
+  if (Text.find('.') == StringRef::npos || mayHoldHollerith(Text))
+    return Removed;
+  SmallVector<std::pair<size_t, size_t>, 4> Runs;
+  char Quote = 0;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    char C = Text[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      continue;
+    }
+    if (C == '\'' || C == '"') {
+      Quote = C;
+      continue;
+    }
+    if (C != '.')
+      continue;
+    for (auto Run : blanksInToken(Text, I)) {
+      Runs.push_back(Run);
+      I = std::max(I, Run.second);
+    }
+  }
+  if (Runs.empty())
+    return Removed;
+  std::string Joined;
+  size_t From = 0;
+  for (auto [Begin, End] : Runs) {
+    Joined.append(Code, From, Begin - From);
+    Removed.push_back({Joined.size(), Code.substr(Begin, End - Begin)});
+    From = End;
+  }
+  Joined.append(Code, From);
+  Code = std::move(Joined);
+  return Removed;
+}
+
 class Scanner {
 public:
   Scanner(const ConversionOptions &Options) : Options(Options) {
@@ -105,6 +238,9 @@ public:
     std::vector<bool> Groups{false};
     bool PreviousContinues = false;
     bool StringOpen = false;
+    // Per open conditional: a branch after the first is being read.
+    std::vector<bool> Alternatives;
+    bool HidingDirective = false;
     while (!Text.empty()) {
       size_t Break = Text.find_first_of("\r\n");
       SourceLine Line;
@@ -114,9 +250,20 @@ public:
       Text = Text.drop_front(Line.newline.size());
       Line.layout = Line.text;
 
+      bool ContinuesDirective = PreviousContinues;
       classify(Line, PreviousContinues);
       PreviousContinues =
           isPreprocessorKind(Line.kind) && Line.text.ends_with("\\");
+      if (Options.hideAlternativeBranches) {
+        if (ContinuesDirective) {
+          Line.hidden = HidingDirective;
+        } else {
+          Line.hidden = isPreprocessorKind(Line.kind) &&
+                        trackConditional(Alternatives);
+          Line.hidden = Line.hidden || llvm::is_contained(Alternatives, true);
+          HidingDirective = Line.hidden;
+        }
+      }
 
       switch (Line.kind) {
       case SourceLineKind::IfdefDirective:
@@ -154,8 +301,9 @@ public:
         break;
       }
 
-      if (Options.fixedForm && (Line.kind == SourceLineKind::Code ||
-                                Line.kind == SourceLineKind::Debug)) {
+      if (Options.fixedForm && !Line.hidden &&
+          (Line.kind == SourceLineKind::Code ||
+           Line.kind == SourceLineKind::Debug)) {
         StringRef Statement = splitColumns(Line.layout, Options).statement;
         StringRef Code = Statement.take_front(
             findInlineComment(Statement).value_or(Statement.size()));
@@ -169,6 +317,27 @@ public:
   }
 
 private:
+  /// Follows the nesting of conditionals over the directive just
+  /// classified; true when it is a conditional directive.
+  bool trackConditional(std::vector<bool> &Alternatives) const {
+    if (DirectiveWord == "if" || DirectiveWord == "ifdef" ||
+        DirectiveWord == "ifndef") {
+      Alternatives.push_back(false);
+      return true;
+    }
+    if (DirectiveWord == "elif" || DirectiveWord == "else") {
+      if (!Alternatives.empty())
+        Alternatives.back() = true;
+      return true;
+    }
+    if (DirectiveWord == "endif") {
+      if (!Alternatives.empty())
+        Alternatives.pop_back();
+      return true;
+    }
+    return false;
+  }
+
   void classify(SourceLine &Line, bool PreviousContinues) {
     StringRef Text = Line.text;
     StringRef Content = Text.ltrim(Blanks);
@@ -281,6 +450,10 @@ private:
 
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
+    if (Line.hidden) {
+      hideLine(Index);
+      return;
+    }
     if (!Options.fixedForm) {
       if (!Options.ignoredDirectives.empty() && Line.inIgnoredGroup &&
           Line.kind >= SourceLineKind::IfdefDirective &&
@@ -333,6 +506,22 @@ private:
     }
   }
 
+  /// A hidden line reaches the parse as a comment, and nothing on it is
+  /// formatted.
+  /// The protected range ends with the last hidden line's text, so that the
+  /// line after it is formatted.
+  void hideLine(size_t Index) {
+    const SourceLine &Line = Lines.lines[Index];
+    addUndo(EditKind::UndoFixedFormTranslation, LineStart, LineStart + 1, "");
+    Output += '!';
+    Output += Line.text;
+    if (Index > 0 && Lines.lines[Index - 1].hidden &&
+        !Result.protectedRanges.empty())
+      Result.protectedRanges.back().end = Output.size();
+    else
+      Result.protectedRanges.push_back({LineStart, Output.size()});
+  }
+
   void commentOutDirective(const SourceLine &Line) {
     addUndo(EditKind::UndoCommentedPreprocessorDirective, LineStart,
             LineStart + 1, "");
@@ -347,7 +536,7 @@ private:
         Lines.lines[Index].kind == SourceLineKind::DirectiveComment;
     for (size_t I = Index + 1; I < Lines.lines.size(); ++I) {
       const SourceLine &Next = Lines.lines[I];
-      if (!isStatementKind(Next.kind))
+      if (!isStatementKind(Next.kind) || Next.hidden)
         continue;
       bool NextDirective = Next.kind == SourceLineKind::DirectiveComment;
       if (NextDirective != Directive) {
@@ -428,13 +617,20 @@ private:
     std::string Statement = Parts.statement.str();
     std::string Overflow = Parts.overflow.str();
     bool Continued = isContinued(Index);
-    // Text past the limit that an inline comment started before it reads
-    // the same under any line length.
     bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
-    bool OverflowInComment =
-        !StartsInString && findInlineComment(Parts.statement).has_value();
-    if (!isBlankText(Overflow) && !OverflowInComment)
+    // A comment that runs on past the limit is a comment under any line
+    // length; only code there asks which length the file was written for.
+    bool CommentOverflow =
+        !StartsInString && !Line.stringOpen &&
+        (findInlineComment(Statement) ||
+         StringRef(Overflow).ltrim(Blanks).starts_with("!"));
+    if (!isBlankText(Overflow) && !CommentOverflow)
       Result.beyondColumnLimit = true;
+    // The written line gets the blanks back where they stood.
+    if (!StartsInString && !Line.stringOpen)
+      for (RemovedBlanks &Run : joinSplitTokens(Statement))
+        addUndo(EditKind::UndoFixedFormTranslation, LineStart + 6 + Run.at,
+                LineStart + 6 + Run.at, Run.text);
 
     if (Debug) {
       Output.append(5, ' ');
@@ -668,6 +864,39 @@ std::string removeTrailingStatementBlanks(StringRef Text,
     Result += Line.newline;
   }
   return Result;
+}
+
+std::pair<uint32_t, uint32_t>
+findStatementLines(StringRef Text, uint32_t Line,
+                   const ConversionOptions &Options) {
+  SourceLines Lines = scanSourceLines(Text, Options);
+  size_t Count = Lines.lines.size();
+  if (Line == 0 || Line > Count || !Options.fixedForm)
+    return {Line, Line};
+  auto IsCode = [&](size_t I) {
+    const SourceLine &L = Lines.lines[I];
+    return isStatementKind(L.kind) && L.kind != SourceLineKind::DirectiveComment;
+  };
+  size_t First = Line - 1, Last = Line - 1;
+  // Back to the initial line: over continuation lines and the comment or
+  // blank lines between them.
+  for (size_t I = First; I-- > 0 && IsCode(First) && isContinuation(Lines.lines[First]);) {
+    if (IsCode(I))
+      First = I;
+    else if (isStatementKind(Lines.lines[I].kind))
+      break;
+  }
+  for (size_t I = Last + 1; I < Count; ++I) {
+    if (!IsCode(I)) {
+      if (isStatementKind(Lines.lines[I].kind))
+        break;
+      continue;
+    }
+    if (!isContinuation(Lines.lines[I]))
+      break;
+    Last = I;
+  }
+  return {uint32_t(First + 1), uint32_t(Last + 1)};
 }
 
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {

@@ -30,6 +30,11 @@ struct ConversionOptions {
   /// Extended regular expressions over the names of #ifdef and #ifndef.
   std::vector<std::string> ignoredDirectives;
   bool fixedForm = false;
+  /// The conditional directive lines and every branch after the first of
+  /// each conditional become comments that are written back as they were
+  /// and never formatted: the parse sees one configuration of the code,
+  /// whatever the branches open or close.
+  bool hideAlternativeBranches = false;
 
   static ConversionOptions fromStyle(const StyleConfig &Style);
 };
@@ -63,6 +68,9 @@ struct SourceLine {
   /// line; empty for every other line.
   llvm::StringRef tabPrefix;
   bool inIgnoredGroup = false;
+  /// A conditional directive line or a line of a later branch, hidden from
+  /// the parse (ConversionOptions::hideAlternativeBranches).
+  bool hidden = false;
   /// A character literal is still open at the end of the line.
   bool stringOpen = false;
 };
@@ -103,6 +111,12 @@ SourceLines scanSourceLines(llvm::StringRef Text,
 
 ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
                                         const ConversionOptions &Options);
+
+/// The first and last line (1-based) of the fixed-form statement that
+/// line \p Line belongs to, its continuation lines included.
+std::pair<uint32_t, uint32_t>
+findStatementLines(llvm::StringRef Text, uint32_t Line,
+                   const ConversionOptions &Options);
 
 /// The "!" that starts the inline comment, outside character literals.
 std::optional<size_t> findInlineComment(llvm::StringRef Text);

@@ -13,6 +13,27 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
+/// Gives the editor of a converted text the undo edits that bring the
+/// written text back to the source layout, and keeps rules out of the
+/// ranges the conversion protects.
+void addConversionEdits(Editor &Result, ConvertedSource &Converted,
+                        const StyleConfig &Style) {
+  for (const ByteRange &Range : Converted.protectedRanges)
+    Result.getAnalysis().excludedRanges.push_back(Range);
+  for (TextEdit &Edit : Converted.undoEdits) {
+    if (Edit.kind == EditKind::UndoCommentModernization &&
+        Style.ModernizeComments &&
+        Result.getAnalysis().isInScope(Edit.begin, Edit.end)) {
+      TextPosition At = Result.getPosition(Edit.begin);
+      if (std::optional<IssueHandle> Issue =
+              Result.addIssue(At, EditKind::ModernizingComment))
+        Result.getAlreadyFixedIssues().insert(*Issue);
+      continue;
+    }
+    Result.addEdit(std::move(Edit));
+  }
+}
+
 /// The conversion path: the text is converted, parsed, and given the undo
 /// edits that bring the written text back to the source layout. A file
 /// with syntax errors is parsed again unconverted, with the errors mapped
@@ -74,20 +95,58 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return Unconverted;
   }
 
-  for (const ByteRange &Range : Converted.protectedRanges)
-    Result->getAnalysis().excludedRanges.push_back(Range);
-  for (TextEdit &Edit : Converted.undoEdits) {
-    if (Edit.kind == EditKind::UndoCommentModernization &&
-        Style.ModernizeComments &&
-        Result->getAnalysis().isInScope(Edit.begin, Edit.end)) {
-      TextPosition At = Result->getPosition(Edit.begin);
-      if (std::optional<IssueHandle> Issue =
-              Result->addIssue(At, EditKind::ModernizingComment))
-        Result->getAlreadyFixedIssues().insert(*Issue);
+  addConversionEdits(*Result, Converted, Style);
+  return Result;
+}
+
+/// A conditional directive line (#if, #ifdef, #ifndef, #elif, #else,
+/// #endif) somewhere in \p Text.
+bool hasConditionalDirective(StringRef Text) {
+  for (size_t At = Text.find('#'); At != StringRef::npos;
+       At = Text.find('#', At + 1)) {
+    StringRef Before = Text.take_front(At);
+    Before = Before.drop_front(std::min(Before.find_last_of("\r\n") + 1,
+                                        Before.size()));
+    if (!Before.ltrim(" \t").empty())
       continue;
-    }
-    Result->addEdit(std::move(Edit));
+    StringRef Word = Text.drop_front(At + 1).ltrim(" \t");
+    if (Word.starts_with("if") || Word.starts_with("el") ||
+        Word.starts_with("endif"))
+      return true;
   }
+  return false;
+}
+
+/// The parse of the first branch of every conditional, for a file whose
+/// branches open or close constructs differently: the directive lines and
+/// the later branches are kept as written and never formatted. None when
+/// that parse has syntax errors too.
+std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
+                                         const StyleConfig &Style,
+                                         FormatMessageStreams &Streams,
+                                         const FormatCommandOptions &Options) {
+  ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+  Conversion.hideAlternativeBranches = true;
+  ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
+  if (Converted.status != 0 ||
+      (Conversion.fixedForm && Converted.beyondColumnLimit &&
+       !Style.ColumnLimitSet))
+    return std::nullopt;
+  SmallVector<uint64_t, 4> ConvertedComments;
+  for (const TextEdit &Edit : Converted.undoEdits)
+    if (Edit.kind == EditKind::UndoCommentedPreprocessorDirective)
+      ConvertedComments.push_back(Edit.begin);
+  // An end statement may close what a hidden branch opened: it is never
+  // given a name or keyword that the visible branch alone suggests.
+  StyleConfig Kept = Style;
+  Kept.EndStatementFormat = EndFormatStyle::Preserve;
+  std::optional<Editor> Result =
+      parseAndBuildEditor({std::move(Converted.buffer), {}}, Kept, Streams,
+                          Options.ranges, ConvertedComments,
+                          Converted.seedErrors);
+  if (!Result || !Result->getAnalysis().syntaxErrors.empty())
+    return std::nullopt;
+  addConversionEdits(*Result, Converted, Kept);
   return Result;
 }
 
@@ -99,10 +158,10 @@ bool needsConversion(const StyleConfig &Style) {
          !Style.IgnoredPreprocessorDirectives.empty();
 }
 
-std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
-                                   const StyleConfig &Style,
-                                   FormatMessageStreams &Streams,
-                                   const FormatCommandOptions &Options) {
+std::optional<Editor>
+formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
+             FormatMessageStreams &Streams, const FormatCommandOptions &Options,
+             ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines) {
   std::optional<Editor> TheEditor =
       needsConversion(Style)
           ? convertAndBuildEditor(Path, Source, Style,
@@ -116,6 +175,27 @@ std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
           << "Cannot format file '" << Path << "'\n";
     return std::nullopt;
   }
+  if (!TheEditor->getAnalysis().syntaxErrors.empty() &&
+      Options.onError != OnErrorMode::Force &&
+      hasConditionalDirective(Source.getBuffer())) {
+    if (std::optional<Editor> FirstBranches =
+            parseFirstBranches(Source, Style, Streams, Options)) {
+      TheEditor.reset();
+      TheEditor.emplace(std::move(*FirstBranches));
+    }
+  }
+  // Converted text keeps the source's lines.
+  for (auto [First, Last] : KeptLines) {
+    if (First == 0 || Last < First || Last > TheEditor->getLineCount())
+      continue;
+    uint64_t Begin = TheEditor->getLineStart(First);
+    uint64_t End = TheEditor->getLineStart(Last + 1);
+    StringRef Text = TheEditor->getText();
+    // The line end stays outside, so the line after the range is formatted.
+    while (End > Begin && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
+      --End;
+    TheEditor->getAnalysis().excludedRanges.push_back({Begin, End});
+  }
   RuleList Rules = createRuleVisitors(TheEditor->getStyle());
   SmallVector<RuleVisitor *, 16> RulePointers;
   for (auto &Rule : Rules)
@@ -124,10 +204,10 @@ std::optional<Editor> formatSource(StringRef Path, MemoryBufferRef Source,
   return TheEditor;
 }
 
-std::optional<std::string>
-renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
-                      FormatMessageStreams &Streams,
-                      DenseSet<IssueHandle> &Fixed) {
+std::optional<std::string> renderFormattedSource(
+    Editor &TheEditor, StringRef Path, StringRef Source,
+    FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
+    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
   std::string Formatted;
   raw_string_ostream OS(Formatted);
   Fixed = writeFormattedOutput(TheEditor, OS);
@@ -145,6 +225,11 @@ renderFormattedSource(Editor &TheEditor, StringRef Path, StringRef Source,
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     if (std::optional<uint32_t> Line =
             findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
+      if (BeyondLimit) {
+        *BeyondLimit = findStatementLines(
+            Source, findOriginalLine(TheEditor, *Line), Conversion);
+        return std::nullopt;
+      }
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "

@@ -20,19 +20,22 @@ bool needsConversion(const StyleConfig &Style);
 /// Parses \p Source (converted first when the style needs it) and runs the
 /// style's rules over it. None after a printed error; \p Path names the
 /// source in messages.
-std::optional<Editor> formatSource(llvm::StringRef Path,
-                                   llvm::MemoryBufferRef Source,
-                                   const StyleConfig &Style,
-                                   FormatMessageStreams &Streams,
-                                   const FormatCommandOptions &Options);
+/// \p KeptLines are ranges of source lines (first, last; 1-based) that are
+/// written back as they are.
+std::optional<Editor>
+formatSource(llvm::StringRef Path, llvm::MemoryBufferRef Source,
+             const StyleConfig &Style, FormatMessageStreams &Streams,
+             const FormatCommandOptions &Options,
+             llvm::ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines = {});
 
 /// The edited text, and in \p Fixed the issues it fixes. None, after a
 /// printed error, when the text must not be written: fixed-form code would
-/// stand past the column limit.
-std::optional<std::string>
-renderFormattedSource(Editor &TheEditor, llvm::StringRef Path,
-                      llvm::StringRef Source, FormatMessageStreams &Streams,
-                      llvm::DenseSet<IssueHandle> &Fixed);
+/// stand past the column limit. With \p BeyondLimit, that case prints
+/// nothing and gives the lines of the source statement concerned instead.
+std::optional<std::string> renderFormattedSource(
+    Editor &TheEditor, llvm::StringRef Path, llvm::StringRef Source,
+    FormatMessageStreams &Streams, llvm::DenseSet<IssueHandle> &Fixed,
+    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit = nullptr);
 
 } // namespace talvo::format
 

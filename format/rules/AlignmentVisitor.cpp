@@ -94,6 +94,15 @@ bool isOperatorOf(TSNode Token, TSNode Parent) {
   return !ts_node_is_null(Operator) && ts_node_eq(Operator, Token);
 }
 
+/// A literal of several leaves that is laid out as one token: a number, and
+/// a character literal with a kind prefix (a break after the prefix would
+/// part it from its quote).
+bool isUnbrokenLiteral(TSNode Node, StringRef Type) {
+  return Type == "number_literal" ||
+         (Type == "prefixed_string_literal" &&
+          !ts_node_is_null(ts_node_child_by_field_name(Node, "kind", 4)));
+}
+
 class AlignmentVisitor final : public RuleVisitor {
 public:
   AlignmentVisitor() : RuleVisitor(RuleKind::Alignment) {}
@@ -111,9 +120,7 @@ public:
     if (NumberLiteral)
       return;
     StringRef Type = getNodeType(Node);
-    // A number or a kind-prefixed literal is one token: its leaves are
-    // never parted.
-    if (Type == "number_literal" || hasKindPrefix(Node))
+    if (isUnbrokenLiteral(Node, Type))
       NumberLiteral = Node;
     else if (Type == "prefixed_string_literal")
       return;
@@ -147,7 +154,7 @@ public:
 
   void leave(const TSNode &Node, RuleContext &Context) override {
     StringRef Type = getNodeType(Node);
-    if (Type == "number_literal" || Type == "prefixed_string_literal") {
+    if (isUnbrokenLiteral(Node, Type)) {
       if (NumberLiteral && ts_node_eq(*NumberLiteral, Node))
         NumberLiteral.reset();
       return;

@@ -50,13 +50,14 @@ function commaSep(rule) {
 const KEYWORD_NAMES = [
   'allocatable', 'asynchronous', 'automatic', 'block', 'byte', 'call',
   'change', 'constant', 'contiguous', 'critical', 'cycle', 'data', 'device',
-  'dimension', 'do', 'double', 'else', 'elseif', 'end', 'endif', 'entry',
-  'error', 'event', 'exit', 'external', 'fail', 'flush', 'fmt', 'form',
-  'format', 'go', 'if', 'include', 'inquire', 'intrinsic', 'kind', 'len',
-  'lock', 'null', 'open', 'optional', 'parameter', 'pointer', 'print',
-  'private', 'public', 'rank', 'read', 'real', 'save', 'select', 'sequence',
-  'shared', 'static', 'stop', 'sync', 'target', 'texture', 'type', 'unit',
-  'unlock', 'value', 'wait', 'where', 'write',
+  'dimension', 'do', 'double', 'elemental', 'else', 'elseif', 'end', 'endif',
+  'entry', 'error', 'event', 'exit', 'external', 'fail', 'flush', 'fmt',
+  'form', 'format', 'go', 'if', 'impure', 'include', 'inquire', 'intrinsic',
+  'kind', 'len', 'lock', 'null', 'open', 'optional', 'parameter', 'pointer',
+  'print', 'private', 'public', 'pure', 'rank', 'read', 'real', 'recursive',
+  'save', 'select', 'sequence', 'shared', 'simple', 'static', 'stop', 'sync',
+  'target', 'texture', 'type', 'unit', 'unlock', 'value', 'wait', 'where',
+  'write',
 ];
 
 module.exports = {

@@ -207,10 +207,11 @@ module.exports = {
       $.loop_control_expression,
     ),
 
-    end_do_label_statement: $ => seq(
+    // "100 end do" ends a labelled loop rather than a unit named "do".
+    end_do_label_statement: $ => prec.dynamic(1, seq(
       $.statement_label,
       choice(kw('enddo'), seq(kw('end'), kw('do'))),
-    ),
+    )),
 
     while_statement: $ => seq(kw('while'), $.parenthesized_expression),
 

@@ -93,6 +93,7 @@ module.exports = {
       $._top_level_item_floating,
       repeat($._top_level_item_no_program),
       optional(seq(
+        optional($.statement_label),
         $.end_program_statement,
         // The main program without a program statement ends here; other
         // program units may follow it.
@@ -136,6 +137,7 @@ module.exports = {
       repeat(specificationItem($)),
       statementBlock($),
       optional($.internal_procedures),
+      optional($.statement_label),
       $.end_program_statement,
     ),
 
@@ -231,6 +233,7 @@ module.exports = {
     subroutine: $ => seq(
       $.subroutine_statement,
       ...procedureBody($),
+      optional($.statement_label),
       $.end_subroutine_statement,
     ),
 
@@ -246,6 +249,7 @@ module.exports = {
     module_procedure: $ => seq(
       $.module_procedure_statement,
       ...procedureBody($),
+      optional($.statement_label),
       $.end_module_procedure_statement,
     ),
 
@@ -259,6 +263,7 @@ module.exports = {
     function: $ => seq(
       $.function_statement,
       ...procedureBody($),
+      optional($.statement_label),
       $.end_function_statement,
     ),
 
@@ -330,5 +335,8 @@ module.exports = {
     // After "module", a type keyword may be the module's name or the type of
     // a procedure prefix; both readings are followed until one fails.
     [$.procedure_qualifier, $.module_statement],
+    // A label before "end do": the end of a labelled loop, or the labelled
+    // end of a unit named "do"; the loop wins.
+    [$.end_do_label_statement, $.identifier],
   ],
 };

@@ -317,11 +317,13 @@ static StepResult scan_hollerith_constant(TSLexer *lexer) {
 }
 
 // BOZ literal at a character that is neither a digit nor ".". Sets
-// *prefix_letter when it consumed a B, O or Z letter with no quote after it:
+// *prefix_letter when it consumed a B, O, Z or X letter with no quote after it:
 // that letter then begins the word of the last step.
 static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
   int32_t prefix = 0;
-  if (is_boz_letter(lexer->lookahead)) {
+  // X'..' is the common extension's spelling of Z'..'.
+  if (is_boz_letter(lexer->lookahead) || lexer->lookahead == 'x' ||
+      lexer->lookahead == 'X') {
     prefix = lexer->lookahead;
     consume(lexer);
   }
