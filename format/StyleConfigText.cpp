@@ -389,8 +389,16 @@ bool parseStyleConfiguration(StyleConfig &Style, StyleLanguage Language,
       break;
     Sections.push_back(std::move(Section));
   } while (Input.nextDocument());
-  if (State.Failed || Input.error())
+  if (State.Failed)
     return false;
+  if (std::error_code Error = Input.error()) {
+    // The reader gave up without a diagnostic of its own (a stream that is
+    // no document at all): the run still says why it stops.
+    LockedMessageStream(Streams).error()
+        << "invalid style configuration '" << Text.getBufferIdentifier()
+        << "': " << Error.message() << "\n";
+    return false;
+  }
   for (size_t I = 0; I < Sections.size(); ++I) {
     StyleLanguage L = Sections[I].Language;
     if (I > 0 && L == StyleLanguage::None) {
