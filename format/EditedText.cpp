@@ -76,12 +76,16 @@ StringRef getLineBreakAt(const BaseEditor &Editor, uint64_t Offset) {
   if (std::optional<StringRef> Normalized =
           getNormalizedLineBreak(Editor.getStyle(), Text))
     return *Normalized;
-  size_t Break = Text.find_first_of("\r\n", Offset);
-  if (Break == StringRef::npos && Offset > 0)
-    Break = Text.find_last_of("\r\n", Offset - 1);
-  if (Break == StringRef::npos)
+  // The line's own break ends just before the next line starts; the last
+  // line, without one, takes the break of the line before it.
+  uint32_t Line = Editor.getPosition(std::min<uint64_t>(Offset, Text.size())).line;
+  uint64_t End = Editor.getLineStart(Line + 1);
+  if (End == 0 || End > Text.size() || !isBreak(Text[End - 1]))
+    End = Editor.getLineStart(Line);
+  if (End == 0 || End > Text.size() || !isBreak(Text[End - 1]))
     return "\n";
-  if (Text[Break] == '\n' && Break > 0 && Text[Break - 1] == '\r')
+  size_t Break = End - 1;
+  if (Break > 0 && isBreak(Text[Break - 1]) && Text[Break - 1] != Text[Break])
     --Break;
   return Text.substr(Break, lineBreakLength(Text, Break));
 }
