@@ -15,7 +15,7 @@ namespace talvo::grammar::inventory {
 /// type-bound procedure (a call_expression), the bare derived type name of an
 /// array constructor's type (a derived_type), and the program units that
 /// follow a main program without a program statement.
-inline constexpr unsigned SymbolCount = 750;
+inline constexpr unsigned SymbolCount = 755;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.

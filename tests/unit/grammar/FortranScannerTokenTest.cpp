@@ -96,7 +96,8 @@ const std::vector<TokenCase> &tokenCases() {
       {"BozBadDigit", "Z'FG'", Operand, NoToken},
       {"BozUnclosed", "Z'FF", Operand, NoToken},
       {"BozMixedQuotes", "Z'FF\"", Operand, NoToken},
-      {"XIsNoBozLetter", "X'FF'", Operand, NoToken},
+      {"HexBozWrittenWithX", "x'FF' ", Operand, token(Boz, 0, 5)},
+      {"XWithoutDigits", "X''", Operand, NoToken},
 
       // Character literals.
       {"DoubledQuote", "'it''s'", Operand, token(Str, 0, 7)},
