@@ -218,13 +218,22 @@ private:
           {"parallel do" +
            clauses(ZQClause_OmpMultithreading, C.Kind == ZQAutoFix_OmpPrivatizedParallelLoop)},
           {"end parallel do"}};
-    case ZQAutoFix_OmpParallelTaskloop:
+    case ZQAutoFix_OmpParallelTaskloop: {
       if (!Candidate)
         break;
       Out->MinimumVersion = 7;
-      return FortranDirective{"!$omp",
-                              {"parallel", "single", "taskloop" + clauses(ZQClause_OmpMultithreading, false)},
+      std::string Taskloop = "taskloop" + clauses(ZQClause_OmpMultithreading, false);
+      // gfortran crashes or loses updates on taskloop reductions over arrays.
+      if (!ArrayReduction.empty()) {
+        Out->MinimumVersion = 0;
+        fail("the loop reduces into the array '" + ArrayReduction +
+             "', which Fortran compilers do not reduce right on a taskloop; accumulate into "
+             "a scalar variable first");
+        return std::nullopt;
+      }
+      return FortranDirective{"!$omp", {"parallel", "single", Taskloop},
                               {"end taskloop", "end single", "end parallel"}};
+    }
     case ZQAutoFix_OmpTargetParallelLoop: {
       if (!Candidate)
         break;
@@ -625,6 +634,9 @@ private:
       fail(C.Loop->Lang == LangFortran
                ? "the size of the assumed-size array '" + Unmappable +
                      "' is unknown, and a data-mapping clause needs it"
+           : UnmappablePointer
+               ? "the length of the data that '" + Unmappable +
+                     "' points to is unknown, and a data-mapping clause needs it"
                : "the length of the array parameter '" + Unmappable +
                      "' is unknown, and a data-mapping clause needs it");
       return true;
@@ -703,11 +715,16 @@ private:
           !U->Footprint) {
         Out->IncompleteActions |= ZQIncomplete_ArrayRanges;
         // A C array parameter is a pointer: compilers map it only with a
-        // length, which the analysis could not find.
-        bool ArrayParameter = U->Var->IsParameter && U->Var->Lang != LangFortran &&
-                              (U->Var->Type->Kind == KindArray || U->Var->Type->Kind == KindDynarray);
-        if (ArrayParameter && Unmappable.empty())
+        // length, which the analysis could not find; a pointer alone maps
+        // the address, not the data.
+        bool ArrayParameter = U->Var->Lang != LangFortran &&
+                              ((U->Var->IsParameter && (U->Var->Type->Kind == KindArray ||
+                                                        U->Var->Type->Kind == KindDynarray)) ||
+                               U->Var->Type->Kind == KindPointer);
+        if (ArrayParameter && Unmappable.empty()) {
           Unmappable = U->Var->Name;
+          UnmappablePointer = !U->Var->IsParameter;
+        }
       }
       if (U->Var->Type->Kind != KindScalar) {
         std::optional<std::string> Spelled = U->Var->Lang == LangFortran
@@ -1103,6 +1120,7 @@ private:
   mutable std::optional<std::string> ReadText;
   std::string Unreducible; // a reduction variable without a clause
   std::string Unmappable;  // an array parameter without a section
+  bool UnmappablePointer = false; // ... or a pointer that is no parameter
   std::string ElementReduction; // a reduction into an array element
   std::string ReadReduction;    // a reduced array the loop also reads
   std::string ArrayReduction;   // a reduction over an array or a section of one

@@ -220,6 +220,8 @@ const std::vector<ZQCheckID> Opportunities = {44, 45, 46, 47, 48, 49, 50, 51};
 TEST(LoopChecks, ParallelOpportunities) {
   runCases(
       {
+          // The sparse loop updates h through a pointer of unknown length,
+          // which no offloading directive can map.
           {"fires: forall, reduction and sparse loops", "a.c",
            "void k(double *y, const double *x, int *h, const int *idx, double *s, int n) {\n"
            "  for (int i = 0; i < n; i++)\n    y[i] = 2 * x[i] + y[i];\n  double t = 0;\n"
@@ -227,7 +229,7 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < n; i++)\n    h[idx[i]] += 1;\n}\n",
            {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11",
             "ZQR051 5 fix:1,2,3,4", "ZQR056 5 fix:5,7", "ZQR054 5 fix:6,9,10,11",
-            "ZQR052 8 fix:1,2,3,4", "ZQR057 8 fix:5,7"}},
+            "ZQR052 8 fix:1,2,3,4", "ZQR057 8"}},
           {"silent: prefix sum, unknown call, annotated loop, short loop", "a.c",
            "void g(double);\nvoid k(double *a, const double *x, int n) {\n"
            "  for (int i = 1; i < n; i++)\n    a[i] = a[i-1] + x[i];\n"

@@ -39,6 +39,12 @@ static void histogram(int n, int *h, const int *bin) {
     h[bin[i]] += 1;
 }
 
+// Every other element through a pointer: the analysis finds no section.
+static void shift_even(int n, double *v) {
+  for (int i = 0; i < n - 1; i += 2)
+    v[i] = v[i + 1];
+}
+
 int main(void) {
   int hist[4] = {0}, bins[N];
   for (int i = 0; i < N; i++)
@@ -52,6 +58,7 @@ int main(void) {
   colsum(N);
   scale(N);
   histogram(N, hist, bins);
+  shift_even(N, y);
   double s = dot(N);
   printf("%.6f %.6f %.6f %.6f %d\n", out[0][0], out[N - 1][3], out[5][5], s, hist[1]);
   return 0;
