@@ -112,6 +112,19 @@ std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit) {
     return MergeInto(Edits[Index]);
   if (Index > 0 && editsOverlap(Edits[Index - 1], Edit))
     return MergeInto(Edits[Index - 1]);
+  // Two rules that each want a blank at one place (after "=" and before
+  // "/") want one blank there, not two.
+  auto SameBlank = [&](const TextEdit &Stored) {
+    return Stored.begin == Stored.end && Edit.begin == Edit.end &&
+           Stored.begin == Edit.begin && Stored.text == Edit.text &&
+           !Edit.text.empty() &&
+           StringRef(Edit.text).find_first_not_of(' ') == StringRef::npos;
+  };
+  for (size_t Near : {Index, Index - 1})
+    if (Near < Edits.size() && SameBlank(Edits[Near])) {
+      Edits[Near].issues.append(Edit.issues.begin(), Edit.issues.end());
+      return std::nullopt;
+    }
   Edits.insert(Edits.begin() + Index, std::move(Edit));
   return Index;
 }

@@ -384,9 +384,14 @@ private:
       Line.kind = SourceLineKind::Blank;
       return;
     }
-    Line.kind = !Text.empty() && StringRef("dDxX").contains(Text.front())
-                    ? SourceLineKind::Debug
-                    : SourceLineKind::Code;
+    bool Debug = !Text.empty() && StringRef("dDxX").contains(Text.front());
+    // A debug line with no statement holds no code under any compiler
+    // setting: it stays as written, like a comment line.
+    if (Debug && isBlankText(Field.drop_front(std::min<size_t>(6, Field.size())))) {
+      Line.kind = SourceLineKind::Comment;
+      return;
+    }
+    Line.kind = Debug ? SourceLineKind::Debug : SourceLineKind::Code;
   }
 
   bool isIgnored(StringRef Name) const {

@@ -54,6 +54,14 @@ public:
       LineStart = Next;
       End = Text.find_first_of("\r\n", Next);
     }
+    // A last line with content but no line end closes the run before it
+    // like any other line with content.
+    std::optional<uint64_t> Last = lastSolidBefore(N);
+    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last])) {
+      adjustEmptyLineRun(RunStart.value_or(LineStart));
+      Run.clear();
+      RunStart.reset();
+    }
     adjustEmptyLineRun(N);
     removeTrailingWhitespace(lastSolidBefore(N), N);
   }
@@ -117,12 +125,13 @@ private:
   void adjustEmptyLineRun(uint64_t Offset) {
     uint64_t N = Text.size();
     // A last line of nothing but blanks, which the trailing-blank rule
-    // empties, leaves the text ending in a line end already.
+    // empties, leaves the text ending in a line end already, or empty when
+    // the text is nothing but blanks.
     if (Style.EnsureNewlineAtEOF && N > 0 && Offset == N &&
         !isLineEnd(Text.back())) {
       std::optional<uint64_t> LastSolid = lastSolidBefore(N);
-      bool BlankLastLine = Style.RemoveTrailingWhitespace && LastSolid &&
-                           isLineEnd(Text[*LastSolid]);
+      bool BlankLastLine = Style.RemoveTrailingWhitespace &&
+                           (!LastSolid || isLineEnd(Text[*LastSolid]));
       if (!BlankLastLine)
         return insertEmptyLines(N, 1);
     }

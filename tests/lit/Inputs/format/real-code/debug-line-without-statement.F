@@ -1,0 +1,5 @@
+d
+#if X
+      x = 1
+#endif
+      end

@@ -1,0 +1,5 @@
+
+
+!$ use omp_lib
+program p
+end program p
