@@ -35,7 +35,7 @@ test: configure
 
 # Every AutoFix command the checks offer, run as shown on the kernel set,
 # built at two problem sizes and run on an offload device with its own
-# memory: long (a quarter of an hour on 8 cores), so kept apart from test.
+# memory: some five minutes on 8 cores, so kept apart from test; CI runs it.
 test-offered: build
 	@cd $(BUILD) && ctest --output-on-failure -L '^offered$$'
 
