@@ -52,14 +52,23 @@ std::optional<std::string> boundsObstacle(const ScopeNode &Outer, const ScopeNod
   return std::nullopt;
 }
 
-// A scalar the body writes must be a temporary: written, on every
-// iteration, before any read.
-std::optional<std::string> scalarObstacle(const ScopeNode &Outer, const ScopeNode &Inner,
+// Whether V is the variable of one of the loops of Nest.
+bool isNestVariable(const std::vector<const ScopeNode *> &Nest, const VarInfo *V) {
+  for (const ScopeNode *L : Nest)
+    if (L->Induction.get() == V)
+      return true;
+  return false;
+}
+
+// A scalar the body of the nest (outermost loop first, innermost last)
+// writes must be a temporary: written, on every iteration, before any read.
+std::optional<std::string> scalarObstacle(const std::vector<const ScopeNode *> &Nest,
                                           const VarInfo *Ignored) {
+  const ScopeNode &Outer = *Nest.front(), &Inner = *Nest.back();
   std::vector<const Use *> Uses = Outer.allUses();
   for (const Use *U : Uses) {
     const VarInfo *V = U->Var.get();
-    if (U->IsElement || U->Kind == UseKind::Read || V == Ignored || isInduction(Outer, Inner, V))
+    if (U->IsElement || U->Kind == UseKind::Read || V == Ignored || isNestVariable(Nest, V))
       continue;
     const Use *First = nullptr;
     for (const Use *W : Uses)
@@ -174,7 +183,7 @@ std::optional<std::string> interchangeObstacle(const ScopeNode &Outer, const Var
     return Why;
   if (auto Why = liveInductionObstacle(Outer, *Inner))
     return Why;
-  if (auto Why = scalarObstacle(Outer, *Inner, Ignored))
+  if (auto Why = scalarObstacle({&Outer, Inner}, Ignored))
     return Why;
   return elementObstacle(Outer, *Inner, Ignored);
 }
@@ -210,15 +219,9 @@ std::vector<const ScopeNode *> perfectChain(const ScopeNode &Outer) {
   }
   if (Chain.size() < 3 || !Chain.back()->Children.empty())
     return {};
-  auto IsInduction = [&](const VarInfo *V) {
-    for (const ScopeNode *L : Chain)
-      if (L->Induction.get() == V)
-        return true;
-    return false;
-  };
   for (size_t I = 0; I + 1 < Chain.size(); ++I)
     for (const Use &U : Chain[I]->Uses)
-      if (!IsInduction(U.Var.get()) && (U.Kind != UseKind::Read || U.IsElement))
+      if (!isNestVariable(Chain, U.Var.get()) && (U.Kind != UseKind::Read || U.IsElement))
         return {};
   return Chain;
 }
@@ -243,28 +246,8 @@ std::optional<std::string> permutationObstacle(const std::vector<const ScopeNode
     if (auto Why = liveInductionObstacle(Outer, *Chain[J]))
       return Why;
   // Scalars: temporaries of the innermost body.
-  std::vector<const Use *> Uses = Outer.allUses();
-  auto IsInduction = [&](const VarInfo *V) {
-    for (const ScopeNode *L : Chain)
-      if (L->Induction.get() == V)
-        return true;
-    return false;
-  };
-  for (const Use *U : Uses) {
-    const VarInfo *V = U->Var.get();
-    if (U->IsElement || U->Kind == UseKind::Read || IsInduction(V))
-      continue;
-    const Use *First = nullptr;
-    for (const Use *W : Uses)
-      if (W->Var.get() == V && W->Member == U->Member && (!First || W->Order < First->Order))
-        First = W;
-    if (First->Kind != UseKind::Write || First->GuardBegin != Inner.Begin.FileOffset ||
-        First->IsElement)
-      return "'" + V->Name + "' carries a value from one iteration to the next";
-  }
-  for (const Use *U : Uses)
-    if (U->Escapes)
-      return "'" + U->Var->Name + "' is passed on or its address taken";
+  if (auto Why = scalarObstacle(Chain, nullptr))
+    return Why;
   // Elements: no loop of the nest carries a dependence.
   std::vector<const Use *> Elements;
   for (const Use &U : Inner.Uses) {
