@@ -67,6 +67,10 @@ private:
   /// An item of a read statement's list, implied-do loops included: what
   /// it names is written.
   void inputItem(TSNode Item);
+  /// The loop control of an implied-do loop, (items, i = lo, hi): its
+  /// bounds are read and its index written. Returns the control node (null
+  /// without one) so that the caller can walk the items around it.
+  TSNode impliedDoControl(TSNode ImpliedDo);
   void allocation(TSNode S);
   void subroutineCall(TSNode S);
   void assignment(TSNode S);

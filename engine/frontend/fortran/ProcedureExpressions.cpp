@@ -129,14 +129,7 @@ ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
   }
   if (T == "implied_do_loop_expression") {
     // (items, i = lo, hi): the items run for every index.
-    TSNode Control = childOfType(E, "loop_control_expression");
-    if (!ts_node_is_null(Control)) {
-      std::vector<TSNode> K = namedChildrenOf(Control);
-      for (size_t I = 1; I < K.size(); ++I)
-        expression(K[I]);
-      if (!K.empty() && isNameNode(K[0]))
-        lvalue(K[0], UseKind::Write, 0);
-    }
+    TSNode Control = impliedDoControl(E);
     for (TSNode K : namedChildrenOf(E))
       if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
         V.Floating = expression(K).Floating || V.Floating;

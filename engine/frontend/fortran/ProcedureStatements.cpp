@@ -563,19 +563,23 @@ void ProcedureBuilder::inputItem(TSNode Item) {
     lvalue(Item, UseKind::Write, 0);
     return;
   }
-  // (items, i = lo, hi): the bounds are read, the index and the items
-  // written.
-  TSNode Control = childOfType(Item, "loop_control_expression");
-  if (!ts_node_is_null(Control)) {
-    std::vector<TSNode> K = namedChildrenOf(Control);
-    for (size_t I = 1; I < K.size(); ++I)
-      expression(K[I]);
-    if (!K.empty() && isNameNode(K[0]))
-      lvalue(K[0], UseKind::Write, 0);
-  }
+  // The items of an implied-do loop are written too.
+  TSNode Control = impliedDoControl(Item);
   for (TSNode K : namedChildrenOf(Item))
     if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
       inputItem(K);
+}
+
+TSNode ProcedureBuilder::impliedDoControl(TSNode ImpliedDo) {
+  TSNode Control = childOfType(ImpliedDo, "loop_control_expression");
+  if (ts_node_is_null(Control))
+    return Control;
+  std::vector<TSNode> K = namedChildrenOf(Control);
+  for (size_t I = 1; I < K.size(); ++I)
+    expression(K[I]);
+  if (!K.empty() && isNameNode(K[0]))
+    lvalue(K[0], UseKind::Write, 0);
+  return Control;
 }
 
 void ProcedureBuilder::io(TSNode S) {
