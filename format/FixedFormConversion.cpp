@@ -387,7 +387,7 @@ private:
     bool Debug = !Text.empty() && StringRef("dDxX").contains(Text.front());
     // A debug line with no statement holds no code under any compiler
     // setting: it stays as written, like a comment line.
-    if (Debug && isBlankText(Field.drop_front(std::min<size_t>(6, Field.size())))) {
+    if (Debug && isBlankText(Field.substr(6))) {
       Line.kind = SourceLineKind::Comment;
       return;
     }

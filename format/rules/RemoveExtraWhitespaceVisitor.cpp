@@ -41,9 +41,7 @@ public:
       uint64_t Next = End + lineEndLength(Text, End);
       std::optional<uint64_t> Last = lastSolidBefore(End);
       if (Last && !isLineEnd(Text[*Last])) {
-        adjustEmptyLineRun(RunStart.value_or(LineStart));
-        Run.clear();
-        RunStart.reset();
+        closeRunAtContent(LineStart);
       } else {
         Run.push_back({End, Next});
         if (!RunStart)
@@ -57,16 +55,21 @@ public:
     // A last line with content but no line end closes the run before it
     // like any other line with content.
     std::optional<uint64_t> Last = lastSolidBefore(N);
-    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last])) {
-      adjustEmptyLineRun(RunStart.value_or(LineStart));
-      Run.clear();
-      RunStart.reset();
-    }
+    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last]))
+      closeRunAtContent(LineStart);
     adjustEmptyLineRun(N);
-    removeTrailingWhitespace(lastSolidBefore(N), N);
+    removeTrailingWhitespace(Last, N);
   }
 
 private:
+  /// The line starting at LineStart has content: the run of empty lines
+  /// before it, if any, ends there.
+  void closeRunAtContent(uint64_t LineStart) {
+    adjustEmptyLineRun(RunStart.value_or(LineStart));
+    Run.clear();
+    RunStart.reset();
+  }
+
   std::optional<uint64_t> lastSolidBefore(uint64_t Offset) const {
     for (uint64_t I = Offset; I-- > 0;)
       if (!isLineBlank(Text[I]))
