@@ -156,14 +156,23 @@ std::string incompatibleMessage(int32_t Found) {
          std::to_string(SchemaVersion) + ")";
 }
 
-// A prepared statement that finalizes itself.
+// A prepared statement that finalizes itself, or one borrowed from a
+// connection's cache, which is reset for its next use instead.
 class Statement {
 public:
   Statement(sqlite3 *Db, const char *Sql) {
     if (sqlite3_prepare_v2(Db, Sql, -1, &Stmt, nullptr) != SQLITE_OK)
       Stmt = nullptr;
   }
-  ~Statement() { sqlite3_finalize(Stmt); }
+  explicit Statement(sqlite3_stmt *Cached) : Stmt(Cached), Borrowed(true) {}
+  ~Statement() {
+    if (!Borrowed) {
+      sqlite3_finalize(Stmt);
+    } else if (Stmt) {
+      sqlite3_reset(Stmt);
+      sqlite3_clear_bindings(Stmt);
+    }
+  }
   Statement(const Statement &) = delete;
   Statement &operator=(const Statement &) = delete;
 
@@ -197,6 +206,7 @@ public:
 
 private:
   sqlite3_stmt *Stmt = nullptr;
+  bool Borrowed = false;
 };
 
 std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
@@ -210,7 +220,20 @@ std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
 
 AnalysisDatabase::~AnalysisDatabase() { close(); }
 
+sqlite3_stmt *AnalysisDatabase::prepared(const char *Sql) const {
+  auto [It, New] = Prepared.try_emplace(Sql, nullptr);
+  if (New && sqlite3_prepare_v3(Db, Sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                &It->second, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(It->second);
+    It->second = nullptr;
+  }
+  return It->second;
+}
+
 void AnalysisDatabase::close() {
+  for (auto &[Sql, Stmt] : Prepared)
+    sqlite3_finalize(Stmt);
+  Prepared.clear();
   if (Db)
     sqlite3_close_v2(Db);
   Db = nullptr;
@@ -357,10 +380,10 @@ AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
                                    int CacheStatus) {
   if (!Db || !Execution)
     return std::nullopt;
-  Statement S(Db, "INSERT INTO invocations(execution_id, directory, input, "
+  Statement S(prepared("INSERT INTO invocations(execution_id, directory, input, "
                   "arguments, input_hash, included_files_hash, "
                   "module_dependencies, cache_status) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
   if (!S) {
     Error = sqlite3_errmsg(Db);
     return std::nullopt;
@@ -383,8 +406,8 @@ AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
 bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
   if (!Db)
     return false;
-  Statement S(Db, "INSERT INTO results(invocation_id, kind, payload) "
-                  "VALUES (?1, ?2, ?3)");
+  Statement S(prepared("INSERT INTO results(invocation_id, kind, payload) "
+                  "VALUES (?1, ?2, ?3)"));
   if (!S) {
     Error = sqlite3_errmsg(Db);
     return false;
@@ -404,10 +427,10 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
                                          const std::string &Input) const {
   if (!Db)
     return std::nullopt;
-  Statement S(Db, "SELECT id, arguments, input_hash, included_files_hash, "
+  Statement S(prepared("SELECT id, arguments, input_hash, included_files_hash, "
                   "module_dependencies FROM invocations "
                   "WHERE directory = ?1 AND input = ?2 AND execution_id < ?3 "
-                  "ORDER BY execution_id DESC, id DESC LIMIT 1");
+                  "ORDER BY execution_id DESC, id DESC LIMIT 1"));
   if (!S)
     return std::nullopt;
   S.bind(1, Directory);
@@ -425,8 +448,8 @@ AnalysisDatabase::loadResults(int64_t Invocation) const {
   std::vector<StoredResult> Results;
   if (!Db)
     return Results;
-  Statement S(Db, "SELECT kind, payload FROM results WHERE invocation_id = ?1 "
-                  "ORDER BY id");
+  Statement S(prepared("SELECT kind, payload FROM results WHERE invocation_id = ?1 "
+                  "ORDER BY id"));
   if (!S)
     return Results;
   S.bind(1, Invocation);

@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zq::db {
 
@@ -98,8 +100,12 @@ private:
   bool createSchema();
   bool dropEverything();
   void close();
+  /// The statement of \p Sql (a string literal: its address is the key),
+  /// prepared once per connection; null when it cannot be prepared.
+  sqlite3_stmt *prepared(const char *Sql) const;
 
   sqlite3 *Db = nullptr;
+  mutable std::unordered_map<const char *, sqlite3_stmt *> Prepared;
   std::string Path;
   std::optional<int64_t> Execution;
   mutable std::string Error;
