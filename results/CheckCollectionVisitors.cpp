@@ -6,22 +6,21 @@ namespace talvo {
 
 VisitResult ChecksVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   LocationTrackVisitor::enterInvocation(I);
-  language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
-  if (!compilers->compilers.empty())
-    compiler = getInvocationCompiler(*compilers, I);
-  inputFiles.clear();
+  context.language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
+  if (!context.compilers->compilers.empty())
+    compiler = getInvocationCompiler(*context.compilers, I);
+  context.inputFiles.clear();
   return VisitResult::Continue;
 }
 
 VisitResult ChecksVisitor::visitInputFile(llvm::StringRef Path) {
   LocationTrackVisitor::visitInputFile(Path);
-  inputFiles.push_back(*currentFile);
+  context.inputFiles.push_back(*currentFile);
   return VisitResult::Continue;
 }
 
 VisitResult ChecksVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  CheckRecordContext Context{language, &compiler, tool, compilers, inputFiles};
-  if (std::optional<CheckRecord> Record = buildCheckRecord(C, Context))
+  if (std::optional<CheckRecord> Record = buildCheckRecord(C, context))
     records->push_back(std::move(*Record));
   return VisitResult::Continue;
 }

@@ -17,8 +17,14 @@ class ChecksVisitor : public LocationTrackVisitor {
 public:
   ChecksVisitor(const Tool &TheTool, TargetCompilerCache &Compilers,
                 std::vector<CheckRecord> &Records)
-      : LocationTrackVisitor(VisitorKind::Checks), tool(&TheTool),
-        compilers(&Compilers), records(&Records) {}
+      : LocationTrackVisitor(VisitorKind::Checks), records(&Records) {
+    context.tool = &TheTool;
+    context.compilers = &Compilers;
+    context.compiler = &compiler;
+  }
+  // The context points into the visitor.
+  ChecksVisitor(const ChecksVisitor &) = delete;
+  ChecksVisitor &operator=(const ChecksVisitor &) = delete;
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
@@ -28,12 +34,11 @@ public:
   }
 
 private:
-  std::optional<SourceLanguage> language;
   std::optional<TargetCompilerLookup> compiler;
-  const Tool *tool;
-  TargetCompilerCache *compilers;
+  /// Where the checks of the current invocation are found; kept up to date
+  /// by the invocation's events, so that a check costs no copy of it.
+  CheckRecordContext context;
   std::vector<CheckRecord> *records;
-  std::vector<std::string> inputFiles;
 };
 
 class CheckTableVisitor : public AnalyzerVisitor {

@@ -119,10 +119,12 @@ TEST(EventDispatch, MessageListsAreDisposedByTheCallback) {
 
 TEST(EventDispatch, AVisitorThatOverridesNothingContinues) {
   DummyVisitor Visitor;
-  for (int Kind = 1; Kind <= 20; ++Kind)
-    if (Kind != 10 && Kind != 20)
+  for (int Kind = 1; Kind <= 20; ++Kind) {
+    if (Kind != 10 && Kind != 20) {
       EXPECT_EQ(lzq::dispatchEngineEvent(Kind, fakeHandle(), &Visitor, 0),
                 ZQVisit_Continue);
+    }
+  }
 }
 
 } // namespace
