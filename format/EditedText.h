@@ -13,9 +13,6 @@
 
 namespace talvo::format {
 
-/// The number of line breaks in \p Text; "\r\n" and "\n\r" count as one.
-unsigned countLineBreaks(llvm::StringRef Text);
-
 /// The line break `EndOfLineNormalization` asks for in \p Text: none under
 /// Preserve, or when autodetection finds no line break.
 std::optional<llvm::StringRef> getNormalizedLineBreak(const StyleConfig &Style,

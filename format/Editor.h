@@ -8,6 +8,7 @@
 #ifndef TALVO_FORMAT_EDITOR_H
 #define TALVO_FORMAT_EDITOR_H
 
+#include "format/EditList.h"
 #include "format/EditRecords.h"
 #include "format/FormatCommandOptions.h"
 #include "format/StyleConfig.h"
@@ -58,7 +59,7 @@ public:
   /// Removes the last stored edit equal to \p Edit.
   virtual void removeEdit(const TextEdit &Edit) = 0;
   /// The pending edits in edit order.
-  virtual llvm::ArrayRef<TextEdit> edits() const = 0;
+  virtual const EditList &edits() const = 0;
   /// Set while the alignment rule collects a construct it lays out when
   /// leaving it; meanwhile edits are recorded without line wrapping.
   virtual bool hasPendingAlignment() const = 0;
@@ -103,7 +104,7 @@ public:
   void removeIssue(IssueHandle Handle) override;
   std::optional<size_t> addEdit(TextEdit Edit) override;
   void removeEdit(const TextEdit &Edit) override;
-  llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+  const EditList &edits() const override { return Edits; }
   bool hasPendingAlignment() const override { return PendingAlignment; }
   void setPendingAlignment(bool Pending) { PendingAlignment = Pending; }
 
@@ -133,15 +134,16 @@ private:
   FormatMessageStreams *Streams;
   /// Each issue with its removed flag; a handle is the index.
   std::vector<std::pair<FormatIssue, bool>> Issues;
-  std::vector<TextEdit> Edits;
+  EditList Edits;
   llvm::DenseSet<IssueHandle> AlreadyFixed;
   bool PendingAlignment = false;
 };
 
 /// Stores \p Edit in \p Edits, kept in edit order, merging it into an
 /// overlapping edit; returns its index, or none when it was merged.
-std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit);
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit);
 /// Removes the last edit of \p Edits equal to \p Edit.
+void eraseEdit(EditList &Edits, const TextEdit &Edit);
 void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
 
 } // namespace talvo::format
