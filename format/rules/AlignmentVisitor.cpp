@@ -189,6 +189,9 @@ private:
   }
 
   void search(TSNode Root, Editor &E);
+  /// Every token of an assignment ends within the column limit as the
+  /// text stands, so that keeping each one costs nothing.
+  bool fitsAsItIs(TSNode Root, const Editor &E) const;
   /// The text model after \p From's chain, for deciding token \p Index.
   WrappedEditor rebuild(Editor &E, const AlignmentState *From,
                         uint64_t Index) const;
@@ -471,8 +474,43 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
   Chosen.clear();
 }
 
+bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
+  if (getNodeType(Root) == "included_items")
+    return false;
+  const StyleConfig &Style = E.getStyle();
+  const uint32_t Limit = Style.ColumnLimit;
+  if (Limit == 0)
+    return true;
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+  for (const AlignmentToken &Token : Tokens) {
+    StringRef Type = getNodeType(Token.node);
+    if (Type == "comment" || (Type == "&" && Fixed))
+      continue;
+    auto [Begin, End] = getNodeByteRange(Token.node);
+    std::optional<uint32_t> Start = getEditedColumn(E, Begin);
+    if (!Start)
+      continue;
+    std::optional<uint32_t> EndColumn = Start;
+    if (End > Begin) {
+      if (!Token.spansBreak || *Token.spansBreak)
+        EndColumn = getEditedColumn(E, End - 1);
+      else
+        EndColumn = uint32_t(
+            std::clamp<uint64_t>(uint64_t(*Start) + End - Begin - 1, 1,
+                                 4294967294u));
+    }
+    if (EndColumn && *EndColumn > Limit)
+      return false;
+  }
+  return true;
+}
+
 void AlignmentVisitor::search(TSNode Root, Editor &E) {
   if (Tokens.empty())
+    return;
+  // An assignment whose tokens all end within the limit costs nothing as
+  // it stands: keeping every token is the search's answer, with no edit.
+  if (fitsAsItIs(Root, E))
     return;
   RangeBegin = getNodeByteRange(Tokens.front().node).first;
   RangeEnd = getNodeByteRange(Tokens.back().node).second;
