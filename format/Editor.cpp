@@ -78,6 +78,13 @@ void Editor::removeIssue(IssueHandle Handle) {
     Issues[Handle].second = true;
 }
 
+void Editor::discardIssue(IssueHandle Handle) {
+  if (Handle + 1 == Issues.size())
+    Issues.pop_back();
+  else
+    removeIssue(Handle);
+}
+
 std::optional<size_t> Editor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
@@ -127,11 +134,11 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
   return Index;
 }
 
-void Editor::removeEdit(const TextEdit &Edit) {
-  eraseEdit(Edits, Edit);
+bool Editor::removeEdit(const TextEdit &Edit) {
+  return eraseEdit(Edits, Edit);
 }
 
-void eraseEdit(EditList &Edits, const TextEdit &Edit) {
+bool eraseEdit(EditList &Edits, const TextEdit &Edit) {
   // Equal edits begin at one offset: look there first.
   size_t First = Edits.countBeginningBefore(Edit.begin);
   size_t Last = Edits.partitionPoint(
@@ -139,21 +146,23 @@ void eraseEdit(EditList &Edits, const TextEdit &Edit) {
   for (size_t I = Last; I-- > First;)
     if (Edits[I] == Edit) {
       Edits.erase(I);
-      return;
+      return true;
     }
   for (size_t I = Edits.size(); I-- > 0;)
     if (Edits[I] == Edit) {
       Edits.erase(I);
-      return;
+      return true;
     }
+  return false;
 }
 
-void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
+bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
   for (size_t I = Edits.size(); I-- > 0;)
     if (Edits[I] == Edit) {
       Edits.erase(Edits.begin() + I);
-      return;
+      return true;
     }
+  return false;
 }
 
 std::vector<std::pair<IssueHandle, FormatIssue>> Editor::getIssues() const {

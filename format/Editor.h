@@ -53,11 +53,15 @@ public:
   virtual std::optional<IssueHandle> addIssue(TextPosition Position,
                                               EditKind Kind) = 0;
   virtual void removeIssue(IssueHandle Handle) = 0;
+  /// Withdraws an issue that nothing refers to any more: the last one
+  /// registered is forgotten, so that its handle serves the next issue.
+  virtual void discardIssue(IssueHandle Handle) { removeIssue(Handle); }
   /// Stores \p Edit; returns its index in edits(), or none when it was merged
   /// into an edit already stored.
   virtual std::optional<size_t> addEdit(TextEdit Edit) = 0;
-  /// Removes the last stored edit equal to \p Edit.
-  virtual void removeEdit(const TextEdit &Edit) = 0;
+  /// Removes the last stored edit equal to \p Edit; false when there is
+  /// none.
+  virtual bool removeEdit(const TextEdit &Edit) = 0;
   /// The pending edits in edit order.
   virtual const EditList &edits() const = 0;
   /// Set while the alignment rule collects a construct it lays out when
@@ -102,8 +106,9 @@ public:
   std::optional<IssueHandle> addIssue(TextPosition Position,
                                       EditKind Kind) override;
   void removeIssue(IssueHandle Handle) override;
+  void discardIssue(IssueHandle Handle) override;
   std::optional<size_t> addEdit(TextEdit Edit) override;
-  void removeEdit(const TextEdit &Edit) override;
+  bool removeEdit(const TextEdit &Edit) override;
   const EditList &edits() const override { return Edits; }
   bool hasPendingAlignment() const override { return PendingAlignment; }
   void setPendingAlignment(bool Pending) { PendingAlignment = Pending; }
@@ -143,8 +148,8 @@ private:
 /// overlapping edit; returns its index, or none when it was merged.
 std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit);
 /// Removes the last edit of \p Edits equal to \p Edit.
-void eraseEdit(EditList &Edits, const TextEdit &Edit);
-void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
+bool eraseEdit(EditList &Edits, const TextEdit &Edit);
+bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
 
 } // namespace talvo::format
 

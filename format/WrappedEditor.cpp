@@ -54,9 +54,9 @@ std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
-void WrappedEditor::removeEdit(const TextEdit &Edit) {
+bool WrappedEditor::removeEdit(const TextEdit &Edit) {
   eraseEdit(Own, Edit);
-  eraseEdit(Edits, Edit);
+  return eraseEdit(Edits, Edit);
 }
 
 } // namespace talvo::format

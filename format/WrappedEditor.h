@@ -46,7 +46,7 @@ public:
   }
   void removeIssue(IssueHandle) override {}
   std::optional<size_t> addEdit(TextEdit Edit) override;
-  void removeEdit(const TextEdit &Edit) override;
+  bool removeEdit(const TextEdit &Edit) override;
   const EditList &edits() const override { return Edits; }
 
   /// The edits made on this model, in the order they were made.
