@@ -281,6 +281,9 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
       if (!BeforeSeen) {
         Result.beforeBreak = C;
         BeforeSeen = true;
+        // Only a line that ends in "&" needs its first character.
+        if (C != '&')
+          return true;
       }
       if (IsBreak || ++PreviousRead > PreviousLineScan) {
         Result.previousIsComment = PreviousFirst == '!' && IsBreak;

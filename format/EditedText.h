@@ -61,7 +61,7 @@ struct EditedLineHead {
   bool firstLine = true;
   /// The character just before the line break that ends the previous line.
   char beforeBreak = 0;
-  /// The previous line is a comment line.
+  /// The previous line is a comment line; only told when it ends in "&".
   bool previousIsComment = false;
 };
 EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset);

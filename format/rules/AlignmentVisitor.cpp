@@ -211,10 +211,13 @@ private:
   std::optional<TSNode> NumberLiteral;
   std::optional<TSNode> Root;
   SmallVector<TSNode, 1> Parentheses;
-  SmallVector<AlignmentToken, 1> Tokens;
+  /// A deque: a long construct grows it without copying it whole.
+  std::deque<AlignmentToken> Tokens;
   std::deque<AlignmentState> Arena;
-  /// The chain of a greedy layout.
+  /// The edited states of a greedy layout's chain, and its last state
+  /// when that made no edit.
   std::deque<AlignmentState> Chosen;
+  AlignmentState Unedited;
   uint64_t RangeBegin = 0, RangeEnd = 0;
 };
 
@@ -463,12 +466,23 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
     }
     if (!Best)
       return;
-    // Keep the chosen state only: the others and the look-ahead go.
-    AlignmentState &Kept = Chosen.emplace_back(std::move(*Best));
-    if (Kept.lastEdited == Best)
-      Kept.lastEdited = &Kept;
+    // Keep the chosen state only: the others and the look-ahead go. Once
+    // it is chosen, a state's predecessor serves only to find the chain's
+    // edits, so it points to the predecessor's last edited state, and
+    // states without edits are dropped when the next one is chosen: the
+    // memory of a long construct grows with its edited states only.
+    AlignmentState Moved = std::move(*Best);
+    bool Edited = Moved.lastEdited == Best;
+    Moved.previous = From ? From->lastEdited : nullptr;
     Arena.clear();
-    From = &Kept;
+    if (Edited) {
+      AlignmentState &Kept = Chosen.emplace_back(std::move(Moved));
+      Kept.lastEdited = &Kept;
+      From = &Kept;
+    } else {
+      Unedited = std::move(Moved);
+      From = &Unedited;
+    }
   }
   Apply(*From);
   Chosen.clear();
