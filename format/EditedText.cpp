@@ -263,7 +263,54 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   constexpr size_t PreviousLineScan = 4096;
   size_t PreviousRead = 0;
   char PreviousFirst = 0;
-  auto Take = [&](StringRef Piece) {
+  // Reads the tail of \p Rest as part of the previous line, in bulk; true
+  // once the line's start or the scan's limit is reached. A piece of the
+  // unedited text finds its last line break from the line table.
+  auto ScanPrevious = [&](StringRef Rest, bool FromSource) {
+    size_t N = Rest.size();
+    if (N == 0)
+      return false;
+    size_t Plain = N;
+    bool FoundBreak = false;
+    if (isBreak(Rest.back())) {
+      Plain = 0;
+      FoundBreak = true;
+    } else if (FromSource) {
+      uint64_t End = uint64_t(Rest.data() - Text.data()) + N;
+      uint64_t LineStart = Editor.getLineStart(Editor.getPosition(End - 1).line);
+      if (LineStart > End - N) {
+        Plain = End - LineStart;
+        FoundBreak = true;
+      }
+    } else {
+      size_t At = Rest.find_last_of("\r\n");
+      if (At != StringRef::npos) {
+        Plain = N - 1 - At;
+        FoundBreak = true;
+      }
+    }
+    size_t Allowed = PreviousLineScan - PreviousRead;
+    bool Capped = Plain > Allowed;
+    size_t Read = Capped ? Allowed : Plain;
+    StringRef Seen = Rest.take_back(Read);
+    size_t First = Seen.find_first_not_of(" \t");
+    if (First != StringRef::npos)
+      PreviousFirst = Seen[First];
+    if (Capped) {
+      PreviousRead = PreviousLineScan + 1;
+      Result.previousIsComment = false;
+      return true;
+    }
+    PreviousRead += Read;
+    if (FoundBreak) {
+      Result.previousIsComment = PreviousFirst == '!';
+      return true;
+    }
+    return false;
+  };
+  auto Take = [&](StringRef Piece, bool FromSource) {
+    if (BeforeSeen)
+      return ScanPrevious(Piece, FromSource);
     for (size_t I = Piece.size(); I-- > 0;) {
       char C = Piece[I];
       bool IsBreak = C == '\n' || C == '\r';
@@ -284,13 +331,8 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
         // Only a line that ends in "&" needs its first character.
         if (C != '&')
           return true;
+        return ScanPrevious(Piece.take_front(I + 1), FromSource);
       }
-      if (IsBreak || ++PreviousRead > PreviousLineScan) {
-        Result.previousIsComment = PreviousFirst == '!' && IsBreak;
-        return true;
-      }
-      if (C != ' ' && C != '\t')
-        PreviousFirst = C;
     }
     return false;
   };
@@ -299,14 +341,14 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   while (true) {
     const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
-    if (Take(Text.slice(From, Cursor)))
+    if (Take(Text.slice(From, Cursor), true))
       break;
     if (!E) {
       // The previous line is the first one.
       Result.previousIsComment = BeforeSeen && PreviousFirst == '!';
       break;
     }
-    if (Take(E->text))
+    if (Take(E->text, false))
       break;
     Cursor = std::min<uint64_t>(E->begin, Cursor);
     --I;
