@@ -96,11 +96,17 @@ void EditList::insert(size_t Index, TextEdit Edit) {
   Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
   ++Size;
   if (Target.edits.size() > ChunkCapacity) {
-    ChunkData Upper;
-    size_t Half = Target.edits.size() / 2;
-    Upper.edits.assign(std::make_move_iterator(Target.edits.begin() + Half),
+    // Both halves get room for a full chunk: they never grow by copying,
+    // and a half keeps no room beyond that.
+    ChunkData Lower, Upper;
+    Lower.edits.reserve(ChunkCapacity + 1);
+    Upper.edits.reserve(ChunkCapacity + 1);
+    auto Half = Target.edits.begin() + Target.edits.size() / 2;
+    Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),
+                       std::make_move_iterator(Half));
+    Upper.edits.assign(std::make_move_iterator(Half),
                        std::make_move_iterator(Target.edits.end()));
-    Target.edits.erase(Target.edits.begin() + Half, Target.edits.end());
+    Target = std::move(Lower);
     Chunks.insert(Chunks.begin() + C + 1, std::move(Upper));
     refresh(C);
     refresh(C + 1);
