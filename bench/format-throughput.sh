@@ -6,9 +6,12 @@
 #   thread and all cores, for talvo and for findent (one findent process per
 #   file, as it reads one file on standard input);
 # - the peak memory of formatting single files: the largest files of the
-#   trees and generated worst cases (a use list of 2,000 names, a
-#   100,000-term assignment on one line); the largest is reported with its
-#   file.
+#   trees and generated worst cases (use lists of 400, 2,000 and 10,000
+#   names under the default one-item-per-line layout, a 100,000-term
+#   assignment on one line); the largest is reported with its file.
+# With TALVO_BASELINE set to another talvo binary (an earlier build), that
+# binary is measured in the same run on the same trees, for a before/after
+# table under the same load.
 # When talvo's speed-up stays below 0.7 times the number of cores, a profile
 # of the all-cores run is recorded with perf (when installed) and its top
 # entries printed.
@@ -20,6 +23,7 @@
 # place), so each run does the same work; the copy is not timed.
 set -euo pipefail
 talvo=${1:?usage: $0 <talvo binary> [megabytes] [work folder] [real Fortran folder]}
+baseline=${TALVO_BASELINE:-}
 megabytes=${2:-100}
 work=${3:-$(mktemp -d)}
 real=${4:-}
@@ -31,10 +35,12 @@ mkdir -p "$work"
 # The timed runs ignore the exit status (a file the tool refuses still
 # counts as work done); make sure the tool itself runs first.
 printf 'program p\nend program p\n' > "$work/check.f90"
-if ! "$talvo" format "$work/check.f90"; then
-  echo "$talvo does not run" >&2
-  exit 1
-fi
+for binary in "$talvo" $baseline; do
+  if ! "$binary" format "$work/check.f90"; then
+    echo "$binary does not run" >&2
+    exit 1
+  fi
+done
 [ -d "$work/free" ] ||
   python3 "$here/generate-fortran-tree.py" "$work/free" "$megabytes"
 [ -d "$work/fixed" ] ||
@@ -61,9 +67,9 @@ timed() {
   tail -1 "$work/time.out" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
 }
 
-run_talvo() { # <tree> <jobs>
+run_talvo() { # <tree> <jobs> [binary]
   rm -rf "$work/copy" && cp -r "$work/$1" "$work/copy"
-  timed "$talvo" format --jobs="$2" "$work/copy"
+  timed "${3:-$talvo}" format --jobs="$2" "$work/copy"
 }
 
 run_findent() { # <tree> <jobs>
@@ -71,10 +77,10 @@ run_findent() { # <tree> <jobs>
     xargs -0 -P "$0" -n 1 sh -c "findent < \"\$0\" > /dev/null 2>&1 || true"' "$2")
 }
 
-best() { # <runner> <tree> <jobs>: the run of least wall-clock time of three
+best() { # <runner> <tree> <jobs> [binary]: the run of least wall-clock time of three
   local b= t
   for _ in 1 2 3; do
-    t=$("$1" "$2" "$3")
+    t=$("$1" "$2" "$3" ${4:-})
     if [ -z "$b" ] || (( $(echo "${t% *} < ${b% *}" | bc) )); then b=$t; fi
   done
   echo "$b"
@@ -97,6 +103,10 @@ for tree in $trees; do
   t1=$(best run_talvo "$tree" 1)
   tn=$(best run_talvo "$tree" "$cores")
   row "$tree" "$lines" talvo "$t1" "$tn"
+  if [ -n "$baseline" ]; then
+    row "" "" base "$(best run_talvo "$tree" 1 "$baseline")" \
+      "$(best run_talvo "$tree" "$cores" "$baseline")"
+  fi
   if [ -n "$findent" ]; then
     f1=$(best run_findent "$tree" 1)
     fn=$(best run_findent "$tree" "$cores")
@@ -119,26 +129,39 @@ mkdir -p "$work/worst"
 python3 - "$work/worst" <<'EOF'
 import sys
 folder = sys.argv[1]
-with open(folder + "/use-2000.f90", "w") as f:
-    names = ", ".join("name_%04d" % i for i in range(2000))
-    f.write("module m\n  use other, only: " + names + "\nend module m\n")
+for count in (400, 2000, 10000):
+    with open(folder + "/use-%d.f90" % count, "w") as f:
+        names = ", ".join("name_%05d" % i for i in range(count))
+        f.write("module m\n  use other, only: " + names + "\nend module m\n")
 with open(folder + "/sum-100000.f90", "w") as f:
     terms = " + ".join("a%d" % i for i in range(100000))
     f.write("program p\nx = " + terms + "\nend program p\n")
 EOF
-peak=0 peakfile=
-for f in $( (find $(for t in $trees; do echo "$work/$t"; done) -type f -printf '%s %p\n' |
-             sort -rn | head -20 | cut -d' ' -f2-; ls "$work"/worst/*) ); do
-  cp "$f" "$work/one.${f##*.}"
+# The peak resident memory of one run on one file, in KB, and its seconds.
+peak_of() { # <binary> <file>
+  cp "$2" "$work/one.${2##*.}"
+  local start kb
   start=$(now)
   /usr/bin/time -o "$work/time.out" -f '%M' timeout "${WORST_TIMEOUT:-300}" \
-    "$talvo" format -j 1 "$work/one.${f##*.}" >/dev/null 2>&1 || true
+    "$1" format -j 1 "$work/one.${2##*.}" >/dev/null 2>&1 || true
   kb=$(tail -1 "$work/time.out")
-  seconds=$(echo "$(now) - $start" | bc)
-  case $f in "$work"/worst/*)
-    printf '  %-24s %8d KB %8.2f s%s\n' "${f#"$work"/}" "$kb" "$seconds" \
-      "$( (( $(echo "$seconds >= ${WORST_TIMEOUT:-300}" | bc) )) && echo ' (stopped)' || true)" ;;
-  esac
-  if [ "$kb" -gt "$peak" ]; then peak=$kb peakfile=${f#"$work"/}; fi
+  echo "$kb $(echo "$(now) - $start" | bc)"
+}
+
+echo "peak memory of one file (KB) and seconds, talvo${baseline:+ and base}:"
+for binary in "$talvo" $baseline; do
+  peak=0 peakfile=
+  for f in $( (find $(for t in $trees; do echo "$work/$t"; done) -type f -printf '%s %p\n' |
+               sort -rn | head -20 | cut -d' ' -f2-; ls "$work"/worst/*) ); do
+    read -r kb seconds < <(peak_of "$binary" "$f")
+    case $f in "$work"/worst/*)
+      printf '  %-5s %-24s %8d KB %8.2f s%s\n' \
+        "$([ "$binary" = "$talvo" ] && echo talvo || echo base)" "${f#"$work"/}" \
+        "$kb" "$seconds" \
+        "$( (( $(echo "$seconds >= ${WORST_TIMEOUT:-300}" | bc) )) && echo ' (stopped)' || true)" ;;
+    esac
+    if [ "$kb" -gt "$peak" ]; then peak=$kb peakfile=${f#"$work"/}; fi
+  done
+  printf 'peak memory of one file, %s: %d KB (%s)\n' \
+    "$([ "$binary" = "$talvo" ] && echo talvo || echo base)" "$peak" "$peakfile"
 done
-printf 'peak memory of one file: %d KB (%s)\n' "$peak" "$peakfile"

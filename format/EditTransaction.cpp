@@ -133,16 +133,24 @@ void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {
   Text.toVector(Edit.text);
   if (std::optional<size_t> Index = Editor.addEdit(std::move(Edit)))
     Recorded.push_back(Editor.edits()[*Index]);
+  else
+    Merged = true;
 }
 
 void EditTransaction::cancel() {
+  // The issue's handle lives on in edits that were merged into others or
+  // could not be withdrawn; otherwise nothing refers to it any more.
+  bool Withdrawn = !Merged;
+  for (const TextEdit &Edit : Recorded)
+    Withdrawn &= Editor.removeEdit(Edit);
+  Recorded.clear();
   if (Issue) {
-    Editor.removeIssue(*Issue);
+    if (Withdrawn)
+      Editor.discardIssue(*Issue);
+    else
+      Editor.removeIssue(*Issue);
     Issue.reset();
   }
-  for (const TextEdit &Edit : Recorded)
-    Editor.removeEdit(Edit);
-  Recorded.clear();
 }
 
 } // namespace talvo::format

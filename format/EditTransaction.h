@@ -64,6 +64,8 @@ private:
   TextPosition Position;
   std::optional<IssueHandle> Issue;
   llvm::SmallVector<TextEdit, 1> Recorded;
+  /// Some edit was merged into one stored before.
+  bool Merged = false;
 };
 
 } // namespace talvo::format

@@ -22,19 +22,23 @@ bool isStrictlyInside(const TextEdit &Edit, uint64_t Offset) {
   return Offset > Edit.begin && Offset < Edit.end;
 }
 
-StringRef sourceOf(const BaseEditor &Editor, const TextEdit &Edit) {
-  StringRef Text = Editor.getText();
-  return Text.slice(std::min<uint64_t>(Edit.begin, Text.size()),
-                    std::min<uint64_t>(Edit.end, Text.size()));
+/// The number of edits that begin before \p Offset.
+size_t countEditsBefore(const BaseEditor &Editor, uint64_t Offset) {
+  return Editor.edits().countBeginningBefore(Offset);
 }
 
-/// The edits that begin before \p Offset.
-ArrayRef<TextEdit> editsBefore(const BaseEditor &Editor, uint64_t Offset) {
-  ArrayRef<TextEdit> All = Editor.edits();
-  auto It = std::partition_point(All.begin(), All.end(), [&](const TextEdit &E) {
-    return E.begin < Offset;
-  });
-  return All.take_front(It - All.begin());
+/// Calls \p Fn on the edits that begin before \p Offset, last first, until
+/// it answers false.
+template <typename Fn>
+void walkBackFrom(const BaseEditor &Editor, uint64_t Offset, Fn &&Call) {
+  const EditList &Edits = Editor.edits();
+  size_t Count = countEditsBefore(Editor, Offset);
+  if (Count == 0)
+    return;
+  for (EditList::const_iterator It = Edits.at(Count - 1);; --It) {
+    if (!Call(*It) || It == Edits.begin())
+      return;
+  }
 }
 
 /// Bytes after the last line break of \p Text.
@@ -90,18 +94,6 @@ StringRef getLineBreakAt(const BaseEditor &Editor, uint64_t Offset) {
   return Text.substr(Break, lineBreakLength(Text, Break));
 }
 
-unsigned countLineBreaks(StringRef Text) {
-  unsigned Count = 0;
-  for (size_t I = 0, N = Text.size(); I < N; ++I) {
-    if (!isBreak(Text[I]))
-      continue;
-    if (I + 1 < N && isBreak(Text[I + 1]) && Text[I + 1] != Text[I])
-      ++I;
-    ++Count;
-  }
-  return Count;
-}
-
 /// Stored edits never overlap, so their ends ascend with their begins: a
 /// backward walk can stop at the first edit that ends before \p Offset.
 static bool endsBefore(const TextEdit &Edit, uint64_t Offset) {
@@ -111,33 +103,30 @@ static bool endsBefore(const TextEdit &Edit, uint64_t Offset) {
 /// Some pending edit overlaps [Begin, End).
 static bool overlapsEdit(const BaseEditor &Editor, uint64_t Begin,
                          uint64_t End) {
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, End + 1))) {
-    if (rangesOverlap(Edit.begin, Edit.end, Begin, End))
-      return true;
-    if (endsBefore(Edit, Begin))
-      break;
-  }
-  return false;
+  bool Found = false;
+  walkBackFrom(Editor, End + 1, [&](const TextEdit &Edit) {
+    Found = rangesOverlap(Edit.begin, Edit.end, Begin, End);
+    return !Found && !endsBefore(Edit, Begin);
+  });
+  return Found;
 }
 
 bool isOffsetDeleted(const BaseEditor &Editor, uint64_t Offset) {
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
-    if (Edit.text.empty() && Edit.begin <= Offset && Offset <= Edit.end)
-      return true;
-    if (endsBefore(Edit, Offset))
-      break;
-  }
-  return false;
+  bool Found = false;
+  walkBackFrom(Editor, Offset + 1, [&](const TextEdit &Edit) {
+    Found = Edit.text.empty() && Edit.begin <= Offset && Offset <= Edit.end;
+    return !Found && !endsBefore(Edit, Offset);
+  });
+  return Found;
 }
 
 bool isByteRemoved(const BaseEditor &Editor, uint64_t Offset) {
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
-    if (Edit.text.empty() && Edit.begin <= Offset && Offset < Edit.end)
-      return true;
-    if (Edit.end <= Offset)
-      break;
-  }
-  return false;
+  bool Found = false;
+  walkBackFrom(Editor, Offset + 1, [&](const TextEdit &Edit) {
+    Found = Edit.text.empty() && Edit.begin <= Offset && Offset < Edit.end;
+    return !Found && Edit.end > Offset;
+  });
+  return Found;
 }
 
 std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
@@ -155,26 +144,30 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
     if (BreakEnd > From && !overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
       return true;
   }
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, To))) {
+  walkBackFrom(Editor, To, [&](const TextEdit &Edit) {
     if (Edit.end <= From)
-      break;
-    Lines += countLineBreaks(Edit.text);
-    Lines -= countLineBreaks(sourceOf(Editor, Edit));
-  }
+      return false;
+    Lines += EditList::getBreakDelta(Edit);
+    return true;
+  });
   return Lines > 0;
 }
 
 std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
                                       uint64_t Offset) {
-  int64_t Line = Editor.getPosition(Offset).line;
-  for (const TextEdit &Edit : editsBefore(Editor, Offset)) {
-    if (!isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset))
-      return std::nullopt;
-    if (Edit.end > Offset)
-      continue; // a casing edit: no line breaks on either side
-    Line += countLineBreaks(Edit.text);
-    Line -= countLineBreaks(sourceOf(Editor, Edit));
-  }
+  const EditList &Edits = Editor.edits();
+  size_t Count = countEditsBefore(Editor, Offset);
+  int64_t Line = Editor.getPosition(Offset).line + Edits.breakDeltaBefore(Count);
+  // Edits that reach past the offset count for nothing: one that replaces
+  // it leaves no line to tell, a casing edit has no line breaks.
+  bool Replaced = false;
+  Edits.forEachEndingAfter(Count, Offset, [&](const TextEdit &Edit) {
+    Replaced = !isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset);
+    Line -= EditList::getBreakDelta(Edit);
+    return !Replaced;
+  });
+  if (Replaced)
+    return std::nullopt;
   return static_cast<uint32_t>(std::max<int64_t>(Line, 1));
 }
 
@@ -183,40 +176,44 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
   StringRef Text = Editor.getText();
   uint64_t LineStart = Editor.getLineStart(Editor.getPosition(Offset).line);
   int64_t Column = int64_t(Offset - LineStart) + 1;
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Offset + 1))) {
+  bool Replaced = false;
+  walkBackFrom(Editor, Offset + 1, [&](const TextEdit &Edit) {
     if (!isPositionNeutral(Edit) && isStrictlyInside(Edit, Offset))
-      return std::nullopt;
+      return !(Replaced = true);
     // A replacement that starts at the offset puts its text where the
     // offset was; an insertion there comes before it.
     if (Edit.begin == Offset && Edit.end > Offset)
-      continue;
+      return true;
     if (Edit.begin < LineStart) {
       if (Edit.end < LineStart)
-        break;
+        return false;
       uint64_t EditLineStart =
           Editor.getLineStart(Editor.getPosition(Edit.begin).line);
-      if (countLineBreaks(Edit.text) > 0) {
+      if (Edit.textBreaks > 0) {
         Column += int64_t(tailLength(Edit.text)) -
                   int64_t(std::min<uint64_t>(Edit.end, Text.size()) - LineStart);
-        break;
+        return false;
       }
-      if (countLineBreaks(sourceOf(Editor, Edit)) > 0) {
+      if (Edit.sourceBreaks > 0) {
         // The edit joins this line to an earlier one.
         Column += int64_t(Edit.text.size()) +
                   int64_t(Edit.begin - EditLineStart) -
                   int64_t(Edit.end - LineStart);
         LineStart = EditLineStart;
-        continue;
+        return true;
       }
-      break;
+      return false;
     }
     // The edit lies on the offset's line before it.
-    if (countLineBreaks(Edit.text) > 0) {
+    if (Edit.textBreaks > 0) {
       Column += int64_t(tailLength(Edit.text)) - int64_t(Edit.end - LineStart);
-      break;
+      return false;
     }
     Column += int64_t(Edit.text.size()) - int64_t(Edit.end - Edit.begin);
-  }
+    return true;
+  });
+  if (Replaced)
+    return std::nullopt;
   return static_cast<uint32_t>(std::max<int64_t>(Column, 1));
 }
 
@@ -239,19 +236,21 @@ bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node) {
   if (getNodeType(Node) != "comment")
     return false;
   uint64_t Start = ts_node_start_byte(Node);
-  for (const TextEdit &Edit : reverse(editsBefore(Editor, Start + 1))) {
-    if (Edit.kind == EditKind::UndoCommentModernization)
-      return Start <= Edit.end;
-    if (endsBefore(Edit, Start))
-      break;
-  }
-  return false;
+  bool Undone = false;
+  walkBackFrom(Editor, Start + 1, [&](const TextEdit &Edit) {
+    if (Edit.kind == EditKind::UndoCommentModernization) {
+      Undone = Start <= Edit.end;
+      return false;
+    }
+    return !endsBefore(Edit, Start);
+  });
+  return Undone;
 }
 
 EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   StringRef Text = Editor.getText();
   Offset = std::min<uint64_t>(Offset, Text.size());
-  ArrayRef<TextEdit> Edits = Editor.edits();
+  const EditList &Edits = Editor.edits();
   EditedLineHead Result;
   // The edited text read backwards from the offset, piece by piece: the
   // unedited text between edits and the edits' texts. Insertions at the
@@ -264,7 +263,54 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   constexpr size_t PreviousLineScan = 4096;
   size_t PreviousRead = 0;
   char PreviousFirst = 0;
-  auto Take = [&](StringRef Piece) {
+  // Reads the tail of \p Rest as part of the previous line, in bulk; true
+  // once the line's start or the scan's limit is reached. A piece of the
+  // unedited text finds its last line break from the line table.
+  auto ScanPrevious = [&](StringRef Rest, bool FromSource) {
+    size_t N = Rest.size();
+    if (N == 0)
+      return false;
+    size_t Plain = N;
+    bool FoundBreak = false;
+    if (isBreak(Rest.back())) {
+      Plain = 0;
+      FoundBreak = true;
+    } else if (FromSource) {
+      uint64_t End = uint64_t(Rest.data() - Text.data()) + N;
+      uint64_t LineStart = Editor.getLineStart(Editor.getPosition(End - 1).line);
+      if (LineStart > End - N) {
+        Plain = End - LineStart;
+        FoundBreak = true;
+      }
+    } else {
+      size_t At = Rest.find_last_of("\r\n");
+      if (At != StringRef::npos) {
+        Plain = N - 1 - At;
+        FoundBreak = true;
+      }
+    }
+    size_t Allowed = PreviousLineScan - PreviousRead;
+    bool Capped = Plain > Allowed;
+    size_t Read = Capped ? Allowed : Plain;
+    StringRef Seen = Rest.take_back(Read);
+    size_t First = Seen.find_first_not_of(" \t");
+    if (First != StringRef::npos)
+      PreviousFirst = Seen[First];
+    if (Capped) {
+      PreviousRead = PreviousLineScan + 1;
+      Result.previousIsComment = false;
+      return true;
+    }
+    PreviousRead += Read;
+    if (FoundBreak) {
+      Result.previousIsComment = PreviousFirst == '!';
+      return true;
+    }
+    return false;
+  };
+  auto Take = [&](StringRef Piece, bool FromSource) {
+    if (BeforeSeen)
+      return ScanPrevious(Piece, FromSource);
     for (size_t I = Piece.size(); I-- > 0;) {
       char C = Piece[I];
       bool IsBreak = C == '\n' || C == '\r';
@@ -282,29 +328,27 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
       if (!BeforeSeen) {
         Result.beforeBreak = C;
         BeforeSeen = true;
+        // Only a line that ends in "&" needs its first character.
+        if (C != '&')
+          return true;
+        return ScanPrevious(Piece.take_front(I + 1), FromSource);
       }
-      if (IsBreak || ++PreviousRead > PreviousLineScan) {
-        Result.previousIsComment = PreviousFirst == '!' && IsBreak;
-        return true;
-      }
-      if (C != ' ' && C != '\t')
-        PreviousFirst = C;
     }
     return false;
   };
   uint64_t Cursor = Offset;
-  size_t I = editsBefore(Editor, Offset + 1).size();
+  size_t I = countEditsBefore(Editor, Offset + 1);
   while (true) {
     const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
-    if (Take(Text.slice(From, Cursor)))
+    if (Take(Text.slice(From, Cursor), true))
       break;
     if (!E) {
       // The previous line is the first one.
       Result.previousIsComment = BeforeSeen && PreviousFirst == '!';
       break;
     }
-    if (Take(E->text))
+    if (Take(E->text, false))
       break;
     Cursor = std::min<uint64_t>(E->begin, Cursor);
     --I;

@@ -13,9 +13,6 @@
 
 namespace talvo::format {
 
-/// The number of line breaks in \p Text; "\r\n" and "\n\r" count as one.
-unsigned countLineBreaks(llvm::StringRef Text);
-
 /// The line break `EndOfLineNormalization` asks for in \p Text: none under
 /// Preserve, or when autodetection finds no line break.
 std::optional<llvm::StringRef> getNormalizedLineBreak(const StyleConfig &Style,
@@ -64,7 +61,7 @@ struct EditedLineHead {
   bool firstLine = true;
   /// The character just before the line break that ends the previous line.
   char beforeBreak = 0;
-  /// The previous line is a comment line.
+  /// The previous line is a comment line; only told when it ends in "&".
   bool previousIsComment = false;
 };
 EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset);

@@ -42,19 +42,16 @@ uint64_t BaseEditor::getLineStart(uint32_t Line) const {
 }
 
 bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
-  ArrayRef<TextEdit> All = edits();
-  // Edits are sorted by begin; only those beginning at or before End can
-  // overlap, and edit ranges never nest deeply, so walk back from there.
-  auto It = std::upper_bound(All.begin(), All.end(), End,
-                             [](uint64_t Offset, const TextEdit &E) {
-                               return Offset < E.begin;
-                             });
-  while (It != All.begin()) {
-    --It;
-    if (rangesOverlap(It->begin, It->end, Begin, End))
-      return true;
-  }
-  return false;
+  const EditList &All = edits();
+  // Only edits that begin at or before End and end after Begin can overlap.
+  size_t Count =
+      All.partitionPoint([&](const TextEdit &E) { return E.begin <= End; });
+  bool Found = false;
+  All.forEachEndingAfter(Count, Begin, [&](const TextEdit &E) {
+    Found = rangesOverlap(E.begin, E.end, Begin, End);
+    return !Found;
+  });
+  return Found;
 }
 
 Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
@@ -62,7 +59,7 @@ Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
                StyleConfig Style, FormatMessageStreams &Streams)
     : Owned(std::move(Owned)), Text(Text), Name(Name.str()), Tree(Tree),
       Analysis(std::move(Analysis)), Style(std::move(Style)),
-      Streams(&Streams) {
+      Streams(&Streams), Edits(Text) {
   if (this->Style.Language == StyleLanguage::FortranFixedForm)
     this->Style.StatementColumnOffset = 6;
   computeLineStarts();
@@ -81,37 +78,43 @@ void Editor::removeIssue(IssueHandle Handle) {
     Issues[Handle].second = true;
 }
 
+void Editor::discardIssue(IssueHandle Handle) {
+  if (Handle + 1 == Issues.size())
+    Issues.pop_back();
+  else
+    removeIssue(Handle);
+}
+
 std::optional<size_t> Editor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
-std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit) {
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
   size_t Index = Edits.size();
-  if (!Edits.empty() && comesBefore(Edit, Edits.back()))
-    Index = std::upper_bound(Edits.begin(), Edits.end(), Edit,
-                             [](const TextEdit &A, const TextEdit &B) {
-                               return comesBefore(A, B);
-                             }) -
-            Edits.begin();
-  auto MergeInto = [&](TextEdit &Stored) {
-    auto Kind = Stored.kind;
-    bool GivesWay = Kind == EditKind::ConsecutiveWhitespace ||
-                    Kind == EditKind::ConsecutiveEmptyLines ||
-                    Kind == EditKind::TrailingWhitespace ||
-                    (Kind == EditKind::UndoContinuationAmpersand &&
-                     Edit.kind == EditKind::ContinuationLine);
-    if (GivesWay) {
-      Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
-      Stored = std::move(Edit);
-    } else {
-      Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
-    }
+  if (!Edits.empty() && comesBefore(Edit, Edits[Edits.size() - 1]))
+    Index = Edits.partitionPoint(
+        [&](const TextEdit &Stored) { return !comesBefore(Edit, Stored); });
+  auto MergeInto = [&](size_t At) {
+    Edits.update(At, [&](TextEdit &Stored) {
+      auto Kind = Stored.kind;
+      bool GivesWay = Kind == EditKind::ConsecutiveWhitespace ||
+                      Kind == EditKind::ConsecutiveEmptyLines ||
+                      Kind == EditKind::TrailingWhitespace ||
+                      (Kind == EditKind::UndoContinuationAmpersand &&
+                       Edit.kind == EditKind::ContinuationLine);
+      if (GivesWay) {
+        Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
+        Stored = std::move(Edit);
+      } else {
+        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+      }
+    });
     return std::nullopt;
   };
   if (Index < Edits.size() && editsOverlap(Edits[Index], Edit))
-    return MergeInto(Edits[Index]);
+    return MergeInto(Index);
   if (Index > 0 && editsOverlap(Edits[Index - 1], Edit))
-    return MergeInto(Edits[Index - 1]);
+    return MergeInto(Index - 1);
   // Two rules that each want a blank at one place (after "=" and before
   // "/") want one blank there, not two.
   auto SameBlank = [&](const TextEdit &Stored) {
@@ -122,23 +125,44 @@ std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit) {
   };
   for (size_t Near : {Index, Index - 1})
     if (Near < Edits.size() && SameBlank(Edits[Near])) {
-      Edits[Near].issues.append(Edit.issues.begin(), Edit.issues.end());
+      Edits.update(Near, [&](TextEdit &Stored) {
+        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+      });
       return std::nullopt;
     }
-  Edits.insert(Edits.begin() + Index, std::move(Edit));
+  Edits.insert(Index, std::move(Edit));
   return Index;
 }
 
-void Editor::removeEdit(const TextEdit &Edit) {
-  eraseEdit(Edits, Edit);
+bool Editor::removeEdit(const TextEdit &Edit) {
+  return eraseEdit(Edits, Edit);
 }
 
-void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
+bool eraseEdit(EditList &Edits, const TextEdit &Edit) {
+  // Equal edits begin at one offset: look there first.
+  size_t First = Edits.countBeginningBefore(Edit.begin);
+  size_t Last = Edits.partitionPoint(
+      [&](const TextEdit &E) { return E.begin <= Edit.begin; });
+  for (size_t I = Last; I-- > First;)
+    if (Edits[I] == Edit) {
+      Edits.erase(I);
+      return true;
+    }
+  for (size_t I = Edits.size(); I-- > 0;)
+    if (Edits[I] == Edit) {
+      Edits.erase(I);
+      return true;
+    }
+  return false;
+}
+
+bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
   for (size_t I = Edits.size(); I-- > 0;)
     if (Edits[I] == Edit) {
       Edits.erase(Edits.begin() + I);
-      return;
+      return true;
     }
+  return false;
 }
 
 std::vector<std::pair<IssueHandle, FormatIssue>> Editor::getIssues() const {

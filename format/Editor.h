@@ -8,6 +8,7 @@
 #ifndef TALVO_FORMAT_EDITOR_H
 #define TALVO_FORMAT_EDITOR_H
 
+#include "format/EditList.h"
 #include "format/EditRecords.h"
 #include "format/FormatCommandOptions.h"
 #include "format/StyleConfig.h"
@@ -52,13 +53,17 @@ public:
   virtual std::optional<IssueHandle> addIssue(TextPosition Position,
                                               EditKind Kind) = 0;
   virtual void removeIssue(IssueHandle Handle) = 0;
+  /// Withdraws an issue that nothing refers to any more: the last one
+  /// registered is forgotten, so that its handle serves the next issue.
+  virtual void discardIssue(IssueHandle Handle) { removeIssue(Handle); }
   /// Stores \p Edit; returns its index in edits(), or none when it was merged
   /// into an edit already stored.
   virtual std::optional<size_t> addEdit(TextEdit Edit) = 0;
-  /// Removes the last stored edit equal to \p Edit.
-  virtual void removeEdit(const TextEdit &Edit) = 0;
+  /// Removes the last stored edit equal to \p Edit; false when there is
+  /// none.
+  virtual bool removeEdit(const TextEdit &Edit) = 0;
   /// The pending edits in edit order.
-  virtual llvm::ArrayRef<TextEdit> edits() const = 0;
+  virtual const EditList &edits() const = 0;
   /// Set while the alignment rule collects a construct it lays out when
   /// leaving it; meanwhile edits are recorded without line wrapping.
   virtual bool hasPendingAlignment() const = 0;
@@ -101,9 +106,10 @@ public:
   std::optional<IssueHandle> addIssue(TextPosition Position,
                                       EditKind Kind) override;
   void removeIssue(IssueHandle Handle) override;
+  void discardIssue(IssueHandle Handle) override;
   std::optional<size_t> addEdit(TextEdit Edit) override;
-  void removeEdit(const TextEdit &Edit) override;
-  llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+  bool removeEdit(const TextEdit &Edit) override;
+  const EditList &edits() const override { return Edits; }
   bool hasPendingAlignment() const override { return PendingAlignment; }
   void setPendingAlignment(bool Pending) { PendingAlignment = Pending; }
 
@@ -133,16 +139,17 @@ private:
   FormatMessageStreams *Streams;
   /// Each issue with its removed flag; a handle is the index.
   std::vector<std::pair<FormatIssue, bool>> Issues;
-  std::vector<TextEdit> Edits;
+  EditList Edits;
   llvm::DenseSet<IssueHandle> AlreadyFixed;
   bool PendingAlignment = false;
 };
 
 /// Stores \p Edit in \p Edits, kept in edit order, merging it into an
 /// overlapping edit; returns its index, or none when it was merged.
-std::optional<size_t> insertEdit(std::vector<TextEdit> &Edits, TextEdit Edit);
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit);
 /// Removes the last edit of \p Edits equal to \p Edit.
-void eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
+bool eraseEdit(EditList &Edits, const TextEdit &Edit);
+bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
 
 } // namespace talvo::format
 

@@ -14,6 +14,10 @@
 #include <chrono>
 #include <future>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace llvm;
 
 namespace talvo::format {
@@ -43,6 +47,19 @@ FileResult runTask(const FormatInput &Input, FormatMessageStreams &Streams,
   return ErrorType::Failed;
 }
 
+/// Formatting a file allocates and frees many small blocks; by default the
+/// allocator hands freed memory back to the system after each file and
+/// takes it again for the next, a page fault per page. Keep what a file
+/// freed for the next one (up to a bound), and grow the heap in larger
+/// steps.
+void keepFreedMemoryBetweenFiles() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 8 << 20);
+#endif
+}
+
 } // namespace
 
 int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
@@ -57,6 +74,7 @@ int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
   const FormatCommandOptions &Options = std::get<FormatCommandOptions>(Parsed);
 
   auto Start = std::chrono::steady_clock::now();
+  keepFreedMemoryBetweenFiles();
   // Every input is checked before any file is written.
   std::optional<std::vector<FormatInput>> Inputs =
       collectFormatInputs(Options.inputs, Streams);

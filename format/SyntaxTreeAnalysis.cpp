@@ -63,8 +63,9 @@ uint64_t SyntaxTreeAnalysis::getDepthAt(uint64_t Offset) const {
 
 std::optional<WhitespaceKind>
 SyntaxTreeAnalysis::getWhitespaceKind(uint64_t Offset) const {
-  auto It = whitespaceKinds.find(Offset);
-  if (It == whitespaceKinds.end())
+  auto It = llvm::partition_point(
+      whitespaceKinds, [&](const auto &Entry) { return Entry.first < Offset; });
+  if (It == whitespaceKinds.end() || It->first != Offset)
     return std::nullopt;
   return It->second;
 }
@@ -262,7 +263,8 @@ private:
     if (!Prev || ts_node_start_point(Node).row > ts_node_start_point(*Prev).row ||
         (Fixed && (getNodeType(*Prev) == "&" ||
                    getNodeType(*Prev) == "statement_label"))) {
-      Result.whitespaceKinds[ts_node_start_byte(Node)] = WhitespaceKind::Leading;
+      Result.whitespaceKinds.push_back(
+          {ts_node_start_byte(Node), WhitespaceKind::Leading});
       return;
     }
     PendingWhitespace = Node;
@@ -275,7 +277,7 @@ private:
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
-    Result.whitespaceKinds[ts_node_start_byte(Node)] = Kind;
+    Result.whitespaceKinds.push_back({ts_node_start_byte(Node), Kind});
   }
 
   void recordMacroDefinition(TSNode Node) {
@@ -466,6 +468,20 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
            [&](TSNode Node) { Walk.leave(Node); });
   Walk.finish();
+  // The walk meets the runs of blanks in text order; a run classified
+  // twice keeps its last kind.
+  auto &Kinds = Result.whitespaceKinds;
+  auto ByOffset = [](const auto &L, const auto &R) { return L.first < R.first; };
+  if (!std::is_sorted(Kinds.begin(), Kinds.end(), ByOffset))
+    std::stable_sort(Kinds.begin(), Kinds.end(), ByOffset);
+  size_t Kept = 0;
+  for (size_t I = 0; I < Kinds.size(); ++I) {
+    if (Kept > 0 && Kinds[Kept - 1].first == Kinds[I].first)
+      Kinds[Kept - 1] = Kinds[I];
+    else
+      Kinds[Kept++] = Kinds[I];
+  }
+  Kinds.resize(Kept);
   return Result;
 }
 

@@ -82,8 +82,9 @@ struct SyntaxTreeAnalysis {
   llvm::SmallVector<uint64_t, 6> operatorSpaceOffsets;
   /// The indentation structure, ascending by offset.
   std::vector<DepthChange> depthChanges;
-  /// The kind of each "whitespace" token, by its start offset.
-  llvm::DenseMap<uint64_t, WhitespaceKind> whitespaceKinds;
+  /// The kind of each "whitespace" token by its start offset, ascending
+  /// once the analysis is done.
+  std::vector<std::pair<uint64_t, WhitespaceKind>> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
 

@@ -9,12 +9,9 @@ namespace talvo::format {
 WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
     : Base(&Base) {
   LineStarts = Base.getLineStarts();
-  ArrayRef<TextEdit> All = Base.edits();
+  const EditList &All = Base.edits();
   auto BeginsBefore = [&](uint64_t Offset) {
-    return std::partition_point(
-               All.begin(), All.end(),
-               [&](const TextEdit &E) { return E.begin < Offset; }) -
-           All.begin();
+    return All.countBeginningBefore(Offset);
   };
   // Questions about a place look back to the start of its edited line and
   // at the character before that line's break. Start one source line
@@ -31,7 +28,7 @@ WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
   }
   size_t First = BeginsBefore(Window);
   size_t Last = BeginsBefore(To + 1);
-  Edits.assign(All.begin() + First, All.begin() + std::max(First, Last));
+  Edits.assign(All, First, std::max(First, Last));
   WindowStart = Window;
 }
 
@@ -39,18 +36,15 @@ WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
                                            uint64_t To) {
   WrappedEditor Result(Base);
   Result.LineStarts = Base.getLineStarts();
-  ArrayRef<TextEdit> All = Base.edits();
+  const EditList &All = Base.edits();
   auto BeginsBefore = [&](uint64_t Offset) {
-    return std::partition_point(
-               All.begin(), All.end(),
-               [&](const TextEdit &E) { return E.begin < Offset; }) -
-           All.begin();
+    return All.countBeginningBefore(Offset);
   };
   size_t First = BeginsBefore(Anchor);
   while (First > 0 && All[First - 1].end + 1 >= Anchor)
     --First;
   size_t Last = std::max<size_t>(First, BeginsBefore(To + 1));
-  Result.Edits.assign(All.begin() + First, All.begin() + Last);
+  Result.Edits.assign(All, First, Last);
   Result.WindowStart = Anchor;
   return Result;
 }
@@ -60,9 +54,9 @@ std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
-void WrappedEditor::removeEdit(const TextEdit &Edit) {
+bool WrappedEditor::removeEdit(const TextEdit &Edit) {
   eraseEdit(Own, Edit);
-  eraseEdit(Edits, Edit);
+  return eraseEdit(Edits, Edit);
 }
 
 } // namespace talvo::format

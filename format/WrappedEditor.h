@@ -46,8 +46,8 @@ public:
   }
   void removeIssue(IssueHandle) override {}
   std::optional<size_t> addEdit(TextEdit Edit) override;
-  void removeEdit(const TextEdit &Edit) override;
-  llvm::ArrayRef<TextEdit> edits() const override { return Edits; }
+  bool removeEdit(const TextEdit &Edit) override;
+  const EditList &edits() const override { return Edits; }
 
   /// The edits made on this model, in the order they were made.
   llvm::ArrayRef<TextEdit> ownEdits() const { return Own; }
@@ -58,7 +58,7 @@ private:
   const Editor *Base;
   uint64_t WindowStart = 0;
   /// The base's edits near the range merged with the own ones.
-  std::vector<TextEdit> Edits;
+  EditList Edits;
   std::vector<TextEdit> Own;
 };
 

@@ -189,6 +189,9 @@ private:
   }
 
   void search(TSNode Root, Editor &E);
+  /// Every token of an assignment ends within the column limit as the
+  /// text stands, so that keeping each one costs nothing.
+  bool fitsAsItIs(TSNode Root, const Editor &E) const;
   /// The text model after \p From's chain, for deciding token \p Index.
   WrappedEditor rebuild(Editor &E, const AlignmentState *From,
                         uint64_t Index) const;
@@ -208,10 +211,13 @@ private:
   std::optional<TSNode> NumberLiteral;
   std::optional<TSNode> Root;
   SmallVector<TSNode, 1> Parentheses;
-  SmallVector<AlignmentToken, 1> Tokens;
+  /// A deque: a long construct grows it without copying it whole.
+  std::deque<AlignmentToken> Tokens;
   std::deque<AlignmentState> Arena;
-  /// The chain of a greedy layout.
+  /// The edited states of a greedy layout's chain, and its last state
+  /// when that made no edit.
   std::deque<AlignmentState> Chosen;
+  AlignmentState Unedited;
   uint64_t RangeBegin = 0, RangeEnd = 0;
 };
 
@@ -460,19 +466,65 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
     }
     if (!Best)
       return;
-    // Keep the chosen state only: the others and the look-ahead go.
-    AlignmentState &Kept = Chosen.emplace_back(std::move(*Best));
-    if (Kept.lastEdited == Best)
-      Kept.lastEdited = &Kept;
+    // Keep the chosen state only: the others and the look-ahead go. Once
+    // it is chosen, a state's predecessor serves only to find the chain's
+    // edits, so it points to the predecessor's last edited state, and
+    // states without edits are dropped when the next one is chosen: the
+    // memory of a long construct grows with its edited states only.
+    AlignmentState Moved = std::move(*Best);
+    bool Edited = Moved.lastEdited == Best;
+    Moved.previous = From ? From->lastEdited : nullptr;
     Arena.clear();
-    From = &Kept;
+    if (Edited) {
+      AlignmentState &Kept = Chosen.emplace_back(std::move(Moved));
+      Kept.lastEdited = &Kept;
+      From = &Kept;
+    } else {
+      Unedited = std::move(Moved);
+      From = &Unedited;
+    }
   }
   Apply(*From);
   Chosen.clear();
 }
 
+bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
+  if (getNodeType(Root) == "included_items")
+    return false;
+  const StyleConfig &Style = E.getStyle();
+  const uint32_t Limit = Style.ColumnLimit;
+  if (Limit == 0)
+    return true;
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+  for (const AlignmentToken &Token : Tokens) {
+    StringRef Type = getNodeType(Token.node);
+    if (Type == "comment" || (Type == "&" && Fixed))
+      continue;
+    auto [Begin, End] = getNodeByteRange(Token.node);
+    std::optional<uint32_t> Start = getEditedColumn(E, Begin);
+    if (!Start)
+      continue;
+    std::optional<uint32_t> EndColumn = Start;
+    if (End > Begin) {
+      if (!Token.spansBreak || *Token.spansBreak)
+        EndColumn = getEditedColumn(E, End - 1);
+      else
+        EndColumn = uint32_t(
+            std::clamp<uint64_t>(uint64_t(*Start) + End - Begin - 1, 1,
+                                 4294967294u));
+    }
+    if (EndColumn && *EndColumn > Limit)
+      return false;
+  }
+  return true;
+}
+
 void AlignmentVisitor::search(TSNode Root, Editor &E) {
   if (Tokens.empty())
+    return;
+  // An assignment whose tokens all end within the limit costs nothing as
+  // it stands: keeping every token is the search's answer, with no edit.
+  if (fitsAsItIs(Root, E))
     return;
   RangeBegin = getNodeByteRange(Tokens.front().node).first;
   RangeEnd = getNodeByteRange(Tokens.back().node).second;

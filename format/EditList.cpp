@@ -1,0 +1,159 @@
+#include "format/EditList.h"
+
+#include <algorithm>
+
+using namespace llvm;
+
+namespace talvo::format {
+namespace {
+
+/// A chunk is split in halves when it grows past this many edits; the cost
+/// of an insertion and of a chunk's scan grows with it, that of skipping
+/// chunks with their number.
+constexpr size_t ChunkCapacity = 128;
+
+bool isBreak(char C) { return C == '\n' || C == '\r'; }
+
+} // namespace
+
+unsigned countLineBreaks(StringRef Text) {
+  unsigned Count = 0;
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    if (!isBreak(Text[I]))
+      continue;
+    if (I + 1 < N && isBreak(Text[I + 1]) && Text[I + 1] != Text[I])
+      ++I;
+    ++Count;
+  }
+  return Count;
+}
+
+EditList::const_iterator EditList::at(size_t Index) const {
+  if (Chunks.empty())
+    return const_iterator(this, 0, 0);
+  if (Index >= Size)
+    return const_iterator(this, Chunks.size() - 1, Chunks.back().edits.size());
+  size_t Chunk =
+      std::upper_bound(Starts.begin(), Starts.begin() + Chunks.size(), Index) -
+      Starts.begin() - 1;
+  return const_iterator(this, Chunk, Index - Starts[Chunk]);
+}
+
+int64_t EditList::breakDeltaBefore(size_t Count) const {
+  const_iterator Limit = at(Count);
+  int64_t Delta = 0;
+  for (size_t C = 0; C < Limit.Chunk; ++C)
+    Delta += Chunks[C].breakDelta;
+  if (Limit.Chunk < Chunks.size()) {
+    const std::vector<TextEdit> &Edits = Chunks[Limit.Chunk].edits;
+    for (size_t I = 0; I < Limit.Pos; ++I)
+      Delta += getBreakDelta(Edits[I]);
+  }
+  return Delta;
+}
+
+void EditList::count(TextEdit &Edit) const {
+  Edit.textBreaks = countLineBreaks(Edit.text);
+  Edit.sourceBreaks = countLineBreaks(
+      Source.slice(std::min<uint64_t>(Edit.begin, Source.size()),
+                   std::min<uint64_t>(Edit.end, Source.size())));
+}
+
+void EditList::refresh(size_t Chunk) {
+  ChunkData &C = Chunks[Chunk];
+  C.breakDelta = 0;
+  C.maxEnd = 0;
+  for (const TextEdit &Edit : C.edits) {
+    C.breakDelta += getBreakDelta(Edit);
+    C.maxEnd = std::max(C.maxEnd, Edit.end);
+  }
+}
+
+void EditList::renumber(size_t Chunk) {
+  Starts.resize(Chunks.size() + 1);
+  for (size_t C = Chunk; C < Chunks.size(); ++C)
+    Starts[C + 1] = Starts[C] + Chunks[C].edits.size();
+}
+
+void EditList::insert(size_t Index, TextEdit Edit) {
+  count(Edit);
+  if (Chunks.empty()) {
+    Chunks.emplace_back();
+    Starts = {0, 0};
+  }
+  // At a chunk boundary the edit joins the end of the earlier chunk, so
+  // that appending never touches the chunks before.
+  size_t C = Index >= Size ? Chunks.size() - 1
+                           : at(Index).Chunk;
+  size_t Pos = Index - Starts[C];
+  if (Pos == 0 && C > 0) {
+    --C;
+    Pos = Chunks[C].edits.size();
+  }
+  ChunkData &Target = Chunks[C];
+  Target.breakDelta += getBreakDelta(Edit);
+  Target.maxEnd = std::max(Target.maxEnd, Edit.end);
+  Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
+  ++Size;
+  if (Target.edits.size() > ChunkCapacity) {
+    // Both halves get room for a full chunk: they never grow by copying,
+    // and a half keeps no room beyond that.
+    ChunkData Lower, Upper;
+    Lower.edits.reserve(ChunkCapacity + 1);
+    Upper.edits.reserve(ChunkCapacity + 1);
+    auto Half = Target.edits.begin() + Target.edits.size() / 2;
+    Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),
+                       std::make_move_iterator(Half));
+    Upper.edits.assign(std::make_move_iterator(Half),
+                       std::make_move_iterator(Target.edits.end()));
+    Target = std::move(Lower);
+    Chunks.insert(Chunks.begin() + C + 1, std::move(Upper));
+    refresh(C);
+    refresh(C + 1);
+  }
+  renumber(C);
+}
+
+void EditList::erase(size_t Index) {
+  if (Index >= Size)
+    return;
+  const_iterator It = at(Index);
+  ChunkData &Target = Chunks[It.Chunk];
+  Target.edits.erase(Target.edits.begin() + It.Pos);
+  --Size;
+  if (Target.edits.empty()) {
+    Chunks.erase(Chunks.begin() + It.Chunk);
+    renumber(It.Chunk == 0 ? 0 : It.Chunk - 1);
+    if (Chunks.empty())
+      Starts = {0};
+    return;
+  }
+  refresh(It.Chunk);
+  renumber(It.Chunk);
+}
+
+void EditList::assign(const EditList &Other, size_t First, size_t Last) {
+  Source = Other.Source;
+  Chunks.clear();
+  Starts = {0};
+  Size = 0;
+  if (First >= Last)
+    return;
+  // The copied edits keep their counts.
+  ChunkData Current;
+  for (const_iterator It = Other.at(First), End = Other.at(Last); It != End;
+       ++It) {
+    if (Current.edits.size() == ChunkCapacity) {
+      Chunks.push_back(std::move(Current));
+      Current = ChunkData();
+    }
+    Current.edits.push_back(*It);
+  }
+  Chunks.push_back(std::move(Current));
+  Size = Last - First;
+  for (size_t C = 0; C < Chunks.size(); ++C)
+    refresh(C);
+  renumber(0);
+}
+
+} // namespace talvo::format

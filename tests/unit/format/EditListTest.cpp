@@ -1,0 +1,102 @@
+// The chunked edit list against a plain sorted vector: thousands of
+// insertions and removals all over the text, enough to split and empty
+// chunks, with every summary question compared after each change.
+#include "format/EditList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace talvo::format {
+namespace {
+
+TextEdit makeEdit(uint64_t Begin, uint64_t End, std::string Text) {
+  TextEdit Edit;
+  Edit.begin = Begin;
+  Edit.end = End;
+  Edit.text = Text;
+  return Edit;
+}
+
+int64_t breakDelta(llvm::StringRef Source, const TextEdit &Edit) {
+  return int64_t(countLineBreaks(Edit.text)) -
+         int64_t(countLineBreaks(Source.slice(Edit.begin, Edit.end)));
+}
+
+void expectSame(llvm::StringRef Source, const EditList &List,
+                const std::vector<TextEdit> &Reference, uint64_t Probe) {
+  ASSERT_EQ(List.size(), Reference.size());
+  size_t I = 0;
+  for (const TextEdit &Edit : List)
+    ASSERT_EQ(Edit, Reference[I++]);
+  size_t Count = std::partition_point(Reference.begin(), Reference.end(),
+                                      [&](const TextEdit &E) {
+                                        return E.begin < Probe;
+                                      }) -
+                 Reference.begin();
+  EXPECT_EQ(List.countBeginningBefore(Probe), Count);
+  int64_t Delta = 0;
+  std::vector<const TextEdit *> Reaching;
+  for (size_t K = 0; K < Count; ++K) {
+    Delta += breakDelta(Source, Reference[K]);
+    if (Reference[K].end > Probe)
+      Reaching.push_back(&Reference[K]);
+  }
+  EXPECT_EQ(List.breakDeltaBefore(Count), Delta);
+  std::vector<const TextEdit *> Found;
+  List.forEachEndingAfter(Count, Probe, [&](const TextEdit &E) {
+    Found.push_back(&E);
+    return true;
+  });
+  std::reverse(Found.begin(), Found.end());
+  ASSERT_EQ(Found.size(), Reaching.size());
+  for (size_t K = 0; K < Found.size(); ++K)
+    EXPECT_EQ(*Found[K], *Reaching[K]);
+}
+
+TEST(EditList, AgreesWithASortedVector) {
+  std::string Source;
+  for (int Line = 0; Line < 400; ++Line)
+    Source += "x = y + z\n";
+  std::mt19937 Random(7);
+  EditList List(Source);
+  std::vector<TextEdit> Reference;
+  const char *Texts[] = {"", " ", "\n", "&\n     ", "a\r\nb\n"};
+  for (int Step = 0; Step < 3000; ++Step) {
+    bool Erase = !Reference.empty() && Random() % 3 == 0;
+    if (Erase) {
+      size_t At = Random() % Reference.size();
+      Reference.erase(Reference.begin() + At);
+      List.erase(At);
+    } else {
+      uint64_t Begin = Random() % Source.size();
+      uint64_t End = std::min<uint64_t>(Source.size(), Begin + Random() % 25);
+      TextEdit Edit = makeEdit(Begin, End, Texts[Random() % 5]);
+      size_t At = std::partition_point(Reference.begin(), Reference.end(),
+                                       [&](const TextEdit &E) {
+                                         return E.begin <= Begin;
+                                       }) -
+                  Reference.begin();
+      Reference.insert(Reference.begin() + At, Edit);
+      List.insert(At, Edit);
+    }
+    if (!Reference.empty() && Random() % 4 == 0) {
+      size_t At = Random() % Reference.size();
+      Reference[At].text = "\n\n";
+      List.update(At, [](TextEdit &E) { E.text = "\n\n"; });
+    }
+    expectSame(Source, List, Reference, Random() % (Source.size() + 1));
+    if (HasFatalFailure())
+      return;
+  }
+  EditList Copy;
+  Copy.assign(List, 10, 200);
+  std::vector<TextEdit> Slice(Reference.begin() + 10, Reference.begin() + 200);
+  expectSame(Source, Copy, Slice, 1000);
+}
+
+} // namespace
+} // namespace talvo::format
