@@ -45,7 +45,11 @@ config.substitutions.append(
 own_crash_handler = "env"
 if getattr(config, "talvo_sanitize", False):
     config.available_features.add("sanitize")
-    asan_options = "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+    # Returns into a freed frame are looked for by the unit tests and the
+    # fuzz targets; here that check's frame per call would make the deep
+    # walks several times slower.
+    asan_options = ("detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+                    ":detect_stack_use_after_return=0")
     config.environment["ASAN_OPTIONS"] = asan_options
     config.environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
     own_crash_handler = ("env ASAN_OPTIONS=" + asan_options +
