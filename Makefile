@@ -53,7 +53,8 @@ test-threads: deps
 # make sanitize-test: the unit and lit tests of a build of the whole tool
 # with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder,
 # and the fuzz targets of tests/fuzz (built with clang) for a fixed number of
-# inputs each.
+# inputs each, from the seeds alone. Volume tests are left to `make test`;
+# the same ccache serves both builds. CI runs it.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_COMPILERS = $(if $(shell command -v clang++-19),-DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)
 sanitize-test: deps

@@ -10,6 +10,19 @@
 #include <chrono>
 #include <malloc.h>
 
+// Under AddressSanitizer the heap is the sanitizer's own allocator, which
+// the C library's statistics do not see.
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVO_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVO_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef TALVO_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
+
 using namespace llvm;
 
 namespace talvo {
@@ -42,8 +55,12 @@ TimingState &timingState() {
 // Heap bytes in use, mapped chunks included: a large array lives in its own
 // mapping and would otherwise not show.
 int64_t heapBytesInUse() {
+#ifdef TALVO_SANITIZER_HEAP
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
   struct mallinfo2 Info = mallinfo2();
   return static_cast<int64_t>(Info.uordblks + Info.hblkhd);
+#endif
 }
 
 double toSeconds(std::chrono::nanoseconds D) { return D.count() / 1e9; }

@@ -40,7 +40,18 @@ config.substitutions.append(
 # A sanitizer build: every report fails the test that shows it. Leaks are
 # not errors of a short-lived process; the tool's crash handler must not
 # hide a sanitizer's report.
+# Tests of the tool's own crash handler run their command behind
+# %own-crash-handler, which leaves the fatal signals to that handler.
+own_crash_handler = "env"
 if getattr(config, "talvo_sanitize", False):
     config.available_features.add("sanitize")
-    config.environment["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+    # Returns into a freed frame are looked for by the unit tests and the
+    # fuzz targets; here that check's frame per call would make the deep
+    # walks several times slower.
+    asan_options = ("detect_leaks=0:abort_on_error=0:allocator_may_return_null=1"
+                    ":detect_stack_use_after_return=0")
+    config.environment["ASAN_OPTIONS"] = asan_options
     config.environment["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+    own_crash_handler = ("env ASAN_OPTIONS=" + asan_options +
+                         ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0")
+config.substitutions.append(("%own-crash-handler", own_crash_handler))
