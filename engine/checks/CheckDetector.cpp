@@ -130,12 +130,12 @@ std::string describeCheck(const ZQOpaqueCheck &C) {
   return Out;
 }
 
-LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis) {
+LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts) {
   LoopChecks Out;
   for (const auto &D : checkDetectors()) {
     LoopChecks Found;
     try {
-      D->loop(Loop, Analysis, Found);
+      D->loop(Loop, Analysis, Texts, Found);
     } catch (...) {
       continue;
     }

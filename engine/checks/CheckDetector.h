@@ -14,6 +14,7 @@
 
 #include "model/Analysis.h"
 #include "model/Check.h"
+#include "model/SourceTexts.h"
 #include "model/TranslationUnit.h"
 
 #include <functional>
@@ -110,7 +111,7 @@ public:
   /// Unit stage.
   virtual void unit(const TranslationUnit &Unit, CheckCollector &Out) const {}
   /// Loop stage.
-  virtual void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  virtual void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
                     LoopChecks &Out) const {}
 };
 
@@ -126,8 +127,9 @@ std::vector<UnitCheck> unitChecks(const TranslationUnit &Unit);
 /// its AutoFix context with what the fix inserts for them.
 std::string describeCheck(const ZQOpaqueCheck &C);
 
-/// The checks of a loop after its analysis.
-LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis);
+/// The checks of a loop after its analysis; Texts holds the files of the
+/// loop's unit read so far.
+LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts);
 
 } // namespace zq
 
