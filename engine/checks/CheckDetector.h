@@ -29,6 +29,7 @@ namespace zq {
 
 class SyntaxTree;
 class SourceMap;
+class FortranReader;
 
 /// The dummy arguments of a procedure, in order (lower case), and which of
 /// them are optional.
@@ -73,6 +74,9 @@ struct FortranSource {
   /// The signature of an external procedure (lower-case name) that exactly
   /// one other source of the project defines, or null.
   std::function<const ProcedureSignature *(const std::string &)> ExternalProcedure;
+  /// The units of the tree, read once for every detector of the source
+  /// stage; null before (readerOf then reads them for one detector).
+  const FortranReader *Units = nullptr;
 };
 
 /// Collects the checks of one translation unit. A check belongs to the

@@ -156,6 +156,12 @@ void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
   }
 }
 
+const FortranReader &readerOf(const FortranSource &Source, std::optional<FortranReader> &Own) {
+  if (Source.Units)
+    return *Source.Units;
+  return Own.emplace(Source);
+}
+
 ZQOpaquePosition FortranReader::at(TSNode N) const {
   return Source.Map.position(ts_node_start_byte(N));
 }

@@ -94,6 +94,10 @@ private:
   std::map<std::string, std::vector<const ZQOpaqueFunction *>, std::less<>> FunctionsByName;
 };
 
+/// The units of a source as the detectors share them, or, when the source
+/// comes without (a detector run alone), read into Own.
+const FortranReader &readerOf(const FortranSource &Source, std::optional<FortranReader> &Own);
+
 bool isFortranName(TSNode N);
 
 /// The name a `call` or a reference `name(...)` names, lower case; empty
