@@ -37,7 +37,8 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
   std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
   if (!Text)
     return std::nullopt;
-  std::optional<LoopDirective> D = loopDirective(Loop, *Text);
+  std::optional<LoopDirective> D =
+      loopDirective(Loop, *Text, &Texts.lines(*Loop.Begin.FilePath));
   if (!D)
     return std::nullopt;
   AnnotatedLoop A(Loop, Analysis.Sections.front(), std::move(*D));

@@ -7,7 +7,7 @@
 #include "checks/Detectors.h"
 #include "checks/FortranPurity.h"
 #include "checks/LoopDirectives.h"
-#include "model/FileText.h"
+#include "model/SourceTexts.h"
 #include "model/Function.h"
 
 #include <map>
@@ -126,10 +126,8 @@ private:
   std::optional<LoopDirective> directiveOf(const ScopeNode &Loop) {
     if (!Loop.Begin.FilePath)
       return std::nullopt;
-    auto [It, New] = Texts.try_emplace(*Loop.Begin.FilePath);
-    if (New)
-      It->second = readFileText(It->first);
-    return It->second ? loopDirective(Loop, *It->second) : std::nullopt;
+    std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
+    return Text ? loopDirective(Loop, *Text, &Texts.lines(*Loop.Begin.FilePath)) : std::nullopt;
   }
 
   std::optional<FortranReader> Own;
@@ -137,7 +135,7 @@ private:
   CheckCollector &Out;
   std::map<std::string, FortranPurity> Purity;
   std::map<const FortranUnit *, Annotations> Notes;
-  std::map<std::string, std::optional<std::string>> Texts;
+  SourceTexts Texts;
   std::set<std::pair<int, std::string>> Reported;
 };
 

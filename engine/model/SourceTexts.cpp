@@ -12,4 +12,13 @@ std::shared_ptr<const std::string> SourceTexts::text(const std::string &Path) {
   return It->second;
 }
 
+const LineTable &SourceTexts::lines(const std::string &Path) {
+  auto It = Lines.find(Path);
+  if (It == Lines.end()) {
+    std::shared_ptr<const std::string> Text = text(Path);
+    It = Lines.emplace(Path, LineTable(Text ? std::string_view(*Text) : std::string_view())).first;
+  }
+  return It->second;
+}
+
 } // namespace zq

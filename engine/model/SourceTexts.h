@@ -5,6 +5,8 @@
 #ifndef ZQ_MODEL_SOURCETEXTS_H
 #define ZQ_MODEL_SOURCETEXTS_H
 
+#include "model/LineTable.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -16,9 +18,13 @@ public:
   /// The text of the file at Path, read on the first question; null when it
   /// cannot be read (as readFileText refuses it).
   std::shared_ptr<const std::string> text(const std::string &Path);
+  /// The lines of the file's text (of an empty text when it cannot be read),
+  /// found on the first question.
+  const LineTable &lines(const std::string &Path);
 
 private:
   std::map<std::string, std::shared_ptr<const std::string>> Texts;
+  std::map<std::string, LineTable> Lines;
 };
 
 } // namespace zq
