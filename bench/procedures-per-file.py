@@ -5,11 +5,16 @@ analysis whose cost grows with the square of the procedures of a file shows
 here as a time per procedure that grows with N). Also times a response file
 of many words.
 
-usage: procedures-per-file.py BUILD_DIR [--sizes 100,1000,5000,25000]
+usage: procedures-per-file.py BUILD_DIR [--sizes 100,1000,5000,10000,25000]
                               [--repeat 1]
+
+Each run is timed in wall and CPU seconds (the CPU time of the run alone:
+a loaded machine stretches the wall time, not the CPU time), with its peak
+memory.
 """
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -31,21 +36,24 @@ def fortran_source(n):
 
 
 def best(command, cwd, repeat):
-    times = []
+    """The best of the runs: (wall seconds, CPU seconds, peak MB)."""
+    runs = []
     for _ in range(repeat):
         start = time.perf_counter()
-        done = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, check=False)
-        times.append(time.perf_counter() - start)
-        if done.returncode < 0:
-            sys.exit('%s ended by signal %d' % (command, -done.returncode))
-    return min(times)
+        process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        if os.WIFSIGNALED(status):
+            sys.exit('%s ended by signal %d' % (command, os.WTERMSIG(status)))
+        runs.append((wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024))
+    return min(runs, key=lambda r: r[1])
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build')
-    parser.add_argument('--sizes', default='100,1000,5000,25000')
+    parser.add_argument('--sizes', default='100,1000,5000,10000,25000')
     parser.add_argument('--repeat', type=int, default=1)
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
@@ -54,8 +62,8 @@ def main():
         # The start-up of a run (loading libclang, the checks) costs the same
         # for every size: the time per procedure leaves out that of a file of
         # one procedure.
-        print('| language | procedures | seconds | µs per procedure |')
-        print('|---|---:|---:|---:|')
+        print('| language | procedures | wall s | CPU s | CPU ms per procedure | peak MB |')
+        print('|---|---:|---:|---:|---:|---:|')
         for language, ext, source, compiler in (
                 ('C', 'c', c_source, 'gcc'), ('Fortran', 'f90', fortran_source, 'gfortran')):
             base = None
@@ -63,25 +71,26 @@ def main():
                 name = 'p%d.%s' % (n, ext)
                 with open(os.path.join(work, name), 'w') as f:
                     f.write(source(n))
-                seconds = best([talvo, 'checks', '--', compiler, '-c', name], work,
-                               args.repeat)
+                wall, cpu, peak = best([talvo, 'checks', '--', compiler, '-c', name],
+                                       work, args.repeat)
                 if base is None:
-                    base = seconds
+                    base = cpu
                     continue
-                print('| %s | %d | %.2f | %.1f |' % (language, n, seconds,
-                                                     max(seconds - base, 0) / n * 1e6))
+                print('| %s | %d | %.2f | %.2f | %.2f | %.0f |' % (
+                    language, n, wall, cpu, max(cpu - base, 0) / n * 1e3, peak))
                 sys.stdout.flush()
         # A response file of many words: the cost of each word.
         print()
-        print('| response file words | seconds | µs per word |')
-        print('|---:|---:|---:|')
+        print('| response file words | wall s | CPU s | µs per word | peak MB |')
+        print('|---:|---:|---:|---:|---:|')
         with open(os.path.join(work, 'one.c'), 'w') as f:
             f.write('int main(void) { return 0; }\n')
         for words in (10000, 100000, 1000000):
             with open(os.path.join(work, 'words.rsp'), 'w') as f:
                 f.write('--\ngcc\n-c\none.c\n' + '-DX=1\n' * words)
-            seconds = best([talvo, 'checks', '@words.rsp'], work, args.repeat)
-            print('| %d | %.2f | %.2f |' % (words, seconds, seconds / words * 1e6))
+            wall, cpu, peak = best([talvo, 'checks', '@words.rsp'], work, args.repeat)
+            print('| %d | %.2f | %.2f | %.2f | %.0f |' % (words, wall, cpu, cpu / words * 1e6,
+                                                         peak))
             sys.stdout.flush()
 
 

@@ -13,7 +13,7 @@ namespace {
 
 class AccessPatternChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &, LoopChecks &Out) const override {
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &, SourceTexts &, LoopChecks &Out) const override {
     // Innermost counted loops: their accesses are the ones vectors load.
     if (!Loop.Children.empty() || !Loop.Countable || !Loop.Induction || Loop.Step == 0)
       return;

@@ -1,6 +1,5 @@
 #include "checks/AnnotatedLoop.h"
 
-#include "model/FileText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,13 +30,15 @@ const ScopeNode *functionBody(const ScopeNode &Loop) {
 } // namespace
 
 std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
-                                               const ZQOpaqueAnalysis &Analysis) {
+                                               const ZQOpaqueAnalysis &Analysis,
+                                               SourceTexts &Texts) {
   if (!Loop.Parallelized || !Loop.Begin.FilePath || Analysis.Sections.empty())
     return std::nullopt;
-  std::optional<std::string> Text = readFileText(*Loop.Begin.FilePath);
+  std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
   if (!Text)
     return std::nullopt;
-  std::optional<LoopDirective> D = loopDirective(Loop, *Text);
+  std::optional<LoopDirective> D =
+      loopDirective(Loop, *Text, &Texts.lines(*Loop.Begin.FilePath));
   if (!D)
     return std::nullopt;
   AnnotatedLoop A(Loop, Analysis.Sections.front(), std::move(*D));

@@ -7,6 +7,7 @@
 #include "checks/LoopDirectives.h"
 #include "model/Analysis.h"
 #include "model/Check.h"
+#include "model/SourceTexts.h"
 
 #include <optional>
 #include <set>
@@ -34,7 +35,8 @@ class AnnotatedLoop {
 public:
   /// The loop with its directives, when a directive annotates it and the
   /// source can be read.
-  static std::optional<AnnotatedLoop> of(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis);
+  static std::optional<AnnotatedLoop> of(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+                                         SourceTexts &Texts);
 
   const ScopeNode &Loop;
   const ZQOpaqueAnalyzedSection &Section;

@@ -62,7 +62,7 @@ std::shared_ptr<ZQOpaqueCheck> separateArrays(const ScopeNode &Loop, const VarIn
 
 class ArrayOfStructsChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &, SourceTexts &,
             LoopChecks &Out) const override {
     if (!Loop.Induction || (Loop.Step != 1 && Loop.Step != -1))
       return;

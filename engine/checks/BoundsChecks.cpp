@@ -130,7 +130,7 @@ void collect(const ScopeNode &N, const VarInfo &V, std::vector<PlacedUse> &Out) 
 
 class BoundsChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     // Each access is judged in the loop whose body holds it.
     for (const Use &U : Loop.Uses) {
@@ -144,7 +144,7 @@ public:
       else if (U.Var->Lang != LangFortran && !racing(U, Loop))
         Out.push_back(outOfDimension(U, *B, Loop));
     }
-    races(Loop, Analysis, Out);
+    races(Loop, Analysis, Texts, Out);
   }
 
 private:
@@ -157,8 +157,9 @@ private:
     return false;
   }
 
-  static void races(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, LoopChecks &Out) {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+  static void races(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
+                    LoopChecks &Out) {
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.ompParallelLoop() || A->Synchronised)
       return;
     for (const ZQOpaqueUsedVariable &UV : A->Section.Variables) {

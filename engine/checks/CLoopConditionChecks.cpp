@@ -8,6 +8,7 @@
 #include "frontend/c/ClangExpressions.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -214,10 +215,17 @@ private:
 
 std::vector<UnitCheck> detectCLoopConditionChecks(CXCursor Root, ClangSource &Src,
                                                   const TranslationUnit &Unit) {
+  // The models of the functions by where they are defined, in the unit's
+  // order: made once, not looked for among all functions at each one.
+  std::map<std::pair<std::optional<std::string>, uint64_t>, std::vector<const ZQOpaqueFunction *>>
+      ByPosition;
+  for (const auto &M : Unit.Functions)
+    ByPosition[{M->Position.FilePath, M->Position.FileOffset}].push_back(M.get());
   return checkDefinitions(Src, Unit, [&](CXCursor F, CXCursor Body, CheckCollector &Out) {
     ZQOpaquePosition At = Src.position(clang_getCursorLocation(F));
-    for (const auto &M : Unit.Functions)
-      if (M->Position.FileOffset == At.FileOffset && M->Position.FilePath == At.FilePath)
+    auto It = ByPosition.find({At.FilePath, At.FileOffset});
+    if (It != ByPosition.end())
+      for (const ZQOpaqueFunction *M : It->second)
         LoopConditionWalker(Src, Out, *M).run(Body);
   });
 }

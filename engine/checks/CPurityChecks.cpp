@@ -196,7 +196,9 @@ private:
     Node.IsLoop = true;
     Node.Lang = LangC;
     Node.Begin = Src.position(clang_getRangeStart(clang_getCursorExtent(Loop)));
-    return loopDirective(Node, Text);
+    if (!Lines)
+      Lines.emplace(Text);
+    return loopDirective(Node, Text, &*Lines);
   }
 
   ClangSource &Src;
@@ -207,6 +209,7 @@ private:
   std::map<std::string, FunctionPurity> Purity;
   Annotations Notes;
   std::string_view Text;
+  std::optional<LineTable> Lines; // of Text, made on the first directive asked for
   std::set<std::pair<int, std::string>> Reported;
   std::set<std::string> Recursive;
 };

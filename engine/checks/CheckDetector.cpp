@@ -1,6 +1,7 @@
 #include "checks/CheckDetector.h"
 
 #include "checks/Detectors.h"
+#include "checks/FortranUnits.h"
 
 #include <algorithm>
 #include <tuple>
@@ -94,8 +95,13 @@ template <typename Run> void guarded(CheckCollector &Out, Run &&R) {
 
 std::vector<UnitCheck> detectSourceChecks(const FortranSource &Source) {
   CheckCollector Out(Source.Unit);
+  // The units are read once for all the detectors.
+  std::optional<FortranReader> Units;
+  guarded(Out, [&] { Units.emplace(Source); });
+  FortranSource Shared = Source;
+  Shared.Units = Units ? &*Units : nullptr;
   for (const auto &D : checkDetectors())
-    guarded(Out, [&] { D->source(Source, Out); });
+    guarded(Out, [&] { D->source(Shared, Out); });
   return Out.take();
 }
 
@@ -130,12 +136,12 @@ std::string describeCheck(const ZQOpaqueCheck &C) {
   return Out;
 }
 
-LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis) {
+LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts) {
   LoopChecks Out;
   for (const auto &D : checkDetectors()) {
     LoopChecks Found;
     try {
-      D->loop(Loop, Analysis, Found);
+      D->loop(Loop, Analysis, Texts, Found);
     } catch (...) {
       continue;
     }

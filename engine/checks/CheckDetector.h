@@ -14,6 +14,7 @@
 
 #include "model/Analysis.h"
 #include "model/Check.h"
+#include "model/SourceTexts.h"
 #include "model/TranslationUnit.h"
 
 #include <functional>
@@ -28,6 +29,7 @@ namespace zq {
 
 class SyntaxTree;
 class SourceMap;
+class FortranReader;
 
 /// The dummy arguments of a procedure, in order (lower case), and which of
 /// them are optional.
@@ -72,6 +74,9 @@ struct FortranSource {
   /// The signature of an external procedure (lower-case name) that exactly
   /// one other source of the project defines, or null.
   std::function<const ProcedureSignature *(const std::string &)> ExternalProcedure;
+  /// The units of the tree, read once for every detector of the source
+  /// stage; null before (readerOf then reads them for one detector).
+  const FortranReader *Units = nullptr;
 };
 
 /// Collects the checks of one translation unit. A check belongs to the
@@ -110,7 +115,7 @@ public:
   /// Unit stage.
   virtual void unit(const TranslationUnit &Unit, CheckCollector &Out) const {}
   /// Loop stage.
-  virtual void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  virtual void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
                     LoopChecks &Out) const {}
 };
 
@@ -126,8 +131,9 @@ std::vector<UnitCheck> unitChecks(const TranslationUnit &Unit);
 /// its AutoFix context with what the fix inserts for them.
 std::string describeCheck(const ZQOpaqueCheck &C);
 
-/// The checks of a loop after its analysis.
-LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis);
+/// The checks of a loop after its analysis; Texts holds the files of the
+/// loop's unit read so far.
+LoopChecks loopChecks(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts);
 
 } // namespace zq
 

@@ -23,9 +23,9 @@ std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 class DataRaceChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     // Updates that atomic, critical or ordered constructs may protect are
     // not judged.
     if (!A || !A->Directive.ompParallelLoop() || A->Synchronised)

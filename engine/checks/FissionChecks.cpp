@@ -63,7 +63,7 @@ std::string blockingText(const CarriedDependence &B) {
 
 class FissionChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &,
             LoopChecks &Out) const override {
     if (Analysis.Sections.empty() || (Analysis.Insight.Candidates & ZQCandidate_Simd) ||
         underDirective(Loop) || (Loop.TripCount && *Loop.TripCount < MinimumTrips))

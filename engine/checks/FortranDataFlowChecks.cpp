@@ -325,7 +325,8 @@ private:
 class FortranDataFlowChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     for (const auto &U : R.units()) {
       if (!U->isProcedure() && U->K != FortranUnit::Program)
         continue;

@@ -59,7 +59,8 @@ bool changedInPlace(const ZQOpaqueFunction *F, const std::string &Name) {
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     FortranFixWriter Fixes(R);
     for (const auto &U : R.units()) {
       implicitDeclarations(R, Fixes, *U, Out);

@@ -13,7 +13,8 @@ namespace {
 class FortranDerivedTypeChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     for (const auto &U : R.units()) {
       if (!U->isProcedure() || U->Dummies.empty())
         continue;

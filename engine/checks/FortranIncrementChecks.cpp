@@ -50,7 +50,8 @@ bool cycles(const FortranReader &R, const FortranUnit &U, const ScopeNode &Loop)
 class FortranIncrementChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     for (const auto &U : R.units()) {
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)

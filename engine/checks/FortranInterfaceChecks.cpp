@@ -29,16 +29,61 @@ bool isIntrinsicSubroutine(const std::string &Name) {
   return Names.count(Name) != 0;
 }
 
+// What a host unit defines or describes for the calls of the units inside
+// it, read once per unit: a module of thousands of procedures is not read
+// again for each call.
+class HostProcedures {
+public:
+  explicit HostProcedures(const FortranReader &R) : R(R) {}
+
+  struct Names {
+    /// The bodies of its specific interfaces and its internal procedures,
+    /// the first of each name.
+    std::map<std::string, TSNode> Bodies;
+    /// The names of its internal procedures.
+    std::set<std::string> Internal;
+    /// The names it gives an explicit interface (declaredInterfaces).
+    std::set<std::string> Interfaces;
+  };
+
+  const Names &of(const FortranUnit &P) {
+    auto [It, New] = Known.try_emplace(&P);
+    if (!New)
+      return It->second;
+    Names &Out = It->second;
+    for (TSNode K : namedChildrenOf(P.Node)) {
+      if (is(K, "interface") && isSpecificInterface(K))
+        for (TSNode Body : namedChildrenOf(K))
+          if (is(Body, "subroutine") || is(Body, "function"))
+            Out.Bodies.try_emplace(unitName(Body, R.tree()), Body);
+      if (is(K, "internal_procedures"))
+        for (TSNode Q : namedChildrenOf(K)) {
+          std::string Name = unitName(Q, R.tree());
+          Out.Bodies.try_emplace(Name, Q);
+          Out.Internal.insert(std::move(Name));
+        }
+    }
+    Out.Interfaces = declaredInterfaces(P.Node, R.tree());
+    return Out;
+  }
+
+private:
+  const FortranReader &R;
+  std::map<const FortranUnit *, Names> Known;
+};
+
 class FortranInterfaceChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     std::map<std::string, ModuleExports> Local;
     for (const auto &U : R.units())
       if (U->K == FortranUnit::Module)
         Local.emplace(U->Name, moduleExportsOf(U->Node, R.tree()));
     std::map<std::string, std::vector<std::pair<TSNode, const FortranUnit *>>> Calls;
     std::vector<std::string> Order;
+    HostProcedures Hosts(R);
     for (const auto &U : R.units()) {
       if (U->isModule() || U->K == FortranUnit::BlockData)
         continue;
@@ -49,9 +94,9 @@ public:
         if (!isFortranName(Callee))
           continue;
         std::string Name = R.lower(Callee);
-        if (std::optional<ProcedureSignature> Sig = signatureFor(R, *U, Name, Local))
+        if (std::optional<ProcedureSignature> Sig = signatureFor(R, Hosts, *U, Name, Local))
           arguments(R, *U, S, Name, *Sig, Out);
-        std::optional<bool> Explicit = explicitInterface(R, *U, Name, Local);
+        std::optional<bool> Explicit = explicitInterface(R, Hosts, *U, Name, Local);
         if (!Explicit || *Explicit)
           continue;
         if (!Calls.count(Name))
@@ -253,28 +298,19 @@ private:
   // known: an internal or module procedure, a specific interface body, a
   // procedure of a used module, or an external procedure of the file.
   static std::optional<ProcedureSignature>
-  signatureFor(const FortranReader &R, const FortranUnit &U, const std::string &Name,
-               const std::map<std::string, ModuleExports> &Local) {
+  signatureFor(const FortranReader &R, HostProcedures &Hosts, const FortranUnit &U,
+               const std::string &Name, const std::map<std::string, ModuleExports> &Local) {
     if (isIntrinsicSubroutine(Name))
       return std::nullopt;
     for (const FortranUnit *P = &U; P; P = P->Host) {
       for (TSNode D : P->Dummies)
         if (R.lower(D) == Name)
           return std::nullopt;
-      for (TSNode K : namedChildrenOf(P->Node)) {
-        if (is(K, "interface")) {
-          if (!isSpecificInterface(K))
-            continue;
-          for (TSNode Body : namedChildrenOf(K))
-            if ((is(Body, "subroutine") || is(Body, "function")) && unitName(Body, R.tree()) == Name)
-              return signatureOf(Body, R.tree());
-        }
-        if (is(K, "internal_procedures"))
-          for (TSNode Q : namedChildrenOf(K))
-            if (unitName(Q, R.tree()) == Name)
-              return signatureOf(Q, R.tree());
-      }
-      if (declaredInterfaces(P->Node, R.tree()).count(Name))
+      const HostProcedures::Names &Own = Hosts.of(*P);
+      auto Body = Own.Bodies.find(Name);
+      if (Body != Own.Bodies.end())
+        return signatureOf(Body->second, R.tree());
+      if (Own.Interfaces.count(Name))
         return std::nullopt; // a generic name or a procedure declaration
       for (TSNode S : P->Nodes) {
         if (!is(S, "use_statement"))
@@ -291,9 +327,8 @@ private:
         return E->Signatures.at(Name);
       }
     }
-    for (const auto &Other : R.units())
-      if (!Other->Host && (Other->K == FortranUnit::Subroutine || Other->K == FortranUnit::Function) &&
-          Other->Name == Name)
+    for (const FortranUnit *Other : R.named(Name))
+      if (!Other->Host && (Other->K == FortranUnit::Subroutine || Other->K == FortranUnit::Function))
         return signatureOf(Other->Node, R.tree());
     if (R.source().ExternalProcedure)
       if (const ProcedureSignature *Sig = R.source().ExternalProcedure(Name))
@@ -316,8 +351,8 @@ private:
   // True when the unit sees an explicit interface of Name, false when it
   // surely does not, none when it cannot tell (a module it uses is not
   // known or passes on another module's names).
-  static std::optional<bool> explicitInterface(const FortranReader &R, const FortranUnit &U,
-                                               const std::string &Name,
+  static std::optional<bool> explicitInterface(const FortranReader &R, HostProcedures &Hosts,
+                                               const FortranUnit &U, const std::string &Name,
                                                const std::map<std::string, ModuleExports> &Local) {
     if (isIntrinsicSubroutine(Name))
       return true;
@@ -328,13 +363,9 @@ private:
       for (TSNode D : P->Dummies)
         if (R.lower(D) == Name)
           return std::nullopt; // a dummy procedure
-      if (declaredInterfaces(P->Node, R.tree()).count(Name))
+      const HostProcedures::Names &Own = Hosts.of(*P);
+      if (Own.Interfaces.count(Name) || Own.Internal.count(Name))
         return true;
-      for (TSNode K : namedChildrenOf(P->Node))
-        if (is(K, "internal_procedures"))
-          for (TSNode Q : namedChildrenOf(K))
-            if (unitName(Q, R.tree()) == Name)
-              return true;
       for (TSNode S : P->Nodes) {
         if (!is(S, "use_statement"))
           continue;

@@ -53,9 +53,7 @@ public:
   ConditionReader(const FortranReader &R, const FortranUnit &U, const std::vector<const Use *> &Uses)
       : R(R), U(U), Uses(Uses) {
     // Internal procedures change their host's variables unseen.
-    HostAssociated = U.Host && !U.Host->isModule();
-    for (const auto &Other : R.units())
-      HostAssociated |= Other->Host == &U;
+    HostAssociated = (U.Host && !U.Host->isModule()) || !R.hosted(U).empty();
   }
 
   std::optional<ConditionTerm> read(TSNode N) const {
@@ -133,7 +131,8 @@ private:
 class FortranLoopConditionChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     for (const auto &U : R.units()) {
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)

@@ -48,7 +48,8 @@ std::string labelText(const FortranReader &R, TSNode Label) {
 class FortranLegacyChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     std::vector<ZQOpaqueCheckLegacyConstruct> Found;
     if (Source.FixedForm)
       Found.push_back({R.fileStart(), LegacyFixedForm});

@@ -35,7 +35,8 @@ bool inside(const ZQOpaquePosition &P, const ScopeNode &Loop) {
 class FortranPointerAssignmentChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     for (const auto &U : R.units()) {
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)

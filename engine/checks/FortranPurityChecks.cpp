@@ -7,7 +7,7 @@
 #include "checks/Detectors.h"
 #include "checks/FortranPurity.h"
 #include "checks/LoopDirectives.h"
-#include "model/FileText.h"
+#include "model/SourceTexts.h"
 #include "model/Function.h"
 
 #include <map>
@@ -34,7 +34,7 @@ struct Annotations {
 class PurityChecks {
 public:
   PurityChecks(const FortranSource &Source, CheckCollector &Out)
-      : R(Source), Out(Out), Purity(analyzeFortranPurity(R)) {}
+      : R(readerOf(Source, Own)), Out(Out), Purity(analyzeFortranPurity(R)) {}
 
   void run() {
     for (const auto &U : R.units()) {
@@ -107,10 +107,9 @@ private:
     Annotations &A = It->second;
     const ZQOpaqueFunction *F = R.functionOf(*P.Unit);
     std::vector<const ScopeNode *> Nested;
-    for (const auto &U : R.units())
-      if (U->Host == P.Unit)
-        if (const ZQOpaqueFunction *G = R.functionOf(*U))
-          Nested.push_back(G->Body.get());
+    for (const FortranUnit *U : R.hosted(*P.Unit))
+      if (const ZQOpaqueFunction *G = R.functionOf(*U))
+        Nested.push_back(G->Body.get());
     for (const DirectiveInfo &D : R.source().Unit.Directives) {
       bool Own = F && inside(D.Where, *F->Body);
       for (const ScopeNode *B : Nested)
@@ -127,17 +126,16 @@ private:
   std::optional<LoopDirective> directiveOf(const ScopeNode &Loop) {
     if (!Loop.Begin.FilePath)
       return std::nullopt;
-    auto [It, New] = Texts.try_emplace(*Loop.Begin.FilePath);
-    if (New)
-      It->second = readFileText(It->first);
-    return It->second ? loopDirective(Loop, *It->second) : std::nullopt;
+    std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
+    return Text ? loopDirective(Loop, *Text, &Texts.lines(*Loop.Begin.FilePath)) : std::nullopt;
   }
 
-  FortranReader R;
+  std::optional<FortranReader> Own;
+  const FortranReader &R;
   CheckCollector &Out;
   std::map<std::string, FortranPurity> Purity;
   std::map<const FortranUnit *, Annotations> Notes;
-  std::map<std::string, std::optional<std::string>> Texts;
+  SourceTexts Texts;
   std::set<std::pair<int, std::string>> Reported;
 };
 

@@ -41,7 +41,8 @@ std::vector<ZQOpaquePosition> positions(const FortranReader &R, const std::vecto
 class FortranRecursionChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     // The recursive procedures of the file, by a name no other procedure of
     // the file shares.
     std::map<std::string, int> Named;

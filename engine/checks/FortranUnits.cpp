@@ -33,6 +33,39 @@ bool isFortranName(TSNode N) { return is(N, "identifier") || is(N, "macro_identi
 
 FortranReader::FortranReader(const FortranSource &Source) : Source(Source) {
   collect(Source.Tree.root(), nullptr);
+  index();
+}
+
+void FortranReader::index() {
+  for (const auto &U : Units) {
+    ByName[U->Name].push_back(U.get());
+    if (U->Host)
+      Hosted[U->Host].push_back(U.get());
+  }
+  for (const auto &F : Source.Unit.Functions)
+    FunctionsByName[F->Name].push_back(F.get());
+}
+
+const std::vector<const FortranUnit *> &FortranReader::hosted(const FortranUnit &U) const {
+  static const std::vector<const FortranUnit *> None;
+  auto It = Hosted.find(&U);
+  return It == Hosted.end() ? None : It->second;
+}
+
+std::vector<const FortranUnit *> FortranReader::hostedWithin(const FortranUnit &U) const {
+  std::vector<const FortranUnit *> Out;
+  for (const FortranUnit *V : hosted(U)) {
+    Out.push_back(V);
+    std::vector<const FortranUnit *> Inner = hostedWithin(*V);
+    Out.insert(Out.end(), Inner.begin(), Inner.end());
+  }
+  return Out;
+}
+
+const std::vector<const FortranUnit *> &FortranReader::named(const std::string &Name) const {
+  static const std::vector<const FortranUnit *> None;
+  auto It = ByName.find(Name);
+  return It == ByName.end() ? None : It->second;
 }
 
 void FortranReader::collect(TSNode Parent, const FortranUnit *Host) {
@@ -121,6 +154,12 @@ void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
     Out.push_back(K);
     gather(K, Out);
   }
+}
+
+const FortranReader &readerOf(const FortranSource &Source, std::optional<FortranReader> &Own) {
+  if (Source.Units)
+    return *Source.Units;
+  return Own.emplace(Source);
 }
 
 ZQOpaquePosition FortranReader::at(TSNode N) const {
@@ -217,14 +256,17 @@ const ZQOpaqueFunction *FortranReader::functionOf(const FortranUnit &U) const {
   if (!ts_node_is_null(U.Statement))
     Begin = at(U.Statement).FileOffset;
   const ZQOpaqueFunction *Best = nullptr;
-  for (const auto &F : Source.Unit.Functions) {
+  auto Named = FunctionsByName.find(U.Name);
+  if (Named == FunctionsByName.end())
+    return nullptr;
+  for (const ZQOpaqueFunction *F : Named->second) {
     const ScopeNode &B = *F->Body;
     if (F->Name != U.Name || B.Begin.FilePath != Source.Unit.Path || B.Begin.FileOffset > Begin ||
         B.End.FileOffset < Begin)
       continue;
     if (!Best || B.End.FileOffset - B.Begin.FileOffset <
                      Best->Body->End.FileOffset - Best->Body->Begin.FileOffset)
-      Best = F.get();
+      Best = F;
   }
   return Best;
 }

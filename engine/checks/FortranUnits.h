@@ -9,6 +9,7 @@
 #include "frontend/fortran/FortranSymbols.h"
 #include "frontend/fortran/FortranSyntax.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,12 @@ public:
   bool implicitNone(const FortranUnit &U) const;
   /// The function of the model that stands for a unit, or null.
   const ZQOpaqueFunction *functionOf(const FortranUnit &U) const;
+  /// The units a unit hosts directly, in source order.
+  const std::vector<const FortranUnit *> &hosted(const FortranUnit &U) const;
+  /// The units a unit hosts, directly or not, in source order.
+  std::vector<const FortranUnit *> hostedWithin(const FortranUnit &U) const;
+  /// The units of a (lower-case) name, in source order.
+  const std::vector<const FortranUnit *> &named(const std::string &Name) const;
   /// Sets the procedure of an AutoFix context to the unit's.
   void setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUnit &U) const;
 
@@ -77,9 +84,19 @@ private:
   void add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host);
   void gather(TSNode N, std::vector<TSNode> &Out) const;
 
+  /// The lookups a file of many units needs to stay linear, made once.
+  void index();
+
   const FortranSource &Source;
   std::vector<std::unique_ptr<FortranUnit>> Units;
+  std::map<const FortranUnit *, std::vector<const FortranUnit *>> Hosted;
+  std::map<std::string, std::vector<const FortranUnit *>, std::less<>> ByName;
+  std::map<std::string, std::vector<const ZQOpaqueFunction *>, std::less<>> FunctionsByName;
 };
+
+/// The units of a source as the detectors share them, or, when the source
+/// comes without (a detector run alone), read into Own.
+const FortranReader &readerOf(const FortranSource &Source, std::optional<FortranReader> &Own);
 
 bool isFortranName(TSNode N);
 

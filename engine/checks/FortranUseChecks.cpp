@@ -13,7 +13,8 @@ namespace {
 class FortranUseChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
     FortranFixWriter Fixes(R);
     std::map<std::string, ModuleExports> Local;
     for (const auto &U : R.units())

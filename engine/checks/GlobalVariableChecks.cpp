@@ -13,13 +13,43 @@ namespace zq {
 
 namespace {
 
-bool insideAFunction(const TranslationUnit &Unit, const ZQOpaquePosition &Where) {
-  return std::any_of(Unit.Functions.begin(), Unit.Functions.end(), [&](const auto &F) {
-    const ScopeNode &B = *F->Body;
-    return B.Begin.FilePath == Where.FilePath && B.Begin.FileOffset <= Where.FileOffset &&
-           Where.FileOffset <= B.End.FileOffset;
-  });
-}
+// The stretches of each file that the bodies of a unit's functions cover,
+// merged: whether a declaration lies inside a function is one search, not a
+// look at every function of the unit.
+class FunctionBodies {
+public:
+  explicit FunctionBodies(const TranslationUnit &Unit) {
+    std::map<std::optional<std::string>, std::vector<std::pair<uint64_t, uint64_t>>> All;
+    for (const auto &F : Unit.Functions) {
+      const ScopeNode &B = *F->Body;
+      if (B.Begin.FileOffset <= B.End.FileOffset)
+        All[B.Begin.FilePath].push_back({B.Begin.FileOffset, B.End.FileOffset});
+    }
+    for (auto &[Path, Ranges] : All) {
+      std::sort(Ranges.begin(), Ranges.end());
+      std::vector<std::pair<uint64_t, uint64_t>> &Merged = ByFile[Path];
+      for (const auto &R : Ranges)
+        if (!Merged.empty() && R.first <= Merged.back().second)
+          Merged.back().second = std::max(Merged.back().second, R.second);
+        else
+          Merged.push_back(R);
+    }
+  }
+
+  bool hold(const ZQOpaquePosition &Where) const {
+    auto File = ByFile.find(Where.FilePath);
+    if (File == ByFile.end())
+      return false;
+    const auto &Ranges = File->second;
+    // The last stretch that begins at or before Where.
+    auto It = std::upper_bound(Ranges.begin(), Ranges.end(), Where.FileOffset,
+                               [](uint64_t O, const auto &R) { return O < R.first; });
+    return It != Ranges.begin() && Where.FileOffset <= std::prev(It)->second;
+  }
+
+private:
+  std::map<std::optional<std::string>, std::vector<std::pair<uint64_t, uint64_t>>> ByFile;
+};
 
 bool hasWord(const std::string &Text, std::string_view Word) {
   for (size_t At = Text.find(Word); At != std::string::npos; At = Text.find(Word, At + 1)) {
@@ -35,8 +65,8 @@ bool hasWord(const std::string &Text, std::string_view Word) {
 // A C global of the project: declared outside every function, in the file
 // or one of the project's own headers (not a system header's `stderr`), and
 // not const-qualified.
-bool projectGlobalC(const TranslationUnit &Unit, const VarInfo &V) {
-  if (!V.IsGlobal || !V.Declaration.Valid || !V.Declaration.FilePath || insideAFunction(Unit, V.Declaration))
+bool projectGlobalC(const TranslationUnit &Unit, const FunctionBodies &Bodies, const VarInfo &V) {
+  if (!V.IsGlobal || !V.Declaration.Valid || !V.Declaration.FilePath || Bodies.hold(V.Declaration))
     return false;
   const std::string &File = *V.Declaration.FilePath;
   if (File != Unit.Path && std::find(Unit.Includes.begin(), Unit.Includes.end(), File) == Unit.Includes.end())
@@ -100,6 +130,7 @@ void report(const ZQOpaqueFunction &F, const std::string &Name,
 class GlobalVariableChecks final : public CheckDetector {
 public:
   void unit(const TranslationUnit &Unit, CheckCollector &Out) const override {
+    FunctionBodies Bodies(Unit);
     for (const auto &F : Unit.Functions) {
       // C only (C++ members and namespaces need another rule); `main` owns
       // the program's state.
@@ -108,13 +139,15 @@ public:
       ZQOpaqueCheckAutoFixContext X;
       X.ProcedureName = F->Name;
       X.Procedure = F->Position;
-      report(*F, F->Name, globalsOf(*F, [&](const VarInfo &V) { return projectGlobalC(Unit, V); }),
+      report(*F, F->Name, globalsOf(*F, [&](const VarInfo &V) { return projectGlobalC(Unit, Bodies, V); }),
              Out, std::move(X));
     }
   }
 
   void source(const FortranSource &Source, CheckCollector &Out) const override {
-    FortranReader R(Source);
+    std::optional<FortranReader> Own;
+    const FortranReader &R = readerOf(Source, Own);
+    FunctionBodies Bodies(Source.Unit);
     for (const auto &U : R.units()) {
       if (!U->isProcedure())
         continue;
@@ -123,7 +156,7 @@ public:
         continue;
       ZQOpaqueCheckAutoFixContext X;
       R.setProcedure(X, *U);
-      report(*F, U->Name, fortranGlobals(Source.Unit, *F), Out, std::move(X));
+      report(*F, U->Name, fortranGlobals(Source.Unit, Bodies, *F), Out, std::move(X));
     }
   }
 
@@ -133,7 +166,8 @@ private:
   // file, when some use reads or writes them directly (a name only passed
   // as an argument may be a module procedure).
   static std::vector<std::pair<const VarInfo *, GlobalUse>>
-  fortranGlobals(const TranslationUnit &Unit, const ZQOpaqueFunction &F) {
+  fortranGlobals(const TranslationUnit &Unit, const FunctionBodies &Bodies,
+                 const ZQOpaqueFunction &F) {
     std::set<const VarInfo *> Direct, Elements;
     for (const Use *U : F.Body->allUses())
       if (U->Var) {
@@ -149,7 +183,7 @@ private:
         // From a module of another file: a function reference looks like an
         // element, a procedure name like an argument.
         return Direct.count(&V) && !Elements.count(&V);
-      return !insideAFunction(Unit, V.Declaration);
+      return !Bodies.hold(V.Declaration);
     });
   }
 };

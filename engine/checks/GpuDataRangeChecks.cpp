@@ -28,9 +28,9 @@ bool missesUsedElements(const std::vector<Extent> &Copied, const std::vector<Ext
 
 class GpuDataRangeChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.offloaded())
       return;
     int Which = A->Directive.Words.front() == "acc" ? 2 : 1;

@@ -4,7 +4,6 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
 #include "checks/RecordFields.h"
-#include "model/FileText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -145,9 +144,9 @@ bool mappedOnlyHere(const ScopeNode &Loop, const VarInfo &V) {
 
 class GpuDeepCopyChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.offloaded() || defaultPresent(*A))
       return;
     bool OpenACC = A->Directive.Words.front() == "acc";
@@ -166,7 +165,7 @@ public:
     }
     if (Derefs.empty())
       return;
-    std::optional<std::string> Text = readFileText(*Loop.Begin.FilePath);
+    std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
     if (!Text)
       return;
     FileMappings Mappings(*Text, Loop.Lang);

@@ -136,9 +136,9 @@ std::shared_ptr<ZQOpaqueCheck> extraElements(const AnnotatedLoop &A, const Claus
 
 class GpuOffloadChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.offloaded())
       return;
     if (runsOnOneTeam(*A))

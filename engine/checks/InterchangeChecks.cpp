@@ -12,7 +12,6 @@
 #include "analysis/InterchangeLegality.h"
 #include "checks/Detectors.h"
 #include "checks/LoopOpportunity.h"
-#include "model/FileText.h"
 #include "zq/CodeGen.h"
 
 #include <cctype>
@@ -83,10 +82,10 @@ struct ScalarReduction {
 };
 
 // Whether the statement at the store is "element = Name" and nothing more.
-bool storesOnly(const Use &Store, const std::string &Name, Language Lang) {
+bool storesOnly(const Use &Store, const std::string &Name, Language Lang, SourceTexts &Texts) {
   if (!Store.Where.FilePath)
     return false;
-  std::optional<std::string> Text = readFileText(*Store.Where.FilePath);
+  std::shared_ptr<const std::string> Text = Texts.text(*Store.Where.FilePath);
   if (!Text || Store.Where.FileOffset >= Text->size())
     return false;
   size_t End = Text->find_first_of(Lang == LangFortran ? "\n!;" : ";", Store.Where.FileOffset);
@@ -101,7 +100,8 @@ bool storesOnly(const Use &Store, const std::string &Name, Language Lang) {
   return sameName(Lang, Value, Name);
 }
 
-std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const ScopeNode &Inner) {
+std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const ScopeNode &Inner,
+                                               SourceTexts &Texts) {
   unsigned First = ~0u, Last = 0;
   for (const Use &U : Inner.Uses) {
     First = std::min(First, U.Order);
@@ -159,7 +159,7 @@ std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const Sco
     else
       ++Others;
   }
-  if (Read && Store && !Others && storesOnly(*Store, S->Name, Outer.Lang)) {
+  if (Read && Store && !Others && storesOnly(*Store, S->Name, Outer.Lang, Texts)) {
     bool Invariant = true;
     for (const AffineForm &F : Store->Subscripts)
       Invariant = Invariant && F.Valid && !F.dependsOn(Inner.Induction.get());
@@ -176,24 +176,24 @@ std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const Sco
 
 class InterchangeChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Outer, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Outer, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     const ScopeNode *Inner = onlyInnermostChild(Outer);
     if (!Inner) {
-      deeper(Outer, Analysis, Out);
+      deeper(Outer, Analysis, Texts, Out);
       return;
     }
     if (!Outer.Induction || !Inner->Induction || inDeeperPermutation(Outer))
       return;
     if (isPerfectNest(Outer))
-      perfect(Outer, *Inner, Analysis, Out);
+      perfect(Outer, *Inner, Analysis, Texts, Out);
     else
-      withReduction(Outer, *Inner, Out);
+      withReduction(Outer, *Inner, Texts, Out);
   }
 
 private:
   static void perfect(const ScopeNode &Outer, const ScopeNode &Inner,
-                      const ZQOpaqueAnalysis &Analysis, LoopChecks &Out) {
+                      const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts, LoopChecks &Out) {
     const VarInfo *I = Outer.Induction.get(), *J = Inner.Induction.get();
     Locality Now = localityAlong(Inner, J), Swapped = localityAlong(Inner, I);
     bool Better = Swapped.NonConsecutive < Now.NonConsecutive;
@@ -213,7 +213,7 @@ private:
                             I->Name + "' innermost the accesses move through consecutive "
                             "elements and the loop can be vectorized");
       C->Related.push_back(std::move(Related));
-      offerAutoFixes(*C, Outer, Analysis, {ZQAutoFix_LoopInterchange});
+      offerAutoFixes(*C, Outer, Analysis, Texts, {ZQAutoFix_LoopInterchange});
       Out.push_back(std::move(C));
       return;
     }
@@ -244,7 +244,7 @@ private:
   // A perfect nest of three loops or more whose loop to put innermost lies
   // above the two innermost: reported once, at the outermost loop.
   static void deeper(const ScopeNode &Outer, const ZQOpaqueAnalysis &Analysis,
-                     LoopChecks &Out) {
+                     SourceTexts &Texts, LoopChecks &Out) {
     if (auto Parent = Outer.Parent.lock())
       if (Parent->IsLoop && !perfectChain(*Parent).empty())
         return;
@@ -267,12 +267,13 @@ private:
                           I->Name + "' innermost the accesses move through consecutive "
                           "elements and the loop can be vectorized");
     C->Related.push_back(std::move(Related));
-    offerAutoFixes(*C, Outer, Analysis, {ZQAutoFix_LoopInterchange});
+    offerAutoFixes(*C, Outer, Analysis, Texts, {ZQAutoFix_LoopInterchange});
     Out.push_back(std::move(C));
   }
 
-  static void withReduction(const ScopeNode &Outer, const ScopeNode &Inner, LoopChecks &Out) {
-    std::optional<ScalarReduction> R = scalarReduction(Outer, Inner);
+  static void withReduction(const ScopeNode &Outer, const ScopeNode &Inner, SourceTexts &Texts,
+                            LoopChecks &Out) {
+    std::optional<ScalarReduction> R = scalarReduction(Outer, Inner, Texts);
     if (!R)
       return;
     const VarInfo *I = Outer.Induction.get(), *J = Inner.Induction.get();

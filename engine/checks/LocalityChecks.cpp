@@ -67,7 +67,7 @@ std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 class LocalityChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &,
             LoopChecks &Out) const override {
     if (!Loop.Children.empty() || !Loop.Countable || !Loop.Induction ||
         (Loop.Step != 1 && Loop.Step != -1) || (Loop.TripCount && *Loop.TripCount < MinimumTrips))

@@ -55,28 +55,39 @@ bool endsWithBackslash(std::string_view Raw) {
   return !T.empty() && T.back() == '\\';
 }
 
-// The lines of Text from the start of the line holding Offset backwards.
-std::vector<Line> linesAbove(std::string_view Text, uint64_t Offset) {
-  std::vector<Line> Out;
-  size_t Start = Text.rfind('\n', Offset > 0 ? Offset - 1 : 0);
-  if (Start == std::string_view::npos || Offset == 0)
-    return Out;
-  size_t End = Start; // the newline that ends the line above
-  while (End != std::string_view::npos) {
-    size_t Begin = End == 0 ? 0 : Text.rfind('\n', End - 1);
-    Begin = Begin == std::string_view::npos ? 0 : Begin + 1;
-    if (End == 0)
-      Begin = 0;
-    std::string_view L = Text.substr(Begin, End - Begin);
-    if (!L.empty() && L.back() == '\r')
-      L.remove_suffix(1);
-    Out.push_back({L, Begin});
-    if (Begin == 0)
-      break;
-    End = Begin - 1;
+// The lines of Text above the line holding Offset, nearest first, read only
+// as far up as they are asked for.
+class LinesAbove {
+public:
+  LinesAbove(std::string_view Text, uint64_t Offset) : Text(Text) {
+    size_t Start = Text.rfind('\n', Offset > 0 ? Offset - 1 : 0);
+    Done = Start == std::string_view::npos || Offset == 0;
+    End = Start; // the newline that ends the line above
   }
-  return Out;
-}
+
+  /// The I-th line above (0: the nearest), or null above the first line.
+  const Line *at(size_t I) {
+    while (Read.size() <= I && !Done) {
+      size_t Begin = End == 0 ? 0 : Text.rfind('\n', End - 1);
+      Begin = Begin == std::string_view::npos ? 0 : Begin + 1;
+      if (End == 0)
+        Begin = 0;
+      std::string_view L = Text.substr(Begin, End - Begin);
+      if (!L.empty() && L.back() == '\r')
+        L.remove_suffix(1);
+      Read.push_back({L, Begin});
+      Done = Begin == 0;
+      End = Begin - 1;
+    }
+    return I < Read.size() ? &Read[I] : nullptr;
+  }
+
+private:
+  std::string_view Text;
+  std::vector<Line> Read;
+  size_t End = 0;
+  bool Done = true;
+};
 
 unsigned lineNumberAt(std::string_view Text, uint64_t Offset) {
   return 1 + static_cast<unsigned>(std::count(Text.begin(), Text.begin() + Offset, '\n'));
@@ -215,27 +226,32 @@ bool namesInDirectiveList(std::string_view Text, std::string_view Name) {
   return false;
 }
 
-std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text) {
+std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text,
+                                           const LineTable *Lines) {
   if (!Loop.Begin.Valid || Loop.Begin.FileOffset > Text.size())
     return std::nullopt;
   bool Fortran = Loop.Lang == LangFortran;
-  std::vector<Line> Above = linesAbove(Text, Loop.Begin.FileOffset);
+  LinesAbove Read(Text, Loop.Begin.FileOffset);
   // The directive block: the lines above that are directives, their
   // continuations or blank, nearest first.
   size_t Count = 0;
-  for (size_t I = 0; I < Above.size(); ++I) {
-    std::string_view L = Above[I].Text;
-    bool Continuation = !Fortran && I + 1 < Above.size() && endsWithBackslash(Above[I + 1].Text);
+  for (size_t I = 0; Read.at(I); ++I) {
+    std::string_view L = Read.at(I)->Text;
+    const Line *Up = Fortran ? nullptr : Read.at(I + 1);
+    bool Continuation = Up && endsWithBackslash(Up->Text);
     bool Member = trim(L).empty() || Continuation ||
                   (Fortran ? fortranSentinel(L) > 0 : cPragma(L));
     if (!Member)
       break;
     Count = I + 1;
   }
-  while (Count > 0 && trim(Above[Count - 1].Text).empty())
+  while (Count > 0 && trim(Read.at(Count - 1)->Text).empty())
     --Count;
   if (Count == 0)
     return std::nullopt;
+  std::vector<Line> Above;
+  for (size_t I = 0; I < Count; ++I)
+    Above.push_back(*Read.at(I));
 
   // Each directive's text, in source order.
   struct Piece {
@@ -305,7 +321,9 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
       continue;
     }
     if (D.Text.empty())
-      D.Where = makePosition(*Loop.Begin.FilePath, lineNumberAt(Text, P.Offset), P.Column, P.Offset);
+      D.Where = makePosition(*Loop.Begin.FilePath,
+                             Lines ? Lines->lineAt(P.Offset) : lineNumberAt(Text, P.Offset),
+                             P.Column, P.Offset);
     D.Text += (D.Text.empty() ? "" : " ") + P.Text;
   }
   if (D.Text.empty())

@@ -3,6 +3,7 @@
 #ifndef ZQ_CHECKS_LOOPDIRECTIVES_H
 #define ZQ_CHECKS_LOOPDIRECTIVES_H
 
+#include "model/LineTable.h"
 #include "model/Scope.h"
 
 #include <optional>
@@ -51,8 +52,9 @@ struct LoopDirective {
 
 /// The directives written on the lines just above Loop's first line
 /// (blank lines between them allowed); none when there are none. Text is
-/// the file's text.
-std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text);
+/// the file's text; Lines, when given, its lines.
+std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_view Text,
+                                           const LineTable *Lines = nullptr);
 
 /// The OpenMP and OpenACC directives of the text between the offsets, one
 /// text each without the "#pragma" or the sentinel ("omp target data

@@ -1,7 +1,6 @@
 #include "checks/LoopOpportunity.h"
 
 #include "codegen/DirectiveGenerator.h"
-#include "model/FileText.h"
 #include "zq/Model.h"
 
 namespace zq {
@@ -27,14 +26,13 @@ bool underDirective(const ScopeNode &Loop) {
 }
 
 void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
-                    std::initializer_list<int> Kinds) {
+                    SourceTexts &Texts, std::initializer_list<int> Kinds) {
   if (!Loop.Begin.FilePath)
     return;
-  std::optional<std::string> Text = readFileText(*Loop.Begin.FilePath);
-  if (!Text)
+  // Every kind, and every loop of the file, rewrites the same text.
+  std::shared_ptr<const std::string> Source = Texts.text(*Loop.Begin.FilePath);
+  if (!Source)
     return;
-  // Every kind rewrites the same file: read it once.
-  auto Source = std::make_shared<const std::string>(std::move(*Text));
   for (int Kind : Kinds) {
     std::unique_ptr<ZQOpaqueCodeGenConfig> Config = makeCodeGenConfig(Analysis, Kind);
     Config->Comments = false;

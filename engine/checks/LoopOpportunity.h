@@ -5,6 +5,7 @@
 
 #include "model/Analysis.h"
 #include "model/Check.h"
+#include "model/SourceTexts.h"
 
 #include <initializer_list>
 
@@ -23,7 +24,7 @@ bool underDirective(const ScopeNode &Loop);
 /// Offers the AutoFix kinds that generate code for the loop (the loop's
 /// file is the one they change).
 void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
-                    std::initializer_list<int> Kinds);
+                    SourceTexts &Texts, std::initializer_list<int> Kinds);
 
 } // namespace zq
 

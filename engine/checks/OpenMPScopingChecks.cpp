@@ -137,9 +137,9 @@ std::shared_ptr<ZQOpaqueCheck> readOnlyPrivate(const AnnotatedLoop &A, const Var
 
 class OpenMPScopingChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.ompParallelLoop())
       return;
     std::vector<const Clause *> Default = A->Directive.clauses("default");

@@ -35,7 +35,7 @@ bool enclosingCandidate(const ScopeNode &Loop) {
 
 class ParallelOpportunityChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (!candidate(Analysis) || underDirective(Loop) ||
         (Loop.TripCount && *Loop.TripCount < MinimumTrips) || enclosingCandidate(Loop))
@@ -67,11 +67,11 @@ public:
     // only those: do concurrent where Fortran can state it, tasks where
     // the clauses allow them.
     if (P == LoopPattern::Forall)
-      offerAutoFixes(*T, Loop, Analysis,
+      offerAutoFixes(*T, Loop, Analysis, Texts,
                      {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpParallelTaskloop,
                       ZQAutoFix_OmpParallelTasking, ZQAutoFix_NativeParallel});
     else
-      offerAutoFixes(*T, Loop, Analysis,
+      offerAutoFixes(*T, Loop, Analysis, Texts,
                      {ZQAutoFix_OmpParallelLoop, ZQAutoFix_OmpPrivatizedParallelLoop,
                       ZQAutoFix_OmpParallelTaskloop, ZQAutoFix_OmpParallelTasking,
                       ZQAutoFix_NativeParallel});
@@ -88,7 +88,7 @@ public:
                     std::string(P == LoopPattern::Forall ? "" : " apart from the reductions") +
                     ": offload them to an accelerator with OpenMP 'target' or OpenACC";
     G->Context = X;
-    offerAutoFixes(*G, Loop, Analysis, {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop});
+    offerAutoFixes(*G, Loop, Analysis, Texts, {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop});
     Out.push_back(std::move(G));
   }
 };

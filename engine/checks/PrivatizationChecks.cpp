@@ -13,9 +13,9 @@ std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 class PrivatizationChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.ompParallelLoop())
       return;
     for (const ZQOpaqueUsedVariable &UV : A->Section.Variables) {

@@ -73,9 +73,9 @@ public:
   }
 
   // Structures copied to the GPU whole, by a data clause or implicitly.
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis);
+    std::optional<AnnotatedLoop> A = AnnotatedLoop::of(Loop, Analysis, Texts);
     if (!A || !A->Directive.offloaded() || defaultPresent(*A))
       return;
     std::vector<const Use *> Uses = Loop.allUses();

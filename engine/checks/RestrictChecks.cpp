@@ -2,7 +2,6 @@
 // they do not overlap (21): the loop writes through one pointer argument
 // and reads or writes through another of a type that may alias it.
 #include "checks/Detectors.h"
-#include "model/FileText.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
 
@@ -47,11 +46,11 @@ bool mayAlias(const TypeInfo &A, const TypeInfo &B) {
 // The declaration with 'restrict' added: "double *restrict p", or for an
 // array parameter, whose extents follow its name in the source,
 // "double A[restrict N][M]".
-std::string restrictDeclaration(const VarInfo &V) {
+std::string restrictDeclaration(const VarInfo &V, SourceTexts &Texts) {
   std::string Element = pointee(*V.Type);
   if (V.Type->Kind == KindPointer || !V.Declaration.FilePath)
     return Element + " *restrict " + V.Name;
-  std::optional<std::string> Text = readFileText(*V.Declaration.FilePath);
+  std::shared_ptr<const std::string> Text = Texts.text(*V.Declaration.FilePath);
   uint64_t At = V.Declaration.FileOffset + V.Name.size();
   if (!Text || At > Text->size() || Text->compare(V.Declaration.FileOffset, V.Name.size(), V.Name))
     return Element + " *restrict " + V.Name;
@@ -75,7 +74,7 @@ std::string restrictDeclaration(const VarInfo &V) {
 
 class RestrictChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (Loop.Lang != LangC || !Loop.Children.empty() || Loop.Parallelized ||
         !(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty())
@@ -116,7 +115,7 @@ public:
     }
     C->Suggestion = "If " + Names +
                     " never point into the same array, declare them with 'restrict' (as in '" +
-                    restrictDeclaration(*Involved.front()->Var) + "') so that the compiler can vectorize the loop without checking for overlap";
+                    restrictDeclaration(*Involved.front()->Var, Texts) + "') so that the compiler can vectorize the loop without checking for overlap";
     C->Related.push_back(std::move(Related));
     Out.push_back(std::move(C));
   }

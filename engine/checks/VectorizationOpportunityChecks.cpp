@@ -15,7 +15,7 @@ constexpr long long MinimumTrips = 4;
 
 class VectorizationOpportunityChecks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (!(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty() ||
         !Loop.Children.empty() || Loop.Parallelized ||
@@ -31,9 +31,9 @@ public:
                     (P == LoopPattern::Forall ? "" : " apart from the reductions") +
                     ": ask the compiler to vectorize it with an OpenMP 'simd' directive";
     if (Loop.Lang == LangFortran)
-      offerAutoFixes(*C, Loop, Analysis, {ZQAutoFix_OmpSimd, ZQAutoFix_GnuIvdep, ZQAutoFix_IntelIvdep});
+      offerAutoFixes(*C, Loop, Analysis, Texts, {ZQAutoFix_OmpSimd, ZQAutoFix_GnuIvdep, ZQAutoFix_IntelIvdep});
     else
-      offerAutoFixes(*C, Loop, Analysis,
+      offerAutoFixes(*C, Loop, Analysis, Texts,
                      {ZQAutoFix_OmpSimd, ZQAutoFix_ClangLoopVectorize, ZQAutoFix_GnuIvdep,
                       ZQAutoFix_IntelIvdep});
     Out.push_back(std::move(C));

@@ -38,7 +38,7 @@ const ScopeNode *boundingLoop(const ScopeNode &Loop) {
 
 class VectorizationRemarks final : public CheckDetector {
 public:
-  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &, LoopChecks &Out) const override {
+  void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &, SourceTexts &, LoopChecks &Out) const override {
     // Innermost counted loops without calls the compiler cannot see into:
     // the loops a compiler tries to vectorize.
     if (!Loop.Children.empty() || !Loop.Countable || !Loop.Induction || Loop.Step == 0 ||

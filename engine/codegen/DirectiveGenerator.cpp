@@ -1167,6 +1167,9 @@ std::unique_ptr<ZQOpaqueCodeGenConfig> makeCodeGenConfig(const ZQOpaqueAnalysis 
   C->Insight = A.Insight;
   if (!A.Sections.empty())
     C->Variables = A.Sections.front().Variables;
+  if (std::shared_ptr<SourceTexts> Texts = A.Texts.lock())
+    if (C->Loop && C->Loop->Begin.FilePath)
+      C->SourceText = Texts->text(*C->Loop->Begin.FilePath);
   return C;
 }
 

@@ -321,11 +321,14 @@ bool moduleNames(const FortranReader &R, const FortranUnit &U, std::set<std::str
     std::string M = ts_node_is_null(Module) ? "" : R.lower(Module);
     const ModuleExports *E = nullptr;
     ModuleExports Local;
-    for (const auto &V : R.units())
-      if (V->K == FortranUnit::Module && V->Name == M) {
-        Local = moduleExportsOf(V->Node, R.tree());
-        E = &Local;
-      }
+    const FortranUnit *Defining = nullptr;
+    for (const FortranUnit *V : R.named(M))
+      if (V->K == FortranUnit::Module)
+        Defining = V;
+    if (Defining) {
+      Local = moduleExportsOf(Defining->Node, R.tree());
+      E = &Local;
+    }
     if (!E && R.source().ExternalModule)
       E = R.source().ExternalModule(M);
     if (!E || E->Open) {
@@ -343,24 +346,104 @@ std::string defaultImplicitType(const std::string &Name) {
   return !Name.empty() && Name[0] >= 'i' && Name[0] <= 'n' ? "integer" : "real";
 }
 
+/// What the implicit typing of a unit depends on, worked out once per unit:
+/// a module hosting thousands of procedures is read once, not once for
+/// each of them.
+class UnitNames {
+public:
+  explicit UnitNames(const FortranReader &R) : R(R) {}
+
+  /// The names U gives a type of its own (typedNames).
+  const std::set<std::string> &typed(const FortranUnit &U) {
+    auto [It, New] = Typed.try_emplace(&U);
+    if (New)
+      It->second = typedNames(R, U);
+    return It->second;
+  }
+
+  /// The names U takes from modules (moduleNames): Known is false when one
+  /// of its modules is not known well enough, Unknown names it.
+  struct FromModules {
+    std::set<std::string> Names;
+    bool Known = true;
+    std::string Unknown;
+  };
+  const FromModules &modules(const FortranUnit &U) {
+    auto [It, New] = Modules.try_emplace(&U);
+    if (New)
+      It->second.Known = moduleNames(R, U, It->second.Names, It->second.Unknown);
+    return It->second;
+  }
+
+  /// Whether U has implicit statements of its own.
+  bool rules(const FortranUnit &U) {
+    auto [It, New] = Rules.try_emplace(&U);
+    if (New)
+      It->second = hasImplicitRules(R, U);
+    return It->second;
+  }
+
+private:
+  const FortranReader &R;
+  std::map<const FortranUnit *, std::set<std::string>> Typed;
+  std::map<const FortranUnit *, FromModules> Modules;
+  std::map<const FortranUnit *, bool> Rules;
+};
+
+/// A set of names made of shared sets (those of the hosts, read only) and
+/// a set of its own; a name taken out is out of all of them.
+class LayeredNames {
+public:
+  void addLayer(const std::set<std::string> &L) { Layers.push_back(&L); }
+  void insert(const std::string &N) {
+    Erased.erase(N);
+    Own.insert(N);
+  }
+  void erase(const std::string &N) {
+    Own.erase(N);
+    Erased.insert(N);
+  }
+  bool count(const std::string &N) const {
+    if (Erased.count(N))
+      return false;
+    if (Own.count(N))
+      return true;
+    for (const std::set<std::string> *L : Layers)
+      if (L->count(N))
+        return true;
+    return false;
+  }
+
+private:
+  std::vector<const std::set<std::string> *> Layers;
+  std::set<std::string> Own, Erased;
+};
+
 } // namespace
 
 namespace {
 
 /// The implicitly typed names of one unit with their types; Known holds the
 /// names its hosts give a type. Refusal is set when they cannot be told.
-std::map<std::string, std::string> implicitNames(const FortranReader &R, const FortranUnit &U,
-                                                 const std::set<std::string> &Known,
-                                                 std::string &Refusal) {
-  std::set<std::string> Typed = typedNames(R, U);
-  Typed.insert(Known.begin(), Known.end());
+std::map<std::string, std::string>
+implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
+              const std::vector<const std::set<std::string> *> &Known, std::string &Refusal) {
+  LayeredNames Typed;
+  Typed.addLayer(Cache.typed(U));
+  for (const std::set<std::string> *K : Known)
+    Typed.addLayer(*K);
   std::string Unknown;
   bool ModulesKnown = true;
-  for (const FortranUnit *P = &U; P && ModulesKnown; P = P->Host)
-    ModulesKnown = moduleNames(R, *P, Typed, Unknown);
+  for (const FortranUnit *P = &U; P && ModulesKnown; P = P->Host) {
+    const UnitNames::FromModules &M = Cache.modules(*P);
+    Typed.addLayer(M.Names);
+    ModulesKnown = M.Known;
+    if (!M.Known)
+      Unknown = M.Unknown;
+  }
   bool Rules = false;
   for (const FortranUnit *P = &U; P; P = P->Host)
-    Rules = Rules || hasImplicitRules(R, *P);
+    Rules = Rules || Cache.rules(*P);
   std::map<std::string, std::string> Model;
   if (const ZQOpaqueFunction *F = R.functionOf(U)) {
     auto Note = [&](const VarInfo *V) {
@@ -408,8 +491,8 @@ std::map<std::string, std::string> implicitNames(const FortranReader &R, const F
                            intrinsicOf(N).Kind != IntrinsicKind::None))
       continue;
     bool Defined = NamedExternal;
-    for (const auto &V : R.units())
-      Defined = Defined || (!V->Host && V->Name == N && V->K == FortranUnit::Function);
+    for (const FortranUnit *V : R.named(N))
+      Defined = Defined || (!V->Host && V->K == FortranUnit::Function);
     if (!Defined && R.source().ExternalProcedure)
       Defined = R.source().ExternalProcedure(N) != nullptr;
     if (!Defined) {
@@ -455,8 +538,8 @@ ConditionalNames conditionalNamesOf(const FortranReader &R, const std::string &T
 
 /// Why the declarations of implicitly typed names (Declaring) would not
 /// hold for every selection of macros in U, or empty.
-std::string conditionalImplicitObstacle(const FortranReader &R, const std::string &T,
-                                        const FortranUnit &U,
+std::string conditionalImplicitObstacle(const FortranReader &R, UnitNames &Cache,
+                                        const std::string &T, const FortranUnit &U,
                                         const std::set<std::string> &Declaring) {
   ConditionalNames C = conditionalNamesOf(R, T, U);
   if (!C.Conditional)
@@ -469,18 +552,15 @@ std::string conditionalImplicitObstacle(const FortranReader &R, const std::strin
   // Names that are typed, or declared by the fix, in U, the units around
   // it and the units it holds.
   std::set<std::string> Known = Declaring;
-  std::string Unknown;
-  for (const auto &V : R.units()) {
-    bool Related = V.get() == &U;
-    for (const FortranUnit *P = V->Host; P && !Related; P = P->Host)
-      Related = P == &U;
-    for (const FortranUnit *P = U.Host; P && !Related; P = P->Host)
-      Related = P == V.get();
-    if (!Related)
-      continue;
-    std::set<std::string> Typed = typedNames(R, *V);
+  std::vector<const FortranUnit *> Related = R.hostedWithin(U);
+  Related.push_back(&U);
+  for (const FortranUnit *P = U.Host; P; P = P->Host)
+    Related.push_back(P);
+  for (const FortranUnit *V : Related) {
+    const std::set<std::string> &Typed = Cache.typed(*V);
     Known.insert(Typed.begin(), Typed.end());
-    moduleNames(R, *V, Known, Unknown);
+    const std::set<std::string> &FromModules = Cache.modules(*V).Names;
+    Known.insert(FromModules.begin(), FromModules.end());
   }
   for (const std::string &N : C.Used)
     if (!Known.count(N))
@@ -523,7 +603,8 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
                                                   : "lies in an included file");
     return Fix;
   }
-  std::map<std::string, std::string> Names = implicitNames(R, U, {}, Fix.Refusal);
+  UnitNames Cache(R);
+  std::map<std::string, std::string> Names = implicitNames(R, Cache, U, {}, Fix.Refusal);
   if (!Fix.Refusal.empty())
     return Fix;
   Layout L = layoutAt(T, *At, Fixed);
@@ -550,26 +631,22 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   }
   // The units U hosts inherit `implicit none` unless they have rules of
   // their own: they declare their implicitly typed names too.
-  for (const auto &V : R.units()) {
-    bool Hosted = false;
-    for (const FortranUnit *P = V->Host; P && !Hosted; P = P->Host)
-      Hosted = P == &U;
-    if (!Hosted)
-      continue;
+  std::set<std::string> NamesOfU;
+  for (const auto &[Name, Type] : Names)
+    NamesOfU.insert(Name);
+  for (const FortranUnit *V : R.hostedWithin(U)) {
     bool OwnRules = false;
-    for (const FortranUnit *P = V.get(); P != &U && !OwnRules; P = P->Host)
-      OwnRules = hasImplicitRules(R, *P);
+    for (const FortranUnit *P = V; P != &U && !OwnRules; P = P->Host)
+      OwnRules = Cache.rules(*P);
     if (OwnRules)
       continue;
-    std::set<std::string> Known;
+    std::vector<const std::set<std::string> *> Known;
     for (const FortranUnit *P = V->Host; P; P = P->Host) {
-      std::set<std::string> T2 = typedNames(R, *P);
-      Known.insert(T2.begin(), T2.end());
+      Known.push_back(&Cache.typed(*P));
       if (P == &U)
-        for (const auto &[Name, Type] : Names)
-          Known.insert(Name);
+        Known.push_back(&NamesOfU);
     }
-    std::map<std::string, std::string> Inner = implicitNames(R, *V, Known, Fix.Refusal);
+    std::map<std::string, std::string> Inner = implicitNames(R, Cache, *V, Known, Fix.Refusal);
     if (!Fix.Refusal.empty())
       return Fix;
     if (Inner.empty())
@@ -587,7 +664,7 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   }
   // The syntax tree holds the branches of the command's macros only: the
   // declarations must hold for the other branches too.
-  Fix.Refusal = conditionalImplicitObstacle(R, T, U, Declaring);
+  Fix.Refusal = conditionalImplicitObstacle(R, Cache, T, U, Declaring);
   if (!Fix.Refusal.empty()) {
     Fix.Notes.clear();
     return Fix;

@@ -7,6 +7,7 @@
 
 #include "model/Message.h"
 #include "model/Scope.h"
+#include "model/SourceTexts.h"
 
 #include <memory>
 #include <optional>
@@ -65,6 +66,10 @@ struct ZQOpaqueAnalysis {
   std::vector<ZQOpaqueAnalyzedSection> Sections;
   ZQOpaqueScopeInsight Insight;
   std::vector<ZQOpaqueMessage> Messages;
+  /// The texts of the files of the loop's unit while the visit is in it:
+  /// code generated for the loop then reads its file from there, not from
+  /// the disk for every loop. Expired afterwards.
+  std::weak_ptr<zq::SourceTexts> Texts;
 };
 
 struct ZQOpaqueAnalysisConfig {

@@ -553,6 +553,7 @@ private:
     // The list of checks may have changed since the workers started.
     bool WithChecks = reportsChecks();
     Ahead = Found && Found->WithChecks == WithChecks ? Found : nullptr;
+    Texts = std::make_shared<SourceTexts>();
     std::vector<UnitCheck> Checks;
     if (Ahead)
       Checks = Ahead->Checks;
@@ -579,6 +580,7 @@ private:
       D.exit(ZQEvent_Function, F.get());
     }
     Ahead = nullptr;
+    Texts = std::make_shared<SourceTexts>();
   }
 
   bool reportsChecks() const { return Request.Checks && !Request.Checks->Ids.empty(); }
@@ -626,7 +628,8 @@ private:
         Known = &It->second;
     }
     std::shared_ptr<ZQOpaqueAnalysis> Analysis =
-        Known ? Known->Analysis : findLoop(Config, false).Analysis;
+        Known ? Known->Analysis : findLoop(Config, false, *Texts).Analysis;
+    Analysis->Texts = Texts;
     if (D.enter(ZQEvent_Analysis, Analysis.get())) {
       for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
         if (!D.enter(ZQEvent_AnalyzedSection, &Section))
@@ -643,7 +646,7 @@ private:
     const LoopChecks *Checks = Known && Ahead->WithChecks ? &Known->Checks : nullptr;
     LoopChecks Here;
     if (!Checks) {
-      Here = checksOfLoop(*Loop, Analysis);
+      Here = checksOfLoop(*Loop, Analysis, *Texts);
       Checks = &Here;
     }
     for (const std::shared_ptr<ZQOpaqueCheck> &C : *Checks) {
@@ -662,6 +665,8 @@ private:
   std::set<std::string> FailedProviders;
   std::unique_ptr<InputPreparation> Workers;
   const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
+  // The files that unit's checks and generated code read.
+  std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();
   std::vector<size_t> FirstTask; // by selected configuration
 };
 

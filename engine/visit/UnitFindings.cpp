@@ -15,34 +15,35 @@ std::vector<UnitCheck> checksOfUnit(const TranslationUnit &Unit, const ZQOpaqueI
   return Checks;
 }
 
-LoopChecks checksOfLoop(const ScopeNode &Loop, const std::shared_ptr<ZQOpaqueAnalysis> &Analysis) {
-  LoopChecks Checks = loopChecks(Loop, *Analysis);
+LoopChecks checksOfLoop(const ScopeNode &Loop, const std::shared_ptr<ZQOpaqueAnalysis> &Analysis,
+                        SourceTexts &Texts) {
+  LoopChecks Checks = loopChecks(Loop, *Analysis, Texts);
   for (const std::shared_ptr<ZQOpaqueCheck> &C : Checks)
     if (!C->LoopAnalysis)
       C->LoopAnalysis = Analysis;
   return Checks;
 }
 
-LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks) {
+LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks, SourceTexts &Texts) {
   LoopFindings Out;
   Out.Analysis = analyzeLoop(Config);
   if (WithChecks)
-    Out.Checks = checksOfLoop(*Config.Loop, Out.Analysis);
+    Out.Checks = checksOfLoop(*Config.Loop, Out.Analysis, Texts);
   return Out;
 }
 
 namespace {
 
-void findLoops(const ScopeRef &Node, bool WithChecks, UnitFindings &Out) {
+void findLoops(const ScopeRef &Node, bool WithChecks, SourceTexts &Texts, UnitFindings &Out) {
   if (!Node)
     return;
   if (Node->IsLoop) {
     ZQOpaqueAnalysisConfig Config;
     Config.Loop = Node;
-    Out.Loops.emplace(Node.get(), findLoop(Config, WithChecks));
+    Out.Loops.emplace(Node.get(), findLoop(Config, WithChecks, Texts));
   }
   for (const ScopeRef &Child : Node->Children)
-    findLoops(Child, WithChecks, Out);
+    findLoops(Child, WithChecks, Texts, Out);
 }
 
 } // namespace
@@ -53,8 +54,9 @@ UnitFindings findUnit(const TranslationUnit &Unit, const ZQOpaqueInvocation &Inv
   Out.WithChecks = WithChecks;
   if (WithChecks)
     Out.Checks = checksOfUnit(Unit, Inv);
+  SourceTexts Texts;
   for (const auto &F : Unit.Functions)
-    findLoops(F->Body, WithChecks, Out);
+    findLoops(F->Body, WithChecks, Texts, Out);
   return Out;
 }
 

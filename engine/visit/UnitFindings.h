@@ -37,11 +37,13 @@ struct UnitFindings {
 /// The checks of a unit in the order its events deliver them.
 std::vector<UnitCheck> checksOfUnit(const TranslationUnit &Unit, const ZQOpaqueInvocation &Inv);
 
-/// The checks of a loop after its analysis, each pointing back at it.
-LoopChecks checksOfLoop(const ScopeNode &Loop, const std::shared_ptr<ZQOpaqueAnalysis> &Analysis);
+/// The checks of a loop after its analysis, each pointing back at it; Texts
+/// holds the files of the loop's unit read so far.
+LoopChecks checksOfLoop(const ScopeNode &Loop, const std::shared_ptr<ZQOpaqueAnalysis> &Analysis,
+                        SourceTexts &Texts);
 
 /// A loop's analysis for the given configuration, and its checks when asked.
-LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks);
+LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks, SourceTexts &Texts);
 
 /// Everything the events of the unit report. Reads only the unit and the
 /// invocation: safe on any thread that has the unit to itself.

@@ -6,6 +6,7 @@
 #ifndef ZQ_FRONTEND_FORTRAN_SOURCEMAP_H
 #define ZQ_FRONTEND_FORTRAN_SOURCEMAP_H
 
+#include "model/LineTable.h"
 #include "model/Position.h"
 
 #include <cstdint>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace zq {
-
-/// Line and column of offsets in one text.
-class LineTable {
-public:
-  explicit LineTable(std::string_view Text);
-  /// 1-based line and byte column of an offset.
-  std::pair<unsigned, unsigned> lineAndColumn(uint64_t Offset) const;
-
-private:
-  std::vector<uint64_t> Starts;
-};
 
 /// Offsets of a rewritten text against the text it was made from: a sorted
 /// list of (rewritten offset, original offset) points, each starting a run
