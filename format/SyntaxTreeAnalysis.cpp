@@ -195,6 +195,8 @@ public:
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Leaf) {
       checkError(Node);
+      if (Type == "&")
+        checkContinuation(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -413,12 +415,39 @@ private:
     Result.depthChanges.push_back({Begin, Depth});
   }
 
+  /// An error node, a missing token, or a leaf with a missing token among
+  /// its hidden parts (a name made of a keyword pattern that the parse
+  /// inserted, which has no text).
   void checkError(TSNode Node) {
-    if (!ts_node_is_error(Node) && !ts_node_is_missing(Node))
+    if (!ts_node_is_error(Node) && !ts_node_is_missing(Node) &&
+        !(ts_node_child_count(Node) == 0 && ts_node_has_error(Node)))
       return;
     auto [Begin, End] = getNodeByteRange(Node);
     Result.syntaxErrors.push_back(
         {Begin, End, SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// The continuation marks come in pairs: the "&" that ends a line, then
+  /// the start of the continued line (a leading "&", or an empty token).
+  /// A line that goes on after its "&" is no continued line; conditions of
+  /// preprocessor lines, whose "&&" the grammar reads as such a pair, aside.
+  void checkContinuation(TSNode Node) {
+    uint64_t Begin = ts_node_start_byte(Node);
+    StringRef Before = Text.take_front(std::min<uint64_t>(Begin, Text.size()));
+    Before = Before.drop_front(
+        std::min(Before.find_last_of("\r\n") + 1, Before.size()));
+    if (Before.ltrim(" \t").starts_with("#"))
+      return;
+    if (!PendingMark) {
+      PendingMark = Node;
+      return;
+    }
+    if (ts_node_start_point(Node).row == ts_node_end_point(*PendingMark).row) {
+      auto [MarkBegin, MarkEnd] = getNodeByteRange(*PendingMark);
+      Result.syntaxErrors.push_back(
+          {MarkBegin, MarkEnd, SyntaxErrorKind::UnexpectedConstruct});
+    }
+    PendingMark.reset();
   }
 
   void visitComment(TSNode Node) {
@@ -446,6 +475,8 @@ private:
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::optional<TSNode> PreviousLeaf;
+  /// The "&" that ended a line, waiting for the start of the next.
+  std::optional<TSNode> PendingMark;
   /// A run of blanks that waits for the leaf after it.
   std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
