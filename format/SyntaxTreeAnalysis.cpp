@@ -368,10 +368,16 @@ private:
     switch (Action) {
     case IndentAction::None:
       break;
-    case IndentAction::OutdentLine:
+    case IndentAction::OutdentLine: {
+      // The statement that opens the clause, its continuation lines
+      // included, stands one level out.
+      uint64_t At = Begin + 1;
+      if (std::optional<TSNode> Eos = findChild(Node, {"end_of_statement"}))
+        At = std::max<uint64_t>(At, ts_node_start_byte(*Eos));
       Changes.push_back({Begin, Depth == 0 ? 0 : Depth - 1});
-      Changes.push_back({Begin + 1, Depth == 0 ? 1 : Depth});
+      Changes.push_back({At, Depth == 0 ? 1 : Depth});
       break;
+    }
     case IndentAction::IndentAfter: {
       ++Depth;
       uint64_t At = Begin + 1;
