@@ -59,6 +59,9 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
                                               const StyleConfig &Style,
                                               FormatMessageStreams &Streams,
                                               const FormatCommandOptions &Options) {
+  // The conversion's own errors stay whatever the parse reads.
+  if (!Converted.seedErrors.empty())
+    return std::nullopt;
   auto CopyOf = [](const ConvertedSource &From) {
     ConvertedSource Copy;
     Copy.undoEdits = From.undoEdits;
