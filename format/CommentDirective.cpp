@@ -29,7 +29,8 @@ bool restAccepts(StringRef Prefix, StringRef Rest, bool FreeForm) {
       Field.size() == 3 && llvm::all_of(Field, [](char C) {
         return isBlank(C) || isDigit(C);
       });
-  if (Rest.size() == 3)
+  // A line that ends within the label field has no column 6.
+  if (Rest.size() <= 3)
     return AllBlank;
   char Mark = Rest[3];
   if (LabelField && (isBlank(Mark) || Mark == '0'))

@@ -622,6 +622,13 @@ private:
     std::string Statement = Parts.statement.str();
     std::string Overflow = Parts.overflow.str();
     bool Continued = isContinued(Index);
+    // A continuation line with no statement line before it continues
+    // nothing.
+    if (isContinuation(Line) && !SeenCodeLine)
+      Result.seedErrors.push_back(
+          {LineStart, LineStart + Line.text.size(),
+           SyntaxErrorKind::UnexpectedConstruct});
+    SeenCodeLine = true;
     bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
     // A comment that runs on past the limit is a comment under any line
     // length; only code there asks which length the file was written for.
@@ -763,6 +770,7 @@ private:
   std::string Output;
   uint64_t LineStart = 0;
   std::optional<uint64_t> ProtectedBegin;
+  bool SeenCodeLine = false;
 };
 
 /// Scans characters of a statement with the literal rules of fixed-form

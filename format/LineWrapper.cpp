@@ -105,6 +105,7 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
       W.indentWidth = computeIndentationWidth(
           Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
       W.skipContinuationIndent = true;
+      W.indentIsContinuation = true;
     }
   }
   switch (Piece) {
@@ -310,7 +311,7 @@ uint32_t LineWrapper::placeText(EditTransaction &T, uint64_t Begin,
     if (Mode == 1) {
       T.breakLine(Begin, *this);
       startColumn = continuationLineStart(true).size() + 1;
-      skipContinuationIndent = false;
+      skipContinuationIndent = indentIsContinuation;
       Count = 1;
     }
     return Count + placeTextWithBreaks(T, Begin, End, Text, FinalPiece,

@@ -62,6 +62,10 @@ public:
   uint32_t startColumn = 0;
   uint64_t indentWidth = 0;
   bool skipContinuationIndent = false;
+  /// `indentWidth` is already the indentation of every continuation line
+  /// (a fixed-form statement's, from its nesting depth): lines broken
+  /// later get no more.
+  bool indentIsContinuation = false;
   llvm::SmallString<12> prefix;
   const StyleConfig *style = nullptr;
 

@@ -5,6 +5,7 @@
 #include "format/FormatMessageStreams.h"
 #include "format/ParseDriver.h"
 #include "format/RuleContext.h"
+#include "format/StatementRepair.h"
 
 #include "llvm/Support/ErrorHandling.h"
 
@@ -34,6 +35,104 @@ void addConversionEdits(Editor &Result, ConvertedSource &Converted,
   }
 }
 
+/// The comments that the conversion made of preprocessor directives.
+SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
+  SmallVector<uint64_t, 4> Comments;
+  for (const TextEdit &Edit : UndoEdits)
+    if (Edit.kind == EditKind::UndoCommentedPreprocessorDirective)
+      Comments.push_back(Edit.begin);
+  return Comments;
+}
+
+/// The parses a fixed-form file with syntax errors gets at most: each tries
+/// one repair of a statement.
+constexpr unsigned MaxRepairParses = 12;
+
+/// The parse of the converted fixed-form text \p First, whose statements
+/// with syntax errors are read once their insignificant blanks are joined
+/// or a token split over a continuation line is whole. Statement by
+/// statement, a repair is kept when the statement then parses; the repaired
+/// statements are written as they stand in the source and never formatted.
+/// None when some error remains.
+std::optional<Editor> parseRepairedStatements(const Editor &First,
+                                              const ConvertedSource &Converted,
+                                              const StyleConfig &Style,
+                                              FormatMessageStreams &Streams,
+                                              const FormatCommandOptions &Options) {
+  // The conversion's own errors stay whatever the parse reads.
+  if (!Converted.seedErrors.empty())
+    return std::nullopt;
+  auto CopyOf = [](const ConvertedSource &From) {
+    ConvertedSource Copy;
+    Copy.undoEdits = From.undoEdits;
+    Copy.seedErrors = From.seedErrors;
+    Copy.lineMappings = From.lineMappings;
+    Copy.protectedRanges = From.protectedRanges;
+    return Copy;
+  };
+  std::string Text = First.getText().str();
+  std::string Name = First.getBufferName().str();
+  ConvertedSource Work = CopyOf(Converted);
+  std::vector<SyntaxError> Errors(First.getAnalysis().syntaxErrors.begin(),
+                                  First.getAnalysis().syntaxErrors.end());
+  SmallVector<uint64_t, 2> Repaired;
+  std::optional<Editor> Best;
+  unsigned Budget = MaxRepairParses;
+  while (!Errors.empty()) {
+    if (llvm::any_of(Errors, [](const SyntaxError &E) {
+          return E.kind != SyntaxErrorKind::UnexpectedConstruct;
+        }))
+      return std::nullopt;
+    uint64_t At = llvm::min_element(Errors, [](const SyntaxError &A,
+                                               const SyntaxError &B) {
+                    return A.begin < B.begin;
+                  })->begin;
+    uint64_t StatementBegin = findConvertedStatement(Text, At).begin;
+    bool Progress = false;
+    for (const StatementRepair &Repair : findStatementRepairs(Text, At)) {
+      if (Budget == 0)
+        return std::nullopt;
+      std::string Candidate = Text;
+      ConvertedSource Try = CopyOf(Work);
+      if (!applyStatementRepair(Candidate, Try, Repair))
+        continue;
+      --Budget;
+      std::optional<Editor> Parsed = parseAndBuildEditor(
+          {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style,
+          Streams, Options.ranges, convertedComments(Try.undoEdits),
+          Try.seedErrors);
+      if (!Parsed)
+        return std::nullopt;
+      const auto &NewErrors = Parsed->getAnalysis().syntaxErrors;
+      uint64_t StatementEnd =
+          findConvertedStatement(Candidate, StatementBegin).end;
+      if (llvm::any_of(NewErrors, [&](const SyntaxError &E) {
+            return E.begin <= StatementEnd;
+          }))
+        continue;
+      Text = std::move(Candidate);
+      Work = std::move(Try);
+      Errors.assign(NewErrors.begin(), NewErrors.end());
+      Repaired.push_back(StatementBegin);
+      Best.reset();
+      Best.emplace(std::move(*Parsed));
+      Progress = true;
+      break;
+    }
+    if (!Progress)
+      return std::nullopt;
+  }
+  // The statement keeps its text; its first line may still be indented.
+  for (uint64_t Begin : Repaired) {
+    ByteRange Statement = findConvertedStatement(Text, Begin);
+    size_t First = Text.find_first_not_of(" \t", Statement.begin);
+    Statement.begin = std::min<uint64_t>(First, Statement.end);
+    Work.protectedRanges.push_back(Statement);
+  }
+  addConversionEdits(*Best, Work, Style);
+  return Best;
+}
+
 /// The conversion path: the text is converted, parsed, and given the undo
 /// edits that bring the written text back to the source layout. A file
 /// with syntax errors is parsed again unconverted, with the errors mapped
@@ -60,10 +159,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
            "length of the source file\n";
     return std::nullopt;
   }
-  SmallVector<uint64_t, 4> ConvertedComments;
-  for (const TextEdit &Edit : Converted.undoEdits)
-    if (Edit.kind == EditKind::UndoCommentedPreprocessorDirective)
-      ConvertedComments.push_back(Edit.begin);
+  SmallVector<uint64_t, 4> ConvertedComments =
+      convertedComments(Converted.undoEdits);
 
   auto CannotFormat = [&] {
     LockedMessageStream(Streams).error()
@@ -79,6 +176,10 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
+    if (Conversion.fixedForm)
+      if (std::optional<Editor> Repaired = parseRepairedStatements(
+              *Result, Converted, Style, Streams, Options))
+        return Repaired;
     SmallVector<SyntaxError, 4> Mapped;
     for (const SyntaxError &Error : Analysis.syntaxErrors) {
       uint64_t Begin = mapConvertedOffset(Error.begin, Converted.lineMappings);

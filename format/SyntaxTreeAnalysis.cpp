@@ -196,6 +196,8 @@ public:
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Leaf) {
       checkError(Node);
+      if (Type == "&")
+        checkContinuation(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -368,10 +370,16 @@ private:
     switch (Action) {
     case IndentAction::None:
       break;
-    case IndentAction::OutdentLine:
+    case IndentAction::OutdentLine: {
+      // The statement that opens the clause, its continuation lines
+      // included, stands one level out.
+      uint64_t At = Begin + 1;
+      if (std::optional<TSNode> Eos = findChild(Node, {"end_of_statement"}))
+        At = std::max<uint64_t>(At, ts_node_start_byte(*Eos));
       Changes.push_back({Begin, Depth == 0 ? 0 : Depth - 1});
-      Changes.push_back({Begin + 1, Depth == 0 ? 1 : Depth});
+      Changes.push_back({At, Depth == 0 ? 1 : Depth});
       break;
+    }
     case IndentAction::IndentAfter: {
       ++Depth;
       uint64_t At = Begin + 1;
@@ -415,12 +423,39 @@ private:
     Result.depthChanges.push_back({Begin, Depth});
   }
 
+  /// An error node, a missing token, or a leaf with a missing token among
+  /// its hidden parts (a name made of a keyword pattern that the parse
+  /// inserted, which has no text).
   void checkError(TSNode Node) {
-    if (!ts_node_is_error(Node) && !ts_node_is_missing(Node))
+    if (!ts_node_is_error(Node) && !ts_node_is_missing(Node) &&
+        !(ts_node_child_count(Node) == 0 && ts_node_has_error(Node)))
       return;
     auto [Begin, End] = getNodeByteRange(Node);
     Result.syntaxErrors.push_back(
         {Begin, End, SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// The continuation marks come in pairs: the "&" that ends a line, then
+  /// the start of the continued line (a leading "&", or an empty token).
+  /// A line that goes on after its "&" is no continued line; conditions of
+  /// preprocessor lines, whose "&&" the grammar reads as such a pair, aside.
+  void checkContinuation(TSNode Node) {
+    uint64_t Begin = ts_node_start_byte(Node);
+    StringRef Before = Text.take_front(std::min<uint64_t>(Begin, Text.size()));
+    Before = Before.drop_front(
+        std::min(Before.find_last_of("\r\n") + 1, Before.size()));
+    if (Before.ltrim(" \t").starts_with("#"))
+      return;
+    if (!PendingMark) {
+      PendingMark = Node;
+      return;
+    }
+    if (ts_node_start_point(Node).row == ts_node_end_point(*PendingMark).row) {
+      auto [MarkBegin, MarkEnd] = getNodeByteRange(*PendingMark);
+      Result.syntaxErrors.push_back(
+          {MarkBegin, MarkEnd, SyntaxErrorKind::UnexpectedConstruct});
+    }
+    PendingMark.reset();
   }
 
   void visitComment(TSNode Node) {
@@ -448,6 +483,8 @@ private:
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::optional<TSNode> PreviousLeaf;
+  /// The "&" that ended a line, waiting for the start of the next.
+  std::optional<TSNode> PendingMark;
   /// A run of blanks that waits for the leaf after it.
   std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
@@ -456,6 +493,32 @@ private:
 };
 
 } // namespace
+
+/// The grammar skips a line break that follows a vertical tab or form feed,
+/// so the code line before it runs on into the next line, where compilers
+/// end the statement: formatting would join what the user keeps apart. Such
+/// a break after code (not inside a comment or literal) is a syntax error.
+void checkJoinedLines(TSNode Root, StringRef Text, SyntaxTreeAnalysis &Result) {
+  for (size_t At = Text.find_first_of("\v\f"); At != StringRef::npos;
+       At = Text.find_first_of("\v\f", At + 1)) {
+    StringRef After = Text.drop_front(At).ltrim(" \t\v\f");
+    if (!After.starts_with("\n") && !After.starts_with("\r\n"))
+      continue;
+    StringRef Before = Text.take_front(At);
+    Before = Before.drop_front(
+        std::min(Before.find_last_of("\r\n") + 1, Before.size()));
+    if (Before.trim(" \t\v\f").empty())
+      continue;
+    TSNode Node = ts_node_descendant_for_byte_range(Root, At, At + 1);
+    StringRef Type = ts_node_is_null(Node) ? "" : ts_node_type(Node);
+    if (isOneOf(Type, {"comment", "string_literal", "hollerith_constant",
+                       "preproc_arg", "multiline_preproc_comment"}))
+      continue;
+    Result.syntaxErrors.push_back(
+        {At, At + 1, SyntaxErrorKind::UnexpectedConstruct});
+    return;
+  }
+}
 
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      StringRef Text,
@@ -482,6 +545,7 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
       Kinds[Kept++] = Kinds[I];
   }
   Kinds.resize(Kept);
+  checkJoinedLines(ts_tree_root_node(Tree), Text, Result);
   return Result;
 }
 

@@ -196,6 +196,8 @@ TEST(CommentDirective, BuiltInPrefixes) {
       {"c$    x", false, "$"},            {"c$   x", false, "$"},
       {"!$12  x = 1", false, "$"},        {"c$12x", false, nullptr},
       {"cdir$ ivdep", false, "dir$"},     {"c$omp parallel", true, nullptr},
+      // Lines that end inside the sentinel's label field.
+      {"C$cD", false, nullptr},           {"c$1", false, nullptr},
   };
   for (const DirectiveCase &C : Cases) {
     std::optional<DirectiveMatch> Match =

@@ -1,0 +1,52 @@
+// Fixed-form statements that the grammar reads only once the blanks that
+// fixed form ignores are gone ("program lammps to cfg", "fout ierr") or once
+// a token split over a continuation line is whole again (". " at the end of
+// one line, "AND." on the next). The repairs rewrite the converted text that
+// is parsed; undo edits bring the written text back to the source.
+#ifndef TALVO_FORMAT_STATEMENTREPAIR_H
+#define TALVO_FORMAT_STATEMENTREPAIR_H
+
+#include "format/FixedFormConversion.h"
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <string>
+#include <vector>
+
+namespace talvo::format {
+
+/// [begin, end) of the converted text becomes `text`.
+struct TextRewrite {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  std::string text;
+};
+
+using StatementRepair = llvm::SmallVector<TextRewrite, 4>;
+
+/// The lines of the converted fixed-form statement around \p Offset, its
+/// continuation lines included: from the start of its first line to the end
+/// of its last line's text (the line end left out).
+ByteRange findConvertedStatement(llvm::StringRef Text, uint64_t Offset);
+
+/// The repairs to try, in order, on the statement with a syntax error at
+/// \p ErrorOffset of the converted text \p Text: a token fragment at the end
+/// of a line moved to the start of the continuation line, then the blanks
+/// between names or numbers joined, nearest to the error first. None for
+/// a statement that holds character literals, Hollerith constants or FORMAT
+/// descriptors, whose blanks may be data.
+std::vector<StatementRepair> findStatementRepairs(llvm::StringRef Text,
+                                                  uint64_t ErrorOffset);
+
+/// Applies \p Repair (rewrites in text order, none overlapping) to \p Text
+/// and moves the offsets of \p Converted's undo edits, line mappings,
+/// protected ranges and seed errors with it; each rewrite gets an undo edit.
+/// False, with nothing changed, when an undo edit overlaps a rewrite.
+bool applyStatementRepair(std::string &Text, ConvertedSource &Converted,
+                          llvm::ArrayRef<TextRewrite> Repair);
+
+} // namespace talvo::format
+
+#endif
