@@ -59,7 +59,7 @@ public:
     size_t Word = Text.find_first_not_of(' ', After);
     // Only a word on the same line is joined or separated: a continuation,
     // a comment or a semicolon after END is left alone.
-    if (Word == StringRef::npos || !isAlpha(Text[Word]) && Text[Word] != '\t')
+    if (Word == StringRef::npos || (!isAlpha(Text[Word]) && Text[Word] != '\t'))
       return;
     bool Separated = Text[After] == ' ';
     if (Wanted == EndSeparationStyle::Separated && !Separated) {
