@@ -21,7 +21,7 @@ public:
   ErrorOr<std::unique_ptr<vfs::File>>
   openFileForRead(const Twine &Path) override {
     std::string Name = Path.str();
-    if (Error E = checkRegularFile(Name, SettingsFileSizeLimit)) {
+    if (Error E = checkRegularFile(Name, ResponseFileSizeLimit)) {
       auto [EC, Message] = takeFileError(std::move(E));
       if (Refused.empty()) {
         Refused = Name;

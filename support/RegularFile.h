@@ -32,9 +32,13 @@
 
 namespace talvo {
 
-/// Size limit of files of words and settings: response files, the analyzer
+/// Size limit of files of settings: the analyzer
 /// configuration, the formatter's style file.
 inline constexpr uint64_t SettingsFileSizeLimit = uint64_t(64) << 20;
+
+/// Size limit of a response file: some half a million words, which the
+/// compiler front end holds in well under a gigabyte.
+inline constexpr uint64_t ResponseFileSizeLimit = uint64_t(4) << 20;
 
 /// Size limit of files of data: compilation databases and source files.
 inline constexpr uint64_t DataFileSizeLimit = uint64_t(1) << 30;

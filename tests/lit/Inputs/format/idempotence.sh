@@ -45,13 +45,18 @@ for input in "$@"; do
 done
 # The dumps of the inputs gfortran accepts.
 mkdir -p "$work/dumps"
-for f in "$work"/free/* "$work"/fixed/*; do
-  [ -e "$f" ] || continue
+dump_input() { # <input>
   # A fragment without an END statement is no program gfortran accepts.
-  grep -qiE '^[[:space:]0-9]*end' "$f" || continue
-  dump "$f" > "$work/dumps/$(basename "$f")" ||
-    rm "$work/dumps/$(basename "$f")"
-done
+  grep -qiE '^[[:space:]0-9]*end' "$1" || return 0
+  dump "$1" > "$work/dumps/$(basename "$1")" ||
+    rm "$work/dumps/$(basename "$1")"
+}
+export -f dump dump_input
+export work
+# Many inputs: gfortran reads them on every core.
+for f in "$work"/free/* "$work"/fixed/*; do
+  [ -e "$f" ] && printf '%s\0' "$f"
+done | xargs -0 -r -n 16 -P "$(nproc)" bash -c 'for f; do dump_input "$f"; done' _
 
 # One style over one form: the findings, then a line of counts.
 check() { # <form> <style index> <style>
