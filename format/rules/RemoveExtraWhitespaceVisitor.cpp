@@ -40,7 +40,8 @@ public:
     while (End != StringRef::npos) {
       uint64_t Next = End + lineEndLength(Text, End);
       std::optional<uint64_t> Last = lastSolidBefore(End);
-      if (Last && !isLineEnd(Text[*Last])) {
+      if (Last && !isLineEnd(Text[*Last]) &&
+          !holdsOnlyRemovedSemicolons(LineStart, End)) {
         closeRunAtContent(LineStart);
       } else {
         Run.push_back({End, Next});
@@ -55,7 +56,8 @@ public:
     // A last line with content but no line end closes the run before it
     // like any other line with content.
     std::optional<uint64_t> Last = lastSolidBefore(N);
-    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last]))
+    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last]) &&
+        !holdsOnlyRemovedSemicolons(LineStart, N))
       closeRunAtContent(LineStart);
     adjustEmptyLineRun(N);
     removeTrailingWhitespace(Last, N);
@@ -68,6 +70,19 @@ private:
     adjustEmptyLineRun(RunStart.value_or(LineStart));
     Run.clear();
     RunStart.reset();
+  }
+
+  /// The line from \p Begin to \p End holds nothing but semicolons (and
+  /// blanks), which the semicolon rule removes: it counts as an empty line,
+  /// so that one run gives the empty lines the next run would.
+  bool holdsOnlyRemovedSemicolons(uint64_t Begin, uint64_t End) const {
+    if (!Style.RemoveSemicolons ||
+        Style.Language == StyleLanguage::FortranFixedForm)
+      return false;
+    StringRef Line = Text.slice(Begin, End).trim(" \t\v\f");
+    return !Line.empty() &&
+           Line.find_first_not_of(" \t;") == StringRef::npos &&
+           mayEdit(Begin, End);
   }
 
   std::optional<uint64_t> lastSolidBefore(uint64_t Offset) const {
@@ -133,8 +148,11 @@ private:
     if (Style.EnsureNewlineAtEOF && N > 0 && Offset == N &&
         !isLineEnd(Text.back())) {
       std::optional<uint64_t> LastSolid = lastSolidBefore(N);
+      size_t LastLineEnd = Text.find_last_of("\r\n");
+      uint64_t LastLine = LastLineEnd == StringRef::npos ? 0 : LastLineEnd + 1;
       bool BlankLastLine = Style.RemoveTrailingWhitespace &&
-                           (!LastSolid || isLineEnd(Text[*LastSolid]));
+                           (!LastSolid || isLineEnd(Text[*LastSolid]) ||
+                            holdsOnlyRemovedSemicolons(LastLine, N));
       if (!BlankLastLine)
         return insertEmptyLines(N, 1);
     }
