@@ -520,6 +520,30 @@ void checkJoinedLines(TSNode Root, StringRef Text, SyntaxTreeAnalysis &Result) {
   }
 }
 
+/// A free-form file whose first code line starts with "&" continues no
+/// statement (compilers reject it, or warn when the "&" stands alone): the
+/// line would be indented as a continuation by one run and not by the next.
+void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
+                              SyntaxTreeAnalysis &Result) {
+  if (Style.Language == StyleLanguage::FortranFixedForm)
+    return;
+  uint64_t LineStart = 0;
+  while (LineStart < Text.size()) {
+    size_t LineEnd = std::min(Text.find_first_of("\r\n", LineStart), Text.size());
+    StringRef Line = Text.slice(LineStart, LineEnd);
+    size_t First = Line.find_first_not_of(" \t\v\f");
+    if (First != StringRef::npos) {
+      if (Line[First] == '&')
+        Result.syntaxErrors.push_back({LineStart + First, LineStart + First + 1,
+                                       SyntaxErrorKind::UnexpectedConstruct});
+      // Comment and directive lines come before the first code line.
+      if (Line[First] != '!' && Line[First] != '#')
+        return;
+    }
+    LineStart = LineEnd + 1;
+  }
+}
+
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      StringRef Text,
                                      ArrayRef<uint64_t> ConvertedComments,
@@ -546,6 +570,7 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   }
   Kinds.resize(Kept);
   checkJoinedLines(ts_tree_root_node(Tree), Text, Result);
+  checkLeadingContinuation(Text, Style, Result);
   return Result;
 }
 
