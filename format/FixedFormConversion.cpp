@@ -111,20 +111,6 @@ size_t skipDigits(StringRef Code, size_t I) {
   return I;
 }
 
-/// Code that may hold a Hollerith constant (a count, "H", then any
-/// characters): its blanks may be data.
-bool mayHoldHollerith(StringRef Code) {
-  for (size_t I = 0, N = Code.size(); I < N; ++I) {
-    if (!isDigit(Code[I]) || (I > 0 && isWordChar(Code[I - 1])))
-      continue;
-    size_t End = skipBlanks(Code, skipDigits(Code, I));
-    if (End < N && (Code[End] == 'H' || Code[End] == 'h'))
-      return true;
-    I = End - 1;
-  }
-  return false;
-}
-
 /// The blank runs to drop from the token that starts at the "." at \p Dot,
 /// as [begin, end) pairs: blanks inside a dotted operator (". OR.") and
 /// before or inside the exponent of a real literal ("1. D0", "1.0 E- 3").
@@ -799,6 +785,18 @@ bool scanLiterals(StringRef Text, Callback OnBang) {
 }
 
 } // namespace
+
+bool mayHoldHollerith(StringRef Code) {
+  for (size_t I = 0, N = Code.size(); I < N; ++I) {
+    if (!isDigit(Code[I]) || (I > 0 && isWordChar(Code[I - 1])))
+      continue;
+    size_t End = skipBlanks(Code, skipDigits(Code, I));
+    if (End < N && (Code[End] == 'H' || Code[End] == 'h'))
+      return true;
+    I = End - 1;
+  }
+  return false;
+}
 
 ConversionOptions ConversionOptions::fromStyle(const StyleConfig &Style) {
   ConversionOptions Options;

@@ -122,6 +122,9 @@ findStatementLines(llvm::StringRef Text, uint32_t Line,
 std::optional<size_t> findInlineComment(llvm::StringRef Text);
 /// A character literal is still open at the end of \p Text.
 bool endsInOpenString(llvm::StringRef Text);
+/// Code that may hold a Hollerith constant (a count, "H", then any
+/// characters): its blanks may be data.
+bool mayHoldHollerith(llvm::StringRef Code);
 
 /// \p Text without the blanks that end its statement lines, where they
 /// are insignificant: lines inside a character literal or a Hollerith

@@ -111,22 +111,6 @@ std::pair<uint64_t, uint64_t> codeOf(StringRef Text, const Line &L) {
   return {L.begin + 6, L.begin + 6 + Field.size()};
 }
 
-/// A count followed by "H": the code may hold a Hollerith constant.
-bool mayHoldHollerith(StringRef Code) {
-  for (size_t I = 0, N = Code.size(); I < N; ++I) {
-    if (!isDigit(Code[I]) || (I > 0 && isWordChar(Code[I - 1])))
-      continue;
-    size_t End = I;
-    while (End < N && (isDigit(Code[End]) || Code[End] == ' ' ||
-                       Code[End] == '\t'))
-      ++End;
-    if (End < N && (Code[End] == 'H' || Code[End] == 'h'))
-      return true;
-    I = End;
-  }
-  return false;
-}
-
 /// Shifts the offsets of the converted text by the rewrites. A begin
 /// moves past an insertion at its place; an end before it stays.
 class OffsetShift {
