@@ -35,6 +35,10 @@ public:
 
     const Editor &TheEditor = Context.editor;
     auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
+    // A token that a rule before removes (the ";" of a line of nothing
+    // else) leaves the line to the next one.
+    if (isRemoved(TheEditor, Leaf))
+      return;
     uint32_t Line = TheEditor.getPosition(LeafBegin).line;
     uint64_t LineStart = TheEditor.getLineStart(Line);
     if (!isLineInScope(TheEditor, LineStart) || LineStart < NextLineStart)
@@ -55,6 +59,9 @@ public:
     TSNode First = Candidate;
     while (ts_node_child_count(First) > 0)
       First = ts_node_child(First, 0);
+    // Removed tokens before it leave the leaf first on its line.
+    if (isRemoved(TheEditor, First))
+      First = Leaf;
     auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
     if (isAlignedUseItem(FirstBegin, Context)) {
       NextLineStart = TheEditor.getLineStart(Line + 1);
@@ -75,6 +82,12 @@ public:
   }
 
 private:
+  static bool isRemoved(const Editor &TheEditor, TSNode Leaf) {
+    auto [Begin, End] = getNodeByteRange(Leaf);
+    return End > Begin && isByteRemoved(TheEditor, Begin) &&
+           isByteRemoved(TheEditor, End - 1);
+  }
+
   /// Lines of a use statement's item list laid out one item per line are
   /// aligned to its first item by the alignment rule.
   static bool isAlignedUseItem(uint64_t Offset, const RuleContext &Context) {

@@ -40,8 +40,12 @@ public:
     while (End != StringRef::npos) {
       uint64_t Next = End + lineEndLength(Text, End);
       std::optional<uint64_t> Last = lastSolidBefore(End);
-      if (Last && !isLineEnd(Text[*Last]) &&
-          !holdsOnlyRemovedSemicolons(LineStart, End)) {
+      bool Empty = !Last || isLineEnd(Text[*Last]);
+      if (!Empty && holdsOnlyRemovedSemicolons(LineStart, End)) {
+        Empty = true;
+        Last = lastSolidBefore(LineStart);
+      }
+      if (!Empty) {
         closeRunAtContent(LineStart);
       } else {
         Run.push_back({End, Next});
@@ -56,9 +60,12 @@ public:
     // A last line with content but no line end closes the run before it
     // like any other line with content.
     std::optional<uint64_t> Last = lastSolidBefore(N);
-    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last]) &&
-        !holdsOnlyRemovedSemicolons(LineStart, N))
-      closeRunAtContent(LineStart);
+    if (Last && *Last >= LineStart && !isLineEnd(Text[*Last])) {
+      if (holdsOnlyRemovedSemicolons(LineStart, N))
+        Last = lastSolidBefore(LineStart);
+      else
+        closeRunAtContent(LineStart);
+    }
     adjustEmptyLineRun(N);
     removeTrailingWhitespace(Last, N);
   }
@@ -74,14 +81,14 @@ private:
 
   /// The line from \p Begin to \p End holds nothing but semicolons (and
   /// blanks), which the semicolon rule removes: it counts as an empty line,
-  /// so that one run gives the empty lines the next run would.
+  /// blanks and all, so that one run gives the empty lines the next run
+  /// would.
   bool holdsOnlyRemovedSemicolons(uint64_t Begin, uint64_t End) const {
-    if (!Style.RemoveSemicolons ||
-        Style.Language == StyleLanguage::FortranFixedForm)
+    if (!Style.RemoveSemicolons)
       return false;
     StringRef Line = Text.slice(Begin, End).trim(" \t\v\f");
     return !Line.empty() &&
-           Line.find_first_not_of(" \t;") == StringRef::npos &&
+           Line.find_first_not_of(" \t\v\f;") == StringRef::npos &&
            mayEdit(Begin, End);
   }
 

@@ -13,7 +13,10 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+bool isLineBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
+}
+bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
 
 bool isStatementEnd(TSNode Node) {
   StringRef Type = getNodeType(Node);
@@ -36,20 +39,70 @@ public:
       return split(Semicolon, *Prev, *Next, Context);
     if (!TheEditor.getStyle().RemoveSemicolons)
       return;
-    auto [Begin, End] = getNodeByteRange(Semicolon);
-    EditTransaction Transaction(TheEditor, EditKind::RemovingSemicolon,
-                                TheEditor.getPosition(Begin));
-    removeBlanksBefore(Begin, Transaction);
-    Transaction.remove(Begin, End);
+    remove(Semicolon, TheEditor);
   }
 
 private:
+  /// Removes a semicolon that separates nothing. One that starts its line
+  /// (after blanks and other such semicolons) gives its place to what
+  /// follows it, which the indentation rule placed there; the line it
+  /// leaves empty loses its blanks too.
+  static void remove(TSNode Semicolon, Editor &TheEditor) {
+    StringRef Text = TheEditor.getText();
+    auto [Begin, End] = getNodeByteRange(Semicolon);
+    uint64_t LineStart =
+        TheEditor.getLineStart(TheEditor.getPosition(Begin).line);
+    uint64_t After = End;
+    while (After < Text.size() && isLineBlank(Text[After]))
+      ++After;
+    bool Leading = Text.slice(LineStart, Begin)
+                       .find_first_not_of(" \t\v\f;") == StringRef::npos;
+    bool RestEmpty = After >= Text.size() || isLineEnd(Text[After]);
+    bool Fixed =
+        TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm;
+    // A tab-formatted line left without a statement is the comment or
+    // blank line it has become: the tab stood for the statement's columns.
+    if (Fixed && Leading &&
+        (RestEmpty || Text.slice(After, Text.size()).starts_with("!")))
+      dropTabLayout(TheEditor, LineStart);
+    EditTransaction Transaction(TheEditor, EditKind::RemovingSemicolon,
+                                TheEditor.getPosition(Begin));
+    if (Leading && !RestEmpty) {
+      Transaction.remove(Begin, After);
+      return;
+    }
+    // Columns 1 to 6 of a fixed-form statement line stay as they are.
+    removeBlanksBefore(Begin, Transaction,
+                       Fixed && !RestEmpty ? LineStart + 6 : LineStart);
+    Transaction.remove(Begin, Leading ? After : End);
+  }
+
+  /// Withdraws the undo edit that writes a tab-formatted line's tab back
+  /// over columns 1 to 6 of the line starting at \p LineStart.
+  static void dropTabLayout(Editor &TheEditor, uint64_t LineStart) {
+    const EditList &Edits = TheEditor.edits();
+    for (size_t I = Edits.countBeginningBefore(LineStart); I < Edits.size();
+         ++I) {
+      const TextEdit &Edit = Edits[I];
+      if (Edit.begin != LineStart)
+        break;
+      if (Edit.kind == EditKind::UndoFixedFormTranslation &&
+          Edit.end == LineStart + 6 && StringRef(Edit.text).contains('\t')) {
+        TheEditor.removeEdit(TextEdit(Edit));
+        return;
+      }
+    }
+  }
+
   static bool separatesStatements(TSNode Semicolon, std::optional<TSNode> Prev,
                                   std::optional<TSNode> Next) {
     if (!Prev || !Next)
       return false;
     uint32_t Row = ts_node_start_point(Semicolon).row;
-    bool PrevOnLine = ts_node_end_point(*Prev).row == Row;
+    // The line end that ends the statement before ends on this row too.
+    TSPoint PrevEnd = ts_node_end_point(*Prev);
+    bool PrevOnLine = PrevEnd.row == Row &&
+                      (PrevEnd.column > 0 || getNodeType(*Prev) == "&");
     bool NextOnLine = ts_node_start_point(*Next).row == Row;
     if (!PrevOnLine || !NextOnLine || isStatementEnd(*Next))
       return false;
@@ -143,11 +196,12 @@ private:
         .contains('&');
   }
 
-  static void removeBlanksBefore(uint64_t Offset,
-                                 EditTransaction &Transaction) {
+  static void removeBlanksBefore(uint64_t Offset, EditTransaction &Transaction,
+                                 uint64_t Limit = 0) {
     StringRef Text = Transaction.getEditor().getText();
     uint64_t Begin = Offset;
-    while (Begin > 0 && Begin <= Text.size() && isLineBlank(Text[Begin - 1]))
+    while (Begin > Limit && Begin <= Text.size() &&
+           isLineBlank(Text[Begin - 1]))
       --Begin;
     Transaction.remove(Begin, Offset);
   }
