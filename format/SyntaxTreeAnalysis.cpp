@@ -494,32 +494,6 @@ private:
 
 } // namespace
 
-/// The grammar skips a line break that follows a vertical tab or form feed,
-/// so the code line before it runs on into the next line, where compilers
-/// end the statement: formatting would join what the user keeps apart. Such
-/// a break after code (not inside a comment or literal) is a syntax error.
-void checkJoinedLines(TSNode Root, StringRef Text, SyntaxTreeAnalysis &Result) {
-  for (size_t At = Text.find_first_of("\v\f"); At != StringRef::npos;
-       At = Text.find_first_of("\v\f", At + 1)) {
-    StringRef After = Text.drop_front(At).ltrim(" \t\v\f");
-    if (!After.starts_with("\n") && !After.starts_with("\r\n"))
-      continue;
-    StringRef Before = Text.take_front(At);
-    Before = Before.drop_front(
-        std::min(Before.find_last_of("\r\n") + 1, Before.size()));
-    if (Before.trim(" \t\v\f").empty())
-      continue;
-    TSNode Node = ts_node_descendant_for_byte_range(Root, At, At + 1);
-    StringRef Type = ts_node_is_null(Node) ? "" : ts_node_type(Node);
-    if (isOneOf(Type, {"comment", "string_literal", "hollerith_constant",
-                       "preproc_arg", "multiline_preproc_comment"}))
-      continue;
-    Result.syntaxErrors.push_back(
-        {At, At + 1, SyntaxErrorKind::UnexpectedConstruct});
-    return;
-  }
-}
-
 /// A free-form file whose first code line starts with "&" continues no
 /// statement (compilers reject it, or warn when the "&" stands alone): the
 /// line would be indented as a continuation by one run and not by the next.
@@ -569,7 +543,6 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
       Kinds[Kept++] = Kinds[I];
   }
   Kinds.resize(Kept);
-  checkJoinedLines(ts_tree_root_node(Tree), Text, Result);
   checkLeadingContinuation(Text, Style, Result);
   return Result;
 }

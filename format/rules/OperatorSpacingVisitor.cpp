@@ -15,7 +15,9 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+bool isLineBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
+}
 bool isLineEndOrAmpersand(char C) { return C == '\n' || C == '\r' || C == '&'; }
 
 enum class Side { Before, After };

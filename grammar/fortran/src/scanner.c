@@ -240,9 +240,16 @@ static StepResult scan_end_of_statement(FortranScannerState *state,
   return STEP_TOKEN;
 }
 
+static bool is_line_end(int32_t c) { return c == '\n' || c == '\r'; }
+
 // Skips white space up to the next token. A run of blanks on the way is
-// returned as whitespace where that token is valid.
-static StepResult scan_other_space(TSLexer *lexer, const bool *valid) {
+// returned as whitespace where that token is valid. A form feed or vertical
+// tab is skipped alone: the line end, comment or end of text after it still
+// ends the statement where that is valid.
+static StepResult scan_other_space(FortranScannerState *state, TSLexer *lexer,
+                                   const bool *valid) {
+  const bool ends_statement =
+      valid[END_OF_STATEMENT] && !state->in_continuation;
   while (is_space(lexer->lookahead)) {
     if (valid[WHITESPACE] && is_blank(lexer->lookahead)) {
       consume_blanks(lexer);
@@ -250,8 +257,10 @@ static StepResult scan_other_space(TSLexer *lexer, const bool *valid) {
       lexer->result_symbol = WHITESPACE;
       return STEP_TOKEN;
     }
+    if (ends_statement && is_line_end(lexer->lookahead)) break;
     skip(lexer);
   }
+  if (ends_statement) return scan_end_of_statement(state, lexer);
   return STEP_NEXT;
 }
 
@@ -456,7 +465,7 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
       (step = scan_end_of_statement(state, lexer)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
-  if ((step = scan_other_space(lexer, valid)) != STEP_NEXT)
+  if ((step = scan_other_space(state, lexer, valid)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
   // The first character of a continued line: a leading "&" there is taken,

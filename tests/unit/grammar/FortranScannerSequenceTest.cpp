@@ -93,7 +93,7 @@ const std::vector<SequenceCase> &sequenceCases() {
         {6, End, token(Amp, 7, 7)}}},
       {"FormFeedBeforeBreak",
        "x = 1\f\ny\n",
-       {{5, End, NoToken}, {8, End, token(Eos, 8, 9)}}},
+       {{5, End, token(Eos, 6, 7)}, {8, End, token(Eos, 8, 9)}}},
       // #if A && B: the first "&" is the operator, the second an extra.
       {"PreprocessorAnd",
        "#if A && B",

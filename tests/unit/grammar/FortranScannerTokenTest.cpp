@@ -38,8 +38,14 @@ const std::vector<TokenCase> &tokenCases() {
       {"EndAtEndOfInputWhileContinued", "", End, token(Eos, 0, 0), true},
       {"NoEndWhileContinued", "\n  x", End, token(Ws, 1, 3), true, true},
       {"LineBreakSkippedWhereNoEnd", "\n  b", Operand, token(Ws, 1, 3)},
-      {"FormFeedTakesLineBreakAlong", "\f\nx", End, NoToken},
-      {"VerticalTabThenBlanks", "\v\n  x", End, token(Ws, 2, 4)},
+      // A form feed or vertical tab is skipped alone: the line end after it
+      // still ends the statement.
+      {"FormFeedThenLineEnd", "\f\nx", End, token(Eos, 1, 2)},
+      {"VerticalTabThenLineEnd", "\v\n  x", End, token(Eos, 1, 2)},
+      {"VerticalTabThenEndOfInput", "\v", End, token(Eos, 1, 1)},
+      {"VerticalTabThenBlanks", "\v  x", End, token(Ws, 1, 3)},
+      {"FormFeedLineBreakSkippedWhereNoEnd", "\f\n  b", Operand,
+       token(Ws, 2, 4)},
 
       // Continuation marks.
       {"TrailingMarkStartsContinuation", "&\n  b", Operand, token(Amp, 0, 1),
