@@ -215,6 +215,8 @@ public:
       visitPreprocessorConstruct(Node);
     else if (isNameType(Type))
       visitName(Node);
+    else if (Type == "statement_label" && ts_node_is_named(Node))
+      checkLabel(Node);
     if (Type == "comment") {
       visitComment(Node);
     } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
@@ -433,6 +435,21 @@ private:
     auto [Begin, End] = getNodeByteRange(Node);
     Result.syntaxErrors.push_back(
         {Begin, End, SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// A statement label is one to five digits, not all zero; in fixed form
+  /// it stands in columns 1 to 5.
+  void checkLabel(TSNode Node) {
+    StringRef Label = textOf(Node);
+    bool Valid = !Label.empty() && Label.size() <= 5 &&
+                 Label.find_first_not_of('0') != StringRef::npos;
+    if (Style.Language == StyleLanguage::FortranFixedForm &&
+        ts_node_end_point(Node).column > 5)
+      Valid = false;
+    if (!Valid)
+      Result.syntaxErrors.push_back(
+          {ts_node_start_byte(Node), ts_node_end_byte(Node),
+           SyntaxErrorKind::UnexpectedConstruct});
   }
 
   /// The continuation marks come in pairs: the "&" that ends a line, then

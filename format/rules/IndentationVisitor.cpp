@@ -56,9 +56,16 @@ public:
         break;
       Candidate = Ancestor;
     }
+    // Its first token: the blanks before it are no token (they open the
+    // text when nothing precedes the first statement).
     TSNode First = Candidate;
-    while (ts_node_child_count(First) > 0)
-      First = ts_node_child(First, 0);
+    while (uint32_t Count = ts_node_child_count(First)) {
+      uint32_t I = 0;
+      while (I + 1 < Count &&
+             getNodeType(ts_node_child(First, I)) == "whitespace")
+        ++I;
+      First = ts_node_child(First, I);
+    }
     // Removed tokens before it leave the leaf first on its line.
     if (isRemoved(TheEditor, First))
       First = Leaf;
