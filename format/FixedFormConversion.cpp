@@ -593,6 +593,14 @@ private:
     const SourceLine &Line = Lines.lines[Index];
     bool Debug = Line.kind == SourceLineKind::Debug;
     StringRef Layout = Line.layout;
+    // Columns 1 to 5 hold a label, digits and blanks, after the "D" of a
+    // debug line: a statement that starts there is none.
+    StringRef LabelField = Layout.take_front(5).drop_front(Debug ? 1 : 0);
+    if (!llvm::all_of(LabelField,
+                      [](char C) { return isDigit(C) || isBlank(C); }))
+      Result.seedErrors.push_back(
+          {LineStart, LineStart + std::min<size_t>(Layout.size(), 5),
+           SyntaxErrorKind::UnexpectedConstruct});
     if (Layout.size() < 6) {
       // Nothing but a label field: no statement to move.
       if (Debug) {

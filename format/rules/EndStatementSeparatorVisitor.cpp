@@ -56,12 +56,13 @@ public:
     // A bare END (or "END;") has no word to join or separate.
     if (Text.drop_front(After).trim(" \t\n\v\f\r;").empty())
       return;
-    size_t Word = Text.find_first_not_of(' ', After);
+    size_t Word = Text.find_first_not_of(" \t", After);
     // Only a word on the same line is joined or separated: a continuation,
     // a comment or a semicolon after END is left alone.
-    if (Word == StringRef::npos || (!isAlpha(Text[Word]) && Text[Word] != '\t'))
+    if (Word == StringRef::npos || !isAlpha(Text[Word]))
       return;
-    bool Separated = Text[After] == ' ';
+    // Blanks of any kind separate; the whitespace rule makes them one.
+    bool Separated = Word > After;
     if (Wanted == EndSeparationStyle::Separated && !Separated) {
       EditTransaction(Context.editor, EditKind::EndStatementSeparation,
                       Context.editor.getPosition(Start))

@@ -14,7 +14,9 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) { return C == ' ' || C == '\t'; }
+bool isLineBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
+}
 
 class IndentationVisitor final : public RuleVisitor {
 public:
