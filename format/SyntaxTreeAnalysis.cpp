@@ -189,7 +189,20 @@ public:
   Analyzer(StringRef Text, const StyleConfig &Style,
            ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
-        Result(Result) {}
+        Result(Result) {
+    // A line ends at "\n", "\r\n", "\n\r" or a lone "\r", as for the
+    // written text; the tree counts rows at "\n" alone.
+    LineStarts.push_back(0);
+    for (size_t I = 0, N = Text.size(); I < N; ++I) {
+      char C = Text[I];
+      if (C != '\n' && C != '\r')
+        continue;
+      if (I + 1 < N && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
+          Text[I + 1] != C)
+        ++I;
+      LineStarts.push_back(I + 1);
+    }
+  }
 
   void enter(TSNode Node) {
     StringRef Type = getNodeType(Node);
@@ -252,6 +265,17 @@ private:
     return {Begin, End};
   }
 
+  size_t lineOf(uint64_t Offset) const {
+    return llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
+  }
+  uint64_t columnOf(uint64_t Offset) const {
+    return Offset - LineStarts[lineOf(Offset)];
+  }
+  size_t startLine(TSNode Node) const {
+    return lineOf(ts_node_start_byte(Node));
+  }
+  size_t endLine(TSNode Node) const { return lineOf(ts_node_end_byte(Node)); }
+
   StringRef textOf(TSNode Node) const {
     auto [Begin, End] = getNodeByteRange(Node);
     return Text.slice(std::min<uint64_t>(Begin, Text.size()),
@@ -264,7 +288,7 @@ private:
   void classifyWhitespace(TSNode Node) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     const std::optional<TSNode> &Prev = PreviousLeaf;
-    if (!Prev || ts_node_start_point(Node).row > ts_node_start_point(*Prev).row ||
+    if (!Prev || startLine(Node) > startLine(*Prev) ||
         (Fixed && (getNodeType(*Prev) == "&" ||
                    getNodeType(*Prev) == "statement_label"))) {
       Result.whitespaceKinds.push_back(
@@ -277,7 +301,7 @@ private:
   void finishWhitespace(TSNode Node, std::optional<TSNode> Next) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
-    if (Next && ts_node_end_point(*Next).row <= ts_node_end_point(Node).row)
+    if (Next && endLine(*Next) <= endLine(Node))
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
@@ -330,15 +354,15 @@ private:
     uint32_t Count = ts_node_child_count(Node);
     if (Count == 0)
       return;
-    uint32_t Line = ts_node_end_point(ts_node_child(Node, 0)).row;
+    size_t Line = endLine(ts_node_child(Node, 0));
     for (uint32_t I = 1; I < Count; ++I) {
       TSNode Child = ts_node_child(Node, I);
       bool Skip = llvm::any_of(
           Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
-      if (ts_node_start_point(Child).row != Line && !Skip &&
+      if (startLine(Child) != Line && !Skip &&
           getNodeType(Child) != "#endif")
         Result.lineStartRanges.push_back(range(Child));
-      Line = ts_node_end_point(Child).row;
+      Line = endLine(Child);
     }
   }
 
@@ -444,7 +468,7 @@ private:
     bool Valid = !Label.empty() && Label.size() <= 5 &&
                  Label.find_first_not_of('0') != StringRef::npos;
     if (Style.Language == StyleLanguage::FortranFixedForm &&
-        ts_node_end_point(Node).column > 5)
+        columnOf(ts_node_end_byte(Node)) > 5)
       Valid = false;
     if (!Valid)
       Result.syntaxErrors.push_back(
@@ -467,7 +491,7 @@ private:
       PendingMark = Node;
       return;
     }
-    if (ts_node_start_point(Node).row == ts_node_end_point(*PendingMark).row) {
+    if (startLine(Node) == endLine(*PendingMark)) {
       auto [MarkBegin, MarkEnd] = getNodeByteRange(*PendingMark);
       Result.syntaxErrors.push_back(
           {MarkBegin, MarkEnd, SyntaxErrorKind::UnexpectedConstruct});
@@ -499,6 +523,7 @@ private:
   SyntaxTreeAnalysis &Result;
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
+  std::vector<uint64_t> LineStarts;
   std::optional<TSNode> PreviousLeaf;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;

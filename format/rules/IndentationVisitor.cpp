@@ -45,6 +45,14 @@ public:
     uint64_t LineStart = TheEditor.getLineStart(Line);
     if (!isLineInScope(TheEditor, LineStart) || LineStart < NextLineStart)
       return;
+    // An empty token (the continuation mark at the end of the text, after a
+    // comment line) starts no line that has text before it.
+    if (LeafBegin == LeafEnd &&
+        !TheEditor.getText()
+             .slice(LineStart, LeafBegin)
+             .trim(" \t\v\f")
+             .empty())
+      return;
 
     // The first token of the line: the first leaf of the outermost
     // ancestor that will start on the leaf's line.

@@ -35,9 +35,14 @@ public:
     Editor &TheEditor = Context.editor;
     std::optional<TSNode> Prev = findPrevNonWhitespaceLeaf(Semicolon);
     std::optional<TSNode> Next = findNextNonWhitespaceLeaf(Semicolon);
-    if (separatesStatements(Semicolon, Prev, Next))
+    if (separatesStatements(TheEditor, Semicolon, Prev, Next))
       return split(Semicolon, *Prev, *Next, Context);
     if (!TheEditor.getStyle().RemoveSemicolons)
+      return;
+    // Without it, the continuation mark after it would start its line.
+    if (Next && getNodeType(*Next) == "&" &&
+        ts_node_end_byte(*Next) > ts_node_start_byte(*Next) &&
+        !isOffsetDeleted(TheEditor, ts_node_start_byte(*Next)))
       return;
     remove(Semicolon, TheEditor);
   }
@@ -94,16 +99,19 @@ private:
     }
   }
 
-  static bool separatesStatements(TSNode Semicolon, std::optional<TSNode> Prev,
+  /// Lines are those of the written text, which a lone "\r" ends too.
+  static bool separatesStatements(const Editor &TheEditor, TSNode Semicolon,
+                                  std::optional<TSNode> Prev,
                                   std::optional<TSNode> Next) {
     if (!Prev || !Next)
       return false;
-    uint32_t Row = ts_node_start_point(Semicolon).row;
-    // The line end that ends the statement before ends on this row too.
-    TSPoint PrevEnd = ts_node_end_point(*Prev);
-    bool PrevOnLine = PrevEnd.row == Row &&
-                      (PrevEnd.column > 0 || getNodeType(*Prev) == "&");
-    bool NextOnLine = ts_node_start_point(*Next).row == Row;
+    uint32_t Line = TheEditor.getPosition(ts_node_start_byte(Semicolon)).line;
+    // The line end that ends the statement before ends on this line too.
+    TextPosition PrevEnd = TheEditor.getPosition(ts_node_end_byte(*Prev));
+    bool PrevOnLine = PrevEnd.line == Line &&
+                      (PrevEnd.column > 1 || getNodeType(*Prev) == "&");
+    bool NextOnLine =
+        TheEditor.getPosition(ts_node_start_byte(*Next)).line == Line;
     if (!PrevOnLine || !NextOnLine || isStatementEnd(*Next))
       return false;
     std::optional<TSNode> Before = Prev;
