@@ -303,15 +303,27 @@ uint32_t LineWrapper::placeText(EditTransaction &T, uint64_t Begin,
   // next run would.
   if (llvm::all_of(Text, [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }))
     return Plain();
+  // Code longer than a continuation line moves whole and stays too long:
+  // the grammar reads no name or other token continued on the next line.
   if (kind == LineWrapperKind::Preprocessor ||
       kind == LineWrapperKind::Comment ||
       kind == LineWrapperKind::Directive ||
-      Text.size() > continuationWidth(FinalPiece)) {
+      (kind != LineWrapperKind::Code &&
+       Text.size() > continuationWidth(FinalPiece))) {
     uint32_t Count = 0;
-    if (Mode == 1) {
+    // A literal of which nothing fits beside its quote goes to the next
+    // line whole before it is split: its first piece would be empty.
+    bool NothingFits = kind == LineWrapperKind::String &&
+                       availableWidth(false) <= prefix.size();
+    size_t EditsBefore = T.getEditor().edits().size();
+    if (Mode == 1 || NothingFits)
       T.breakLine(Begin, *this);
+    if (Mode == 1 ||
+        (NothingFits && T.getEditor().edits().size() != EditsBefore)) {
       startColumn = continuationLineStart(true).size() + 1;
-      skipContinuationIndent = indentIsContinuation;
+      // The lines broken later are continuation lines like this one: on a
+      // line that continues already, none gets more indentation.
+      skipContinuationIndent |= indentIsContinuation;
       Count = 1;
     }
     return Count + placeTextWithBreaks(T, Begin, End, Text, FinalPiece,

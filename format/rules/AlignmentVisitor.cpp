@@ -302,10 +302,13 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   if (How != Keep) {
     EditTransaction T(W, EditKind::ContinuationLine,
                       E.getPosition(Begin));
-    // A literal is never split inside.
+    // A literal is never split inside, nor is a name or another code
+    // token: the grammar reads no token continued on the next line.
     std::optional<LineWrapper> Wrapper;
-    if (How == BreakBefore || !isLiteralNodeType(Type))
-      Wrapper = LineWrapper::create(classifyWrapPiece(Type), Text, Begin,
+    PieceKind Piece = classifyWrapPiece(Type);
+    if (How == BreakBefore ||
+        (!isLiteralNodeType(Type) && Piece != PieceKind::Code))
+      Wrapper = LineWrapper::create(Piece, Text, Begin,
                                     W,
                                     How == BreakBefore ? S.alignmentColumn
                                                        : std::nullopt);
