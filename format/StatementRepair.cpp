@@ -95,7 +95,8 @@ SmallVector<Line, 4> statementLines(StringRef Text, uint64_t Offset) {
   return Lines;
 }
 
-bool isWordChar(char C) { return isAlnum(C) || C == '_'; }
+/// A character of a name or number; names take "$" as the grammar does.
+bool isWordChar(char C) { return isAlnum(C) || C == '_' || C == '$'; }
 
 /// The statement field of a converted line: from column 7 up to an inline
 /// comment, without the blanks and the continuation "&" that end it.
