@@ -104,6 +104,13 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
                        Edit.kind == EditKind::ContinuationLine);
       if (GivesWay) {
         Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
+        // A removal that holds the new one keeps its range: both want
+        // those bytes gone.
+        if (Stored.text.empty() && Edit.text.empty() &&
+            Stored.begin <= Edit.begin && Edit.end <= Stored.end) {
+          Edit.begin = Stored.begin;
+          Edit.end = Stored.end;
+        }
         Stored = std::move(Edit);
       } else {
         Stored.issues.append(Edit.issues.begin(), Edit.issues.end());

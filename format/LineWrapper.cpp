@@ -441,6 +441,9 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     }
     ++Count;
     T.breakLine(Offset, *this);
+    // The text goes on after the continuation line's start: a later break
+    // is never one at the start of the text, which needs no closer.
+    startColumn = continuationLineStart(false).size() + 1;
     D = continuationWidth(false);
     if (Text.size() <= D)
       break;
