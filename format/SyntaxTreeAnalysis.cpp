@@ -211,6 +211,8 @@ public:
       checkError(Node);
       if (Type == "&")
         checkContinuation(Node);
+      else if (Type.starts_with("#") || Type == "preproc_directive")
+        checkDirectiveLine(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -474,6 +476,28 @@ private:
       Result.syntaxErrors.push_back(
           {ts_node_start_byte(Node), ts_node_end_byte(Node),
            SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// A directive stands on lines of its own: it starts its line, and a
+  /// line end (a lone "\r" too) ends it unless a "\" continues it.
+  void checkDirectiveLine(TSNode Word) {
+    uint64_t Begin = ts_node_start_byte(Word);
+    size_t Line = lineOf(Begin);
+    bool Valid = Text.slice(LineStarts[Line], Begin).trim(" \t\v\f").empty();
+    if (Valid && !Ancestors.empty() &&
+        isOneOf(getNodeType(Ancestors.back()),
+                {"preproc_include", "preproc_def", "preproc_function_def",
+                 "preproc_call"})) {
+      StringRef Directive = textOf(Ancestors.back()).rtrim("\r\n");
+      size_t Last = lineOf(Begin + Directive.size());
+      for (size_t L = Line + 1; L <= Last && Valid; ++L)
+        Valid = Text.slice(LineStarts[L - 1], LineStarts[L])
+                    .rtrim("\r\n")
+                    .ends_with("\\");
+    }
+    if (!Valid)
+      Result.syntaxErrors.push_back({Begin, ts_node_end_byte(Word),
+                                     SyntaxErrorKind::UnexpectedConstruct});
   }
 
   /// The continuation marks come in pairs: the "&" that ends a line, then
