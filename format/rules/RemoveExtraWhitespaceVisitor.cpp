@@ -87,9 +87,17 @@ private:
     if (!Style.RemoveSemicolons)
       return false;
     StringRef Line = Text.slice(Begin, End).trim(" \t\v\f");
-    return !Line.empty() &&
-           Line.find_first_not_of(" \t\v\f;") == StringRef::npos &&
-           mayEdit(Begin, End);
+    if (Line.empty() ||
+        Line.find_first_not_of(" \t\v\f;") != StringRef::npos ||
+        !mayEdit(Begin, End))
+      return false;
+    // A semicolon that a continued line starts with stays (the semicolon
+    // rule keeps it next to the continuation mark).
+    uint64_t First = Line.data() - Text.data();
+    TSNode Semicolon = ts_node_descendant_for_byte_range(
+        ts_tree_root_node(TheEditor.getTree()), First, First + 1);
+    std::optional<TSNode> Prev = findPrevNonWhitespaceLeaf(Semicolon);
+    return !Prev || getNodeType(*Prev) != "&";
   }
 
   std::optional<uint64_t> lastSolidBefore(uint64_t Offset) const {

@@ -39,10 +39,13 @@ public:
       return split(Semicolon, *Prev, *Next, Context);
     if (!TheEditor.getStyle().RemoveSemicolons)
       return;
-    // Without it, the continuation mark after it would start its line.
+    // Without it, the continuation mark after it would start its line, or
+    // the one before it would continue the statement into nothing.
     if (Next && getNodeType(*Next) == "&" &&
         ts_node_end_byte(*Next) > ts_node_start_byte(*Next) &&
         !isOffsetDeleted(TheEditor, ts_node_start_byte(*Next)))
+      return;
+    if (Prev && getNodeType(*Prev) == "&" && isContinued(*Prev, Context))
       return;
     remove(Semicolon, TheEditor);
   }
