@@ -7,7 +7,10 @@
 #include "format/RuleContext.h"
 #include "format/StatementRepair.h"
 
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/Support/ErrorHandling.h"
+
+#include <map>
 
 using namespace llvm;
 
@@ -44,16 +47,45 @@ SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
   return Comments;
 }
 
-/// The parses a fixed-form file with syntax errors gets at most: each tries
-/// one repair of a statement.
+/// The rounds of parses that repair the statements of a fixed-form file
+/// at most: each tries one more repair of every statement that still has
+/// a syntax error.
 constexpr unsigned MaxRepairParses = 12;
 
+/// The line starts of a text.
+std::vector<uint64_t> lineStarts(StringRef Text) {
+  std::vector<uint64_t> Starts{0};
+  for (size_t At = Text.find('\n'); At != StringRef::npos;
+       At = Text.find('\n', At + 1))
+    Starts.push_back(At + 1);
+  return Starts;
+}
+
+/// The 0-based line of \p Offset.
+uint32_t lineOf(ArrayRef<uint64_t> Starts, uint64_t Offset) {
+  return uint32_t(llvm::upper_bound(Starts, Offset) - Starts.begin() - 1);
+}
+
+/// A statement with a syntax error, named by its first line (repairs
+/// never add or remove a line): where the error was found before any of
+/// its repairs, and the repair to try next.
+struct RepairedStatement {
+  uint32_t errorLine = 0;
+  uint64_t errorColumn = 0;
+  size_t next = 0;
+  /// The statement parses with the repair before `next`; none when it
+  /// parses as it stands.
+  bool done = false;
+  bool changed = false;
+};
+
 /// The parse of the converted fixed-form text \p First, whose statements
-/// with syntax errors are read once their insignificant blanks are joined
-/// or a token split over a continuation line is whole. Statement by
-/// statement, a repair is kept when the statement then parses; the repaired
-/// statements are written as they stand in the source and never formatted.
-/// None when some error remains.
+/// with syntax errors are read once a token split over a continuation line
+/// is whole or their insignificant blanks are joined. Each parse tries the
+/// next repair of every statement that still has an error; a repair is kept
+/// when its statement then parses. The repaired statements are written as
+/// they stand in the source and never formatted. None when some error
+/// remains.
 std::optional<Editor> parseRepairedStatements(const Editor &First,
                                               const ConvertedSource &Converted,
                                               const StyleConfig &Style,
@@ -73,61 +105,134 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
   std::string Text = First.getText().str();
   std::string Name = First.getBufferName().str();
   ConvertedSource Work = CopyOf(Converted);
-  std::vector<SyntaxError> Errors(First.getAnalysis().syntaxErrors.begin(),
-                                  First.getAnalysis().syntaxErrors.end());
-  SmallVector<uint64_t, 2> Repaired;
+  std::vector<uint64_t> Starts = lineStarts(Text);
+  // By first line.
+  std::map<uint32_t, RepairedStatement> Statements;
+  // Adds the statements of \p Errors (offsets of \p In, which has the
+  // lines of Text) that have not been seen; false for an error that no
+  // repair can take away.
+  auto AddStatements = [&](ArrayRef<SyntaxError> Errors, StringRef In,
+                           ArrayRef<uint64_t> InStarts) {
+    for (const SyntaxError &Error : Errors) {
+      if (Error.kind != SyntaxErrorKind::UnexpectedConstruct)
+        return false;
+      uint32_t Line = lineOf(InStarts, Error.begin);
+      uint32_t Begin =
+          lineOf(InStarts, findConvertedStatement(In, Error.begin).begin);
+      auto [It, New] = Statements.try_emplace(Begin);
+      if (New) {
+        It->second.errorLine = Line;
+        It->second.errorColumn = Error.begin - InStarts[Line];
+      } else if (It->second.done) {
+        // A statement read before reads differently now.
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!AddStatements(First.getAnalysis().syntaxErrors, Text, Starts))
+    return std::nullopt;
+
   std::optional<Editor> Best;
-  unsigned Budget = MaxRepairParses;
-  while (!Errors.empty()) {
-    if (llvm::any_of(Errors, [](const SyntaxError &E) {
-          return E.kind != SyntaxErrorKind::UnexpectedConstruct;
-        }))
+  for (unsigned Round = 0;; ++Round) {
+    if (Round == MaxRepairParses)
       return std::nullopt;
-    uint64_t At = llvm::min_element(Errors, [](const SyntaxError &A,
-                                               const SyntaxError &B) {
-                    return A.begin < B.begin;
-                  })->begin;
-    uint64_t StatementBegin = findConvertedStatement(Text, At).begin;
-    bool Progress = false;
-    for (const StatementRepair &Repair : findStatementRepairs(Text, At)) {
-      if (Budget == 0)
-        return std::nullopt;
-      std::string Candidate = Text;
-      ConvertedSource Try = CopyOf(Work);
-      if (!applyStatementRepair(Candidate, Try, Repair))
+    // The next repair of every statement that still has an error; after
+    // the last one, the statement as it stands.
+    UndoEditIndex Undos(Work.undoEdits);
+    std::vector<TextRewrite> Rewrites;
+    SmallVector<uint32_t, 16> Tried;
+    for (auto &[Begin, Statement] : Statements) {
+      if (Statement.done)
         continue;
-      --Budget;
-      std::optional<Editor> Parsed = parseAndBuildEditor(
-          {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style,
-          Streams, Options.ranges, convertedComments(Try.undoEdits),
-          Try.seedErrors);
-      if (!Parsed)
+      std::vector<StatementRepair> Repairs = findStatementRepairs(
+          Text, Starts[Statement.errorLine] + Statement.errorColumn);
+      while (Statement.next < Repairs.size() &&
+             Undos.overlaps(Repairs[Statement.next]))
+        ++Statement.next;
+      if (Statement.next > Repairs.size())
         return std::nullopt;
-      const auto &NewErrors = Parsed->getAnalysis().syntaxErrors;
-      uint64_t StatementEnd =
-          findConvertedStatement(Candidate, StatementBegin).end;
-      if (llvm::any_of(NewErrors, [&](const SyntaxError &E) {
-            return E.begin <= StatementEnd;
-          }))
+      if (Statement.next < Repairs.size())
+        llvm::append_range(Rewrites, Repairs[Statement.next]);
+      Tried.push_back(Begin);
+    }
+    llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
+      return A.begin < B.begin;
+    });
+    std::string Candidate = Text;
+    ConvertedSource Try = CopyOf(Work);
+    if (!applyStatementRepair(Candidate, Try, Rewrites))
+      return std::nullopt;
+    std::optional<Editor> Parsed = parseAndBuildEditor(
+        {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style, Streams,
+        Options.ranges, convertedComments(Try.undoEdits), Try.seedErrors);
+    if (!Parsed)
+      return std::nullopt;
+    const auto &Errors = Parsed->getAnalysis().syntaxErrors;
+    std::vector<uint64_t> CandidateStarts = lineStarts(Candidate);
+    DenseSet<uint32_t> Failed;
+    for (const SyntaxError &Error : Errors)
+      Failed.insert(lineOf(CandidateStarts,
+                           findConvertedStatement(Candidate, Error.begin).begin));
+    // Each tried statement keeps its repair when it parses, and tries its
+    // next one otherwise.
+    std::vector<TextRewrite> Kept;
+    for (uint32_t Begin : Tried) {
+      RepairedStatement &Statement = Statements[Begin];
+      if (Failed.contains(Begin)) {
+        ++Statement.next;
         continue;
+      }
+      Statement.done = true;
+      std::vector<StatementRepair> Repairs = findStatementRepairs(
+          Text, Starts[Statement.errorLine] + Statement.errorColumn);
+      if (Statement.next < Repairs.size()) {
+        Statement.changed = true;
+        llvm::append_range(Kept, Repairs[Statement.next]);
+      }
+    }
+    if (Kept.size() == Rewrites.size()) {
       Text = std::move(Candidate);
       Work = std::move(Try);
-      Errors.assign(NewErrors.begin(), NewErrors.end());
-      Repaired.push_back(StatementBegin);
-      Best.reset();
-      Best.emplace(std::move(*Parsed));
-      Progress = true;
-      break;
+      Starts = std::move(CandidateStarts);
+      if (!AddStatements(Errors, Text, Starts))
+        return std::nullopt;
+      if (Errors.empty()) {
+        Best.emplace(std::move(*Parsed));
+        break;
+      }
+      continue;
     }
-    if (!Progress)
+    // Statements whose repair failed read as before: the errors of the
+    // other statements are those of the text with the kept repairs.
+    llvm::sort(Kept, [](const TextRewrite &A, const TextRewrite &B) {
+      return A.begin < B.begin;
+    });
+    if (!applyStatementRepair(Text, Work, Kept))
       return std::nullopt;
+    Starts = lineStarts(Text);
+    for (const SyntaxError &Error : Errors) {
+      uint32_t Begin = lineOf(
+          CandidateStarts, findConvertedStatement(Candidate, Error.begin).begin);
+      auto It = Statements.find(Begin);
+      if (It != Statements.end() && !It->second.done)
+        continue;
+      // An error outside the tried statements.
+      SyntaxError Moved = Error;
+      uint32_t Line = lineOf(CandidateStarts, Error.begin);
+      Moved.begin = Starts[Line] + (Error.begin - CandidateStarts[Line]);
+      if (!AddStatements(Moved, Text, Starts))
+        return std::nullopt;
+    }
   }
   // The statement keeps its text; its first line may still be indented.
-  for (uint64_t Begin : Repaired) {
-    ByteRange Statement = findConvertedStatement(Text, Begin);
-    size_t First = Text.find_first_not_of(" \t", Statement.begin);
-    Statement.begin = std::min<uint64_t>(First, Statement.end);
-    Work.protectedRanges.push_back(Statement);
+  for (auto &[Begin, Statement] : Statements) {
+    if (!Statement.changed)
+      continue;
+    ByteRange Range = findConvertedStatement(Text, Starts[Begin]);
+    size_t FirstChar = Text.find_first_not_of(" \t", Range.begin);
+    Range.begin = std::min<uint64_t>(FirstChar, Range.end);
+    Work.protectedRanges.push_back(Range);
   }
   addConversionEdits(*Best, Work, Style);
   return Best;
