@@ -413,7 +413,7 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
 std::optional<std::string> renderFormattedSource(
     Editor &TheEditor, StringRef Path, StringRef Source,
     FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
-    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
+    std::vector<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
   std::string Formatted;
   raw_string_ostream OS(Formatted);
   Fixed = writeFormattedOutput(TheEditor, OS);
@@ -429,18 +429,18 @@ std::optional<std::string> renderFormattedSource(
     if (Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
         TheEditor.getAnalysis().syntaxErrors.empty())
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
-    if (std::optional<uint32_t> Line =
-            findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
+    std::vector<uint32_t> Lines =
+        findLinesBeyondColumnLimit(Formatted, Source, Conversion);
+    if (!Lines.empty()) {
+      std::vector<uint32_t> Original = findOriginalLines(TheEditor, Lines);
       if (BeyondLimit) {
-        *BeyondLimit = findStatementLines(
-            Source, findOriginalLine(TheEditor, *Line), Conversion);
+        *BeyondLimit = findStatementLines(Source, Original, Conversion);
         return std::nullopt;
       }
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "
-          << Conversion.columnLimit << " on line "
-          << findOriginalLine(TheEditor, *Line) << '\n';
+          << Conversion.columnLimit << " on line " << Original.front() << '\n';
       return std::nullopt;
     }
   }
