@@ -66,18 +66,70 @@ uint32_t lineOf(ArrayRef<uint64_t> Starts, uint64_t Offset) {
   return uint32_t(llvm::upper_bound(Starts, Offset) - Starts.begin() - 1);
 }
 
+/// What a statement tries in one parse.
+struct Attempt {
+  /// None for the statement as it stands.
+  std::optional<StatementRepair> repair;
+  /// The repair joins blanks.
+  bool joins = false;
+  /// Every repair and the statement as it stands were tried.
+  bool exhausted = false;
+};
+
 /// A statement with a syntax error, named by its first line (repairs
 /// never add or remove a line): where the error was found before any of
-/// its repairs, and the repair to try next.
+/// its repairs, and what it tries next.
 struct RepairedStatement {
   uint32_t errorLine = 0;
   uint64_t errorColumn = 0;
   size_t next = 0;
-  /// The statement parses with the repair before `next`; none when it
-  /// parses as it stands.
+  /// The statement after one whose error stands at its end: the error
+  /// may be this one's, but the statement as it stands comes first.
+  bool neighbour = false;
+  /// The statement parses with the repair it tried last, or as it stands.
   bool done = false;
   bool changed = false;
+
+  /// The attempt that `next` names: the split tokens joined, the statement
+  /// as it stands, the blanks joined, in this order; a neighbour tries
+  /// itself as it stands first.
+  Attempt attempt(ArrayRef<StatementRepair> Repairs) const {
+    size_t Splits = llvm::count_if(
+        Repairs, [](const StatementRepair &R) { return !joinsBlanks(R); });
+    size_t I = next;
+    if (neighbour) {
+      if (I == 0)
+        return {};
+      --I;
+    } else if (I == Splits) {
+      return {};
+    } else if (I > Splits) {
+      --I;
+    }
+    if (I < Splits)
+      return {Repairs[I]};
+    if (I < Repairs.size())
+      return {Repairs[I], true};
+    return {std::nullopt, false, true};
+  }
 };
+
+/// The first lines of the statements that \p Error of the converted text
+/// \p Text (line starts \p Starts) may be in: its own, and the next one for
+/// an error at the end of a statement, where the parse may have found that
+/// the next one does not fit.
+SmallVector<uint32_t, 2> statementsOfError(StringRef Text,
+                                           ArrayRef<uint64_t> Starts,
+                                           const SyntaxError &Error) {
+  ByteRange Statement = findConvertedStatement(Text, Error.begin);
+  SmallVector<uint32_t, 2> Lines{lineOf(Starts, Statement.begin)};
+  if (Error.begin >= Statement.begin &&
+      Text.slice(Error.begin, Statement.end).trim(" \t\r").empty())
+    if (std::optional<uint64_t> Next =
+            findNextConvertedStatement(Text, Error.begin))
+      Lines.push_back(lineOf(Starts, *Next));
+  return Lines;
+}
 
 /// The parse of the converted fixed-form text \p First, whose statements
 /// with syntax errors are read once a token split over a continuation line
@@ -109,23 +161,29 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
   // By first line.
   std::map<uint32_t, RepairedStatement> Statements;
   // Adds the statements of \p Errors (offsets of \p In, which has the
-  // lines of Text) that have not been seen; false for an error that no
-  // repair can take away.
+  // lines of Text and differs from it only in statements being tried)
+  // that have not been seen; false for an error that no repair can take
+  // away.
   auto AddStatements = [&](ArrayRef<SyntaxError> Errors, StringRef In,
                            ArrayRef<uint64_t> InStarts) {
     for (const SyntaxError &Error : Errors) {
       if (Error.kind != SyntaxErrorKind::UnexpectedConstruct)
         return false;
-      uint32_t Line = lineOf(InStarts, Error.begin);
-      uint32_t Begin =
-          lineOf(InStarts, findConvertedStatement(In, Error.begin).begin);
-      auto [It, New] = Statements.try_emplace(Begin);
+      SmallVector<uint32_t, 2> Lines = statementsOfError(In, InStarts, Error);
+      auto [It, New] = Statements.try_emplace(Lines.front());
       if (New) {
-        It->second.errorLine = Line;
-        It->second.errorColumn = Error.begin - InStarts[Line];
+        It->second.errorLine = lineOf(InStarts, Error.begin);
+        It->second.errorColumn = Error.begin - InStarts[It->second.errorLine];
       } else if (It->second.done) {
         // A statement read before reads differently now.
         return false;
+      }
+      if (Lines.size() > 1) {
+        auto [Next, Added] = Statements.try_emplace(Lines.back());
+        if (Added) {
+          Next->second.errorLine = Lines.back();
+          Next->second.neighbour = true;
+        }
       }
     }
     return true;
@@ -137,25 +195,40 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
   for (unsigned Round = 0;; ++Round) {
     if (Round == MaxRepairParses)
       return std::nullopt;
-    // The next repair of every statement that still has an error; after
-    // the last one, the statement as it stands.
+    // Split tokens and statements as they stand are tried together. Joined
+    // blanks are tried once nothing else is left, for the first statement
+    // alone: a statement whose error another one caused may read wrongly
+    // with its blanks joined ("end subroutine s").
     UndoEditIndex Undos(Work.undoEdits);
-    std::vector<TextRewrite> Rewrites;
-    SmallVector<uint32_t, 16> Tried;
+    SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
     for (auto &[Begin, Statement] : Statements) {
       if (Statement.done)
         continue;
       std::vector<StatementRepair> Repairs = findStatementRepairs(
           Text, Starts[Statement.errorLine] + Statement.errorColumn);
-      while (Statement.next < Repairs.size() &&
-             Undos.overlaps(Repairs[Statement.next]))
+      Attempt Next = Statement.attempt(Repairs);
+      while (Next.repair && Undos.overlaps(*Next.repair)) {
         ++Statement.next;
-      if (Statement.next > Repairs.size())
-        return std::nullopt;
-      if (Statement.next < Repairs.size())
-        llvm::append_range(Rewrites, Repairs[Statement.next]);
-      Tried.push_back(Begin);
+        Next = Statement.attempt(Repairs);
+      }
+      Attempts.push_back({Begin, Next});
     }
+    bool Together = llvm::any_of(Attempts, [](const auto &A) {
+      return !A.second.exhausted && !A.second.joins;
+    });
+    std::vector<TextRewrite> Rewrites;
+    SmallVector<std::pair<uint32_t, Attempt>, 16> Tried;
+    for (const auto &[Begin, Next] : Attempts) {
+      if (Next.exhausted || Next.joins == Together ||
+          (Next.joins && !Tried.empty()))
+        continue;
+      if (Next.repair)
+        llvm::append_range(Rewrites, *Next.repair);
+      Tried.push_back({Begin, Next});
+    }
+    // An error that no repair takes away.
+    if (Tried.empty())
+      return std::nullopt;
     llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
       return A.begin < B.begin;
     });
@@ -172,23 +245,21 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     std::vector<uint64_t> CandidateStarts = lineStarts(Candidate);
     DenseSet<uint32_t> Failed;
     for (const SyntaxError &Error : Errors)
-      Failed.insert(lineOf(CandidateStarts,
-                           findConvertedStatement(Candidate, Error.begin).begin));
-    // Each tried statement keeps its repair when it parses, and tries its
-    // next one otherwise.
+      for (uint32_t Line : statementsOfError(Candidate, CandidateStarts, Error))
+        Failed.insert(Line);
+    // A tried statement keeps its repair when it parses, and tries its next
+    // one otherwise; one that waited and parses now needs none.
     std::vector<TextRewrite> Kept;
-    for (uint32_t Begin : Tried) {
+    for (const auto &[Begin, Next] : Attempts)
+      if (!Failed.contains(Begin))
+        Statements[Begin].done = true;
+    for (const auto &[Begin, Next] : Tried) {
       RepairedStatement &Statement = Statements[Begin];
-      if (Failed.contains(Begin)) {
+      if (!Statement.done) {
         ++Statement.next;
-        continue;
-      }
-      Statement.done = true;
-      std::vector<StatementRepair> Repairs = findStatementRepairs(
-          Text, Starts[Statement.errorLine] + Statement.errorColumn);
-      if (Statement.next < Repairs.size()) {
+      } else if (Next.repair) {
         Statement.changed = true;
-        llvm::append_range(Kept, Repairs[Statement.next]);
+        llvm::append_range(Kept, *Next.repair);
       }
     }
     if (Kept.size() == Rewrites.size()) {
@@ -211,19 +282,9 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     if (!applyStatementRepair(Text, Work, Kept))
       return std::nullopt;
     Starts = lineStarts(Text);
-    for (const SyntaxError &Error : Errors) {
-      uint32_t Begin = lineOf(
-          CandidateStarts, findConvertedStatement(Candidate, Error.begin).begin);
-      auto It = Statements.find(Begin);
-      if (It != Statements.end() && !It->second.done)
-        continue;
-      // An error outside the tried statements.
-      SyntaxError Moved = Error;
-      uint32_t Line = lineOf(CandidateStarts, Error.begin);
-      Moved.begin = Starts[Line] + (Error.begin - CandidateStarts[Line]);
-      if (!AddStatements(Moved, Text, Starts))
-        return std::nullopt;
-    }
+    // The lines of the other statements are the same in both texts.
+    if (!AddStatements(Errors, Candidate, CandidateStarts))
+      return std::nullopt;
   }
   // The statement keeps its text; its first line may still be indented.
   for (auto &[Begin, Statement] : Statements) {

@@ -284,6 +284,16 @@ ByteRange findConvertedStatement(StringRef Text, uint64_t Offset) {
   return {Lines.front().begin, Lines.back().end};
 }
 
+std::optional<uint64_t> findNextConvertedStatement(StringRef Text,
+                                                   uint64_t Offset) {
+  SmallVector<Line, 4> Lines = statementLines(Text, Offset);
+  std::optional<Line> Next = nextStatementLine(
+      Text, Lines.empty() ? lineAt(Text, Offset) : Lines.back());
+  if (!Next)
+    return std::nullopt;
+  return Next->begin;
+}
+
 std::vector<StatementRepair> findStatementRepairs(StringRef Text,
                                                   uint64_t ErrorOffset) {
   std::vector<StatementRepair> Repairs;
@@ -405,6 +415,10 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
     Repairs.push_back(std::move(Repair));
   }
   return Repairs;
+}
+
+bool joinsBlanks(ArrayRef<TextRewrite> Repair) {
+  return llvm::all_of(Repair, [](const TextRewrite &R) { return R.text.empty(); });
 }
 
 UndoEditIndex::UndoEditIndex(ArrayRef<TextEdit> UndoEdits) {

@@ -12,6 +12,7 @@
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ using StatementRepair = llvm::SmallVector<TextRewrite, 4>;
 /// continuation lines included: from the start of its first line to the end
 /// of its last line's text (the line end left out).
 ByteRange findConvertedStatement(llvm::StringRef Text, uint64_t Offset);
+
+/// The start of the converted statement after the one around \p Offset;
+/// none at the end of the text.
+std::optional<uint64_t> findNextConvertedStatement(llvm::StringRef Text,
+                                                   uint64_t Offset);
 
 /// The repairs to try, in order, on the statement with a syntax error at
 /// \p ErrorOffset of the converted text \p Text: every token that a line
@@ -57,6 +63,10 @@ private:
   /// Reach[I]: the furthest end of the first I + 1 edits.
   std::vector<uint64_t> Reach;
 };
+
+/// Whether \p Repair joins blanks (rather than a split token): such repairs
+/// come after the others.
+bool joinsBlanks(llvm::ArrayRef<TextRewrite> Repair);
 
 /// Applies \p Repair (rewrites in text order, none overlapping; those of
 /// several statements may go together) to \p Text

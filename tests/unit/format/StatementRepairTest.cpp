@@ -108,6 +108,8 @@ TEST(StatementRepair, LaterRepairs) {
   ASSERT_EQ(Repairs[3].size(), 1u);
   EXPECT_EQ(Repairs[3][0].begin, Text.find("X Y") + 1);
   EXPECT_EQ(Repairs[4].size(), 2u);
+  EXPECT_FALSE(joinsBlanks(Repairs[2]));
+  EXPECT_TRUE(joinsBlanks(Repairs[3]));
 }
 
 TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
@@ -126,6 +128,12 @@ TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
     ASSERT_FALSE(Repairs.empty());
     Together.append(Repairs.front().begin(), Repairs.front().end());
   }
+  // The statement after the first one, comment lines skipped, and none
+  // after the last.
+  EXPECT_EQ(findNextConvertedStatement(Text, Text.find("X")),
+            Text.find("      Y"));
+  EXPECT_EQ(findNextConvertedStatement(Text, 0), Text.find("      X"));
+  EXPECT_EQ(findNextConvertedStatement(Text, Text.find("*2")), std::nullopt);
   UndoEditIndex Undos(Converted.undoEdits);
   EXPECT_FALSE(Undos.overlaps(Together));
   ASSERT_TRUE(applyStatementRepair(Text, Converted, Together));
