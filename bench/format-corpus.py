@@ -11,7 +11,8 @@ Files gfortran does not compile on their own (missing modules or include
 files) get no meaning verdict.
 
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
-           [--per-folder N] [--jobs N] [--report out.csv] FOLDER...
+           [--per-folder N] [--jobs N] [--report out.csv]
+           [--include DIR]... FOLDER...
 
 The per-file results go to --report (CSV) and a summary table to standard
 output. Work happens in a temporary folder; the inputs are only read.
@@ -53,12 +54,14 @@ def collect(folders, per_folder):
     return files
 
 
-def gfortran_command(name, source_dir, fixed_line_length):
+def gfortran_command(name, source_dir, fixed_line_length, includes=()):
     suffix = os.path.splitext(name)[1]
     command = ["gfortran", "-c", "-w", "-std=legacy",
                "-fallow-argument-mismatch", "-fallow-invalid-boz",
                "-fdump-tree-original", "-I", source_dir,
                "-I", os.path.dirname(source_dir), "-o", "out.o"]
+    for folder in includes:
+        command += ["-I", folder]
     if suffix in FIXED_SUFFIXES:
         command.append("-ffixed-form")
         if fixed_line_length:
@@ -86,7 +89,7 @@ def normalize_dump(text):
     return text
 
 
-def compile_dump(folder, name, source_dir, fixed_line_length):
+def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
     """The normalized tree dump of folder/name, or None when it does not
     compile."""
     for old in os.listdir(folder):
@@ -94,7 +97,7 @@ def compile_dump(folder, name, source_dir, fixed_line_length):
             os.remove(os.path.join(folder, old))
     try:
         result = subprocess.run(
-            gfortran_command(name, source_dir, fixed_line_length),
+            gfortran_command(name, source_dir, fixed_line_length, includes),
             cwd=folder, capture_output=True, timeout=300)
     except subprocess.TimeoutExpired:
         return None
@@ -173,7 +176,7 @@ def check_file(args, path):
             return row
         source_dir = os.path.dirname(os.path.abspath(path))
         before = compile_dump(folders["orig"], name, source_dir,
-                              args.fixed_line_length)
+                              args.fixed_line_length, args.include)
         if before is None:
             row["compiles"] = "original does not"
             return row
@@ -181,7 +184,7 @@ def check_file(args, path):
             row["compiles"] = "original does"
             return row
         after = compile_dump(folders["once"], name, source_dir,
-                             args.fixed_line_length)
+                             args.fixed_line_length, args.include)
         if after is None:
             row["compiles"] = "formatted does not"
             return row
@@ -265,10 +268,14 @@ def main():
     parser.add_argument("--work", default=None, help="temporary folder")
     parser.add_argument("--keep-diffs", help="folder for changed dumps")
     parser.add_argument("--no-compile", action="store_true")
+    parser.add_argument("--include", action="append", default=[],
+                        help="a folder gfortran also searches for include "
+                        "files and modules (repeatable)")
     parser.add_argument("--fixed-line-length", type=int, default=0,
                         help="gfortran's fixed line length (default 72)")
     args = parser.parse_args()
     args.talvo = os.path.abspath(args.talvo)
+    args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
     with ThreadPoolExecutor(args.jobs) as pool:
         rows = list(pool.map(lambda p: check_file(args, p), files))

@@ -4,8 +4,11 @@
 
 #include "format/Editor.h"
 
+#include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/Support/raw_ostream.h"
+
+#include <vector>
 
 namespace talvo::format {
 
@@ -19,6 +22,10 @@ llvm::DenseSet<IssueHandle> writeFormattedOutput(Editor &Editor,
 /// edited text comes from: for a line an edit inserted, the line where that
 /// edit begins.
 uint32_t findOriginalLine(Editor &Editor, uint32_t OutputLine);
+
+/// The original line of each of \p OutputLines, in one walk of the edits.
+std::vector<uint32_t> findOriginalLines(Editor &Editor,
+                                        llvm::ArrayRef<uint32_t> OutputLines);
 
 } // namespace talvo::format
 

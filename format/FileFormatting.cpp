@@ -54,16 +54,18 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   if (!Style)
     return ErrorType::Failed;
 
-  // A fixed-form statement that formatting would push past the column
-  // limit is written back as it was, and the file formatted again.
-  constexpr unsigned MaxKeptStatements = 16;
-  SmallVector<std::pair<uint32_t, uint32_t>, 4> KeptLines;
+  // The fixed-form statements that formatting would push past the column
+  // limit are written back as they were, and the file formatted again; a
+  // statement that still stands there then is reported.
+  constexpr unsigned MaxKeepRounds = 4;
+  std::vector<std::pair<uint32_t, uint32_t>> KeptLines;
+  DenseSet<std::pair<uint32_t, uint32_t>> Kept;
   std::optional<Editor> TheEditor;
   std::optional<std::string> Checked;
   DenseSet<IssueHandle> Fixed;
   StringRef Input = Read->buffer->getBuffer();
   bool Report = false;
-  for (;;) {
+  for (unsigned Round = 0;; ++Round) {
     TheEditor.reset();
     std::optional<Editor> Formatted =
         formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
@@ -73,20 +75,22 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     TheEditor.emplace(std::move(*Formatted));
     if (!needsConversion(*Style))
       break;
-    std::optional<std::pair<uint32_t, uint32_t>> BeyondLimit;
-    bool Retry = !Report && KeptLines.size() < MaxKeptStatements;
+    std::vector<std::pair<uint32_t, uint32_t>> BeyondLimit;
+    bool Retry = !Report && Round < MaxKeepRounds;
     Fixed.clear();
     Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed,
                                     Retry ? &BeyondLimit : nullptr);
     if (Checked)
       break;
-    if (!BeyondLimit)
+    if (!Retry)
       return ErrorType::Failed;
-    // Keeping the statement did not help: the next run reports it.
-    if (llvm::is_contained(KeptLines, *BeyondLimit))
-      Report = true;
-    else
-      KeptLines.push_back(*BeyondLimit);
+    // Keeping the statements did not help: the next run reports them.
+    Report = true;
+    for (std::pair<uint32_t, uint32_t> Statement : BeyondLimit)
+      if (Kept.insert(Statement).second) {
+        KeptLines.push_back(Statement);
+        Report = false;
+      }
   }
   bool Converted = needsConversion(*Style);
 

@@ -885,37 +885,51 @@ std::string removeTrailingStatementBlanks(StringRef Text,
   return Result;
 }
 
-std::pair<uint32_t, uint32_t>
-findStatementLines(StringRef Text, uint32_t Line,
+std::vector<std::pair<uint32_t, uint32_t>>
+findStatementLines(StringRef Text, ArrayRef<uint32_t> LineNumbers,
                    const ConversionOptions &Options) {
   SourceLines Lines = scanSourceLines(Text, Options);
   size_t Count = Lines.lines.size();
-  if (Line == 0 || Line > Count || !Options.fixedForm)
-    return {Line, Line};
   auto IsCode = [&](size_t I) {
     const SourceLine &L = Lines.lines[I];
     return isStatementKind(L.kind) && L.kind != SourceLineKind::DirectiveComment;
   };
-  size_t First = Line - 1, Last = Line - 1;
-  // Back to the initial line: over continuation lines and the comment or
-  // blank lines between them.
-  for (size_t I = First; I-- > 0 && IsCode(First) && isContinuation(Lines.lines[First]);) {
-    if (IsCode(I))
-      First = I;
-    else if (isStatementKind(Lines.lines[I].kind))
-      break;
-  }
-  for (size_t I = Last + 1; I < Count; ++I) {
-    if (!IsCode(I)) {
-      if (isStatementKind(Lines.lines[I].kind))
-        break;
+  std::vector<std::pair<uint32_t, uint32_t>> Statements;
+  Statements.reserve(LineNumbers.size());
+  for (uint32_t Line : LineNumbers) {
+    if (Line == 0 || Line > Count || !Options.fixedForm) {
+      Statements.push_back({Line, Line});
       continue;
     }
-    if (!isContinuation(Lines.lines[I]))
-      break;
-    Last = I;
+    size_t First = Line - 1, Last = Line - 1;
+    // Back to the initial line: over continuation lines and the comment or
+    // blank lines between them.
+    for (size_t I = First;
+         I-- > 0 && IsCode(First) && isContinuation(Lines.lines[First]);) {
+      if (IsCode(I))
+        First = I;
+      else if (isStatementKind(Lines.lines[I].kind))
+        break;
+    }
+    for (size_t I = Last + 1; I < Count; ++I) {
+      if (!IsCode(I)) {
+        if (isStatementKind(Lines.lines[I].kind))
+          break;
+        continue;
+      }
+      if (!isContinuation(Lines.lines[I]))
+        break;
+      Last = I;
+    }
+    Statements.push_back({uint32_t(First + 1), uint32_t(Last + 1)});
   }
-  return {uint32_t(First + 1), uint32_t(Last + 1)};
+  return Statements;
+}
+
+std::pair<uint32_t, uint32_t>
+findStatementLines(StringRef Text, uint32_t Line,
+                   const ConversionOptions &Options) {
+  return findStatementLines(Text, ArrayRef(Line), Options).front();
 }
 
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
@@ -951,11 +965,12 @@ uint64_t mapConvertedOffset(uint64_t Offset, ArrayRef<LineMapping> Mappings) {
   return Offset;
 }
 
-std::optional<uint32_t>
-findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
-                          const ConversionOptions &Options) {
+std::vector<uint32_t>
+findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
+                           const ConversionOptions &Options) {
+  std::vector<uint32_t> Found;
   if (!Options.fixedForm || !Options.columnLimitSet)
-    return std::nullopt;
+    return Found;
   SourceLines Lines = scanSourceLines(Formatted, Options);
   std::optional<StringSet<>> SourceLineSet;
   bool StringOpenBefore = false;
@@ -993,9 +1008,19 @@ findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
       }
     }
     if (!SourceLineSet->contains(Line.text))
-      return Number;
+      Found.push_back(Number);
   }
-  return std::nullopt;
+  return Found;
+}
+
+std::optional<uint32_t>
+findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
+                          const ConversionOptions &Options) {
+  std::vector<uint32_t> Lines =
+      findLinesBeyondColumnLimit(Formatted, Source, Options);
+  if (Lines.empty())
+    return std::nullopt;
+  return Lines.front();
 }
 
 } // namespace talvo::format

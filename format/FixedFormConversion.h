@@ -117,6 +117,10 @@ ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
 std::pair<uint32_t, uint32_t>
 findStatementLines(llvm::StringRef Text, uint32_t Line,
                    const ConversionOptions &Options);
+/// The statements of several lines, in one scan of \p Text.
+std::vector<std::pair<uint32_t, uint32_t>>
+findStatementLines(llvm::StringRef Text, llvm::ArrayRef<uint32_t> Lines,
+                   const ConversionOptions &Options);
 
 /// The "!" that starts the inline comment, outside character literals.
 std::optional<size_t> findInlineComment(llvm::StringRef Text);
@@ -143,6 +147,10 @@ uint64_t mapConvertedOffset(uint64_t Offset,
 std::optional<uint32_t>
 findCodeBeyondColumnLimit(llvm::StringRef Formatted, llvm::StringRef Source,
                           const ConversionOptions &Options);
+/// Every such line, in order, in one scan.
+std::vector<uint32_t>
+findLinesBeyondColumnLimit(llvm::StringRef Formatted, llvm::StringRef Source,
+                           const ConversionOptions &Options);
 
 } // namespace talvo::format
 

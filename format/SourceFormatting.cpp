@@ -7,7 +7,10 @@
 #include "format/RuleContext.h"
 #include "format/StatementRepair.h"
 
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/Support/ErrorHandling.h"
+
+#include <map>
 
 using namespace llvm;
 
@@ -44,16 +47,97 @@ SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
   return Comments;
 }
 
-/// The parses a fixed-form file with syntax errors gets at most: each tries
-/// one repair of a statement.
+/// The rounds of parses that repair the statements of a fixed-form file
+/// at most: each tries one more repair of every statement that still has
+/// a syntax error.
 constexpr unsigned MaxRepairParses = 12;
 
+/// The line starts of a text.
+std::vector<uint64_t> lineStarts(StringRef Text) {
+  std::vector<uint64_t> Starts{0};
+  for (size_t At = Text.find('\n'); At != StringRef::npos;
+       At = Text.find('\n', At + 1))
+    Starts.push_back(At + 1);
+  return Starts;
+}
+
+/// The 0-based line of \p Offset.
+uint32_t lineOf(ArrayRef<uint64_t> Starts, uint64_t Offset) {
+  return uint32_t(llvm::upper_bound(Starts, Offset) - Starts.begin() - 1);
+}
+
+/// What a statement tries in one parse.
+struct Attempt {
+  /// None for the statement as it stands.
+  std::optional<StatementRepair> repair;
+  /// The repair joins blanks.
+  bool joins = false;
+  /// Every repair and the statement as it stands were tried.
+  bool exhausted = false;
+};
+
+/// A statement with a syntax error, named by its first line (repairs
+/// never add or remove a line): where the error was found before any of
+/// its repairs, and what it tries next.
+struct RepairedStatement {
+  uint32_t errorLine = 0;
+  uint64_t errorColumn = 0;
+  size_t next = 0;
+  /// The statement after one whose error stands at its end: the error
+  /// may be this one's, but the statement as it stands comes first.
+  bool neighbour = false;
+  /// The statement parses with the repair it tried last, or as it stands.
+  bool done = false;
+  bool changed = false;
+
+  /// The attempt that `next` names: the split tokens joined, the statement
+  /// as it stands, the blanks joined, in this order; a neighbour tries
+  /// itself as it stands first.
+  Attempt attempt(ArrayRef<StatementRepair> Repairs) const {
+    size_t Splits = llvm::count_if(
+        Repairs, [](const StatementRepair &R) { return !joinsBlanks(R); });
+    size_t I = next;
+    if (neighbour) {
+      if (I == 0)
+        return {};
+      --I;
+    } else if (I == Splits) {
+      return {};
+    } else if (I > Splits) {
+      --I;
+    }
+    if (I < Splits)
+      return {Repairs[I]};
+    if (I < Repairs.size())
+      return {Repairs[I], true};
+    return {std::nullopt, false, true};
+  }
+};
+
+/// The first lines of the statements that \p Error of the converted text
+/// \p Text (line starts \p Starts) may be in: its own, and the next one for
+/// an error at the end of a statement, where the parse may have found that
+/// the next one does not fit.
+SmallVector<uint32_t, 2> statementsOfError(StringRef Text,
+                                           ArrayRef<uint64_t> Starts,
+                                           const SyntaxError &Error) {
+  ByteRange Statement = findConvertedStatement(Text, Error.begin);
+  SmallVector<uint32_t, 2> Lines{lineOf(Starts, Statement.begin)};
+  if (Error.begin >= Statement.begin &&
+      Text.slice(Error.begin, Statement.end).trim(" \t\r").empty())
+    if (std::optional<uint64_t> Next =
+            findNextConvertedStatement(Text, Error.begin))
+      Lines.push_back(lineOf(Starts, *Next));
+  return Lines;
+}
+
 /// The parse of the converted fixed-form text \p First, whose statements
-/// with syntax errors are read once their insignificant blanks are joined
-/// or a token split over a continuation line is whole. Statement by
-/// statement, a repair is kept when the statement then parses; the repaired
-/// statements are written as they stand in the source and never formatted.
-/// None when some error remains.
+/// with syntax errors are read once a token split over a continuation line
+/// is whole or their insignificant blanks are joined. Each parse tries the
+/// next repair of every statement that still has an error; a repair is kept
+/// when its statement then parses. The repaired statements are written as
+/// they stand in the source and never formatted. None when some error
+/// remains.
 std::optional<Editor> parseRepairedStatements(const Editor &First,
                                               const ConvertedSource &Converted,
                                               const StyleConfig &Style,
@@ -73,61 +157,143 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
   std::string Text = First.getText().str();
   std::string Name = First.getBufferName().str();
   ConvertedSource Work = CopyOf(Converted);
-  std::vector<SyntaxError> Errors(First.getAnalysis().syntaxErrors.begin(),
-                                  First.getAnalysis().syntaxErrors.end());
-  SmallVector<uint64_t, 2> Repaired;
+  std::vector<uint64_t> Starts = lineStarts(Text);
+  // By first line.
+  std::map<uint32_t, RepairedStatement> Statements;
+  // Adds the statements of \p Errors (offsets of \p In, which has the
+  // lines of Text and differs from it only in statements being tried)
+  // that have not been seen; false for an error that no repair can take
+  // away.
+  auto AddStatements = [&](ArrayRef<SyntaxError> Errors, StringRef In,
+                           ArrayRef<uint64_t> InStarts) {
+    for (const SyntaxError &Error : Errors) {
+      if (Error.kind != SyntaxErrorKind::UnexpectedConstruct)
+        return false;
+      SmallVector<uint32_t, 2> Lines = statementsOfError(In, InStarts, Error);
+      auto [It, New] = Statements.try_emplace(Lines.front());
+      if (New) {
+        It->second.errorLine = lineOf(InStarts, Error.begin);
+        It->second.errorColumn = Error.begin - InStarts[It->second.errorLine];
+      } else if (It->second.done) {
+        // A statement read before reads differently now.
+        return false;
+      }
+      if (Lines.size() > 1) {
+        auto [Next, Added] = Statements.try_emplace(Lines.back());
+        if (Added) {
+          Next->second.errorLine = Lines.back();
+          Next->second.neighbour = true;
+        }
+      }
+    }
+    return true;
+  };
+  if (!AddStatements(First.getAnalysis().syntaxErrors, Text, Starts))
+    return std::nullopt;
+
   std::optional<Editor> Best;
-  unsigned Budget = MaxRepairParses;
-  while (!Errors.empty()) {
-    if (llvm::any_of(Errors, [](const SyntaxError &E) {
-          return E.kind != SyntaxErrorKind::UnexpectedConstruct;
-        }))
+  for (unsigned Round = 0;; ++Round) {
+    if (Round == MaxRepairParses)
       return std::nullopt;
-    uint64_t At = llvm::min_element(Errors, [](const SyntaxError &A,
-                                               const SyntaxError &B) {
-                    return A.begin < B.begin;
-                  })->begin;
-    uint64_t StatementBegin = findConvertedStatement(Text, At).begin;
-    bool Progress = false;
-    for (const StatementRepair &Repair : findStatementRepairs(Text, At)) {
-      if (Budget == 0)
-        return std::nullopt;
-      std::string Candidate = Text;
-      ConvertedSource Try = CopyOf(Work);
-      if (!applyStatementRepair(Candidate, Try, Repair))
+    // Split tokens and statements as they stand are tried together. Joined
+    // blanks are tried once nothing else is left, for the first statement
+    // alone: a statement whose error another one caused may read wrongly
+    // with its blanks joined ("end subroutine s").
+    UndoEditIndex Undos(Work.undoEdits);
+    SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
+    for (auto &[Begin, Statement] : Statements) {
+      if (Statement.done)
         continue;
-      --Budget;
-      std::optional<Editor> Parsed = parseAndBuildEditor(
-          {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style,
-          Streams, Options.ranges, convertedComments(Try.undoEdits),
-          Try.seedErrors);
-      if (!Parsed)
-        return std::nullopt;
-      const auto &NewErrors = Parsed->getAnalysis().syntaxErrors;
-      uint64_t StatementEnd =
-          findConvertedStatement(Candidate, StatementBegin).end;
-      if (llvm::any_of(NewErrors, [&](const SyntaxError &E) {
-            return E.begin <= StatementEnd;
-          }))
+      std::vector<StatementRepair> Repairs = findStatementRepairs(
+          Text, Starts[Statement.errorLine] + Statement.errorColumn);
+      Attempt Next = Statement.attempt(Repairs);
+      while (Next.repair && Undos.overlaps(*Next.repair)) {
+        ++Statement.next;
+        Next = Statement.attempt(Repairs);
+      }
+      Attempts.push_back({Begin, Next});
+    }
+    bool Together = llvm::any_of(Attempts, [](const auto &A) {
+      return !A.second.exhausted && !A.second.joins;
+    });
+    std::vector<TextRewrite> Rewrites;
+    SmallVector<std::pair<uint32_t, Attempt>, 16> Tried;
+    for (const auto &[Begin, Next] : Attempts) {
+      if (Next.exhausted || Next.joins == Together ||
+          (Next.joins && !Tried.empty()))
         continue;
+      if (Next.repair)
+        llvm::append_range(Rewrites, *Next.repair);
+      Tried.push_back({Begin, Next});
+    }
+    // An error that no repair takes away.
+    if (Tried.empty())
+      return std::nullopt;
+    llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
+      return A.begin < B.begin;
+    });
+    std::string Candidate = Text;
+    ConvertedSource Try = CopyOf(Work);
+    if (!applyStatementRepair(Candidate, Try, Rewrites))
+      return std::nullopt;
+    std::optional<Editor> Parsed = parseAndBuildEditor(
+        {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style, Streams,
+        Options.ranges, convertedComments(Try.undoEdits), Try.seedErrors);
+    if (!Parsed)
+      return std::nullopt;
+    const auto &Errors = Parsed->getAnalysis().syntaxErrors;
+    std::vector<uint64_t> CandidateStarts = lineStarts(Candidate);
+    DenseSet<uint32_t> Failed;
+    for (const SyntaxError &Error : Errors)
+      for (uint32_t Line : statementsOfError(Candidate, CandidateStarts, Error))
+        Failed.insert(Line);
+    // A tried statement keeps its repair when it parses, and tries its next
+    // one otherwise; one that waited and parses now needs none.
+    std::vector<TextRewrite> Kept;
+    for (const auto &[Begin, Next] : Attempts)
+      if (!Failed.contains(Begin))
+        Statements[Begin].done = true;
+    for (const auto &[Begin, Next] : Tried) {
+      RepairedStatement &Statement = Statements[Begin];
+      if (!Statement.done) {
+        ++Statement.next;
+      } else if (Next.repair) {
+        Statement.changed = true;
+        llvm::append_range(Kept, *Next.repair);
+      }
+    }
+    if (Kept.size() == Rewrites.size()) {
       Text = std::move(Candidate);
       Work = std::move(Try);
-      Errors.assign(NewErrors.begin(), NewErrors.end());
-      Repaired.push_back(StatementBegin);
-      Best.reset();
-      Best.emplace(std::move(*Parsed));
-      Progress = true;
-      break;
+      Starts = std::move(CandidateStarts);
+      if (!AddStatements(Errors, Text, Starts))
+        return std::nullopt;
+      if (Errors.empty()) {
+        Best.emplace(std::move(*Parsed));
+        break;
+      }
+      continue;
     }
-    if (!Progress)
+    // Statements whose repair failed read as before: the errors of the
+    // other statements are those of the text with the kept repairs.
+    llvm::sort(Kept, [](const TextRewrite &A, const TextRewrite &B) {
+      return A.begin < B.begin;
+    });
+    if (!applyStatementRepair(Text, Work, Kept))
+      return std::nullopt;
+    Starts = lineStarts(Text);
+    // The lines of the other statements are the same in both texts.
+    if (!AddStatements(Errors, Candidate, CandidateStarts))
       return std::nullopt;
   }
   // The statement keeps its text; its first line may still be indented.
-  for (uint64_t Begin : Repaired) {
-    ByteRange Statement = findConvertedStatement(Text, Begin);
-    size_t First = Text.find_first_not_of(" \t", Statement.begin);
-    Statement.begin = std::min<uint64_t>(First, Statement.end);
-    Work.protectedRanges.push_back(Statement);
+  for (auto &[Begin, Statement] : Statements) {
+    if (!Statement.changed)
+      continue;
+    ByteRange Range = findConvertedStatement(Text, Starts[Begin]);
+    size_t FirstChar = Text.find_first_not_of(" \t", Range.begin);
+    Range.begin = std::min<uint64_t>(FirstChar, Range.end);
+    Work.protectedRanges.push_back(Range);
   }
   addConversionEdits(*Best, Work, Style);
   return Best;
@@ -308,7 +474,7 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
 std::optional<std::string> renderFormattedSource(
     Editor &TheEditor, StringRef Path, StringRef Source,
     FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
-    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
+    std::vector<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
   std::string Formatted;
   raw_string_ostream OS(Formatted);
   Fixed = writeFormattedOutput(TheEditor, OS);
@@ -324,18 +490,18 @@ std::optional<std::string> renderFormattedSource(
     if (Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
         TheEditor.getAnalysis().syntaxErrors.empty())
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
-    if (std::optional<uint32_t> Line =
-            findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
+    std::vector<uint32_t> Lines =
+        findLinesBeyondColumnLimit(Formatted, Source, Conversion);
+    if (!Lines.empty()) {
+      std::vector<uint32_t> Original = findOriginalLines(TheEditor, Lines);
       if (BeyondLimit) {
-        *BeyondLimit = findStatementLines(
-            Source, findOriginalLine(TheEditor, *Line), Conversion);
+        *BeyondLimit = findStatementLines(Source, Original, Conversion);
         return std::nullopt;
       }
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "
-          << Conversion.columnLimit << " on line "
-          << findOriginalLine(TheEditor, *Line) << '\n';
+          << Conversion.columnLimit << " on line " << Original.front() << '\n';
       return std::nullopt;
     }
   }

@@ -4,6 +4,8 @@
 #include "llvm/ADT/StringExtras.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 using namespace llvm;
 
@@ -112,39 +114,59 @@ std::pair<uint64_t, uint64_t> codeOf(StringRef Text, const Line &L) {
   return {L.begin + 6, L.begin + 6 + Field.size()};
 }
 
-/// Shifts the offsets of the converted text by the rewrites. A begin
-/// moves past an insertion at its place; an end before it stays.
+/// Shifts the offsets of the converted text by rewrites in text order. A
+/// begin moves past an insertion at its place; an end before it stays.
+/// Each offset is placed among the rewrites by bisection.
 class OffsetShift {
 public:
-  explicit OffsetShift(ArrayRef<TextRewrite> Rewrites) : Rewrites(Rewrites) {}
+  explicit OffsetShift(ArrayRef<TextRewrite> Rewrites) : Rewrites(Rewrites) {
+    Deltas.reserve(Rewrites.size() + 1);
+    Deltas.push_back(0);
+    for (const TextRewrite &R : Rewrites)
+      Deltas.push_back(Deltas.back() + int64_t(R.text.size()) -
+                       int64_t(R.end - R.begin));
+  }
 
   uint64_t begin(uint64_t X) const {
-    int64_t Delta = 0;
-    for (const TextRewrite &R : Rewrites)
-      if (R.end <= X)
-        Delta += delta(R);
-    return X + Delta;
+    // The rewrites that end at X or before.
+    size_t Count = llvm::partition_point(
+                       Rewrites, [&](const TextRewrite &R) { return R.end <= X; }) -
+                   Rewrites.begin();
+    return X + Deltas[Count];
   }
 
   uint64_t end(uint64_t X) const {
-    int64_t Delta = 0;
-    for (const TextRewrite &R : Rewrites)
-      if (R.end < X || (R.end == X && R.begin < R.end))
-        Delta += delta(R);
-    return X + Delta;
+    // The rewrites that end before X, and a replacement that ends at X.
+    size_t Count = llvm::partition_point(
+                       Rewrites, [&](const TextRewrite &R) { return R.end < X; }) -
+                   Rewrites.begin();
+    while (Count < Rewrites.size() && Rewrites[Count].end == X &&
+           Rewrites[Count].begin < X)
+      ++Count;
+    return X + Deltas[Count];
   }
 
   /// A range [Begin, End) of the old text, empty ones kept empty.
   std::pair<uint64_t, uint64_t> range(uint64_t Begin, uint64_t End) const {
+    // The mapping of the text's end reaches on without bound.
+    if (End == std::numeric_limits<uint64_t>::max())
+      return {begin(Begin), End};
     uint64_t NewBegin = begin(Begin);
     return {NewBegin, Begin == End ? NewBegin : std::max(NewBegin, end(End))};
   }
 
-private:
-  static int64_t delta(const TextRewrite &R) {
-    return int64_t(R.text.size()) - int64_t(R.end - R.begin);
+  /// A line mapping's range: text inserted at its start is its own, text
+  /// inserted at its end belongs to the next mapping.
+  std::pair<uint64_t, uint64_t> mapping(uint64_t Begin, uint64_t End) const {
+    if (End == std::numeric_limits<uint64_t>::max())
+      return {end(Begin), End};
+    return {end(Begin), end(End)};
   }
+
+private:
   ArrayRef<TextRewrite> Rewrites;
+  /// Deltas[I]: the length change of the first I rewrites.
+  SmallVector<int64_t, 0> Deltas;
 };
 
 bool overlapsRewrite(uint64_t Begin, uint64_t End, const TextRewrite &R) {
@@ -153,6 +175,103 @@ bool overlapsRewrite(uint64_t Begin, uint64_t End, const TextRewrite &R) {
   if (Begin == End)
     return R.begin < Begin && Begin < R.end;
   return Begin < R.end && End > R.begin;
+}
+
+bool isTokenChar(char C) { return isWordChar(C) || C == '.'; }
+
+bool isExponentLetter(char C) { return StringRef("dDeEqQ").contains(C); }
+
+/// The start of the real literal whose exponent letter stands at
+/// \p Letter ("3.0d" of "x+3.0d"): digits with at most one decimal point,
+/// at least one digit, and no name or number right before them.
+std::optional<uint64_t> literalBeforeExponent(StringRef Text, uint64_t Begin,
+                                              uint64_t Letter) {
+  if (Letter <= Begin || !isExponentLetter(Text[Letter]))
+    return std::nullopt;
+  uint64_t Start = Letter;
+  bool Point = false;
+  while (Start > Begin) {
+    char C = Text[Start - 1];
+    if (C == '.' && !Point)
+      Point = true;
+    else if (!isDigit(C))
+      break;
+    --Start;
+  }
+  // "a.eq.1d": the point before the digits closes the operator.
+  if (Start > Begin && isWordChar(Text[Start - 1])) {
+    if (Text[Start] != '.')
+      return std::nullopt;
+    ++Start;
+  }
+  if (!llvm::any_of(Text.slice(Start, Letter), isDigit))
+    return std::nullopt;
+  return Start;
+}
+
+/// Two-character operators of free form that fixed form may split over a
+/// continuation line.
+bool isOperatorPair(char L, char R) {
+  static constexpr StringLiteral Pairs[] = {"**", "//", "==", "<=", ">=",
+                                            "/=", "=>", "::", "(/", "/)"};
+  char Pair[2] = {L, R};
+  return llvm::any_of(Pairs, [&](StringRef P) {
+    return P == StringRef(Pair, 2);
+  });
+}
+
+/// A token split by a line break: its part [begin, end) at the end of one
+/// line, and where the rest starts on the continuation line.
+struct SplitToken {
+  uint64_t begin = 0;
+  uint64_t end = 0;
+  uint64_t rest = 0;
+
+  /// The part moved to the start of the rest.
+  StatementRepair join(StringRef Text) const {
+    return {TextRewrite{begin, end, ""},
+            TextRewrite{rest, rest, Text.slice(begin, end).str()}};
+  }
+};
+
+/// The token that the line break between \p Code and \p Next (statement
+/// fields of consecutive lines) splits: a name, number or dotted operator,
+/// a real literal split at or after the sign of its exponent, a
+/// two-character operator. None when the break parts two tokens.
+std::optional<SplitToken> findSplitToken(StringRef Text,
+                                         std::pair<uint64_t, uint64_t> Code,
+                                         std::pair<uint64_t, uint64_t> Next) {
+  auto [Begin, End] = Code;
+  uint64_t Start = Next.first;
+  while (Start < Next.second && (Text[Start] == ' ' || Text[Start] == '\t'))
+    ++Start;
+  if (End == Begin || Start == Next.second)
+    return std::nullopt;
+  char L = Text[End - 1], R = Text[Start];
+  auto SignedDigit = [&] {
+    return Start + 1 < Next.second && isDigit(Text[Start + 1]);
+  };
+  std::optional<uint64_t> Fragment;
+  if (isTokenChar(L) && isTokenChar(R)) {
+    Fragment = End;
+    while (*Fragment > Begin && isTokenChar(Text[*Fragment - 1]))
+      --*Fragment;
+    // "3.0d+1" / "2": the exponent goes with its literal.
+    if (*Fragment > Begin + 1 && StringRef("+-").contains(Text[*Fragment - 1]))
+      if (std::optional<uint64_t> Literal =
+              literalBeforeExponent(Text, Begin, *Fragment - 2))
+        Fragment = Literal;
+  } else if (isExponentLetter(L) && StringRef("+-").contains(R) &&
+             SignedDigit()) {
+    Fragment = literalBeforeExponent(Text, Begin, End - 1);
+  } else if (StringRef("+-").contains(L) && isDigit(R) && End - Begin > 1) {
+    Fragment = literalBeforeExponent(Text, Begin, End - 2);
+  } else if (isOperatorPair(L, R)) {
+    Fragment = End - 1;
+  }
+  if (!Fragment)
+    return std::nullopt;
+  return SplitToken{*Fragment, End, Start};
 }
 
 } // namespace
@@ -166,55 +285,107 @@ ByteRange findConvertedStatement(StringRef Text, uint64_t Offset) {
   return {Lines.front().begin, Lines.back().end};
 }
 
+std::optional<uint64_t> findNextConvertedStatement(StringRef Text,
+                                                   uint64_t Offset) {
+  SmallVector<Line, 4> Lines = statementLines(Text, Offset);
+  std::optional<Line> Next = nextStatementLine(
+      Text, Lines.empty() ? lineAt(Text, Offset) : Lines.back());
+  if (!Next)
+    return std::nullopt;
+  return Next->begin;
+}
+
 std::vector<StatementRepair> findStatementRepairs(StringRef Text,
                                                   uint64_t ErrorOffset) {
   std::vector<StatementRepair> Repairs;
   SmallVector<Line, 4> Lines = statementLines(Text, ErrorOffset);
   if (Lines.empty())
     return Repairs;
+  // FORMAT descriptors keep their blanks; a statement label may come first.
+  StringRef FirstLine = textOf(Text, Lines.front());
+  if (FirstLine.size() > 6 &&
+      FirstLine.drop_front(6).ltrim(" \t").starts_with_insensitive("format"))
+    return Repairs;
   SmallVector<std::pair<uint64_t, uint64_t>, 4> Codes;
-  std::string Joined;
+  // The character literals, whose blanks are data, and the code with
+  // their text left out, to look for Hollerith constants in.
+  SmallVector<std::pair<uint64_t, uint64_t>, 4> Literals;
+  std::string Outside;
   for (const Line &L : Lines) {
     auto Code = codeOf(Text, L);
     Codes.push_back(Code);
-    Joined += Text.slice(Code.first, Code.second);
-  }
-  StringRef All = StringRef(Joined).ltrim(" \t");
-  if (All.find_first_of("'\"") != StringRef::npos || mayHoldHollerith(All))
-    return Repairs;
-  // FORMAT descriptors keep their blanks; a statement label may come first.
-  for (const Line &L : Lines) {
-    StringRef Content = textOf(Text, L);
-    if (Content.size() > 6 &&
-        Content.drop_front(6).ltrim(" \t").starts_with_insensitive("format"))
+    char Quote = 0;
+    for (uint64_t I = Code.first; I < Code.second; ++I) {
+      char C = Text[I];
+      if (Quote) {
+        if (C != Quote)
+          continue;
+        if (I + 1 < Code.second && Text[I + 1] == Quote) {
+          ++I;
+          continue;
+        }
+        Literals.back().second = I + 1;
+        Quote = 0;
+        Outside += C;
+      } else {
+        Outside += C;
+        if (C == '\'' || C == '"') {
+          Quote = C;
+          Literals.push_back({I, I + 1});
+        }
+      }
+    }
+    // A literal continued over the line end takes in its blanks: the
+    // statement's lines are kept as they are.
+    if (Quote)
       return Repairs;
-    break;
+    Outside += ' ';
   }
+  if (mayHoldHollerith(StringRef(Outside).ltrim(" \t")))
+    return Repairs;
 
-  // A token fragment at the end of one line, continued on the next: the
-  // fragment moves to the start of the next line's text.
+  // Tokens split over continuation lines: all of them at once, then those
+  // next to the error one by one. A line that holds nothing but a part of
+  // a token passes what came to it on with its own part.
+  StatementRepair AllSplits;
+  std::vector<StatementRepair> NearSplits;
+  std::string Carried;
+  uint64_t CarriedTo = 0;
+  auto Deliver = [&] {
+    if (!Carried.empty())
+      AllSplits.push_back({CarriedTo, CarriedTo, std::move(Carried)});
+    Carried.clear();
+  };
   for (size_t I = 0; I + 1 < Lines.size(); ++I) {
-    if (ErrorOffset < Lines[I].begin || ErrorOffset >= Lines[I + 1].next)
+    std::optional<SplitToken> Split =
+        findSplitToken(Text, Codes[I], Codes[I + 1]);
+    if (!Split) {
+      Deliver();
       continue;
-    auto [Begin, End] = Codes[I];
-    auto [NextBegin, NextEnd] = Codes[I + 1];
-    uint64_t Start = NextBegin;
-    while (Start < NextEnd && (Text[Start] == ' ' || Text[Start] == '\t'))
-      ++Start;
-    if (End == Begin || Start == NextEnd)
-      continue;
-    auto IsTokenChar = [](char C) { return isWordChar(C) || C == '.'; };
-    if (!IsTokenChar(Text[End - 1]) || !IsTokenChar(Text[Start]))
-      continue;
-    uint64_t Fragment = End;
-    while (Fragment > Begin && IsTokenChar(Text[Fragment - 1]))
-      --Fragment;
-    Repairs.push_back({TextRewrite{Fragment, End, ""},
-                       TextRewrite{Start, Start,
-                                   Text.slice(Fragment, End).str()}});
+    }
+    if (Carried.empty() || Split->begin != CarriedTo)
+      Deliver();
+    AllSplits.push_back({Split->begin, Split->end, ""});
+    Carried += Text.slice(Split->begin, Split->end);
+    CarriedTo = Split->rest;
+    if (ErrorOffset >= Lines[I].begin && ErrorOffset < Lines[I + 1].next)
+      NearSplits.push_back(Split->join(Text));
   }
+  Deliver();
+  if (!AllSplits.empty())
+    Repairs.push_back(AllSplits);
+  bool OneSplit = AllSplits.size() == 2;
+  if (!OneSplit)
+    for (StatementRepair &Split : NearSplits)
+      Repairs.push_back(std::move(Split));
 
-  // Blank runs between two names or numbers, nearest to the error first.
+  // Blank runs between two names or numbers outside character literals,
+  // nearest to the error first.
+  auto InLiteral = [&](uint64_t At) {
+    auto It = llvm::partition_point(
+        Literals, [&](std::pair<uint64_t, uint64_t> L) { return L.second <= At; });
+    return It != Literals.end() && It->first <= At;
+  };
   SmallVector<std::pair<uint64_t, uint64_t>, 8> Runs;
   for (auto [Begin, End] : Codes) {
     for (uint64_t I = Begin; I < End; ++I) {
@@ -224,7 +395,7 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
       while (RunEnd < End && (Text[RunEnd] == ' ' || Text[RunEnd] == '\t'))
         ++RunEnd;
       if (I > Begin && RunEnd < End && isWordChar(Text[I - 1]) &&
-          isWordChar(Text[RunEnd]))
+          isWordChar(Text[RunEnd]) && !InLiteral(I))
         Runs.push_back({I, RunEnd});
       I = RunEnd;
     }
@@ -247,18 +418,44 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
   return Repairs;
 }
 
+bool joinsBlanks(ArrayRef<TextRewrite> Repair) {
+  return llvm::all_of(Repair, [](const TextRewrite &R) { return R.text.empty(); });
+}
+
+UndoEditIndex::UndoEditIndex(ArrayRef<TextEdit> UndoEdits) {
+  Edits.reserve(UndoEdits.size());
+  for (const TextEdit &Edit : UndoEdits)
+    Edits.push_back({Edit.begin, Edit.end});
+  llvm::sort(Edits);
+  Reach.reserve(Edits.size());
+  for (auto [Begin, End] : Edits)
+    Reach.push_back(std::max(End, Reach.empty() ? 0 : Reach.back()));
+}
+
+bool UndoEditIndex::overlaps(ArrayRef<TextRewrite> Rewrites) const {
+  for (const TextRewrite &R : Rewrites) {
+    // An overlapping edit reaches past the rewrite's start and starts no
+    // later than its end.
+    size_t I = llvm::partition_point(
+                   Reach, [&](uint64_t End) { return End <= R.begin; }) -
+               Reach.begin();
+    for (; I < Edits.size() && Edits[I].first <= R.end; ++I)
+      if (overlapsRewrite(Edits[I].first, Edits[I].second, R))
+        return true;
+  }
+  return false;
+}
+
 bool applyStatementRepair(std::string &Text, ConvertedSource &Converted,
                           ArrayRef<TextRewrite> Repair) {
-  for (const TextRewrite &R : Repair)
-    for (const TextEdit &Edit : Converted.undoEdits)
-      if (overlapsRewrite(Edit.begin, Edit.end, R))
-        return false;
+  if (UndoEditIndex(Converted.undoEdits).overlaps(Repair))
+    return false;
   OffsetShift Shift(Repair);
   for (TextEdit &Edit : Converted.undoEdits)
     std::tie(Edit.begin, Edit.end) = Shift.range(Edit.begin, Edit.end);
   for (LineMapping &Mapping : Converted.lineMappings)
     std::tie(Mapping.convertedBegin, Mapping.convertedEnd) =
-        Shift.range(Mapping.convertedBegin, Mapping.convertedEnd);
+        Shift.mapping(Mapping.convertedBegin, Mapping.convertedEnd);
   for (ByteRange &Range : Converted.protectedRanges)
     std::tie(Range.begin, Range.end) = Shift.range(Range.begin, Range.end);
   for (SyntaxError &Error : Converted.seedErrors)

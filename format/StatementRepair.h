@@ -12,6 +12,7 @@
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,44 @@ using StatementRepair = llvm::SmallVector<TextRewrite, 4>;
 /// of its last line's text (the line end left out).
 ByteRange findConvertedStatement(llvm::StringRef Text, uint64_t Offset);
 
+/// The start of the converted statement after the one around \p Offset;
+/// none at the end of the text.
+std::optional<uint64_t> findNextConvertedStatement(llvm::StringRef Text,
+                                                   uint64_t Offset);
+
 /// The repairs to try, in order, on the statement with a syntax error at
-/// \p ErrorOffset of the converted text \p Text: a token fragment at the end
-/// of a line moved to the start of the continuation line, then the blanks
-/// between names or numbers joined, nearest to the error first. None for
-/// a statement that holds character literals, Hollerith constants or FORMAT
-/// descriptors, whose blanks may be data.
+/// \p ErrorOffset of the converted text \p Text: every token that a line
+/// break splits (a name, number or dotted operator, a real literal split
+/// at or in its exponent, a two-character operator) moved whole to the
+/// start of its continuation line, all at once, then those next to the
+/// error one by one, then the blanks between names or numbers outside
+/// character literals joined, nearest to the error first. None for a
+/// statement with a Hollerith constant, FORMAT descriptors or a character
+/// literal continued over a line end, whose blanks may be data.
 std::vector<StatementRepair> findStatementRepairs(llvm::StringRef Text,
                                                   uint64_t ErrorOffset);
 
-/// Applies \p Repair (rewrites in text order, none overlapping) to \p Text
+/// The undo edits of a converted text, sorted to tell quickly whether
+/// rewrites would overlap one of them.
+class UndoEditIndex {
+public:
+  explicit UndoEditIndex(llvm::ArrayRef<TextEdit> UndoEdits);
+  /// Whether some edit overlaps one of \p Rewrites (in text order).
+  bool overlaps(llvm::ArrayRef<TextRewrite> Rewrites) const;
+
+private:
+  /// [begin, end) of each edit, by start.
+  std::vector<std::pair<uint64_t, uint64_t>> Edits;
+  /// Reach[I]: the furthest end of the first I + 1 edits.
+  std::vector<uint64_t> Reach;
+};
+
+/// Whether \p Repair joins blanks (rather than a split token): such repairs
+/// come after the others.
+bool joinsBlanks(llvm::ArrayRef<TextRewrite> Repair);
+
+/// Applies \p Repair (rewrites in text order, none overlapping; those of
+/// several statements may go together) to \p Text
 /// and moves the offsets of \p Converted's undo edits, line mappings,
 /// protected ranges and seed errors with it; each rewrite gets an undo edit.
 /// False, with nothing changed, when an undo edit overlaps a rewrite.

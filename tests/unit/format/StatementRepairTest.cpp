@@ -1,0 +1,166 @@
+// Statement repair: the rewrites that let the grammar read a fixed-form
+// statement the way compilers do, the undo edits that bring the source
+// back, and the offsets that move with the rewrites.
+#include "format/FixedFormConversion.h"
+#include "format/StatementRepair.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo::format {
+namespace {
+
+ConvertedSource convert(llvm::StringRef Source) {
+  ConversionOptions Options;
+  Options.fixedForm = true;
+  return convertSourceForParsing(llvm::MemoryBufferRef(Source, "x.f"),
+                                 Options);
+}
+
+/// The converted text with its undo edits applied; an insertion goes before
+/// a replacement that starts at its place.
+std::string undo(llvm::StringRef Text, std::vector<TextEdit> Edits) {
+  std::stable_sort(Edits.begin(), Edits.end(),
+                   [](const TextEdit &A, const TextEdit &B) {
+                     return std::pair(A.begin, A.end) <
+                            std::pair(B.begin, B.end);
+                   });
+  std::string Out;
+  uint64_t Last = 0;
+  for (const TextEdit &E : Edits) {
+    Out += Text.slice(Last, E.begin);
+    Out += E.text;
+    Last = E.end;
+  }
+  Out += Text.drop_front(Last);
+  return Out;
+}
+
+struct RepairCase {
+  const char *Name;
+  const char *Source;
+  /// The error is at the first occurrence of this text.
+  const char *ErrorAt;
+  /// The converted text after the first repair; null when there is none.
+  const char *Repaired;
+};
+
+TEST(StatementRepair, FirstRepairOfAStatement) {
+  const RepairCase Cases[] = {
+      {"literal split before its point",
+       "      T = A+3\n     &  .84D+0*B\n", ".84", "      T = A+&\n     &  3.84D+0*B\n"},
+      {"literal split at the exponent's sign", "      T = 3.0D\n     &  +0*B\n",
+       "+0", "      T = &\n     &  3.0D+0*B\n"},
+      {"literal split after the sign", "      T = 3.0D+\n     &  1*B\n", "1*",
+       "      T = &\n     &  3.0D+1*B\n"},
+      {"literal split inside the exponent", "      T = 3.0D+1\n     &  2*B\n",
+       "2*", "      T = &\n     &  3.0D+12*B\n"},
+      {"literal after a dotted operator", "      L = A.EQ.1D\n     &  +0\n",
+       "+0", "      L = A.EQ.&\n     &  1D+0\n"},
+      {"power operator", "      T = B*\n     &  *2\n", "*2",
+       "      T = B&\n     &  **2\n"},
+      {"every split at once", "      T = AB\n     &C+1.\n     &5\n", "C+",
+       "      T = &\n     &ABC+&\n     &1.5\n"},
+      {"a name over three lines", "      T = AB\n     &CD\n     &EF\n", "EF",
+       "      T = &\n     &&\n     &ABCDEF\n"},
+      {"name split next to a literal", "      N = 'A B' // NA\n     &ME\n",
+       "ME", "      N = 'A B' // &\n     &NAME\n"},
+      {"blanks in a name, not in a literal",
+       "      PRINT *, 'A B', FOUT IERR\n", "IERR",
+       "      PRINT *, 'A B', FOUTIERR\n"},
+      {"a name ending in an exponent letter is no literal",
+       "      X = ABD\n     &  +1\n", "+1", nullptr},
+      {"Hollerith constant", "      CALL F(4HA BC, X Y)\n", "Y)", nullptr},
+      {"FORMAT descriptors", "  10  FORMAT(I 3)\n", "3)", nullptr},
+  };
+  for (const RepairCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ConvertedSource Converted = convert(C.Source);
+    std::string Text = Converted.buffer->getBuffer().str();
+    size_t Error = Text.find(C.ErrorAt);
+    ASSERT_NE(Error, std::string::npos);
+    std::vector<StatementRepair> Repairs = findStatementRepairs(Text, Error);
+    if (!C.Repaired) {
+      EXPECT_TRUE(Repairs.empty());
+      continue;
+    }
+    ASSERT_FALSE(Repairs.empty());
+    ASSERT_TRUE(applyStatementRepair(Text, Converted, Repairs.front()));
+    EXPECT_EQ(Text, C.Repaired);
+    EXPECT_EQ(undo(Text, Converted.undoEdits), C.Source);
+  }
+}
+
+TEST(StatementRepair, LaterRepairs) {
+  // One split after another when all of them at once do not help, then
+  // the blanks between names.
+  ConvertedSource Converted =
+      convert("      CALL F(AB\n     &C, X Y + 1.\n     &5)\n");
+  std::string Text = Converted.buffer->getBuffer().str();
+  std::vector<StatementRepair> Repairs =
+      findStatementRepairs(Text, Text.find("C,"));
+  ASSERT_EQ(Repairs.size(), 5u);
+  EXPECT_EQ(Repairs[0].size(), 4u);
+  ASSERT_EQ(Repairs[1].size(), 2u);
+  EXPECT_EQ(Repairs[1][1].text, "AB");
+  ASSERT_EQ(Repairs[2].size(), 2u);
+  EXPECT_EQ(Repairs[2][1].text, "1.");
+  // "X Y" is nearer to the error than "CALL F".
+  ASSERT_EQ(Repairs[3].size(), 1u);
+  EXPECT_EQ(Repairs[3][0].begin, Text.find("X Y") + 1);
+  EXPECT_EQ(Repairs[4].size(), 2u);
+  EXPECT_FALSE(joinsBlanks(Repairs[2]));
+  EXPECT_TRUE(joinsBlanks(Repairs[3]));
+}
+
+TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
+  const char *Source = "C head\n"
+                       "      X = 1.0D\n"
+                       "     &  +0\n"
+                       "      Y = 2\n"
+                       "\tZ = A*\n"
+                       "\t1*2\n";
+  ConvertedSource Converted = convert(Source);
+  std::string Text = Converted.buffer->getBuffer().str();
+  StatementRepair Together;
+  for (const char *At : {"+0", "*2"}) {
+    std::vector<StatementRepair> Repairs =
+        findStatementRepairs(Text, Text.find(At));
+    ASSERT_FALSE(Repairs.empty());
+    Together.append(Repairs.front().begin(), Repairs.front().end());
+  }
+  // The statement after the first one, comment lines skipped, and none
+  // after the last.
+  EXPECT_EQ(findNextConvertedStatement(Text, Text.find("X")),
+            Text.find("      Y"));
+  EXPECT_EQ(findNextConvertedStatement(Text, 0), Text.find("      X"));
+  EXPECT_EQ(findNextConvertedStatement(Text, Text.find("*2")), std::nullopt);
+  UndoEditIndex Undos(Converted.undoEdits);
+  EXPECT_FALSE(Undos.overlaps(Together));
+  ASSERT_TRUE(applyStatementRepair(Text, Converted, Together));
+  EXPECT_EQ(Text, "! head\n"
+                  "      X = &\n"
+                  "     &  1.0D+0\n"
+                  "      Y = 2\n"
+                  "      Z = A&\n"
+                  "     &**2\n");
+  EXPECT_EQ(undo(Text, Converted.undoEdits), Source);
+  // The line mappings still cover the text without gap, each line's from
+  // its start (a tab-formatted line has a second one for its statement).
+  const std::vector<LineMapping> &Mappings = Converted.lineMappings;
+  size_t AtLineStarts = 0;
+  for (size_t I = 0; I + 1 < Mappings.size(); ++I) {
+    EXPECT_EQ(Mappings[I].convertedEnd, Mappings[I + 1].convertedBegin);
+    uint64_t Begin = Mappings[I].convertedBegin;
+    AtLineStarts += Begin == 0 || Text[Begin - 1] == '\n';
+  }
+  EXPECT_EQ(AtLineStarts, 6u);
+  EXPECT_EQ(Mappings.back().convertedBegin, Text.size());
+  // A rewrite inside an undo edit is refused, and nothing changes.
+  std::string Before = Text;
+  TextRewrite IntoLabel{Before.find("Z") - 3, Before.find("Z") - 2, ""};
+  EXPECT_FALSE(applyStatementRepair(Text, Converted, IntoLabel));
+  EXPECT_EQ(Text, Before);
+}
+
+} // namespace
+} // namespace talvo::format
