@@ -53,30 +53,54 @@ std::optional<FilePosition> styledPosition(const FilePosition &Position,
   return std::nullopt;
 }
 
-} // namespace
-
-size_t ParsedArguments::collectCommandLine(
-    SmallVectorImpl<std::string> &Words, Subcommand Target,
-    ArrayRef<ExtraOption> Extras, const std::optional<FilePosition> &Position,
-    OptionPredicate Predicate, void *Context, int Style) const {
+/// The words of the echo that neither the extra options' values nor the
+/// position change.
+CommandEcho planEcho(const ParsedArgumentsData &Data, Subcommand Target,
+                     ArrayRef<OptionID> ExtraIDs, OptionPredicate Predicate,
+                     void *Context, ArrayRef<const char *> Compiler) {
   raw_null_ostream Silent;
-  StringRef Program = Data->ProgramName;
+  StringRef Program = Data.ProgramName;
   SmallVector<const opt::Arg *, 16> Kept =
-      collectEchoableArguments(Data->ArgList, Predicate, Context);
-  SmallVector<OptionID, 8> ExtraIDs;
-  for (const ExtraOption &Extra : Extras)
-    ExtraIDs.push_back(Extra.ID);
+      collectEchoableArguments(Data.ArgList, Predicate, Context);
   const OptionSet KeptOptions(Kept), ExtraOptions(ExtraIDs);
 
-  Words.emplace_back(Program);
-  Words.emplace_back(getSubcommandName(Target));
+  CommandEcho Echo;
+  for (OptionID ID : ExtraIDs)
+    Echo.KeepExtra.push_back(
+        checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program) ||
+        checkOptionAgainstOptions(ID, Data.getSubcommand(), KeptOptions, Silent,
+                                  Program));
 
-  for (const ExtraOption &Extra : Extras) {
-    if (!checkOptionAgainstOptions(Extra.ID, Target, ExtraOptions, Silent,
-                                   Program) &&
-        !checkOptionAgainstOptions(Extra.ID, Data->getSubcommand(),
-                                   KeptOptions, Silent, Program))
+  for (const opt::Arg *A : Kept) {
+    OptionID ID = spelledID(*A);
+    if (!checkOptionAgainstOptions(ID, Target, KeptOptions, Silent,
+                                   Program) ||
+        !checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program))
       continue;
+    opt::ArgStringList Rendered;
+    A->render(Data.ArgList, Rendered);
+    Echo.Tail.insert(Echo.Tail.end(), Rendered.begin(), Rendered.end());
+  }
+
+  Echo.TailCompilerStart = Echo.Tail.size();
+  if (!Compiler.empty()) {
+    Echo.Tail.emplace_back("--");
+    for (const char *Word : Compiler)
+      Echo.Tail.emplace_back(Word ? StringRef(Word) : StringRef());
+  }
+  raw_string_ostream Quoted(Echo.QuotedTail);
+  for (const std::string &Word : Echo.Tail)
+    printQuotedArgument(Quoted << ' ', Word);
+  return Echo;
+}
+
+/// Appends the words of the extra options that the echo writes.
+void appendExtraWords(SmallVectorImpl<std::string> &Words,
+                      ArrayRef<ExtraOption> Extras, const CommandEcho &Echo) {
+  for (size_t I = 0; I < Extras.size(); ++I) {
+    if (!Echo.KeepExtra[I])
+      continue;
+    const ExtraOption &Extra = Extras[I];
     StringRef Spelling = getOptionSpelling(Extra.ID);
     if (!Extra.Value) {
       if (!Spelling.empty())
@@ -89,29 +113,31 @@ size_t ParsedArguments::collectCommandLine(
       Words.push_back(*Extra.Value);
     }
   }
+}
 
+SmallVector<OptionID, 8> idsOf(ArrayRef<ExtraOption> Extras) {
+  SmallVector<OptionID, 8> IDs;
+  for (const ExtraOption &Extra : Extras)
+    IDs.push_back(Extra.ID);
+  return IDs;
+}
+
+} // namespace
+
+size_t ParsedArguments::collectCommandLine(
+    SmallVectorImpl<std::string> &Words, Subcommand Target,
+    ArrayRef<ExtraOption> Extras, const std::optional<FilePosition> &Position,
+    OptionPredicate Predicate, void *Context, int Style) const {
+  CommandEcho Echo = planEcho(*Data, Target, idsOf(Extras), Predicate, Context,
+                              getCompilerInvocation());
+  Words.emplace_back(Data->ProgramName);
+  Words.emplace_back(getSubcommandName(Target));
+  appendExtraWords(Words, Extras, Echo);
   if (Position)
     if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
       Words.push_back(formatOptionalPosition(Shown));
-
-  for (const opt::Arg *A : Kept) {
-    OptionID ID = spelledID(*A);
-    if (!checkOptionAgainstOptions(ID, Target, KeptOptions, Silent,
-                                   Program) ||
-        !checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program))
-      continue;
-    opt::ArgStringList Rendered;
-    A->render(Data->ArgList, Rendered);
-    Words.append(Rendered.begin(), Rendered.end());
-  }
-
-  size_t CompilerStart = Words.size();
-  ArrayRef<const char *> Compiler = getCompilerInvocation();
-  if (!Compiler.empty()) {
-    Words.emplace_back("--");
-    for (const char *Word : Compiler)
-      Words.emplace_back(Word ? StringRef(Word) : StringRef());
-  }
+  size_t CompilerStart = Words.size() + Echo.TailCompilerStart;
+  Words.append(Echo.Tail.begin(), Echo.Tail.end());
   return CompilerStart;
 }
 
@@ -119,14 +145,38 @@ void ParsedArguments::printCommandLine(
     raw_ostream &OS, Subcommand Target, ArrayRef<ExtraOption> Extras,
     const std::optional<FilePosition> &Position, OptionPredicate Predicate,
     void *Context, int Style) const {
-  SmallVector<std::string, 32> Words;
-  collectCommandLine(Words, Target, Extras, Position, Predicate, Context,
-                     Style);
+  SmallVector<OptionID, 8> IDs = idsOf(Extras);
+  const CommandEcho *Echo = nullptr;
+  std::optional<CommandEcho> Uncached;
+  if (Context) {
+    // The predicate may read its context: nothing to keep.
+    Uncached = planEcho(*Data, Target, IDs, Predicate, Context,
+                        getCompilerInvocation());
+    Echo = &*Uncached;
+  } else {
+    CommandEchoCache::Key Key(Target, reinterpret_cast<std::uintptr_t>(Predicate),
+                              std::vector<unsigned>(IDs.size()));
+    for (size_t I = 0; I < IDs.size(); ++I)
+      std::get<2>(Key)[I] = static_cast<unsigned>(IDs[I]);
+    Echo = Data->Echoes.find(Key);
+    if (!Echo)
+      Echo = &Data->Echoes.insert(
+          std::move(Key), planEcho(*Data, Target, IDs, Predicate, nullptr,
+                                   getCompilerInvocation()));
+  }
+  SmallVector<std::string, 8> Words;
+  Words.emplace_back(Data->ProgramName);
+  Words.emplace_back(getSubcommandName(Target));
+  appendExtraWords(Words, Extras, *Echo);
+  if (Position)
+    if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
+      Words.push_back(formatOptionalPosition(Shown));
   for (size_t I = 0; I < Words.size(); ++I) {
     if (I != 0)
       OS << ' ';
     printQuotedArgument(OS, Words[I]);
   }
+  OS << Echo->QuotedTail;
 }
 
 } // namespace talvo
