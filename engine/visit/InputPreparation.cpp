@@ -74,7 +74,7 @@ InputPreparation::~InputPreparation() {
     std::lock_guard<std::mutex> Guard(Lock);
     Stopping = true;
   }
-  Changed.notify_all();
+  WorkAllowed.notify_all();
   for (Worker *W : Started)
     pthread_join(W->Thread, nullptr);
 }
@@ -84,7 +84,7 @@ void InputPreparation::work(Worker &W) {
     size_t Index;
     {
       std::unique_lock<std::mutex> Guard(Lock);
-      Changed.wait(Guard, [&] {
+      WorkAllowed.wait(Guard, [&] {
         return Stopping || Next >= Tasks.size() || Next < Consumed + Window;
       });
       if (Stopping || Next >= Tasks.size())
@@ -98,6 +98,7 @@ void InputPreparation::work(Worker &W) {
     } catch (...) {
       Failure = std::current_exception();
     }
+    bool Awaited;
     {
       std::lock_guard<std::mutex> Guard(Lock);
       // Consumed - 1 is the task the visit waits for; the ones before it
@@ -108,8 +109,10 @@ void InputPreparation::work(Worker &W) {
         if (!Failure && !Done[Index])
           Done[Index].emplace();
       }
+      Awaited = Index == this->Awaited;
     }
-    Changed.notify_all();
+    if (Awaited)
+      TaskReady.notify_one();
   }
 }
 
@@ -151,9 +154,14 @@ PreparedInput InputPreparation::take(size_t Index) {
     Done[I].reset();
     Failures[I] = nullptr;
   }
+  size_t Before = Consumed;
   Consumed = std::max(Consumed, Index + 1);
-  Changed.notify_all();
-  Changed.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  // Each task taken lets one more start.
+  for (size_t I = Before; I < Consumed && I < Before + Started.size(); ++I)
+    WorkAllowed.notify_one();
+  Awaited = Index;
+  TaskReady.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  Awaited = SIZE_MAX;
   if (std::exception_ptr Failure = Failures[Index]) {
     Failures[Index] = nullptr;
     std::rethrow_exception(Failure);
