@@ -139,11 +139,17 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     }
     Out.Unit = F->parse(*T.Inv, T.Input);
   }
-  // A unit with errors sends no events of its own.
-  if (!Out.Unit.hasErrors())
-    Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+  // A unit with errors sends no events of its own. A replayed one has its
+  // findings stored with it.
+  if (!Out.Unit.hasErrors()) {
+    if (Out.Replayed)
+      Out.Findings = InvocationCache::storedFindings(Found, WithChecks);
+    if (!Out.Findings)
+      Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+  }
   if (W.Reader)
-    Out.Record = InvocationCache::prepareRecord(*T.Inv, T.Input, Out.Unit, T.ModuleDeps);
+    Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps,
+                                            Out.Findings ? &*Out.Findings : nullptr);
   return Out;
 }
 
