@@ -82,14 +82,27 @@ InputPreparation::~InputPreparation() {
 void InputPreparation::work(Worker &W) {
   for (;;) {
     size_t Index;
+    std::shared_ptr<void> Freed;
     {
       std::unique_lock<std::mutex> Guard(Lock);
       WorkAllowed.wait(Guard, [&] {
-        return Stopping || Next >= Tasks.size() || Next < Consumed + Window;
+        return Stopping || !Garbage.empty() || Next >= Tasks.size() ||
+               Next < Consumed + Window;
       });
-      if (Stopping || Next >= Tasks.size())
+      if (Stopping)
         return;
-      Index = Next++;
+      if (!Garbage.empty()) {
+        Freed = std::move(Garbage.back());
+        Garbage.pop_back();
+      } else if (Next >= Tasks.size()) {
+        return;
+      } else {
+        Index = Next++;
+      }
+    }
+    if (Freed) {
+      Freed.reset(); // outside the lock
+      continue;
     }
     std::optional<PreparedInput> Result;
     std::exception_ptr Failure;
@@ -151,6 +164,15 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps,
                                             Out.Findings ? &*Out.Findings : nullptr);
   return Out;
+}
+
+void InputPreparation::discard(std::shared_ptr<void> Dropped) {
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    // Workers that have ended leave it to the destructor.
+    Garbage.push_back(std::move(Dropped));
+  }
+  WorkAllowed.notify_one();
 }
 
 PreparedInput InputPreparation::take(size_t Index) {

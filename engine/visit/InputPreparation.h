@@ -85,6 +85,12 @@ public:
   /// were not taken are dropped.
   PreparedInput take(size_t Index);
 
+  /// Hands back what the visit is done with (the models of an invocation)
+  /// for a worker to free: the workers allocated most of it, and freeing
+  /// it on the visit's thread both takes the visit's time and waits for
+  /// the workers' allocator.
+  void discard(std::shared_ptr<void> Garbage);
+
 private:
   struct Worker;
   static constexpr size_t WorkerStackSize = LargeStackSize;
@@ -110,6 +116,7 @@ private:
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
   std::vector<std::optional<PreparedInput>> Done;
+  std::vector<std::shared_ptr<void>> Garbage; // for the workers to free
   std::vector<std::exception_ptr> Failures;
 };
 

@@ -382,6 +382,8 @@ private:
     D.exit(ZQEvent_Invocation, nullptr);
     if (SaveError)
       D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
+    if (Workers)
+      Workers->discard(std::make_shared<std::vector<Analysed>>(std::move(Units)));
   }
 
   // One input's model, parsed or replayed from the database.
