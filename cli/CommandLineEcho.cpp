@@ -164,18 +164,15 @@ void ParsedArguments::printCommandLine(
           std::move(Key), planEcho(*Data, Target, IDs, Predicate, nullptr,
                                    getCompilerInvocation()));
   }
+  printQuotedArgument(OS, Data->ProgramName) << ' ';
+  printQuotedArgument(OS, getSubcommandName(Target));
   SmallVector<std::string, 8> Words;
-  Words.emplace_back(Data->ProgramName);
-  Words.emplace_back(getSubcommandName(Target));
   appendExtraWords(Words, Extras, *Echo);
   if (Position)
     if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
       Words.push_back(formatOptionalPosition(Shown));
-  for (size_t I = 0; I < Words.size(); ++I) {
-    if (I != 0)
-      OS << ' ';
-    printQuotedArgument(OS, Words[I]);
-  }
+  for (const std::string &Word : Words)
+    printQuotedArgument(OS << ' ', Word);
   OS << Echo->QuotedTail;
 }
 
