@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace talvo {
@@ -30,6 +31,10 @@ struct CommandEcho {
   size_t TailCompilerStart = 0;
   /// Tail as printCommandLine writes it: each word quoted, after a space.
   std::string QuotedTail;
+  /// The program, the subcommand and the extra options, quoted, by the
+  /// options' values; at most MaxQuotedHeads of them.
+  mutable std::unordered_map<std::string, std::string> QuotedHeads;
+  static constexpr size_t MaxQuotedHeads = 4096;
 };
 
 /// Echoes by target subcommand, predicate and the extra options' ids. Only

@@ -122,14 +122,36 @@ SmallVector<OptionID, 8> idsOf(ArrayRef<ExtraOption> Extras) {
   return IDs;
 }
 
+/// The echo of these arguments: kept in Cache when the predicate has no
+/// context (it is then a function of the option alone), otherwise worked
+/// out into Uncached.
+const CommandEcho &echoFor(const ParsedArgumentsData &Data, CommandEchoCache &Cache,
+                           Subcommand Target, ArrayRef<ExtraOption> Extras,
+                           OptionPredicate Predicate, void *Context,
+                           ArrayRef<const char *> Compiler,
+                           std::optional<CommandEcho> &Uncached) {
+  SmallVector<OptionID, 8> IDs = idsOf(Extras);
+  if (Context)
+    return Uncached.emplace(planEcho(Data, Target, IDs, Predicate, Context, Compiler));
+  CommandEchoCache::Key Key(Target, reinterpret_cast<std::uintptr_t>(Predicate),
+                            std::vector<unsigned>());
+  for (OptionID ID : IDs)
+    std::get<2>(Key).push_back(static_cast<unsigned>(ID));
+  if (const CommandEcho *Known = Cache.find(Key))
+    return *Known;
+  return Cache.insert(std::move(Key),
+                      planEcho(Data, Target, IDs, Predicate, nullptr, Compiler));
+}
+
 } // namespace
 
 size_t ParsedArguments::collectCommandLine(
     SmallVectorImpl<std::string> &Words, Subcommand Target,
     ArrayRef<ExtraOption> Extras, const std::optional<FilePosition> &Position,
     OptionPredicate Predicate, void *Context, int Style) const {
-  CommandEcho Echo = planEcho(*Data, Target, idsOf(Extras), Predicate, Context,
-                              getCompilerInvocation());
+  std::optional<CommandEcho> Uncached;
+  const CommandEcho &Echo = echoFor(*Data, Data->Echoes, Target, Extras, Predicate,
+                                    Context, getCompilerInvocation(), Uncached);
   Words.emplace_back(Data->ProgramName);
   Words.emplace_back(getSubcommandName(Target));
   appendExtraWords(Words, Extras, Echo);
@@ -145,35 +167,40 @@ void ParsedArguments::printCommandLine(
     raw_ostream &OS, Subcommand Target, ArrayRef<ExtraOption> Extras,
     const std::optional<FilePosition> &Position, OptionPredicate Predicate,
     void *Context, int Style) const {
-  SmallVector<OptionID, 8> IDs = idsOf(Extras);
-  const CommandEcho *Echo = nullptr;
   std::optional<CommandEcho> Uncached;
-  if (Context) {
-    // The predicate may read its context: nothing to keep.
-    Uncached = planEcho(*Data, Target, IDs, Predicate, Context,
-                        getCompilerInvocation());
-    Echo = &*Uncached;
-  } else {
-    CommandEchoCache::Key Key(Target, reinterpret_cast<std::uintptr_t>(Predicate),
-                              std::vector<unsigned>(IDs.size()));
-    for (size_t I = 0; I < IDs.size(); ++I)
-      std::get<2>(Key)[I] = static_cast<unsigned>(IDs[I]);
-    Echo = Data->Echoes.find(Key);
-    if (!Echo)
-      Echo = &Data->Echoes.insert(
-          std::move(Key), planEcho(*Data, Target, IDs, Predicate, nullptr,
-                                   getCompilerInvocation()));
+  const CommandEcho &Echo = echoFor(*Data, Data->Echoes, Target, Extras, Predicate,
+                                    Context, getCompilerInvocation(), Uncached);
+  // The words before the position, quoted, by the extra options' values.
+  std::string Values;
+  for (const ExtraOption &Extra : Extras) {
+    Values += Extra.Value ? '=' + *Extra.Value : std::string("-");
+    Values += '\0';
   }
-  printQuotedArgument(OS, Data->ProgramName) << ' ';
-  printQuotedArgument(OS, getSubcommandName(Target));
-  SmallVector<std::string, 8> Words;
-  appendExtraWords(Words, Extras, *Echo);
+  auto Head = Echo.QuotedHeads.find(Values);
+  if (Head == Echo.QuotedHeads.end()) {
+    std::string Quoted;
+    raw_string_ostream QOS(Quoted);
+    printQuotedArgument(QOS, Data->ProgramName) << ' ';
+    printQuotedArgument(QOS, getSubcommandName(Target));
+    SmallVector<std::string, 8> Words;
+    appendExtraWords(Words, Extras, Echo);
+    for (const std::string &Word : Words)
+      printQuotedArgument(QOS << ' ', Word);
+    // Values that change with every check (names to privatize) are not
+    // worth keeping.
+    if (Echo.QuotedHeads.size() >= CommandEcho::MaxQuotedHeads) {
+      OS << Quoted;
+      Head = Echo.QuotedHeads.end();
+    } else {
+      Head = Echo.QuotedHeads.emplace(std::move(Values), std::move(Quoted)).first;
+    }
+  }
+  if (Head != Echo.QuotedHeads.end())
+    OS << Head->second;
   if (Position)
     if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
-      Words.push_back(formatOptionalPosition(Shown));
-  for (const std::string &Word : Words)
-    printQuotedArgument(OS << ' ', Word);
-  OS << Echo->QuotedTail;
+      printQuotedArgument(OS << ' ', formatOptionalPosition(Shown));
+  OS << Echo.QuotedTail;
 }
 
 } // namespace talvo
