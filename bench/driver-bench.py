@@ -21,10 +21,12 @@ with the load in view.
 By default it measures two projects in one run: the generated project
 (--c/--fortran/--users) and the 2,000-unit one (1700 C files, a chain of 100
 Fortran modules and 200 users fanning out from it); --no-large skips the
-second.
+second, --large-only the first. --talvo-only leaves out the compilers,
+cppcheck and the library's own visit.
 
 usage: driver-bench.py BUILD_DIR [--c 150] [--fortran 60] [--users 0]
-                       [--jobs CORES] [--repeat 3] [--keep DIR] [--no-large]
+                       [--jobs CORES] [--repeat 3] [--keep DIR]
+                       [--no-large | --large-only] [--talvo-only]
 """
 import argparse
 import json
@@ -73,9 +75,13 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--keep")
     parser.add_argument("--no-large", action="store_true")
+    parser.add_argument("--large-only", action="store_true")
+    parser.add_argument("--talvo-only", action="store_true")
     args = parser.parse_args()
     sizes = [(args.c, args.fortran, args.users)]
-    if not args.no_large and sizes[0] != LARGE:
+    if args.large_only:
+        sizes = [LARGE]
+    elif not args.no_large and sizes[0] != LARGE:
         sizes.append(LARGE)
     for n, (c, fortran, users) in enumerate(sizes):
         keep = args.keep and os.path.join(args.keep, str(n))
@@ -110,30 +116,34 @@ def bench_project(args, c, fortran, users, keep):
 
         c_files = [os.path.join(e["directory"], e["file"]) for e in entries
                    if e["file"].endswith(".c")]
-        clang = ["clang-19", "-fsyntax-only", "-w"]
-        row("clang-19 -fsyntax-only, C, serial", xargs(1, clang, c_files))
-        clang_par = row(f"clang-19 -fsyntax-only, C, xargs -P{jobs}", xargs(jobs, clang, c_files))
-        cppcheck = row(f"cppcheck --enable=all -j{jobs}, C",
-                       ["cppcheck", "--enable=all", "--quiet", f"-j{jobs}"] + c_files)
-
-        fdir = os.path.join(root, "fortran")
-        moddir = os.path.join(root, "mod")
-        os.makedirs(moddir, exist_ok=True)
         # The chain in its order (each module needs the one before it), then
         # the files that only use it.
         chain = sorted(e["file"] for e in entries if e["file"].startswith("chain_"))
         users = ["driver.f90"] + sorted(e["file"] for e in entries
                                         if e["file"].startswith("user_"))
-        gfortran = ["gfortran", "-fsyntax-only", "-J", moddir]
-        row("gfortran -fsyntax-only, Fortran, serial", gfortran + chain + users, fdir)
-        row(f"gfortran -fsyntax-only, Fortran, xargs -P{jobs}",
-            ["sh", "-c", " ".join(gfortran + chain) + " && " + xargs(jobs, gfortran, [])[2],
-             "sh"] + users, fdir)
+        clang_par = cppcheck = visit = None
+        if not args.talvo_only:
+            clang = ["clang-19", "-fsyntax-only", "-w"]
+            row("clang-19 -fsyntax-only, C, serial", xargs(1, clang, c_files))
+            clang_par = row(f"clang-19 -fsyntax-only, C, xargs -P{jobs}",
+                            xargs(jobs, clang, c_files))
+            cppcheck = row(f"cppcheck --enable=all -j{jobs}, C",
+                           ["cppcheck", "--enable=all", "--quiet", f"-j{jobs}"] + c_files)
+
+            fdir = os.path.join(root, "fortran")
+            moddir = os.path.join(root, "mod")
+            os.makedirs(moddir, exist_ok=True)
+            gfortran = ["gfortran", "-fsyntax-only", "-J", moddir]
+            row("gfortran -fsyntax-only, Fortran, serial", gfortran + chain + users, fdir)
+            row(f"gfortran -fsyntax-only, Fortran, xargs -P{jobs}",
+                ["sh", "-c", " ".join(gfortran + chain) + " && " + xargs(jobs, gfortran, [])[2],
+                 "sh"] + users, fdir)
 
         one = dict(env, ZQ_JOBS="1")
         many = dict(env, ZQ_JOBS=str(jobs))
-        visit = row("zq-trace --quiet --checks (library visit), 1 thread",
-                    [trace, "--quiet", "--checks", database], run_env=one)
+        if not args.talvo_only:
+            visit = row("zq-trace --quiet --checks (library visit), 1 thread",
+                        [trace, "--quiet", "--checks", database], run_env=one)
         checks_one = row("talvo checks, 1 thread", [talvo, "checks", "-p", database],
                          run_env=one)
         checks_many = row(f"talvo checks, {jobs} threads", [talvo, "checks", "-p", database],
@@ -148,8 +158,11 @@ def bench_project(args, c, fortran, users, keep):
                     [talvo, "checks", "-p", database, "--db", db], setup=fresh, run_env=many)
         cached = row(f"talvo checks --db (cached), {jobs} threads",
                      [talvo, "checks", "-p", database, "--db", db], run_env=many)
-        row("talvo checks --db (cached), 1 thread",
-            [talvo, "checks", "-p", database, "--db", db], run_env=one)
+        first_one = row("talvo checks --db (new database), 1 thread",
+                        [talvo, "checks", "-p", database, "--db", db], setup=fresh,
+                        run_env=one)
+        cached_one = row("talvo checks --db (cached), 1 thread",
+                         [talvo, "checks", "-p", database, "--db", db], run_env=one)
 
         print(f"project: {len(entries)} entries ({c} C files, one of which does not "
               f"compile; {len(chain) + len(users)} Fortran files: a chain of {len(chain)} "
@@ -157,13 +170,16 @@ def bench_project(args, c, fortran, users, keep):
         print(f"  {'':52s} {'wall s':>8s} {'cpu s':>8s} {'peak MiB':>9s}")
         for name, (wall, cpu, rss) in rows:
             print(f"  {name:52s} {wall:8.3f} {cpu:8.3f} {rss:9.1f}")
-        print(f"  driver overhead over the library visit (1 thread): wall "
-              f"{(checks_one[0] / visit[0] - 1) * 100:+.1f}%")
+        if visit:
+            print(f"  driver overhead over the library visit (1 thread): wall "
+                  f"{(checks_one[0] / visit[0] - 1) * 100:+.1f}%")
         print(f"  speed-up 1 -> {jobs} threads: {checks_one[0] / checks_many[0]:.2f}x (wall)")
-        print(f"  talvo checks at {jobs} threads against clang-19 -fsyntax-only at "
-              f"{jobs}: {checks_many[0] / clang_par[0]:.2f}x, against cppcheck -j{jobs}: "
-              f"{checks_many[0] / cppcheck[0]:.2f}x (wall)")
-        print(f"  cached run against the first: {cached[0] / first[0]:.3f}x (wall)")
+        if clang_par and cppcheck:
+            print(f"  talvo checks at {jobs} threads against clang-19 -fsyntax-only at "
+                  f"{jobs}: {checks_many[0] / clang_par[0]:.2f}x, against cppcheck -j{jobs}: "
+                  f"{checks_many[0] / cppcheck[0]:.2f}x (wall)")
+        print(f"  cached run against the first: {cached[0] / first[0]:.3f}x at {jobs} threads, "
+              f"{cached_one[0] / first_one[0]:.3f}x at 1 thread (wall)")
         print(f"  machine: {os.cpu_count()} cores; before: {before}; after: {load()}")
     finally:
         if not keep:

@@ -53,30 +53,54 @@ std::optional<FilePosition> styledPosition(const FilePosition &Position,
   return std::nullopt;
 }
 
-} // namespace
-
-size_t ParsedArguments::collectCommandLine(
-    SmallVectorImpl<std::string> &Words, Subcommand Target,
-    ArrayRef<ExtraOption> Extras, const std::optional<FilePosition> &Position,
-    OptionPredicate Predicate, void *Context, int Style) const {
+/// The words of the echo that neither the extra options' values nor the
+/// position change.
+CommandEcho planEcho(const ParsedArgumentsData &Data, Subcommand Target,
+                     ArrayRef<OptionID> ExtraIDs, OptionPredicate Predicate,
+                     void *Context, ArrayRef<const char *> Compiler) {
   raw_null_ostream Silent;
-  StringRef Program = Data->ProgramName;
+  StringRef Program = Data.ProgramName;
   SmallVector<const opt::Arg *, 16> Kept =
-      collectEchoableArguments(Data->ArgList, Predicate, Context);
-  SmallVector<OptionID, 8> ExtraIDs;
-  for (const ExtraOption &Extra : Extras)
-    ExtraIDs.push_back(Extra.ID);
+      collectEchoableArguments(Data.ArgList, Predicate, Context);
   const OptionSet KeptOptions(Kept), ExtraOptions(ExtraIDs);
 
-  Words.emplace_back(Program);
-  Words.emplace_back(getSubcommandName(Target));
+  CommandEcho Echo;
+  for (OptionID ID : ExtraIDs)
+    Echo.KeepExtra.push_back(
+        checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program) ||
+        checkOptionAgainstOptions(ID, Data.getSubcommand(), KeptOptions, Silent,
+                                  Program));
 
-  for (const ExtraOption &Extra : Extras) {
-    if (!checkOptionAgainstOptions(Extra.ID, Target, ExtraOptions, Silent,
-                                   Program) &&
-        !checkOptionAgainstOptions(Extra.ID, Data->getSubcommand(),
-                                   KeptOptions, Silent, Program))
+  for (const opt::Arg *A : Kept) {
+    OptionID ID = spelledID(*A);
+    if (!checkOptionAgainstOptions(ID, Target, KeptOptions, Silent,
+                                   Program) ||
+        !checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program))
       continue;
+    opt::ArgStringList Rendered;
+    A->render(Data.ArgList, Rendered);
+    Echo.Tail.insert(Echo.Tail.end(), Rendered.begin(), Rendered.end());
+  }
+
+  Echo.TailCompilerStart = Echo.Tail.size();
+  if (!Compiler.empty()) {
+    Echo.Tail.emplace_back("--");
+    for (const char *Word : Compiler)
+      Echo.Tail.emplace_back(Word ? StringRef(Word) : StringRef());
+  }
+  raw_string_ostream Quoted(Echo.QuotedTail);
+  for (const std::string &Word : Echo.Tail)
+    printQuotedArgument(Quoted << ' ', Word);
+  return Echo;
+}
+
+/// Appends the words of the extra options that the echo writes.
+void appendExtraWords(SmallVectorImpl<std::string> &Words,
+                      ArrayRef<ExtraOption> Extras, const CommandEcho &Echo) {
+  for (size_t I = 0; I < Extras.size(); ++I) {
+    if (!Echo.KeepExtra[I])
+      continue;
+    const ExtraOption &Extra = Extras[I];
     StringRef Spelling = getOptionSpelling(Extra.ID);
     if (!Extra.Value) {
       if (!Spelling.empty())
@@ -89,29 +113,53 @@ size_t ParsedArguments::collectCommandLine(
       Words.push_back(*Extra.Value);
     }
   }
+}
 
+SmallVector<OptionID, 8> idsOf(ArrayRef<ExtraOption> Extras) {
+  SmallVector<OptionID, 8> IDs;
+  for (const ExtraOption &Extra : Extras)
+    IDs.push_back(Extra.ID);
+  return IDs;
+}
+
+/// The echo of these arguments: kept in Cache when the predicate has no
+/// context (it is then a function of the option alone), otherwise worked
+/// out into Uncached.
+const CommandEcho &echoFor(const ParsedArgumentsData &Data, CommandEchoCache &Cache,
+                           Subcommand Target, ArrayRef<ExtraOption> Extras,
+                           OptionPredicate Predicate, void *Context,
+                           ArrayRef<const char *> Compiler,
+                           std::optional<CommandEcho> &Uncached) {
+  SmallVector<OptionID, 8> IDs = idsOf(Extras);
+  if (Context)
+    return Uncached.emplace(planEcho(Data, Target, IDs, Predicate, Context, Compiler));
+  CommandEchoCache::Key Key(Target, reinterpret_cast<std::uintptr_t>(Predicate),
+                            std::vector<unsigned>());
+  for (OptionID ID : IDs)
+    std::get<2>(Key).push_back(static_cast<unsigned>(ID));
+  if (const CommandEcho *Known = Cache.find(Key))
+    return *Known;
+  return Cache.insert(std::move(Key),
+                      planEcho(Data, Target, IDs, Predicate, nullptr, Compiler));
+}
+
+} // namespace
+
+size_t ParsedArguments::collectCommandLine(
+    SmallVectorImpl<std::string> &Words, Subcommand Target,
+    ArrayRef<ExtraOption> Extras, const std::optional<FilePosition> &Position,
+    OptionPredicate Predicate, void *Context, int Style) const {
+  std::optional<CommandEcho> Uncached;
+  const CommandEcho &Echo = echoFor(*Data, Data->Echoes, Target, Extras, Predicate,
+                                    Context, getCompilerInvocation(), Uncached);
+  Words.emplace_back(Data->ProgramName);
+  Words.emplace_back(getSubcommandName(Target));
+  appendExtraWords(Words, Extras, Echo);
   if (Position)
     if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
       Words.push_back(formatOptionalPosition(Shown));
-
-  for (const opt::Arg *A : Kept) {
-    OptionID ID = spelledID(*A);
-    if (!checkOptionAgainstOptions(ID, Target, KeptOptions, Silent,
-                                   Program) ||
-        !checkOptionAgainstOptions(ID, Target, ExtraOptions, Silent, Program))
-      continue;
-    opt::ArgStringList Rendered;
-    A->render(Data->ArgList, Rendered);
-    Words.append(Rendered.begin(), Rendered.end());
-  }
-
-  size_t CompilerStart = Words.size();
-  ArrayRef<const char *> Compiler = getCompilerInvocation();
-  if (!Compiler.empty()) {
-    Words.emplace_back("--");
-    for (const char *Word : Compiler)
-      Words.emplace_back(Word ? StringRef(Word) : StringRef());
-  }
+  size_t CompilerStart = Words.size() + Echo.TailCompilerStart;
+  Words.append(Echo.Tail.begin(), Echo.Tail.end());
   return CompilerStart;
 }
 
@@ -119,14 +167,40 @@ void ParsedArguments::printCommandLine(
     raw_ostream &OS, Subcommand Target, ArrayRef<ExtraOption> Extras,
     const std::optional<FilePosition> &Position, OptionPredicate Predicate,
     void *Context, int Style) const {
-  SmallVector<std::string, 32> Words;
-  collectCommandLine(Words, Target, Extras, Position, Predicate, Context,
-                     Style);
-  for (size_t I = 0; I < Words.size(); ++I) {
-    if (I != 0)
-      OS << ' ';
-    printQuotedArgument(OS, Words[I]);
+  std::optional<CommandEcho> Uncached;
+  const CommandEcho &Echo = echoFor(*Data, Data->Echoes, Target, Extras, Predicate,
+                                    Context, getCompilerInvocation(), Uncached);
+  // The words before the position, quoted, by the extra options' values.
+  std::string Values;
+  for (const ExtraOption &Extra : Extras) {
+    Values += Extra.Value ? '=' + *Extra.Value : std::string("-");
+    Values += '\0';
   }
+  auto Head = Echo.QuotedHeads.find(Values);
+  if (Head == Echo.QuotedHeads.end()) {
+    std::string Quoted;
+    raw_string_ostream QOS(Quoted);
+    printQuotedArgument(QOS, Data->ProgramName) << ' ';
+    printQuotedArgument(QOS, getSubcommandName(Target));
+    SmallVector<std::string, 8> Words;
+    appendExtraWords(Words, Extras, Echo);
+    for (const std::string &Word : Words)
+      printQuotedArgument(QOS << ' ', Word);
+    // Values that change with every check (names to privatize) are not
+    // worth keeping.
+    if (Echo.QuotedHeads.size() >= CommandEcho::MaxQuotedHeads) {
+      OS << Quoted;
+      Head = Echo.QuotedHeads.end();
+    } else {
+      Head = Echo.QuotedHeads.emplace(std::move(Values), std::move(Quoted)).first;
+    }
+  }
+  if (Head != Echo.QuotedHeads.end())
+    OS << Head->second;
+  if (Position)
+    if (std::optional<FilePosition> Shown = styledPosition(*Position, Style))
+      printQuotedArgument(OS << ' ', formatOptionalPosition(Shown));
+  OS << Echo.QuotedTail;
 }
 
 } // namespace talvo

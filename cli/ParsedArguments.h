@@ -5,6 +5,7 @@
 
 #include "cli/ArgumentVector.h"
 #include "cli/CheckSelection.h"
+#include "cli/CommandEchoCache.h"
 #include "cli/ExtraOption.h"
 #include "cli/InputSelection.h"
 #include "cli/OptionTable.h"
@@ -120,6 +121,8 @@ struct ParsedArgumentsData {
   std::optional<InputSelection> Inputs;
   std::optional<std::string> DatabasePath;
   llvm::opt::InputArgList ArgList;
+  /// The command-line echoes printed so far (see printCommandLine).
+  CommandEchoCache Echoes;
 };
 
 /// Move-only owner of the one ParsedArgumentsData of the run.

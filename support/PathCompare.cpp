@@ -38,7 +38,26 @@ void normalisePair(SmallString<256> &First, SmallString<256> &Second) {
 
 } // namespace
 
+bool isNormalAbsolutePath(StringRef Path) {
+  if (!Path.consume_front("/"))
+    return false;
+  if (Path.empty())
+    return true;
+  for (;;) {
+    size_t Slash = Path.find('/');
+    StringRef Part = Path.take_front(Slash);
+    if (Part.empty() || Part == "." || Part == "..")
+      return false;
+    if (Slash == StringRef::npos)
+      return true;
+    Path = Path.drop_front(Slash + 1);
+  }
+}
+
 std::string makeAbsolutePath(StringRef Path, StringRef Base) {
+  // Most paths are normal already: what the rest would give.
+  if (isNormalAbsolutePath(Path))
+    return Path.str();
   SmallString<256> Result(Path);
   if (isRelative(Path)) {
     if (Base.empty()) {

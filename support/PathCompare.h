@@ -18,6 +18,10 @@ enum class PathOrder { Less = 0, Equal = 1, Greater = 2 };
 /// directory when Base is empty), with "." and ".." removed in every case.
 std::string makeAbsolutePath(llvm::StringRef Path, llvm::StringRef Base = "");
 
+/// Whether Path is absolute with no empty, "." or ".." component and no
+/// separator at its end: what makeAbsolutePath gives back unchanged.
+bool isNormalAbsolutePath(llvm::StringRef Path);
+
 /// Orders two paths after normalisation. When exactly one of them is
 /// relative it is made absolute against the working directory; two relative
 /// paths are compared as relative texts.

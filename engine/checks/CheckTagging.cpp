@@ -154,10 +154,16 @@ std::vector<CheckTag> getCheckTagsUnder(ZQCheckID Id, CheckTag Group) {
 }
 
 bool isCheckTaggedWith(ZQCheckID Id, CheckTag Tag) {
-  std::vector<CheckTag> Tags = getCheckTags(Id);
-  return std::any_of(Tags.begin(), Tags.end(), [Tag](CheckTag Carried) {
-    return isTagAncestorOfOrEqual(Tag, Carried);
-  });
+  // The tags of getCheckTags, without building the list: reports ask this
+  // several times for every check they show.
+  if (!isKnownCheck(Id))
+    return false;
+  auto Carries = [Tag](CheckTag Carried) { return isTagAncestorOfOrEqual(Tag, Carried); };
+  std::span<const CheckTag> Standard = getCheckStandardTags(Id);
+  std::span<const CheckTag> Categories = getCheckCategoryTags(Id);
+  return std::any_of(Standard.begin(), Standard.end(), Carries) ||
+         std::any_of(Categories.begin(), Categories.end(), Carries) ||
+         (isCheckExcludedByDefault(Id) && Carries(tag::ExcludedByDefault));
 }
 
 } // namespace zq

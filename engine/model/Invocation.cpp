@@ -99,7 +99,26 @@ bool isCompilerDriver(const std::string &Executable) {
   return Dash != std::string::npos && isKnownDriver(std::string_view(Name).substr(Dash + 1));
 }
 
+bool isNormalAbsolutePath(std::string_view Path) {
+  if (Path.empty() || Path.front() != '/')
+    return false;
+  if (Path.size() == 1)
+    return true;
+  for (size_t Start = 1; Start <= Path.size();) {
+    size_t End = std::min(Path.find('/', Start), Path.size());
+    std::string_view Part = Path.substr(Start, End - Start);
+    if (Part.empty() || Part == "." || Part == "..")
+      return false;
+    Start = End + 1;
+  }
+  return true;
+}
+
 std::string normalizePath(const std::string &Path, const std::string &Base) {
+  // Most paths (every position of a model, every path the tool hands back)
+  // are normal already; they are what the slow way below would give.
+  if (isNormalAbsolutePath(Path))
+    return Path;
   std::filesystem::path P(Path);
   if (P.is_relative())
     P = std::filesystem::path(Base) / P;
@@ -205,11 +224,14 @@ bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv) {
 
 std::string ZQOpaqueInvocation::workingDirectory() const {
   if (Directory && !Directory->empty())
-    return zq::normalizePath(*Directory, std::filesystem::current_path().string());
+    return zq::isNormalAbsolutePath(*Directory)
+               ? *Directory
+               : zq::normalizePath(*Directory, std::filesystem::current_path().string());
   std::error_code EC;
   return std::filesystem::current_path(EC).string();
 }
 
 std::string ZQOpaqueInvocation::inputPath(unsigned I) const {
-  return zq::normalizePath(Inputs.at(I), workingDirectory());
+  const std::string &Input = Inputs.at(I);
+  return zq::isNormalAbsolutePath(Input) ? Input : zq::normalizePath(Input, workingDirectory());
 }

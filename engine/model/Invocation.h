@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ZQOpaqueInvocation {
@@ -59,6 +60,10 @@ bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv);
 
 /// An absolute path with no "." or ".." components.
 std::string normalizePath(const std::string &Path, const std::string &Base);
+
+/// Whether Path is absolute and what normalizePath gives for it: no empty,
+/// "." or ".." component and no separator at its end.
+bool isNormalAbsolutePath(std::string_view Path);
 
 } // namespace zq
 

@@ -2,6 +2,8 @@
 // strings, and variables as indexes into a table at the front.
 #include "model/UnitSerialization.h"
 
+#include "model/SerialCoding.h"
+
 #include <map>
 #include <stdexcept>
 
@@ -11,175 +13,14 @@ namespace {
 
 constexpr uint64_t FormatVersion = 13;
 
-class Writer {
-public:
-  std::string Out;
-  std::map<const VarInfo *, uint64_t> Index;
+using serial::Reader;
+using serial::Writer;
+using serial::gather;
 
-  void u(uint64_t V) {
-    while (V >= 0x80) {
-      Out.push_back(static_cast<char>((V & 0x7F) | 0x80));
-      V >>= 7;
-    }
-    Out.push_back(static_cast<char>(V));
-  }
-  void i(int64_t V) { u((static_cast<uint64_t>(V) << 1) ^ static_cast<uint64_t>(V >> 63)); }
-  void b(bool V) { u(V ? 1 : 0); }
-  void s(const std::string &V) {
-    u(V.size());
-    Out.append(V);
-  }
-  void pos(const ZQOpaquePosition &P) {
-    b(P.Valid);
-    b(P.FilePath.has_value());
-    if (P.FilePath)
-      s(*P.FilePath);
-    u(P.Line);
-    u(P.Column);
-    u(P.FileOffset);
-  }
-  void msg(const ZQOpaqueMessage &M) {
-    i(M.Severity);
-    i(M.Id);
-    b(M.Description.has_value());
-    if (M.Description)
-      s(*M.Description);
-    u(M.Locations.size());
-    for (const ZQOpaquePosition &P : M.Locations)
-      pos(P);
-  }
-  void msgs(const std::vector<ZQOpaqueMessage> &Ms) {
-    u(Ms.size());
-    for (const ZQOpaqueMessage &M : Ms)
-      msg(M);
-  }
-  void var(const VarInfo *V) { u(V ? Index.at(V) + 1 : 0); }
-  void affine(const AffineForm &F) {
-    b(F.Valid);
-    b(F.Indirect);
-    i(F.Constant);
-    u(F.Coefficients.size());
-    for (auto &[V, K] : F.Coefficients) {
-      var(V);
-      i(K);
-    }
-    s(F.Text);
-  }
-  void use(const Use &U) {
-    var(U.Var.get());
-    u(static_cast<uint64_t>(U.Kind));
-    u(static_cast<unsigned char>(U.UpdateOp));
-    pos(U.Where);
-    u(U.Subscripts.size());
-    for (const AffineForm &F : U.Subscripts)
-      affine(F);
-    b(U.IsElement);
-    s(U.Member);
-    b(U.Escapes);
-    u(U.GuardBegin);
-    u(U.Order);
-    u(U.Statement);
-  }
-  void optional(const std::optional<std::string> &V) {
-    b(V.has_value());
-    if (V)
-      s(*V);
-  }
-  // Checks kept with a unit come from its source; a loop's analysis is not
-  // part of them.
-  void check(const UnitCheck &C) {
-    const ZQOpaqueCheck &K = *C.Check;
-    i(C.Function);
-    u(K.Id);
-    u(K.Positions.size());
-    for (const ZQOpaquePosition &P : K.Positions)
-      pos(P);
-    optional(K.Suggestion);
-    u(K.Related.size());
-    for (const ZQOpaqueCheckRelatedCode &R : K.Related) {
-      optional(R.Subtitle);
-      u(R.Items.size());
-      for (const ZQOpaqueCheckRelatedCodeItem &It : R.Items) {
-        pos(It.Where);
-        optional(It.Title);
-      }
-    }
-    u(K.Legacy.size());
-    for (const ZQOpaqueCheckLegacyConstruct &L : K.Legacy) {
-      pos(L.Where);
-      i(L.Offense);
-    }
-    const ZQOpaqueCheckAutoFixContext &X = K.Context;
-    b(X.ScalarReduction);
-    b(X.OnlyPureDirectives);
-    optional(X.ProcedureName);
-    for (const ZQOpaquePosition *P :
-         {&X.Procedure, &X.Variable, &X.OuterLoop, &X.InnerLoop, &X.Insertion})
-      pos(*P);
-    u(X.Names.size());
-    for (const ZQOpaqueCheckFixName &N : X.Names) {
-      s(N.Name);
-      s(N.Insert);
-      pos(N.Declaration);
-    }
-    u(K.AutoFixKinds.size());
-    for (int Kind : K.AutoFixKinds)
-      i(Kind);
-    u(K.FixableFiles.size());
-    for (const std::string &F : K.FixableFiles)
-      s(F);
-    u(K.Fixes.size());
-    for (const ZQOpaqueCheckFix &F : K.Fixes) {
-      i(F.Kind);
-      s(F.Path);
-      pos(F.Where);
-      u(F.Edits.size());
-      for (const zq::Edit &E : F.Edits) {
-        u(E.Offset);
-        u(E.Length);
-        s(E.Text);
-      }
-      u(F.Notes.size());
-      for (const std::string &N : F.Notes)
-        s(N);
-      s(F.Refusal);
-    }
-  }
-  void scope(const ScopeNode &N) {
-    b(N.IsLoop);
-    pos(N.Begin);
-    pos(N.End);
-    s(N.FunctionName);
-    u(N.Lang);
-    u(N.Depth);
-    var(N.Induction.get());
-    i(N.Step);
-    s(N.LowerText);
-    s(N.UpperText);
-    b(N.TripCount.has_value());
-    if (N.TripCount)
-      i(*N.TripCount);
-    for (bool F : {N.Countable, N.HasEarlyExit, N.HasUnknownCalls, N.HasMathCalls,
-                   N.HasConditionals, N.Parallelized, N.HasArrayOperations})
-      b(F);
-    i(N.DirectiveTechnology);
-    u(N.Uses.size());
-    for (const Use &U : N.Uses)
-      use(U);
-    u(N.Declared.size());
-    for (const VarRef &V : N.Declared)
-      var(V.get());
-    u(N.Ops.Flops);
-    u(N.Ops.MemOps);
-    u(N.Ops.OtherOps);
-    msgs(N.Unsupported);
-    u(N.Children.size());
-    for (const ScopeRef &C : N.Children)
-      scope(*C);
-  }
-};
+} // namespace
 
-// Every variable a scope tree refers to, in first-reference order.
+namespace serial {
+
 void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
             std::map<const VarInfo *, uint64_t> &Index) {
   auto Add = [&](const VarInfo *V) {
@@ -199,211 +40,7 @@ void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
     gather(*C, Out, Index);
 }
 
-class Reader {
-public:
-  explicit Reader(const std::string &In) : In(In) {}
-  std::vector<VarRef> Vars;
-
-  uint64_t u() {
-    uint64_t V = 0;
-    for (unsigned Shift = 0;; Shift += 7) {
-      if (Pos >= In.size() || Shift > 63)
-        throw std::runtime_error("truncated");
-      unsigned char C = static_cast<unsigned char>(In[Pos++]);
-      V |= static_cast<uint64_t>(C & 0x7F) << Shift;
-      if (!(C & 0x80))
-        return V;
-    }
-  }
-  int64_t i() {
-    uint64_t V = u();
-    return static_cast<int64_t>(V >> 1) ^ -static_cast<int64_t>(V & 1);
-  }
-  bool b() { return u() != 0; }
-  std::string s() {
-    uint64_t N = u();
-    if (N > In.size() - Pos)
-      throw std::runtime_error("truncated");
-    std::string Out = In.substr(Pos, N);
-    Pos += N;
-    return Out;
-  }
-  size_t count() {
-    uint64_t N = u();
-    if (N > In.size())
-      throw std::runtime_error("bad count");
-    return static_cast<size_t>(N);
-  }
-  ZQOpaquePosition pos() {
-    ZQOpaquePosition P;
-    P.Valid = b();
-    if (b())
-      P.FilePath = s();
-    P.Line = static_cast<unsigned>(u());
-    P.Column = static_cast<unsigned>(u());
-    P.FileOffset = u();
-    return P;
-  }
-  ZQOpaqueMessage msg() {
-    ZQOpaqueMessage M;
-    M.Severity = static_cast<int>(i());
-    M.Id = static_cast<int>(i());
-    if (b())
-      M.Description = s();
-    for (size_t N = count(); N; --N)
-      M.Locations.push_back(pos());
-    return M;
-  }
-  std::vector<ZQOpaqueMessage> msgs() {
-    std::vector<ZQOpaqueMessage> Out;
-    for (size_t N = count(); N; --N)
-      Out.push_back(msg());
-    return Out;
-  }
-  VarRef var() {
-    uint64_t V = u();
-    if (V == 0)
-      return nullptr;
-    if (V > Vars.size())
-      throw std::runtime_error("bad variable");
-    return Vars[V - 1];
-  }
-  AffineForm affine() {
-    AffineForm F;
-    F.Valid = b();
-    F.Indirect = b();
-    F.Constant = i();
-    for (size_t N = count(); N; --N) {
-      VarRef V = var();
-      F.Coefficients[V.get()] = i();
-    }
-    F.Text = s();
-    return F;
-  }
-  Use use() {
-    Use U;
-    U.Var = var();
-    U.Kind = static_cast<UseKind>(u());
-    U.UpdateOp = static_cast<char>(u());
-    U.Where = pos();
-    for (size_t N = count(); N; --N)
-      U.Subscripts.push_back(affine());
-    U.IsElement = b();
-    U.Member = s();
-    U.Escapes = b();
-    U.GuardBegin = u();
-    U.Order = static_cast<unsigned>(u());
-    U.Statement = static_cast<unsigned>(u());
-    return U;
-  }
-  std::optional<std::string> optional() {
-    if (!b())
-      return std::nullopt;
-    return s();
-  }
-  UnitCheck check() {
-    UnitCheck C;
-    C.Function = static_cast<int>(i());
-    auto K = std::make_shared<ZQOpaqueCheck>();
-    K->Id = static_cast<ZQCheckID>(u());
-    for (size_t N = count(); N; --N)
-      K->Positions.push_back(pos());
-    K->Suggestion = optional();
-    for (size_t N = count(); N; --N) {
-      ZQOpaqueCheckRelatedCode R;
-      R.Subtitle = optional();
-      for (size_t M = count(); M; --M) {
-        ZQOpaqueCheckRelatedCodeItem It;
-        It.Where = pos();
-        It.Title = optional();
-        R.Items.push_back(std::move(It));
-      }
-      K->Related.push_back(std::move(R));
-    }
-    for (size_t N = count(); N; --N) {
-      ZQOpaqueCheckLegacyConstruct L;
-      L.Where = pos();
-      L.Offense = static_cast<int>(i());
-      K->Legacy.push_back(std::move(L));
-    }
-    ZQOpaqueCheckAutoFixContext &X = K->Context;
-    X.ScalarReduction = b();
-    X.OnlyPureDirectives = b();
-    X.ProcedureName = optional();
-    for (ZQOpaquePosition *P :
-         {&X.Procedure, &X.Variable, &X.OuterLoop, &X.InnerLoop, &X.Insertion})
-      *P = pos();
-    for (size_t N = count(); N; --N) {
-      ZQOpaqueCheckFixName Name;
-      Name.Name = s();
-      Name.Insert = s();
-      Name.Declaration = pos();
-      X.Names.push_back(std::move(Name));
-    }
-    for (size_t N = count(); N; --N)
-      K->AutoFixKinds.push_back(static_cast<int>(i()));
-    for (size_t N = count(); N; --N)
-      K->FixableFiles.push_back(s());
-    for (size_t N = count(); N; --N) {
-      ZQOpaqueCheckFix F;
-      F.Kind = static_cast<int>(i());
-      F.Path = s();
-      F.Where = pos();
-      for (size_t E = count(); E; --E) {
-        zq::Edit Ed;
-        Ed.Offset = u();
-        Ed.Length = u();
-        Ed.Text = s();
-        F.Edits.push_back(std::move(Ed));
-      }
-      for (size_t M = count(); M; --M)
-        F.Notes.push_back(s());
-      F.Refusal = s();
-      K->Fixes.push_back(std::move(F));
-    }
-    C.Check = std::move(K);
-    return C;
-  }
-  ScopeRef scope() {
-    auto N = std::make_shared<ScopeNode>();
-    N->IsLoop = b();
-    N->Begin = pos();
-    N->End = pos();
-    N->FunctionName = s();
-    N->Lang = static_cast<Language>(u());
-    N->Depth = static_cast<unsigned>(u());
-    N->Induction = var();
-    N->Step = i();
-    N->LowerText = s();
-    N->UpperText = s();
-    if (b())
-      N->TripCount = i();
-    for (bool *F : {&N->Countable, &N->HasEarlyExit, &N->HasUnknownCalls, &N->HasMathCalls,
-                    &N->HasConditionals, &N->Parallelized, &N->HasArrayOperations})
-      *F = b();
-    N->DirectiveTechnology = static_cast<int>(i());
-    for (size_t K = count(); K; --K)
-      N->Uses.push_back(use());
-    for (size_t K = count(); K; --K)
-      N->Declared.push_back(var());
-    N->Ops.Flops = static_cast<unsigned>(u());
-    N->Ops.MemOps = static_cast<unsigned>(u());
-    N->Ops.OtherOps = static_cast<unsigned>(u());
-    N->Unsupported = msgs();
-    for (size_t K = count(); K; --K) {
-      N->Children.push_back(scope());
-      N->Children.back()->Parent = N;
-    }
-    return N;
-  }
-  bool atEnd() const { return Pos == In.size(); }
-
-private:
-  const std::string &In;
-  size_t Pos = 0;
-};
-
-} // namespace
+} // namespace serial
 
 std::string serializeUnit(const TranslationUnit &Unit) {
   Writer W;
@@ -463,7 +100,8 @@ std::string serializeUnit(const TranslationUnit &Unit) {
   return W.Out;
 }
 
-std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
+std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
+                                               std::vector<VarRef> *Variables) {
   try {
     Reader R(Bytes);
     if (R.u() != FormatVersion)
@@ -524,6 +162,8 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes) {
     }
     if (!R.atEnd())
       return std::nullopt;
+    if (Variables)
+      *Variables = std::move(R.Vars);
     return U;
   } catch (const std::exception &) {
     return std::nullopt;

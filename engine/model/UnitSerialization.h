@@ -7,12 +7,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zq {
 
 std::string serializeUnit(const TranslationUnit &Unit);
 /// The unit again; none when the bytes are not a unit of this version.
-std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes);
+/// Variables, when given, receives the unit's variables in the order the
+/// bytes number them (what a unit's stored findings refer to).
+std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
+                                               std::vector<VarRef> *Variables = nullptr);
 
 } // namespace zq
 

@@ -74,7 +74,7 @@ InputPreparation::~InputPreparation() {
     std::lock_guard<std::mutex> Guard(Lock);
     Stopping = true;
   }
-  Changed.notify_all();
+  WorkAllowed.notify_all();
   for (Worker *W : Started)
     pthread_join(W->Thread, nullptr);
 }
@@ -82,14 +82,27 @@ InputPreparation::~InputPreparation() {
 void InputPreparation::work(Worker &W) {
   for (;;) {
     size_t Index;
+    std::shared_ptr<void> Freed;
     {
       std::unique_lock<std::mutex> Guard(Lock);
-      Changed.wait(Guard, [&] {
-        return Stopping || Next >= Tasks.size() || Next < Consumed + Window;
+      WorkAllowed.wait(Guard, [&] {
+        return Stopping || !Garbage.empty() || Next >= Tasks.size() ||
+               Next < Consumed + Window;
       });
-      if (Stopping || Next >= Tasks.size())
+      if (Stopping)
         return;
-      Index = Next++;
+      if (!Garbage.empty()) {
+        Freed = std::move(Garbage.back());
+        Garbage.pop_back();
+      } else if (Next >= Tasks.size()) {
+        return;
+      } else {
+        Index = Next++;
+      }
+    }
+    if (Freed) {
+      Freed.reset(); // outside the lock
+      continue;
     }
     std::optional<PreparedInput> Result;
     std::exception_ptr Failure;
@@ -98,6 +111,7 @@ void InputPreparation::work(Worker &W) {
     } catch (...) {
       Failure = std::current_exception();
     }
+    bool Awaited;
     {
       std::lock_guard<std::mutex> Guard(Lock);
       // Consumed - 1 is the task the visit waits for; the ones before it
@@ -108,8 +122,10 @@ void InputPreparation::work(Worker &W) {
         if (!Failure && !Done[Index])
           Done[Index].emplace();
       }
+      Awaited = Index == this->Awaited;
     }
-    Changed.notify_all();
+    if (Awaited)
+      TaskReady.notify_one();
   }
 }
 
@@ -136,12 +152,27 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     }
     Out.Unit = F->parse(*T.Inv, T.Input);
   }
-  // A unit with errors sends no events of its own.
-  if (!Out.Unit.hasErrors())
-    Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+  // A unit with errors sends no events of its own. A replayed one has its
+  // findings stored with it.
+  if (!Out.Unit.hasErrors()) {
+    if (Out.Replayed)
+      Out.Findings = InvocationCache::storedFindings(Found, WithChecks);
+    if (!Out.Findings)
+      Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+  }
   if (W.Reader)
-    Out.Record = InvocationCache::prepareRecord(*T.Inv, T.Input, Out.Unit, T.ModuleDeps);
+    Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps,
+                                            Out.Findings ? &*Out.Findings : nullptr);
   return Out;
+}
+
+void InputPreparation::discard(std::shared_ptr<void> Dropped) {
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    // Workers that have ended leave it to the destructor.
+    Garbage.push_back(std::move(Dropped));
+  }
+  WorkAllowed.notify_one();
 }
 
 PreparedInput InputPreparation::take(size_t Index) {
@@ -151,9 +182,14 @@ PreparedInput InputPreparation::take(size_t Index) {
     Done[I].reset();
     Failures[I] = nullptr;
   }
+  size_t Before = Consumed;
   Consumed = std::max(Consumed, Index + 1);
-  Changed.notify_all();
-  Changed.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  // Each task taken lets one more start.
+  for (size_t I = Before; I < Consumed && I < Before + Started.size(); ++I)
+    WorkAllowed.notify_one();
+  Awaited = Index;
+  TaskReady.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  Awaited = SIZE_MAX;
   if (std::exception_ptr Failure = Failures[Index]) {
     Failures[Index] = nullptr;
     std::rethrow_exception(Failure);

@@ -23,6 +23,7 @@
 #include "visit/UnitFindings.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -84,6 +85,12 @@ public:
   /// were not taken are dropped.
   PreparedInput take(size_t Index);
 
+  /// Hands back what the visit is done with (the models of an invocation)
+  /// for a worker to free: the workers allocated most of it, and freeing
+  /// it on the visit's thread both takes the visit's time and waits for
+  /// the workers' allocator.
+  void discard(std::shared_ptr<void> Garbage);
+
 private:
   struct Worker;
   static constexpr size_t WorkerStackSize = LargeStackSize;
@@ -98,12 +105,18 @@ private:
   std::vector<Worker *> Started;
 
   std::mutex Lock;
-  std::condition_variable Changed;
+  // Two conditions, so that a task taken wakes one worker and a task
+  // finished wakes the visit only when it waits for that task: waking every
+  // thread each time costs more than a cached unit's whole preparation.
+  std::condition_variable WorkAllowed; // workers wait for the window to move
+  std::condition_variable TaskReady;   // the visit waits for its task
+  size_t Awaited = SIZE_MAX;           // the task the visit waits for
   size_t Next = 0;     // the next task a worker starts
   size_t Consumed = 0; // the tasks before it were taken or dropped
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
   std::vector<std::optional<PreparedInput>> Done;
+  std::vector<std::shared_ptr<void>> Garbage; // for the workers to free
   std::vector<std::exception_ptr> Failures;
 };
 

@@ -4,6 +4,7 @@
 #include "model/FileText.h"
 #include "model/Module.h"
 #include "model/UnitSerialization.h"
+#include "visit/FindingsSerialization.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char *UnitKind = "unit";
 constexpr const char *IncludesKind = "includes";
+constexpr const char *FindingsKind = "findings";
 
 uint64_t fnv1a(const char *Data, size_t Size, uint64_t H = 0xcbf29ce484222325ULL) {
   for (size_t I = 0; I < Size; ++I) {
@@ -117,14 +119,19 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
   }
   std::vector<db::StoredResult> Stored = Db.loadResults(Previous->first);
   std::vector<std::string> Includes;
-  const db::StoredResult *Unit = nullptr;
-  for (const db::StoredResult &R : Stored) {
-    if (R.Kind == IncludesKind)
+  db::StoredResult *Unit = nullptr, *IncludeList = nullptr, *Findings = nullptr;
+  for (db::StoredResult &R : Stored) {
+    if (R.Kind == IncludesKind) {
       Includes = splitLines(R.Payload);
-    else if (R.Kind == UnitKind)
+      IncludeList = &R;
+    } else if (R.Kind == UnitKind) {
       Unit = &R;
+    } else if (R.Kind == FindingsKind) {
+      Findings = &R;
+    }
   }
   db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, ModuleDeps);
+  std::vector<VarRef> Variables;
   const db::InvocationFingerprint &Then = Previous->second;
   if (Now.Arguments != Then.Arguments)
     Out.Status = CacheCompilerFlagsChanged;
@@ -134,19 +141,63 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
     Out.Status = CacheIncludedFileChanged;
   else if (Now.ModuleDependencies != Then.ModuleDependencies)
     Out.Status = CacheModuleDependencyChanged;
-  else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload)))
+  else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload, &Variables)))
     Out.Status = CacheCached;
   else
     Out.Status = CacheInternalDatabaseError;
+  if (Out.Status != CacheCached)
+    return Out;
+  // Findings that do not fit the model are left out: the visit finds
+  // them again and stores them anew.
+  if (Findings && !(Out.Findings = deserializeFindings(Findings->Payload, *Out.Unit, Variables)))
+    Findings = nullptr;
+  Out.Stored = Record{std::move(Now), std::move(*Unit),
+                      IncludeList ? std::move(*IncludeList)
+                                  : db::StoredResult{IncludesKind, std::string()},
+                      Findings ? std::optional<db::StoredResult>(std::move(*Findings))
+                               : std::nullopt};
   return Out;
 }
 
 InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const TranslationUnit &Unit,
-                                                       const std::string &ModuleDeps) {
-  return Record{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
-                {UnitKind, serializeUnit(Unit)},
-                {IncludesKind, joinLines(Unit.Includes)}};
+                                                       const std::string &ModuleDeps,
+                                                       const UnitFindings *Findings) {
+  Record R{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
+           {UnitKind, serializeUnit(Unit)},
+           {IncludesKind, joinLines(Unit.Includes)},
+           std::nullopt};
+  if (Findings)
+    if (std::optional<std::string> Bytes = serializeFindings(Unit, *Findings))
+      R.Findings = db::StoredResult{FindingsKind, std::move(*Bytes)};
+  return R;
+}
+
+InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv, unsigned I,
+                                                   Lookup &Found, const TranslationUnit &Unit,
+                                                   const std::string &ModuleDeps,
+                                                   const UnitFindings *Findings) {
+  // The stored record answers when it holds findings at least as complete
+  // as this visit's, or when there are none to hold (a unit with errors).
+  bool StoredAnswers = Found.Stored && (!Findings || (Found.Stored->Findings && Found.Findings &&
+                                                      Found.Findings->WithChecks >=
+                                                          Findings->WithChecks));
+  if (StoredAnswers)
+    return std::move(*Found.Stored);
+  return prepareRecord(Inv, I, Unit, ModuleDeps, Findings);
+}
+
+std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool WithChecks) {
+  if (!Found.Findings || (WithChecks && !Found.Findings->WithChecks))
+    return std::nullopt;
+  UnitFindings Out = *Found.Findings;
+  if (!WithChecks && Out.WithChecks) {
+    Out.WithChecks = false;
+    Out.Checks.clear();
+    for (auto &[Loop, L] : Out.Loops)
+      L.Checks.clear();
+  }
+  return Out;
 }
 
 std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
@@ -171,7 +222,8 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
     BatchStart = std::chrono::steady_clock::now();
   }
   std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
-  if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes))
+  if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes) ||
+      (R.Findings && !Db->storeResult(*Id, *R.Findings)))
     return error();
   if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
     InBatch = false;

@@ -7,6 +7,7 @@
 #include "db/AnalysisDatabase.h"
 #include "model/Invocation.h"
 #include "model/TranslationUnit.h"
+#include "visit/UnitFindings.h"
 
 #include <chrono>
 #include <optional>
@@ -27,9 +28,25 @@ public:
 
   bool enabled() const { return Db != nullptr; }
 
+  /// What the database stores for one input: its fingerprint and its
+  /// model, serialized.
+  struct Record {
+    db::InvocationFingerprint Fingerprint;
+    db::StoredResult Unit;
+    db::StoredResult Includes;
+    /// What the unit's events report, when it has no errors.
+    std::optional<db::StoredResult> Findings;
+  };
+
   struct Lookup {
     int Status = 0; // ModuleCacheStatus
     std::optional<TranslationUnit> Unit; // the stored model when Cached
+    /// The stored findings of the model, when the record holds them.
+    std::optional<UnitFindings> Findings;
+    /// When Cached: the record to store again, the fingerprint just taken
+    /// with the stored payloads, so that nothing is hashed or serialized
+    /// twice.
+    std::optional<Record> Stored;
   };
 
   /// The cache status of input I; ModuleDeps describes the Fortran modules
@@ -41,18 +58,24 @@ public:
   static Lookup lookupIn(const db::AnalysisDatabase &Db, const ZQOpaqueInvocation &Inv,
                          unsigned I, const std::string &ModuleDeps);
 
-  /// What the database stores for one input: its fingerprint and its
-  /// model, serialized.
-  struct Record {
-    db::InvocationFingerprint Fingerprint;
-    db::StoredResult Unit;
-    db::StoredResult Includes;
-  };
-
-  /// The record of input I with the given model. Reads the input and its
-  /// included files (their hashes) and nothing mutable: safe on any thread.
+  /// The record of input I with the given model and its findings (none
+  /// for a unit with errors). Reads the input and its included files (their
+  /// hashes) and nothing mutable: safe on any thread.
   static Record prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
-                              const TranslationUnit &Unit, const std::string &ModuleDeps);
+                              const TranslationUnit &Unit, const std::string &ModuleDeps,
+                              const UnitFindings *Findings = nullptr);
+
+  /// The record to store for input I, prepared as lookup found it (Found)
+  /// and with the findings its events report (Findings, of Unit): the
+  /// stored one again when it holds findings that answer this visit,
+  /// otherwise a new one.
+  static Record recordFor(const ZQOpaqueInvocation &Inv, unsigned I, Lookup &Found,
+                          const TranslationUnit &Unit, const std::string &ModuleDeps,
+                          const UnitFindings *Findings);
+
+  /// The findings of a replayed unit for a visit that looks for checks
+  /// (WithChecks) or not, taken from the lookup when it has them.
+  static std::optional<UnitFindings> storedFindings(Lookup &Found, bool WithChecks);
 
   /// Records the model of input I in the current execution. Gives the
   /// error text when the database could not store it.

@@ -382,6 +382,8 @@ private:
     D.exit(ZQEvent_Invocation, nullptr);
     if (SaveError)
       D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
+    if (Workers)
+      Workers->discard(std::make_shared<std::vector<Analysed>>(std::move(Units)));
   }
 
   // One input's model, parsed or replayed from the database.
@@ -420,6 +422,18 @@ private:
       Out.Unit = std::move(*Found.Unit);
     else
       runWithLargeStack([&] { Out.Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
+    if (!Cache.enabled())
+      return Out;
+    // With a database the findings are stored with the model: they are
+    // found here, as the workers find them, and the events send them.
+    if (!Out.Unit.hasErrors()) {
+      if (Out.Replayed)
+        Out.Findings = InvocationCache::storedFindings(Found, reportsChecks());
+      if (!Out.Findings)
+        Out.Findings = findUnit(Out.Unit, Inv, reportsChecks());
+    }
+    Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps,
+                                            Out.Findings ? &*Out.Findings : nullptr);
     return Out;
   }
 

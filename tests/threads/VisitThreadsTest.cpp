@@ -220,6 +220,34 @@ TEST_F(VisitThreads, SameEventsWithADatabase) {
   EXPECT_EQ(Other, Cached);
 }
 
+// A replayed unit sends the findings stored with it, as the first visit
+// found them; findings stored without checks do not answer a visit with
+// checks (they are found again and stored with them), and findings with
+// checks answer one without.
+TEST_F(VisitThreads, StoredFindingsAnswerTheirQuestionOnly) {
+  ZQOpaqueCheckIDList *All = Checks;
+  ZQOpaqueCheckIDList *None = libzq_CheckIDList_create(nullptr, 0);
+  auto Sequence = [&](const std::string &Db) {
+    std::vector<std::string> First = visit(1, Db);
+    return std::make_pair(First, visit(1, Db));
+  };
+  auto [FirstWith, CachedWith] = Sequence("with.db");
+  Checks = None;
+  auto [FirstWithout, CachedWithout] = Sequence("without.db");
+  EXPECT_NE(CachedWith, CachedWithout);
+
+  EXPECT_EQ(visit(4, "mixed.db"), FirstWithout);
+  Checks = All;
+  EXPECT_EQ(visit(4, "mixed.db"), CachedWith);
+  EXPECT_EQ(visit(1, "mixed.db"), CachedWith);
+  Checks = None;
+  EXPECT_EQ(visit(4, "mixed.db"), CachedWithout);
+  EXPECT_EQ(visit(1, "mixed.db"), CachedWithout);
+  Checks = All;
+  EXPECT_EQ(visit(1, "mixed.db"), CachedWith);
+  libzq_CheckIDList_dispose(None);
+}
+
 // The workers analyse every loop ahead, as if no temporaries were declared;
 // a loop the tool gives temporaries is analysed again, and a function it
 // skips sends nothing of what was found in it.

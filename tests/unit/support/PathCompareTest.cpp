@@ -74,6 +74,15 @@ TEST(PathCompare, MakeAbsolutePath) {
   EXPECT_EQ(makeAbsolutePath("usr/./lib"), "/usr/lib");
 }
 
+TEST(PathCompare, NormalAbsolutePath) {
+  for (const char *Normal : {"/", "/a", "/a/b.c", "/a/..b/.c"}) {
+    EXPECT_TRUE(isNormalAbsolutePath(Normal)) << Normal;
+    EXPECT_EQ(makeAbsolutePath(Normal, "/x"), Normal);
+  }
+  for (const char *Other : {"", "a", "/a/", "//a", "/a//b", "/./a", "/a/.", "/a/../b", "/.."})
+    EXPECT_FALSE(isNormalAbsolutePath(Other)) << Other;
+}
+
 TEST(PathCompare, ResolveAgainstDirectory) {
   EXPECT_EQ(resolveAgainstDirectory("f.c", "/src", "/work"), "/src/f.c");
   EXPECT_EQ(resolveAgainstDirectory("f.c", "/src", "/src"), "f.c");
