@@ -117,10 +117,23 @@ public:
             "end_enumeration_type_statement", "end_block_data_statement"};
   }
 
-  // The rule acts on entering the statement, before the casing rules
-  // re-case its words: words it removes are then removed whatever their
-  // case, and a second run finds nothing more to do.
+  // Words are removed or replaced on entering the statement, before the
+  // casing rules re-case them: they are then removed whatever their case,
+  // and a second run finds nothing more to do. Words are added on leaving
+  // it, once the indentation rule has placed its line, so that an addition
+  // that passes the column limit is broken where the line really ends.
   void enter(const TSNode &Node, RuleContext &Context) override {
+    apply(Node, Context, Phase::Enter);
+  }
+
+  void leave(const TSNode &Node, RuleContext &Context) override {
+    apply(Node, Context, Phase::Leave);
+  }
+
+private:
+  enum class Phase { Enter, Leave };
+
+  void apply(const TSNode &Node, RuleContext &Context, Phase When) {
     EndStatementParts Parts = getParts(Node);
     if (!Parts.EndKeyword)
       return;
@@ -136,7 +149,8 @@ public:
       return;
     case EndFormatStyle::EndOnly:
       if (!requiresStructureKeyword(Type)) {
-        if (std::optional<ByteSpan> Extra = getExtraEndTokens(Parts, true))
+        if (std::optional<ByteSpan> Extra = getExtraEndTokens(Parts, true);
+            Extra && When == Phase::Enter)
           remove(Node, *Extra, Context);
         return;
       }
@@ -146,18 +160,18 @@ public:
         uint64_t Before = Parts.Name->first;
         if (Before == 0 || !isBlank(Text[Before - 1]))
           return;
-        remove(Node, {Before - 1, Parts.Name->second}, Context);
+        if (When == Phase::Enter)
+          remove(Node, {Before - 1, Parts.Name->second}, Context);
       }
       if (!Parts.StructureKeyword && !Parts.isJoined())
-        addMissingEndTokens(Node, Parts, std::nullopt, Context);
+        addMissingEndTokens(Node, Parts, std::nullopt, Context, When);
       return;
     case EndFormatStyle::EndStructureAndName:
-      addNameFromOpening(Node, Parts, Context);
+      addNameFromOpening(Node, Parts, Context, When);
       return;
     }
   }
 
-private:
   static bool isBlank(char C) { return C == ' ' || C == '\t'; }
 
   static void remove(TSNode Node, ByteSpan Span, RuleContext &Context) {
@@ -168,7 +182,7 @@ private:
   }
 
   void addNameFromOpening(TSNode Node, const EndStatementParts &Parts,
-                          RuleContext &Context) {
+                          RuleContext &Context, Phase When) {
     TSNode Construct =
         Context.ancestors.empty() ? Node : Context.ancestors.back();
     for (uint32_t I = 0, N = ts_node_child_count(Construct); I < N; ++I) {
@@ -181,18 +195,21 @@ private:
       auto [NameStart, NameEnd] = getNodeByteRange(Name);
       StringRef Text = Context.editor.getText().slice(NameStart, NameEnd);
       if (!Text.empty())
-        addMissingEndTokens(Node, Parts, Text, Context);
+        addMissingEndTokens(Node, Parts, Text, Context, When);
       return;
     }
     // A main program without a program statement gets END PROGRAM.
     if (getNodeType(Node) == "end_program_statement" &&
         !Parts.StructureKeyword && !Parts.isJoined())
-      addMissingEndTokens(Node, Parts, std::nullopt, Context);
+      addMissingEndTokens(Node, Parts, std::nullopt, Context, When);
   }
 
+  /// Adds the structure keyword and name an end statement lacks (on
+  /// leaving it) and replaces a name that differs from the opening one (on
+  /// entering it).
   void addMissingEndTokens(TSNode Node, const EndStatementParts &Parts,
                            std::optional<StringRef> Name,
-                           RuleContext &Context) {
+                           RuleContext &Context, Phase When) {
     const StyleConfig &Style = Context.editor.getStyle();
     StringRef Type = getNodeType(Node);
     std::string Keyword;
@@ -220,6 +237,16 @@ private:
     }
     if (Keyword.empty() && NewName.empty())
       return;
+    bool NameInsertedHere = !NewName.empty() && !ReplaceName;
+    if (When == Phase::Enter) {
+      if (ReplaceName)
+        EditTransaction(Context.editor, EditKind::AddingEndStatementTokens,
+                        Context.editor.getPosition(getNodeByteRange(Node).first))
+            .replace(Parts.Name->first, Parts.Name->second, NewName);
+      return;
+    }
+    if (Keyword.empty() && !NameInsertedHere)
+      return;
 
     std::optional<ByteSpan> Extra = getExtraEndTokens(Parts, false);
     uint64_t At = Extra ? Extra->second : Parts.EndKeyword->second;
@@ -227,7 +254,6 @@ private:
     EditTransaction Transaction(Context.editor,
                                 EditKind::AddingEndStatementTokens,
                                 Context.editor.getPosition(Start));
-    bool NameInsertedHere = !NewName.empty() && !ReplaceName;
     if (!Keyword.empty()) {
       if (BlankBeforeKeyword)
         Transaction.insertSpaces(At, 1);
@@ -236,8 +262,6 @@ private:
     if (NameInsertedHere) {
       Transaction.insertSpaces(At, 1);
       Transaction.insert(At, NewName, PieceKind::Code, true);
-    } else if (ReplaceName) {
-      Transaction.replace(Parts.Name->first, Parts.Name->second, NewName);
     }
   }
 };
