@@ -1,8 +1,64 @@
 #include "format/NodeSearch.h"
 
+#include "grammar/fortran/include/tree-sitter-fortran.h"
+
 #include "llvm/Support/ErrorHandling.h"
 
+#include <vector>
+
 namespace talvo::format {
+namespace {
+
+/// The type names of one language's symbols, with their lengths. A node's
+/// public symbol has the name of the symbol (or alias) it stands for.
+class SymbolNames {
+public:
+  explicit SymbolNames(const TSLanguage *Language) : Language(Language) {
+    uint32_t Count = ts_language_symbol_count(Language);
+    Names.reserve(Count);
+    for (uint32_t Symbol = 0; Symbol < Count; ++Symbol) {
+      const char *Name = ts_language_symbol_name(Language, Symbol);
+      Names.push_back(Name ? llvm::StringRef(Name) : llvm::StringRef());
+    }
+  }
+
+  /// The name of \p Symbol of \p Node, or none when the node is of another
+  /// language or the symbol is outside the table (an error node).
+  std::optional<llvm::StringRef> lookUp(TSNode Node, TSSymbol Symbol) const {
+    if (Symbol >= Names.size() || ts_node_language(Node) != Language)
+      return std::nullopt;
+    return Names[Symbol];
+  }
+
+private:
+  const TSLanguage *Language;
+  std::vector<llvm::StringRef> Names;
+};
+
+const SymbolNames &getFortranSymbolNames() {
+  static const SymbolNames Fortran(tree_sitter_fortran());
+  return Fortran;
+}
+
+} // namespace
+
+std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node) {
+  TSSymbol Symbol = ts_node_symbol(Node);
+  if (std::optional<llvm::StringRef> Name =
+          getFortranSymbolNames().lookUp(Node, Symbol))
+    return {Symbol, *Name};
+  const char *Type = ts_node_type(Node);
+  return {Symbol, Type ? llvm::StringRef(Type) : llvm::StringRef()};
+}
+
+llvm::StringRef getNodeType(TSNode Node) {
+  return getNodeSymbolAndType(Node).second;
+}
+
+TSFieldId getFieldId(llvm::StringRef Name) {
+  return ts_language_field_id_for_name(tree_sitter_fortran(), Name.data(),
+                                       Name.size());
+}
 
 std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
   uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);

@@ -13,11 +13,15 @@
 
 namespace talvo::format {
 
-/// The node's type name; empty when it has none.
-inline llvm::StringRef getNodeType(TSNode Node) {
-  const char *Type = ts_node_type(Node);
-  return Type ? llvm::StringRef(Type) : llvm::StringRef();
-}
+/// The node's type name; empty when it has none. The names of the Fortran
+/// grammar's symbols are read once, so this is a table look-up.
+llvm::StringRef getNodeType(TSNode Node);
+
+/// The node's public grammar symbol and its type name.
+std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node);
+
+/// The id of a field of the Fortran grammar; 0 when there is none.
+TSFieldId getFieldId(llvm::StringRef Name);
 
 /// A character literal with a kind prefix ("c_char_'a'"): one token, whose
 /// literal is never parted from the prefix.

@@ -33,6 +33,11 @@ public:
   /// The nodes entered and not yet left, root first, without the current
   /// node.
   llvm::SmallVector<TSNode, 1> ancestors;
+  /// The types of `ancestors`, in the same order.
+  llvm::SmallVector<llvm::StringRef, 1> ancestorTypes;
+  /// The type of the node the rules are called for, on entering and on
+  /// leaving it.
+  llvm::StringRef nodeType;
   /// Lower-cased word to its first spelling (identifier casing).
   llvm::StringMap<std::string> firstSpellings;
 };

@@ -73,8 +73,11 @@ public:
       }
   }
 
-  template <typename Fn> void forEach(TSNode Node, Fn &&Call) {
-    if (const RuleGroup *Group = lookUp(Node))
+  /// Calls \p Call on the rules of a node of type \p Type (grammar symbol
+  /// \p Symbol).
+  template <typename Fn>
+  void forEach(TSNode Node, TSSymbol Symbol, StringRef Type, Fn &&Call) {
+    if (const RuleGroup *Group = lookUp(Symbol, Type))
       for (RuleVisitor *Rule : *Group)
         Call(*Rule);
     for (RuleVisitor *Rule : Everything)
@@ -89,10 +92,9 @@ public:
   }
 
 private:
-  const RuleGroup *lookUp(TSNode Node) {
-    TSSymbol Symbol = ts_node_symbol(Node);
+  const RuleGroup *lookUp(TSSymbol Symbol, StringRef Type) {
     if (Symbol >= BySymbol.size())
-      return findByName(getNodeType(Node));
+      return findByName(Type);
     if (!Resolved[Symbol]) {
       BySymbol[Symbol] = findByName(ts_language_symbol_name(Language, Symbol));
       Resolved[Symbol] = true;
@@ -136,23 +138,33 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
       auto [Begin, End] = getNodeByteRange(Node);
       return Analysis.isInScope(Begin, End);
     };
+    // The symbols of the nodes entered and not yet left; their types are
+    // the context's ancestor types.
+    SmallVector<TSSymbol, 32> Symbols;
     walkTree(
         ts_tree_root_node(TheEditor.getTree()),
         [&](TSNode Node) {
+          auto [Symbol, Type] = getNodeSymbolAndType(Node);
+          Context.nodeType = Type;
           if (InScope(Node))
-            Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
+            Dispatch.forEach(Node, Symbol, Type, [&](RuleVisitor &Rule) {
               if (Rule.skipping)
                 ++Rule.skipDepth;
               else
                 Rule.enter(Node, Context);
             });
           Context.ancestors.push_back(Node);
+          Context.ancestorTypes.push_back(Type);
+          Symbols.push_back(Symbol);
         },
         [&](TSNode Node) {
           Context.ancestors.pop_back();
+          StringRef Type = Context.ancestorTypes.pop_back_val();
+          TSSymbol Symbol = Symbols.pop_back_val();
           if (!InScope(Node))
             return;
-          Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
+          Context.nodeType = Type;
+          Dispatch.forEach(Node, Symbol, Type, [&](RuleVisitor &Rule) {
             if (Rule.skipping && Rule.skipDepth > 0) {
               --Rule.skipDepth;
               return;

@@ -76,15 +76,29 @@ bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
   return llvm::is_contained(Types, Type);
 }
 
+/// Calls \p Call on the children of \p Node in order until it answers
+/// false. A cursor steps from child to child; asking for each by index
+/// walks the children from the first each time.
+template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
+  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
+  if (ts_tree_cursor_goto_first_child(&Cursor))
+    do {
+      if (!Call(ts_tree_cursor_current_node(&Cursor)))
+        break;
+    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
+  ts_tree_cursor_delete(&Cursor);
+}
+
 /// The first child of one of the given types.
 std::optional<TSNode> findChild(TSNode Node,
                                 std::initializer_list<StringLiteral> Types) {
-  for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-    TSNode Child = ts_node_child(Node, I);
+  std::optional<TSNode> Found;
+  forEachChild(Node, [&](TSNode Child) {
     if (isOneOf(getNodeType(Child), Types))
-      return Child;
-  }
-  return std::nullopt;
+      Found = Child;
+    return !Found;
+  });
+  return Found;
 }
 
 enum class IndentAction {
@@ -96,25 +110,82 @@ enum class IndentAction {
   KeepUnindented
 };
 
-IndentAction classifyIndentation(TSNode Node, StringRef Type,
-                                 const StyleConfig &Style,
-                                 uint32_t StartColumn) {
-  using A = IndentAction;
-  ContainsIndentation Contains = Style.IndentExceptions.Contains;
+/// What a node type stands for in the nesting, by its name alone.
+enum class IndentType : uint8_t {
+  None,
+  ProgramUnitStatement,
+  ContainsSection,
+  EndProgramUnit,
+  EndDoLabel,
+  StatementLabel,
+  Clause,
+  EndBranchingConstruct,
+  EndConstruct,
+  Comment,
+  Opening,
+};
+
+IndentType classifyIndentType(StringRef Type) {
+  using T = IndentType;
   if (isOneOf(Type, {"program_statement", "module_statement",
                      "submodule_statement", "subroutine_statement",
                      "module_procedure_statement", "function_statement",
                      "derived_type_statement"}))
-    return Contains == ContainsIndentation::DoNotIndent ? A::None
-                                                        : A::IndentAfter;
+    return T::ProgramUnitStatement;
   if (isOneOf(Type, {"internal_procedures", "derived_type_procedures"}))
-    return Contains == ContainsIndentation::IndentBeforeAndAfter
-               ? A::OutdentLine
-               : A::Outdent;
+    return T::ContainsSection;
   if (isOneOf(Type, {"end_program_statement", "end_module_statement",
                      "end_submodule_statement", "end_subroutine_statement",
                      "end_module_procedure_statement", "end_function_statement",
-                     "end_type_statement"})) {
+                     "end_type_statement"}))
+    return T::EndProgramUnit;
+  if (Type == "end_do_label_statement")
+    return T::EndDoLabel;
+  if (Type == "statement_label")
+    return T::StatementLabel;
+  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
+                     "type_statement", "rank_statement"}))
+    return T::Clause;
+  if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
+                     "end_select_statement"}))
+    return T::EndBranchingConstruct;
+  if (isOneOf(Type, {"end_associate_statement", "end_block_construct_statement",
+                     "end_block_data_statement",
+                     "end_coarray_critical_statement",
+                     "end_coarray_team_statement", "end_enum_statement",
+                     "end_enumeration_type_statement", "end_forall_statement",
+                     "end_interface_statement", "end_where_statement"}))
+    return T::EndConstruct;
+  if (Type == "comment")
+    return T::Comment;
+  if (isOneOf(Type, {"associate_statement", "block_construct",
+                     "block_data_statement", "block_forall_statement",
+                     "block_if_statement", "block_where_statement",
+                     "coarray_critical_statement", "coarray_team_statement",
+                     "do_label_statement", "do_loop", "enum_statement",
+                     "enumeration_type_statement", "interface_statement",
+                     "select_case_statement", "select_rank_statement",
+                     "select_type_statement"}))
+    return T::Opening;
+  return T::None;
+}
+
+IndentAction classifyIndentation(TSNode Node, IndentType Kind,
+                                 const StyleConfig &Style) {
+  using A = IndentAction;
+  using T = IndentType;
+  ContainsIndentation Contains = Style.IndentExceptions.Contains;
+  switch (Kind) {
+  case T::None:
+    return A::None;
+  case T::ProgramUnitStatement:
+    return Contains == ContainsIndentation::DoNotIndent ? A::None
+                                                        : A::IndentAfter;
+  case T::ContainsSection:
+    return Contains == ContainsIndentation::IndentBeforeAndAfter
+               ? A::OutdentLine
+               : A::Outdent;
+  case T::EndProgramUnit:
     switch (Contains) {
     case ContainsIndentation::IndentBeforeAndAfter:
       return A::Outdent;
@@ -128,10 +199,10 @@ IndentAction classifyIndentation(TSNode Node, StringRef Type,
     case ContainsIndentation::DoNotIndent:
       return A::None;
     }
-  }
-  if (Type == "end_do_label_statement")
+    return A::None;
+  case T::EndDoLabel:
     return A::CloseDoLabels;
-  if (Type == "statement_label") {
+  case T::StatementLabel: {
     std::optional<TSNode> Next = findNextNonWhitespaceSibling(Node);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
@@ -139,41 +210,29 @@ IndentAction classifyIndentation(TSNode Node, StringRef Type,
       return A::Outdent;
     return A::CloseDoLabels;
   }
-  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
-                     "type_statement", "rank_statement"}))
+  case T::Clause:
     return A::OutdentLine;
-  if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
-                     "end_select_statement"})) {
+  case T::EndBranchingConstruct: {
     std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
   }
-  if (isOneOf(Type, {"end_associate_statement", "end_block_construct_statement",
-                     "end_block_data_statement",
-                     "end_coarray_critical_statement",
-                     "end_coarray_team_statement", "end_enum_statement",
-                     "end_enumeration_type_statement", "end_forall_statement",
-                     "end_interface_statement", "end_where_statement"}))
+  case T::EndConstruct:
     return A::Outdent;
-  if (Type == "comment") {
+  case T::Comment:
     switch (Style.IndentExceptions.Comments) {
     case CommentIndentation::Indent:
       return A::None;
     case CommentIndentation::DoNotIndent:
       return A::KeepUnindented;
     case CommentIndentation::IndentIfAlreadyIndented:
-      return StartColumn == 0 ? A::KeepUnindented : A::None;
+      return ts_node_start_point(Node).column == 0 ? A::KeepUnindented
+                                                   : A::None;
     }
-  }
-  if (isOneOf(Type, {"associate_statement", "block_construct",
-                     "block_data_statement", "block_forall_statement",
-                     "block_if_statement", "block_where_statement",
-                     "coarray_critical_statement", "coarray_team_statement",
-                     "do_label_statement", "do_loop", "enum_statement",
-                     "enumeration_type_statement", "interface_statement",
-                     "select_case_statement", "select_rank_statement",
-                     "select_type_statement"}))
+    return A::None;
+  case T::Opening:
     return A::IndentAfter;
+  }
   return A::None;
 }
 
@@ -192,7 +251,7 @@ public:
         Result(Result) {}
 
   void enter(TSNode Node) {
-    StringRef Type = getNodeType(Node);
+    auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Leaf) {
       checkError(Node);
@@ -225,14 +284,16 @@ public:
       Result.hollerithRanges.push_back(range(Node));
     }
     recordOperatorSpaces(Node, Type);
-    recordDepth(Node, Type);
+    recordDepth(Node, Type, indentTypeOf(Symbol, Type));
     Ancestors.push_back(Node);
+    AncestorTypes.push_back(Type);
     if (Leaf)
       PreviousLeaf = Node;
   }
 
   void leave(TSNode Node) {
     Ancestors.pop_back();
+    AncestorTypes.pop_back();
     if (ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -283,7 +344,8 @@ private:
   }
 
   void recordMacroDefinition(TSNode Node) {
-    TSNode Name = ts_node_child_by_field_name(Node, "name", 4);
+    static const TSFieldId NameField = getFieldId("name");
+    TSNode Name = ts_node_child_by_field_id(Node, NameField);
     if (!ts_node_is_null(Name))
       FunctionMacros.insert(textOf(Name));
     visitPreprocessorConstruct(Node);
@@ -302,12 +364,13 @@ private:
   }
 
   void visitPreprocessorConstruct(TSNode Node) {
-    TSNode Content = ts_node_child_by_field_name(Node, "content", 7);
-    TSNode Alternative = ts_node_child_by_field_name(Node, "alternative", 11);
+    static const TSFieldId ContentField = getFieldId("content");
+    static const TSFieldId AlternativeField = getFieldId("alternative");
+    TSNode Content = ts_node_child_by_field_id(Node, ContentField);
+    TSNode Alternative = ts_node_child_by_field_id(Node, AlternativeField);
     SmallVector<TSNode, 4> Skipped;
     bool InBranch = false;
-    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-      TSNode Child = ts_node_child(Node, I);
+    forEachChild(Node, [&](TSNode Child) {
       if (getNodeType(Child) == "#endif") {
         Result.preprocessorRanges.push_back(range(Child));
         InBranch = false;
@@ -320,33 +383,45 @@ private:
         Skipped.push_back(Child);
         InBranch = true;
       }
-    }
+      return true;
+    });
     collectLineStarts(Node, Skipped);
   }
 
   void collectLineStarts(TSNode Node, ArrayRef<TSNode> Skipped) {
-    uint32_t Count = ts_node_child_count(Node);
-    if (Count == 0)
-      return;
-    uint32_t Line = ts_node_end_point(ts_node_child(Node, 0)).row;
-    for (uint32_t I = 1; I < Count; ++I) {
-      TSNode Child = ts_node_child(Node, I);
-      bool Skip = llvm::any_of(
-          Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
-      if (ts_node_start_point(Child).row != Line && !Skip &&
-          getNodeType(Child) != "#endif")
-        Result.lineStartRanges.push_back(range(Child));
+    std::optional<uint32_t> Line;
+    forEachChild(Node, [&](TSNode Child) {
+      if (Line) {
+        bool Skip = llvm::any_of(
+            Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
+        if (ts_node_start_point(Child).row != *Line && !Skip &&
+            getNodeType(Child) != "#endif")
+          Result.lineStartRanges.push_back(range(Child));
+      }
       Line = ts_node_end_point(Child).row;
-    }
+      return true;
+    });
+  }
+
+  /// The indentation meaning of a type, found by name once per symbol.
+  IndentType indentTypeOf(TSSymbol Symbol, StringRef Type) {
+    constexpr uint8_t Unknown = 0xff;
+    if (Symbol >= 0x8000)
+      return classifyIndentType(Type);
+    if (Symbol >= IndentTypes.size())
+      IndentTypes.resize(Symbol + 1, Unknown);
+    if (IndentTypes[Symbol] == Unknown)
+      IndentTypes[Symbol] = static_cast<uint8_t>(classifyIndentType(Type));
+    return static_cast<IndentType>(IndentTypes[Symbol]);
   }
 
   void recordOperatorSpaces(TSNode Node, StringRef Type) {
     std::optional<StringRef> Enclosing =
-        findEnclosingNonParenthesizedType(Ancestors);
+        findEnclosingNonParenthesizedType(AncestorTypes);
     if (!Enclosing)
       return;
-    OperatorSpacing Spacing =
-        classifyOperator(Type, *Enclosing, Style, Ancestors);
+    OperatorSpacing Spacing = classifyOperator(Type, *Enclosing, Style,
+                                               {Ancestors, AncestorTypes});
     auto [Begin, End] = getNodeByteRange(Node);
     if (Spacing.before == StringRef(" ") && Begin > 0 &&
         Begin <= Text.size() && Text[Begin - 1] == ' ')
@@ -356,9 +431,8 @@ private:
       Result.operatorSpaceOffsets.push_back(End);
   }
 
-  void recordDepth(TSNode Node, StringRef Type) {
-    IndentAction Action = classifyIndentation(
-        Node, Type, Style, ts_node_start_point(Node).column);
+  void recordDepth(TSNode Node, StringRef Type, IndentType Kind) {
+    IndentAction Action = classifyIndentation(Node, Kind, Style);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -406,8 +480,8 @@ private:
 
   void closeDoLabels(TSNode Node, StringRef Type, uint64_t Begin) {
     if (DoLabels.empty() ||
-        (!Ancestors.empty() &&
-         getNodeType(Ancestors.back()) == "statement_label_reference"))
+        (!AncestorTypes.empty() &&
+         AncestorTypes.back() == "statement_label_reference"))
       return;
     std::optional<TSNode> Label = Node;
     if (Type == "end_do_label_statement")
@@ -482,6 +556,10 @@ private:
   SyntaxTreeAnalysis &Result;
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
+  /// The types of `Ancestors`.
+  SmallVector<StringRef, 20> AncestorTypes;
+  /// The `IndentType` of each symbol met, by symbol.
+  std::vector<uint8_t> IndentTypes;
   std::optional<TSNode> PreviousLeaf;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
