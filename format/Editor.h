@@ -85,6 +85,11 @@ protected:
   void computeLineStarts();
   /// Shared with the scratch models over this one.
   std::shared_ptr<const std::vector<uint64_t>> LineStarts;
+
+private:
+  /// The line of the last position asked for, where the next search
+  /// starts.
+  mutable size_t LastLine = 1;
 };
 
 class Editor final : public BaseEditor {

@@ -12,6 +12,25 @@ using namespace llvm;
 
 namespace talvo::format {
 
+void RangeIndex::assign(ArrayRef<ByteRange> Ranges) {
+  std::vector<ByteRange> Sorted(Ranges.begin(), Ranges.end());
+  llvm::sort(Sorted, [](const ByteRange &L, const ByteRange &R) {
+    return L.begin < R.begin;
+  });
+  Begins.clear();
+  MaxEnds.clear();
+  for (const ByteRange &Range : Sorted) {
+    Begins.push_back(Range.begin);
+    MaxEnds.push_back(MaxEnds.empty() ? Range.end
+                                      : std::max(MaxEnds.back(), Range.end));
+  }
+}
+
+bool RangeIndex::anyContains(uint64_t Begin, uint64_t End) const {
+  size_t Count = llvm::upper_bound(Begins, Begin) - Begins.begin();
+  return Count > 0 && MaxEnds[Count - 1] >= End;
+}
+
 bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
   auto Contains = [&](const ByteRange &R) { return R.contains(Begin, End); };
   return (includedRanges.empty() || llvm::any_of(includedRanges, Contains)) &&
@@ -647,6 +666,8 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
       Kinds[Kept++] = Kinds[I];
   }
   Kinds.resize(Kept);
+  Result.preprocessorIndex.assign(Result.preprocessorRanges);
+  Result.lineStartIndex.assign(Result.lineStartRanges);
   checkJoinedLines(ts_tree_root_node(Tree), Text, Result);
   checkLeadingContinuation(Text, Style, Result);
   return Result;

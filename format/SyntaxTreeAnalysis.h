@@ -30,6 +30,21 @@ struct ByteRange {
   }
 };
 
+/// Ranges sorted by their begin, for asking whether any of them holds a
+/// range: a binary search and the greatest end among the ranges that begin
+/// early enough.
+class RangeIndex {
+public:
+  void assign(llvm::ArrayRef<ByteRange> Ranges);
+  /// Some range R has R.begin <= Begin and End <= R.end.
+  bool anyContains(uint64_t Begin, uint64_t End) const;
+
+private:
+  std::vector<uint64_t> Begins;
+  /// The greatest end among the ranges up to each index.
+  std::vector<uint64_t> MaxEnds;
+};
+
 enum class SyntaxErrorKind : uint32_t {
   UnexpectedConstruct = 0,
   MultilineString = 1
@@ -87,6 +102,10 @@ struct SyntaxTreeAnalysis {
   std::vector<std::pair<uint64_t, WhitespaceKind>> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
+  /// `preprocessorRanges` and `lineStartRanges`, indexed once the analysis
+  /// is done.
+  RangeIndex preprocessorIndex;
+  RangeIndex lineStartIndex;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
 

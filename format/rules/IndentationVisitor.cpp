@@ -65,11 +65,8 @@ public:
     // indentation the line wrapper gives the lines it breaks.
     bool Continuation =
         getNodeType(First) == "&" ||
-        llvm::any_of(TheEditor.getAnalysis().lineStartRanges,
-                     [&, FirstBegin = FirstBegin, FirstEnd = FirstEnd](
-                         const ByteRange &R) {
-                       return R.contains(FirstBegin, FirstEnd);
-                     });
+        TheEditor.getAnalysis().lineStartIndex.anyContains(FirstBegin,
+                                                           FirstEnd);
     indentLine(FirstBegin, Continuation, Context);
     NextLineStart = TheEditor.getLineStart(Line + 1);
   }
