@@ -105,7 +105,12 @@ public:
   const StyleConfig &getStyle() const override { return Style; }
   const SyntaxTreeAnalysis &getAnalysis() const override { return Analysis; }
   SyntaxTreeAnalysis &getAnalysis() { return Analysis; }
+  /// The syntax tree; null once released.
   TSTree *getTree() const { return Tree.get(); }
+  /// Frees the syntax tree of an editor whose rules will never run (one
+  /// kept for its text and analysis while the file is parsed anew): the
+  /// tree of a large file takes far more memory than its text.
+  void releaseTree() { Tree.reset(); }
   FormatMessageStreams &getStreams() const { return *Streams; }
 
   std::optional<IssueHandle> addIssue(TextPosition Position,

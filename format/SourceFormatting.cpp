@@ -114,8 +114,12 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
       Work = std::move(Try);
       Errors.assign(NewErrors.begin(), NewErrors.end());
       Repaired.push_back(StatementBegin);
+      // Only the parse that leaves no error is ever returned; one with
+      // errors left is dropped before the next parse.
       Best.reset();
-      Best.emplace(std::move(*Parsed));
+      if (Errors.empty())
+        Best.emplace(std::move(*Parsed));
+      Parsed.reset();
       Progress = true;
       break;
     }
@@ -176,6 +180,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
+    // From here on the first parse serves for its text and errors only.
+    Result->releaseTree();
     if (Conversion.fixedForm)
       if (std::optional<Editor> Repaired = parseRepairedStatements(
               *Result, Converted, Style, Streams, Options))
@@ -279,6 +285,9 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
   if (!TheEditor->getAnalysis().syntaxErrors.empty() &&
       Options.onError != OnErrorMode::Force &&
       hasConditionalDirective(Source.getBuffer())) {
+    // A file with syntax errors is only reported, never walked by the
+    // rules: its tree need not stay while the branches are parsed.
+    TheEditor->releaseTree();
     if (std::optional<Editor> FirstBranches =
             parseFirstBranches(Source, Style, Streams, Options)) {
       TheEditor.reset();
