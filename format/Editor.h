@@ -110,7 +110,10 @@ public:
   /// Frees the syntax tree of an editor whose rules will never run (one
   /// kept for its text and analysis while the file is parsed anew): the
   /// tree of a large file takes far more memory than its text.
-  void releaseTree() { Tree.reset(); }
+  void releaseTree() {
+    Tree.reset();
+    Analysis.nodes = {};
+  }
   FormatMessageStreams &getStreams() const { return *Streams; }
 
   std::optional<IssueHandle> addIssue(TextPosition Position,

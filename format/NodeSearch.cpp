@@ -22,6 +22,13 @@ public:
     }
   }
 
+  /// The name of \p Symbol, or none outside the table.
+  std::optional<llvm::StringRef> lookUp(TSSymbol Symbol) const {
+    if (Symbol >= Names.size())
+      return std::nullopt;
+    return Names[Symbol];
+  }
+
   /// The name of \p Symbol of \p Node, or none when the node is of another
   /// language or the symbol is outside the table (an error node).
   std::optional<llvm::StringRef> lookUp(TSNode Node, TSSymbol Symbol) const {
@@ -49,6 +56,13 @@ std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node) {
     return {Symbol, *Name};
   const char *Type = ts_node_type(Node);
   return {Symbol, Type ? llvm::StringRef(Type) : llvm::StringRef()};
+}
+
+llvm::StringRef getSymbolTypeName(TSSymbol Symbol) {
+  if (std::optional<llvm::StringRef> Name = getFortranSymbolNames().lookUp(Symbol))
+    return *Name;
+  const char *Type = ts_language_symbol_name(tree_sitter_fortran(), Symbol);
+  return Type ? llvm::StringRef(Type) : llvm::StringRef();
 }
 
 llvm::StringRef getNodeType(TSNode Node) {

@@ -20,6 +20,9 @@ llvm::StringRef getNodeType(TSNode Node);
 /// The node's public grammar symbol and its type name.
 std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node);
 
+/// The type name of a public symbol of a Fortran node.
+llvm::StringRef getSymbolTypeName(TSSymbol Symbol);
+
 /// The id of a field of the Fortran grammar; 0 when there is none.
 TSFieldId getFieldId(llvm::StringRef Name);
 

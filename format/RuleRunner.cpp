@@ -73,16 +73,15 @@ public:
       }
   }
 
-  /// Calls \p Call on the rules of a node of type \p Type (grammar symbol
-  /// \p Symbol).
+  /// Calls \p Call on the rules of a node of type \p Type.
   template <typename Fn>
-  void forEach(TSNode Node, TSSymbol Symbol, StringRef Type, Fn &&Call) {
-    if (const RuleGroup *Group = lookUp(Symbol, Type))
+  void forEach(const VisitedNode &Visited, StringRef Type, Fn &&Call) {
+    if (const RuleGroup *Group = lookUp(Visited.symbol, Type))
       for (RuleVisitor *Rule : *Group)
         Call(*Rule);
     for (RuleVisitor *Rule : Everything)
       Call(*Rule);
-    if (!Leaves.empty() && ts_node_child_count(Node) == 0)
+    if (Visited.leaf)
       for (RuleVisitor *Rule : Leaves)
         Call(*Rule);
   }
@@ -138,41 +137,60 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
       auto [Begin, End] = getNodeByteRange(Node);
       return Analysis.isInScope(Begin, End);
     };
-    // The symbols of the nodes entered and not yet left; their types are
-    // the context's ancestor types.
-    SmallVector<TSSymbol, 32> Symbols;
-    walkTree(
-        ts_tree_root_node(TheEditor.getTree()),
-        [&](TSNode Node) {
-          auto [Symbol, Type] = getNodeSymbolAndType(Node);
-          Context.nodeType = Type;
-          if (InScope(Node))
-            Dispatch.forEach(Node, Symbol, Type, [&](RuleVisitor &Rule) {
-              if (Rule.skipping)
-                ++Rule.skipDepth;
-              else
-                Rule.enter(Node, Context);
-            });
-          Context.ancestors.push_back(Node);
-          Context.ancestorTypes.push_back(Type);
-          Symbols.push_back(Symbol);
-        },
-        [&](TSNode Node) {
-          Context.ancestors.pop_back();
-          StringRef Type = Context.ancestorTypes.pop_back_val();
-          TSSymbol Symbol = Symbols.pop_back_val();
-          if (!InScope(Node))
-            return;
-          Context.nodeType = Type;
-          Dispatch.forEach(Node, Symbol, Type, [&](RuleVisitor &Rule) {
-            if (Rule.skipping && Rule.skipDepth > 0) {
-              --Rule.skipDepth;
-              return;
-            }
-            Rule.skipping = false;
-            Rule.leave(Node, Context);
-          });
+    // Each node is entered, and left once the nodes below it are.
+    SmallVector<std::pair<VisitedNode, StringRef>, 32> Open;
+    auto Leave = [&] {
+      auto [Visited, Type] = Open.pop_back_val();
+      Context.ancestors.pop_back();
+      Context.ancestorTypes.pop_back();
+      if (!InScope(Visited.node))
+        return;
+      Context.nodeType = Type;
+      Dispatch.forEach(Visited, Type, [&](RuleVisitor &Rule) {
+        if (Rule.skipping && Rule.skipDepth > 0) {
+          --Rule.skipDepth;
+          return;
+        }
+        Rule.skipping = false;
+        Rule.leave(Visited.node, Context);
+      });
+    };
+    auto Enter = [&](const VisitedNode &Visited) {
+      while (Open.size() > Visited.depth)
+        Leave();
+      StringRef Type = getSymbolTypeName(Visited.symbol);
+      Context.nodeType = Type;
+      if (InScope(Visited.node))
+        Dispatch.forEach(Visited, Type, [&](RuleVisitor &Rule) {
+          if (Rule.skipping)
+            ++Rule.skipDepth;
+          else
+            Rule.enter(Visited.node, Context);
         });
+      Context.ancestors.push_back(Visited.node);
+      Context.ancestorTypes.push_back(Type);
+      Open.push_back({Visited, Type});
+    };
+    // The nodes as the analysis met them; a file with syntax errors is
+    // walked with a cursor.
+    std::vector<VisitedNode> Nodes = std::move(TheEditor.getAnalysis().nodes);
+    TheEditor.getAnalysis().nodes = {};
+    if (!Nodes.empty()) {
+      for (const VisitedNode &Visited : Nodes)
+        Enter(Visited);
+    } else {
+      TSTreeCursor Cursor =
+          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
+      uint32_t Depth = 0;
+      do {
+        TSNode Node = ts_tree_cursor_current_node(&Cursor);
+        Enter({Node, Depth, ts_node_symbol(Node),
+               ts_node_child_count(Node) == 0});
+      } while (stepPreOrder(Cursor, Depth));
+      ts_tree_cursor_delete(&Cursor);
+    }
+    while (!Open.empty())
+      Leave();
   }
   for (RuleVisitor *Rule : Rules)
     Rule->end(Context);

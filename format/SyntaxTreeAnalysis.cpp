@@ -272,6 +272,9 @@ public:
   void enter(TSNode Node) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
+    if (Result.syntaxErrors.empty())
+      Result.nodes.push_back(
+          {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     if (Leaf) {
       checkError(Node);
       if (Type == "&")
@@ -648,6 +651,7 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   SyntaxTreeAnalysis Result;
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
+  Result.nodes.reserve(ts_node_descendant_count(ts_tree_root_node(Tree)));
   Analyzer Walk(Text, Style, ConvertedComments, Result);
   walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
            [&](TSNode Node) { Walk.leave(Node); });
@@ -670,6 +674,8 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   Result.lineStartIndex.assign(Result.lineStartRanges);
   checkJoinedLines(ts_tree_root_node(Tree), Text, Result);
   checkLeadingContinuation(Text, Style, Result);
+  if (!Result.syntaxErrors.empty())
+    Result.nodes = {};
   return Result;
 }
 

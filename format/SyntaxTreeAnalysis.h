@@ -75,6 +75,16 @@ enum class WhitespaceKind : uint32_t {
   BeforeContinuation = 3
 };
 
+/// One node of the tree as the analysis met it.
+struct VisitedNode {
+  TSNode node;
+  /// The number of ancestors.
+  uint32_t depth = 0;
+  /// The public grammar symbol.
+  TSSymbol symbol = 0;
+  bool leaf = false;
+};
+
 struct SyntaxTreeAnalysis {
   /// Seed errors first, then every error or missing node in post-order.
   llvm::SmallVector<SyntaxError, 2> syntaxErrors;
@@ -106,6 +116,10 @@ struct SyntaxTreeAnalysis {
   /// is done.
   RangeIndex preprocessorIndex;
   RangeIndex lineStartIndex;
+  /// Every node in document order, for the rules' walk, which takes them:
+  /// stepping through the tree a second time costs more than keeping the
+  /// nodes. None for a file with syntax errors, which is seldom walked.
+  std::vector<VisitedNode> nodes;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
 
