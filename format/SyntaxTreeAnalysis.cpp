@@ -189,8 +189,10 @@ IndentType classifyIndentType(StringRef Type) {
   return T::None;
 }
 
+/// \p LabelBefore: a statement label may stand among the nodes of the
+/// parent before \p Node.
 IndentAction classifyIndentation(TSNode Node, IndentType Kind,
-                                 const StyleConfig &Style) {
+                                 const StyleConfig &Style, bool LabelBefore) {
   using A = IndentAction;
   using T = IndentType;
   ContainsIndentation Contains = Style.IndentExceptions.Contains;
@@ -232,6 +234,8 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::Clause:
     return A::OutdentLine;
   case T::EndBranchingConstruct: {
+    if (!LabelBefore)
+      return A::Outdent;
     std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
@@ -306,9 +310,13 @@ public:
       Result.hollerithRanges.push_back(range(Node));
     }
     recordOperatorSpaces(Node, Type);
-    recordDepth(Node, Type, indentTypeOf(Symbol, Type));
+    IndentType Kind = indentTypeOf(Symbol, Type);
+    recordDepth(Node, Type, Kind);
+    if (Kind == IndentType::StatementLabel)
+      ++LabelsSeen;
     Ancestors.push_back(Node);
     AncestorTypes.push_back(Type);
+    LabelsAtEntry.push_back(LabelsSeen);
     if (Leaf)
       PreviousLeaf = Node;
   }
@@ -316,6 +324,7 @@ public:
   void leave(TSNode Node) {
     Ancestors.pop_back();
     AncestorTypes.pop_back();
+    LabelsAtEntry.pop_back();
     if (ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -454,7 +463,11 @@ private:
   }
 
   void recordDepth(TSNode Node, StringRef Type, IndentType Kind) {
-    IndentAction Action = classifyIndentation(Node, Kind, Style);
+    // The previous sibling is a node of the parent entered before this one:
+    // without a label entered since the parent, it is none.
+    bool LabelBefore =
+        LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
+    IndentAction Action = classifyIndentation(Node, Kind, Style, LabelBefore);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -580,6 +593,10 @@ private:
   SmallVector<TSNode, 20> Ancestors;
   /// The types of `Ancestors`.
   SmallVector<StringRef, 20> AncestorTypes;
+  /// The statement labels entered so far, and their number when each of
+  /// `Ancestors` was entered.
+  uint64_t LabelsSeen = 0;
+  SmallVector<uint64_t, 20> LabelsAtEntry;
   /// The `IndentType` of each symbol met, by symbol.
   std::vector<uint8_t> IndentTypes;
   std::optional<TSNode> PreviousLeaf;
