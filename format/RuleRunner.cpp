@@ -133,7 +133,13 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     Rule->begin(Context);
   if (!Dispatch.empty()) {
     const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
+    // Without ranges every node is in scope, and its range need not be
+    // asked for.
+    bool Unrestricted = Analysis.includedRanges.empty() &&
+                        Analysis.excludedRanges.empty();
     auto InScope = [&](TSNode Node) {
+      if (Unrestricted)
+        return true;
       auto [Begin, End] = getNodeByteRange(Node);
       return Analysis.isInScope(Begin, End);
     };

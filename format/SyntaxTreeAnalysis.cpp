@@ -38,9 +38,19 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
 }
 
 bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
-  for (size_t I = 1; I < programUnitRanges.size(); ++I) {
+  // The units come in document order, so their begins ascend: a gap that
+  // ends before the offset is passed over by a binary search, and past the
+  // first gap that ends at or after it only a gap after a unit that begins
+  // at the offset can still start early enough.
+  size_t First = std::max<size_t>(
+      1, llvm::partition_point(programUnitRanges, [&](const ByteRange &R) {
+           return R.begin < Offset;
+         }) - programUnitRanges.begin());
+  for (size_t I = First; I < programUnitRanges.size(); ++I) {
     uint64_t Begin = programUnitRanges[I - 1].end;
     uint64_t End = programUnitRanges[I].begin;
+    if (I > First && programUnitRanges[I - 1].begin > Offset)
+      break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
     SmallVector<StringRef, 8> Lines;

@@ -94,7 +94,8 @@ struct SyntaxTreeAnalysis {
   /// lines that the fixed-form conversion made out of source lines.
   llvm::SmallVector<ByteRange, 3> excludedRanges;
 
-  /// Program units and interface blocks.
+  /// Program units and interface blocks, in document order (their begins
+  /// ascend).
   llvm::SmallVector<ByteRange, 3> programUnitRanges;
   llvm::SmallVector<ByteRange, 3> hollerithRanges;
   /// Text that belongs to the preprocessor: directive pieces, configured
