@@ -195,11 +195,15 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
       Mapped.push_back({Begin, End, Error.kind});
     }
     Result.reset();
-    std::optional<Editor> Unconverted = parseAndBuildEditor(
-        {nullptr, Source}, Style, Streams, Options.ranges, {}, Mapped);
-    if (!Unconverted)
-      return CannotFormat();
-    return Unconverted;
+    // The file is refused: its editor needs the source text and the errors,
+    // not a tree. A parse of the text as written would only add errors after
+    // the first, the one reported, at the cost of a parse that recovers from
+    // errors all through the file.
+    SyntaxTreeAnalysis Refused;
+    Refused.text = Source.getBuffer();
+    Refused.syntaxErrors.append(Mapped.begin(), Mapped.end());
+    return Editor(nullptr, Source.getBuffer(), Source.getBufferIdentifier(),
+                  nullptr, std::move(Refused), Style, Streams);
   }
 
   addConversionEdits(*Result, Converted, Style);
