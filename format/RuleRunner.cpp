@@ -73,15 +73,16 @@ public:
       }
   }
 
-  /// Calls \p Call on the rules of a node of type \p Type.
+  /// Calls \p Call on the rules of a node of grammar symbol \p Symbol and
+  /// type \p Type.
   template <typename Fn>
-  void forEach(const VisitedNode &Visited, StringRef Type, Fn &&Call) {
-    if (const RuleGroup *Group = lookUp(Visited.symbol, Type))
+  void forEach(TSSymbol Symbol, StringRef Type, bool Leaf, Fn &&Call) {
+    if (const RuleGroup *Group = lookUp(Symbol, Type))
       for (RuleVisitor *Rule : *Group)
         Call(*Rule);
     for (RuleVisitor *Rule : Everything)
       Call(*Rule);
-    if (Visited.leaf)
+    if (Leaf)
       for (RuleVisitor *Rule : Leaves)
         Call(*Rule);
   }
@@ -143,55 +144,61 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
       auto [Begin, End] = getNodeByteRange(Node);
       return Analysis.isInScope(Begin, End);
     };
-    // Each node is entered, and left once the nodes below it are.
-    SmallVector<std::pair<VisitedNode, StringRef>, 32> Open;
+    // Each node is entered, and left once the nodes below it are; the
+    // symbol and leafness of the open nodes, whose nodes and types are the
+    // context's ancestors.
+    SmallVector<std::pair<TSSymbol, bool>, 32> Open;
     auto Leave = [&] {
-      auto [Visited, Type] = Open.pop_back_val();
-      Context.ancestors.pop_back();
-      Context.ancestorTypes.pop_back();
-      if (!InScope(Visited.node))
+      auto [Symbol, Leaf] = Open.pop_back_val();
+      TSNode Node = Context.ancestors.pop_back_val();
+      StringRef Type = Context.ancestorTypes.pop_back_val();
+      if (!InScope(Node))
         return;
       Context.nodeType = Type;
-      Dispatch.forEach(Visited, Type, [&](RuleVisitor &Rule) {
+      Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
         if (Rule.skipping && Rule.skipDepth > 0) {
           --Rule.skipDepth;
           return;
         }
         Rule.skipping = false;
-        Rule.leave(Visited.node, Context);
+        Rule.leave(Node, Context);
       });
     };
-    auto Enter = [&](const VisitedNode &Visited) {
-      while (Open.size() > Visited.depth)
+    auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
+      while (Open.size() > Depth)
         Leave();
-      StringRef Type = getSymbolTypeName(Visited.symbol);
+      StringRef Type = getSymbolTypeName(Symbol);
       Context.nodeType = Type;
-      if (InScope(Visited.node))
-        Dispatch.forEach(Visited, Type, [&](RuleVisitor &Rule) {
+      if (InScope(Node))
+        Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
           if (Rule.skipping)
             ++Rule.skipDepth;
           else
-            Rule.enter(Visited.node, Context);
+            Rule.enter(Node, Context);
         });
-      Context.ancestors.push_back(Visited.node);
+      Context.ancestors.push_back(Node);
       Context.ancestorTypes.push_back(Type);
-      Open.push_back({Visited, Type});
+      Open.push_back({Symbol, Leaf});
     };
     // The nodes as the analysis met them; a file with syntax errors is
     // walked with a cursor.
-    std::vector<VisitedNode> Nodes = std::move(TheEditor.getAnalysis().nodes);
-    TheEditor.getAnalysis().nodes = {};
+    std::deque<VisitedNode> &Nodes = TheEditor.getAnalysis().nodes;
     if (!Nodes.empty()) {
-      for (const VisitedNode &Visited : Nodes)
-        Enter(Visited);
+      const TSTree *Tree = TheEditor.getTree();
+      while (!Nodes.empty()) {
+        VisitedNode Visited = Nodes.front();
+        Nodes.pop_front();
+        Enter(Visited.getNode(Tree), Visited.depth, Visited.symbol,
+              Visited.leaf);
+      }
     } else {
       TSTreeCursor Cursor =
           ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
       uint32_t Depth = 0;
       do {
         TSNode Node = ts_tree_cursor_current_node(&Cursor);
-        Enter({Node, Depth, ts_node_symbol(Node),
-               ts_node_child_count(Node) == 0});
+        Enter(Node, Depth, ts_node_symbol(Node),
+              ts_node_child_count(Node) == 0);
       } while (stepPreOrder(Cursor, Depth));
       ts_tree_cursor_delete(&Cursor);
     }

@@ -289,7 +289,7 @@ public:
     if (Result.syntaxErrors.empty())
       Result.nodes.push_back(
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
-    else if (Result.nodes.capacity() != 0)
+    else if (!Result.nodes.empty())
       Result.nodes = {};
     if (Leaf) {
       checkError(Node);
@@ -680,8 +680,6 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   SyntaxTreeAnalysis Result;
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
-  if (SeedErrors.empty())
-    Result.nodes.reserve(ts_node_descendant_count(ts_tree_root_node(Tree)));
   Analyzer Walk(Text, Style, ConvertedComments, Result);
   walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
            [&](TSNode Node) { Walk.leave(Node); });

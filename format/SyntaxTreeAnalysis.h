@@ -12,6 +12,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -75,14 +76,25 @@ enum class WhitespaceKind : uint32_t {
   BeforeContinuation = 3
 };
 
-/// One node of the tree as the analysis met it.
+/// One node of the tree as the analysis met it: the node without its tree,
+/// which all nodes of one list share (32 bytes instead of 48).
 struct VisitedNode {
-  TSNode node;
+  VisitedNode(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf)
+      : context{Node.context[0], Node.context[1], Node.context[2],
+                Node.context[3]},
+        id(Node.id), depth(Depth), symbol(Symbol), leaf(Leaf) {}
+
+  TSNode getNode(const TSTree *Tree) const {
+    return TSNode{{context[0], context[1], context[2], context[3]}, id, Tree};
+  }
+
+  uint32_t context[4];
+  const void *id;
   /// The number of ancestors.
-  uint32_t depth = 0;
+  uint32_t depth;
   /// The public grammar symbol.
-  TSSymbol symbol = 0;
-  bool leaf = false;
+  TSSymbol symbol;
+  bool leaf;
 };
 
 struct SyntaxTreeAnalysis {
@@ -117,10 +129,11 @@ struct SyntaxTreeAnalysis {
   /// is done.
   RangeIndex preprocessorIndex;
   RangeIndex lineStartIndex;
-  /// Every node in document order, for the rules' walk, which takes them:
-  /// stepping through the tree a second time costs more than keeping the
-  /// nodes. None for a file with syntax errors, which is seldom walked.
-  std::vector<VisitedNode> nodes;
+  /// Every node in document order, for the rules' walk, which takes them
+  /// one by one, so that their memory goes while the edits grow: stepping
+  /// through the tree a second time costs more than keeping the nodes. None
+  /// for a file with syntax errors, which is seldom walked.
+  std::deque<VisitedNode> nodes;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
 
