@@ -170,10 +170,17 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {
 
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave) {
+  walkTreeWithCursor(
+      Root, [&](TSNode Node, const TSTreeCursor &) { Enter(Node); }, Leave);
+}
+
+void walkTreeWithCursor(
+    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
+    llvm::function_ref<void(TSNode)> Leave) {
   TSTreeCursor Cursor = ts_tree_cursor_new(Root);
   while (true) {
     TSNode Node = ts_tree_cursor_current_node(&Cursor);
-    Enter(Node);
+    Enter(Node, Cursor);
     if (ts_tree_cursor_goto_first_child(&Cursor))
       continue;
     // Leave the node and every ancestor whose last child it closes.

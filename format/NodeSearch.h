@@ -62,6 +62,11 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 /// after them.
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave);
+/// As walkTree, \p Enter also given the walk's cursor, which stands on the
+/// node.
+void walkTreeWithCursor(
+    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
+    llvm::function_ref<void(TSNode)> Leave);
 
 } // namespace talvo::format
 

@@ -199,10 +199,43 @@ IndentType classifyIndentType(StringRef Type) {
   return T::None;
 }
 
+/// The first sibling after \p Node that is not whitespace, found by
+/// stepping a copy of the walk's cursor \p Cursor, which stands on the node,
+/// instead of scanning the parent's children from the first. The tree's own
+/// search passes over siblings that end no later than the node (or the
+/// blanks) before them: on meeting such an empty node, the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node,
+                                           const TSTreeCursor &Cursor) {
+  uint32_t Threshold = ts_node_end_byte(Node);
+  if (Threshold <= ts_node_start_byte(Node))
+    return findNextNonWhitespaceSibling(Node);
+  TSTreeCursor Copy = ts_tree_cursor_copy(&Cursor);
+  std::optional<TSNode> Found;
+  bool Exact = true;
+  while (ts_tree_cursor_goto_next_sibling(&Copy)) {
+    TSNode Sibling = ts_tree_cursor_current_node(&Copy);
+    uint32_t End = ts_node_end_byte(Sibling);
+    if (End <= Threshold) {
+      Exact = false;
+      break;
+    }
+    if (getNodeType(Sibling) != "whitespace") {
+      Found = Sibling;
+      break;
+    }
+    Threshold = End;
+  }
+  ts_tree_cursor_delete(&Copy);
+  if (!Exact)
+    return findNextNonWhitespaceSibling(Node);
+  return Found;
+}
+
 /// \p LabelBefore: a statement label may stand among the nodes of the
-/// parent before \p Node.
+/// parent before \p Node. \p Cursor: the walk's, on \p Node.
 IndentAction classifyIndentation(TSNode Node, IndentType Kind,
-                                 const StyleConfig &Style, bool LabelBefore) {
+                                 const StyleConfig &Style, bool LabelBefore,
+                                 const TSTreeCursor &Cursor) {
   using A = IndentAction;
   using T = IndentType;
   ContainsIndentation Contains = Style.IndentExceptions.Contains;
@@ -234,7 +267,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::EndDoLabel:
     return A::CloseDoLabels;
   case T::StatementLabel: {
-    std::optional<TSNode> Next = findNextNonWhitespaceSibling(Node);
+    std::optional<TSNode> Next = findNextSolidSibling(Node, Cursor);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
                          "end_select_statement"}))
@@ -283,7 +316,8 @@ public:
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
         Result(Result) {}
 
-  void enter(TSNode Node) {
+  /// \p Cursor: the walk's, standing on \p Node.
+  void enter(TSNode Node, const TSTreeCursor &Cursor) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Result.syntaxErrors.empty())
@@ -323,7 +357,7 @@ public:
     }
     recordOperatorSpaces(Node, Type);
     IndentType Kind = indentTypeOf(Symbol, Type);
-    recordDepth(Node, Type, Kind);
+    recordDepth(Node, Type, Kind, Cursor);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     Ancestors.push_back(Node);
@@ -474,12 +508,14 @@ private:
       Result.operatorSpaceOffsets.push_back(End);
   }
 
-  void recordDepth(TSNode Node, StringRef Type, IndentType Kind) {
+  void recordDepth(TSNode Node, StringRef Type, IndentType Kind,
+                   const TSTreeCursor &Cursor) {
     // The previous sibling is a node of the parent entered before this one:
     // without a label entered since the parent, it is none.
     bool LabelBefore =
         LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
-    IndentAction Action = classifyIndentation(Node, Kind, Style, LabelBefore);
+    IndentAction Action =
+        classifyIndentation(Node, Kind, Style, LabelBefore, Cursor);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -681,8 +717,10 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
   Analyzer Walk(Text, Style, ConvertedComments, Result);
-  walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
-           [&](TSNode Node) { Walk.leave(Node); });
+  walkTreeWithCursor(
+      ts_tree_root_node(Tree),
+      [&](TSNode Node, const TSTreeCursor &Cursor) { Walk.enter(Node, Cursor); },
+      [&](TSNode Node) { Walk.leave(Node); });
   Walk.finish();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
