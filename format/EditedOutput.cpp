@@ -3,22 +3,42 @@
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/Support/PrettyStackTrace.h"
 
-#include <cinttypes>
-
 using namespace llvm;
 
 namespace talvo::format {
+namespace {
+
+/// Names the file and the edit being written in a crash report. The text
+/// is made only when a crash prints it, not for every edit.
+class WritingEditEntry final : public PrettyStackTraceEntry {
+public:
+  WritingEditEntry(StringRef Name, const uint64_t &Last)
+      : Name(Name), Last(Last) {}
+
+  void print(raw_ostream &OS) const override {
+    OS << "For file '" << Name << "', last written byte was '" << Last
+       << "', range '" << (Edit ? Edit->begin : 0) << ':'
+       << (Edit ? Edit->end : 0) << "'\n";
+  }
+
+  const TextEdit *Edit = nullptr;
+
+private:
+  StringRef Name;
+  const uint64_t &Last;
+};
+
+} // namespace
 
 DenseSet<IssueHandle> writeFormattedOutput(Editor &Editor, raw_ostream &OS) {
   StringRef Text = Editor.getText();
-  std::string Name = Editor.getBufferName().str();
   DenseSet<IssueHandle> Fixed;
   uint64_t Last = 0;
+  std::optional<WritingEditEntry> Note;
   for (const TextEdit &Edit : Editor.edits()) {
-    PrettyStackTraceFormat Note(
-        "For file '%s', last written byte was '%" PRIu64 "', range '%" PRIu64
-        ":%" PRIu64 "'",
-        Name.c_str(), Last, Edit.begin, Edit.end);
+    if (!Note)
+      Note.emplace(Editor.getBufferName(), Last);
+    Note->Edit = &Edit;
     if (Edit.begin < Last)
       continue;
     for (IssueHandle Issue : Edit.issues)
@@ -29,6 +49,7 @@ DenseSet<IssueHandle> writeFormattedOutput(Editor &Editor, raw_ostream &OS) {
     OS << Text.slice(From, To) << Edit.text;
     Last = Edit.end;
   }
+  Note.reset();
   if (Last < Text.size())
     OS << Text.drop_front(Last);
   for (IssueHandle Issue : Editor.getAlreadyFixedIssues())

@@ -27,8 +27,20 @@ void BaseEditor::computeLineStarts() {
 
 TextPosition BaseEditor::getPosition(uint64_t Offset) const {
   const std::vector<uint64_t> &LineStarts = *this->LineStarts;
-  auto It = std::upper_bound(LineStarts.begin(), LineStarts.end(), Offset);
-  size_t Line = It - LineStarts.begin();
+  // The line holds the offset when it starts at or before it and the next
+  // line starts after it. Rules ask about offsets near the last one: try
+  // that line and the next before searching.
+  auto Holds = [&](size_t Line) {
+    return Line >= 1 && Line <= LineStarts.size() &&
+           LineStarts[Line - 1] <= Offset &&
+           (Line == LineStarts.size() || Offset < LineStarts[Line]);
+  };
+  size_t Line = LastLine;
+  if (!Holds(Line) && !Holds(++Line)) {
+    auto It = std::upper_bound(LineStarts.begin(), LineStarts.end(), Offset);
+    Line = It - LineStarts.begin();
+  }
+  LastLine = Line;
   return {static_cast<uint32_t>(Line),
           static_cast<uint32_t>(Offset - LineStarts[Line - 1] + 1)};
 }

@@ -85,6 +85,11 @@ protected:
   void computeLineStarts();
   /// Shared with the scratch models over this one.
   std::shared_ptr<const std::vector<uint64_t>> LineStarts;
+
+private:
+  /// The line of the last position asked for, where the next search
+  /// starts.
+  mutable size_t LastLine = 1;
 };
 
 class Editor final : public BaseEditor {
@@ -100,7 +105,15 @@ public:
   const StyleConfig &getStyle() const override { return Style; }
   const SyntaxTreeAnalysis &getAnalysis() const override { return Analysis; }
   SyntaxTreeAnalysis &getAnalysis() { return Analysis; }
+  /// The syntax tree; null once released.
   TSTree *getTree() const { return Tree.get(); }
+  /// Frees the syntax tree of an editor whose rules will never run (one
+  /// kept for its text and analysis while the file is parsed anew): the
+  /// tree of a large file takes far more memory than its text.
+  void releaseTree() {
+    Tree.reset();
+    Analysis.nodes = {};
+  }
   FormatMessageStreams &getStreams() const { return *Streams; }
 
   std::optional<IssueHandle> addIssue(TextPosition Position,

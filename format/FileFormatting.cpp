@@ -145,7 +145,9 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
       // the file as it was: they fixed nothing and are not listed.
       if (WasFixed && !Changed)
         continue;
-      printFormatIssue(Issue, BufferName, Locked.info(), WasFixed);
+      // Issues are listed in verbose mode only; they are counted always.
+      if (Locked.isVerbose())
+        printFormatIssue(Issue, BufferName, Locked.info(), WasFixed);
       ++Result.issues;
       Result.fixed += WasFixed;
     }

@@ -26,21 +26,33 @@ bool RuleContext::isLabelInLabelField(TSNode Node) const {
   return Text.substr(End, 7 - EndColumn).trim(Blanks).empty();
 }
 
+TSNode RuleContext::findNodeAt(uint64_t Offset) const {
+  // The search from the root takes the first child that holds the offset
+  // or is empty there. A node that begins before the offset and ends after
+  // it lies on that path (its earlier siblings end before the offset), so
+  // the search may start from the innermost such ancestor of the current
+  // node instead of scanning the long child lists near the root.
+  TSNode From = ts_tree_root_node(editor.getTree());
+  for (const TSNode &Ancestor : llvm::reverse(ancestors))
+    if (ts_node_start_byte(Ancestor) < Offset &&
+        ts_node_end_byte(Ancestor) > Offset) {
+      From = Ancestor;
+      break;
+    }
+  return ts_node_descendant_for_byte_range(From, Offset, Offset);
+}
+
 std::pair<uint64_t, uint64_t>
 RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   const StyleConfig &Style = editor.getStyle();
   const SyntaxTreeAnalysis &Analysis = editor.getAnalysis();
   StringRef Text = editor.getText();
   uint64_t LineStart = editor.getLineStart(editor.getPosition(Offset).line);
-  if (!Continuation &&
-      llvm::any_of(Analysis.preprocessorRanges, [&](const ByteRange &R) {
-        return R.begin <= Offset && Offset <= R.end;
-      }))
+  if (!Continuation && Analysis.preprocessorIndex.anyContains(Offset, Offset))
     return {0, LineStart};
 
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
-  TSNode Node = ts_node_descendant_for_byte_range(
-      ts_tree_root_node(editor.getTree()), Offset, Offset);
+  TSNode Node = findNodeAt(Offset);
   // A directive that starts its fixed-form line stays in column 1, where
   // its sentinel must stand.
   if (Fixed && getNodeType(Node) == "comment" &&

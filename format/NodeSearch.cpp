@@ -1,8 +1,78 @@
 #include "format/NodeSearch.h"
 
+#include "grammar/fortran/include/tree-sitter-fortran.h"
+
 #include "llvm/Support/ErrorHandling.h"
 
+#include <vector>
+
 namespace talvo::format {
+namespace {
+
+/// The type names of one language's symbols, with their lengths. A node's
+/// public symbol has the name of the symbol (or alias) it stands for.
+class SymbolNames {
+public:
+  explicit SymbolNames(const TSLanguage *Language) : Language(Language) {
+    uint32_t Count = ts_language_symbol_count(Language);
+    Names.reserve(Count);
+    for (uint32_t Symbol = 0; Symbol < Count; ++Symbol) {
+      const char *Name = ts_language_symbol_name(Language, Symbol);
+      Names.push_back(Name ? llvm::StringRef(Name) : llvm::StringRef());
+    }
+  }
+
+  /// The name of \p Symbol, or none outside the table.
+  std::optional<llvm::StringRef> lookUp(TSSymbol Symbol) const {
+    if (Symbol >= Names.size())
+      return std::nullopt;
+    return Names[Symbol];
+  }
+
+  /// The name of \p Symbol of \p Node, or none when the node is of another
+  /// language or the symbol is outside the table (an error node).
+  std::optional<llvm::StringRef> lookUp(TSNode Node, TSSymbol Symbol) const {
+    if (Symbol >= Names.size() || ts_node_language(Node) != Language)
+      return std::nullopt;
+    return Names[Symbol];
+  }
+
+private:
+  const TSLanguage *Language;
+  std::vector<llvm::StringRef> Names;
+};
+
+const SymbolNames &getFortranSymbolNames() {
+  static const SymbolNames Fortran(tree_sitter_fortran());
+  return Fortran;
+}
+
+} // namespace
+
+std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node) {
+  TSSymbol Symbol = ts_node_symbol(Node);
+  if (std::optional<llvm::StringRef> Name =
+          getFortranSymbolNames().lookUp(Node, Symbol))
+    return {Symbol, *Name};
+  const char *Type = ts_node_type(Node);
+  return {Symbol, Type ? llvm::StringRef(Type) : llvm::StringRef()};
+}
+
+llvm::StringRef getSymbolTypeName(TSSymbol Symbol) {
+  if (std::optional<llvm::StringRef> Name = getFortranSymbolNames().lookUp(Symbol))
+    return *Name;
+  const char *Type = ts_language_symbol_name(tree_sitter_fortran(), Symbol);
+  return Type ? llvm::StringRef(Type) : llvm::StringRef();
+}
+
+llvm::StringRef getNodeType(TSNode Node) {
+  return getNodeSymbolAndType(Node).second;
+}
+
+TSFieldId getFieldId(llvm::StringRef Name) {
+  return ts_language_field_id_for_name(tree_sitter_fortran(), Name.data(),
+                                       Name.size());
+}
 
 std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
   uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
@@ -100,10 +170,17 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {
 
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave) {
+  walkTreeWithCursor(
+      Root, [&](TSNode Node, const TSTreeCursor &) { Enter(Node); }, Leave);
+}
+
+void walkTreeWithCursor(
+    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
+    llvm::function_ref<void(TSNode)> Leave) {
   TSTreeCursor Cursor = ts_tree_cursor_new(Root);
   while (true) {
     TSNode Node = ts_tree_cursor_current_node(&Cursor);
-    Enter(Node);
+    Enter(Node, Cursor);
     if (ts_tree_cursor_goto_first_child(&Cursor))
       continue;
     // Leave the node and every ancestor whose last child it closes.

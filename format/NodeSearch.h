@@ -13,11 +13,18 @@
 
 namespace talvo::format {
 
-/// The node's type name; empty when it has none.
-inline llvm::StringRef getNodeType(TSNode Node) {
-  const char *Type = ts_node_type(Node);
-  return Type ? llvm::StringRef(Type) : llvm::StringRef();
-}
+/// The node's type name; empty when it has none. The names of the Fortran
+/// grammar's symbols are read once, so this is a table look-up.
+llvm::StringRef getNodeType(TSNode Node);
+
+/// The node's public grammar symbol and its type name.
+std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node);
+
+/// The type name of a public symbol of a Fortran node.
+llvm::StringRef getSymbolTypeName(TSSymbol Symbol);
+
+/// The id of a field of the Fortran grammar; 0 when there is none.
+TSFieldId getFieldId(llvm::StringRef Name);
 
 /// A character literal with a kind prefix ("c_char_'a'"): one token, whose
 /// literal is never parted from the prefix.
@@ -55,6 +62,11 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 /// after them.
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave);
+/// As walkTree, \p Enter also given the walk's cursor, which stands on the
+/// node.
+void walkTreeWithCursor(
+    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
+    llvm::function_ref<void(TSNode)> Leave);
 
 } // namespace talvo::format
 

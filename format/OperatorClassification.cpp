@@ -33,15 +33,16 @@ bool isExpressionContext(StringRef Type) {
 }
 
 /// The commas of array and coarray dimensions in declarations.
-OperatorClass classifyComma(ArrayRef<TSNode> Ancestors) {
-  if (Ancestors.empty())
+OperatorClass classifyComma(const AncestorPath &Ancestors) {
+  size_t Depth = Ancestors.types.size();
+  if (Depth == 0)
     return OperatorClass::Comma;
-  StringRef Parent = getNodeType(Ancestors.back());
+  StringRef Parent = Ancestors.types.back();
   if (Parent == "coarray_size" || Parent == "size")
     return OperatorClass::CommaInArrayDeclDimensions;
-  if (Parent == "argument_list" && Ancestors.size() >= 2) {
-    TSNode Grandparent = Ancestors[Ancestors.size() - 2];
-    if (getNodeType(Grandparent) == "type_qualifier" &&
+  if (Parent == "argument_list" && Depth >= 2) {
+    TSNode Grandparent = Ancestors.nodes[Depth - 2];
+    if (Ancestors.types[Depth - 2] == "type_qualifier" &&
         ts_node_child_count(Grandparent) > 0 &&
         getNodeType(ts_node_child(Grandparent, 0)) == "dimension")
       return OperatorClass::CommaInArrayDeclDimensions;
@@ -77,45 +78,100 @@ OperatorSpacing makeOperatorSpacing(SpacingStyle Style) {
 }
 
 std::optional<StringRef>
-findEnclosingNonParenthesizedType(ArrayRef<TSNode> Ancestors) {
-  if (Ancestors.empty())
+findEnclosingNonParenthesizedType(ArrayRef<StringRef> AncestorTypes) {
+  if (AncestorTypes.empty())
     return std::nullopt;
-  StringRef Parent = getNodeType(Ancestors.back());
+  StringRef Parent = AncestorTypes.back();
   if (Parent != "parenthesized_expression")
     return Parent;
-  if (Ancestors.size() < 2)
+  if (AncestorTypes.size() < 2)
     return std::nullopt;
-  return getNodeType(Ancestors[Ancestors.size() - 2]);
+  return AncestorTypes[AncestorTypes.size() - 2];
 }
 
 std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
                                                    StringRef Enclosing,
-                                                   ArrayRef<TSNode> Ancestors) {
+                                                   const AncestorPath &Ancestors) {
   using C = OperatorClass;
-  if (Op == "user_defined_operator") {
-    if (Enclosing == "math_expression")
-      return C::DefinedBinary;
-    if (Enclosing == "unary_expression")
-      return C::DefinedUnary;
+  if (Op.empty())
     return std::nullopt;
+  // By the first character, the commonest tokens first: most nodes are
+  // named ones, whose types start with a letter, and no operator.
+  switch (Op.front()) {
+  case ',':
+    if (Op.size() == 1)
+      return classifyComma(Ancestors);
+    return std::nullopt;
+  case '(':
+  case ')': {
+    if (Op.size() != 1)
+      return std::nullopt;
+    bool Left = Op == "(";
+    if (isKeywordContext(Enclosing))
+      return Left ? C::LeftParenthesisKeyword : C::RightParenthesisKeyword;
+    if (isExpressionContext(Enclosing))
+      return Left ? C::LeftParenthesisExpression
+                  : C::RightParenthesisExpression;
+    return Left ? C::LeftParenthesisGeneric : C::RightParenthesisGeneric;
   }
-  if (Op == "+" || Op == "-") {
+  case '=':
+    if (Op == "=") {
+      if (Enclosing == "assignment")
+        return std::nullopt;
+      if (Enclosing == "parameter_assignment" || Enclosing == "stop_statement")
+        return C::ParameterAssignment;
+      if (isOneOf(Enclosing, {"loop_control_expression", "concurrent_control",
+                              "triplet_spec"}))
+        return C::ControlFlowAssignment;
+      if (Enclosing == "keyword_argument")
+        return C::KeywordAssignment;
+      return C::Assignment;
+    }
+    if (Op == "=>")
+      return C::Association;
+    break;
+  case '+':
+  case '-':
+    if (Op.size() != 1)
+      return std::nullopt;
     // The operator of a REDUCE locality names a reduction; it has no
     // operands to space it from.
     if (Enclosing == "binary_op")
       return std::nullopt;
     return Enclosing == "unary_expression" ? C::UnaryPlusMinus
                                            : C::BinaryArithmetic;
+  case '*':
+  case '/':
+    if (Op == "*" || Op == "/")
+      return Enclosing == "math_expression" ? std::optional(C::BinaryArithmetic)
+                                            : std::nullopt;
+    if (Op == "**")
+      return Enclosing == "math_expression" ? std::optional(C::Exponentiation)
+                                            : std::nullopt;
+    if (Op == "//")
+      return Enclosing == "concatenation_expression" ? std::optional(C::Concat)
+                                                     : std::nullopt;
+    break;
+  case ':':
+    if (Op == "::")
+      return C::DoubleColon;
+    return std::nullopt;
+  case 'u':
+    if (Op == "user_defined_operator") {
+      if (Enclosing == "math_expression")
+        return C::DefinedBinary;
+      if (Enclosing == "unary_expression")
+        return C::DefinedUnary;
+    }
+    return std::nullopt;
+  case '<':
+  case '>':
+  case '!':
+  case '\\':
+    break;
+  default:
+    return std::nullopt;
   }
-  if (Op == "*" || Op == "/")
-    return Enclosing == "math_expression" ? std::optional(C::BinaryArithmetic)
-                                          : std::nullopt;
-  if (Op == "**")
-    return Enclosing == "math_expression" ? std::optional(C::Exponentiation)
-                                          : std::nullopt;
-  if (Op == "//")
-    return Enclosing == "concatenation_expression" ? std::optional(C::Concat)
-                                                   : std::nullopt;
   if (isOneOf(Op, {"<", ">", "<=", ">=", "==", "/=", "!="}))
     return Enclosing == "relational_expression" ? std::optional(C::Relational)
                                                 : std::nullopt;
@@ -129,40 +185,13 @@ std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
   if (isOneOf(Op, {"\\.or\\.", "\\.and\\.", "\\.eqv\\.", "\\.neqv\\."}))
     return Enclosing == "logical_expression" ? std::optional(C::LogicalBinary)
                                              : std::nullopt;
-  if (Op == "=>")
-    return C::Association;
-  if (Op == "::")
-    return C::DoubleColon;
-  if (Op == "=") {
-    if (Enclosing == "assignment")
-      return std::nullopt;
-    if (Enclosing == "parameter_assignment" || Enclosing == "stop_statement")
-      return C::ParameterAssignment;
-    if (isOneOf(Enclosing, {"loop_control_expression", "concurrent_control",
-                            "triplet_spec"}))
-      return C::ControlFlowAssignment;
-    if (Enclosing == "keyword_argument")
-      return C::KeywordAssignment;
-    return C::Assignment;
-  }
-  if (Op == ",")
-    return classifyComma(Ancestors);
-  if (Op == "(" || Op == ")") {
-    bool Left = Op == "(";
-    if (isKeywordContext(Enclosing))
-      return Left ? C::LeftParenthesisKeyword : C::RightParenthesisKeyword;
-    if (isExpressionContext(Enclosing))
-      return Left ? C::LeftParenthesisExpression
-                  : C::RightParenthesisExpression;
-    return Left ? C::LeftParenthesisGeneric : C::RightParenthesisGeneric;
-  }
   return std::nullopt;
 }
 
 OperatorSpacing classifyOperator(StringRef OperatorType,
                                  StringRef EnclosingType,
                                  const StyleConfig &Style,
-                                 ArrayRef<TSNode> Ancestors) {
+                                 const AncestorPath &Ancestors) {
   std::optional<OperatorClass> Class =
       classifyOperatorClass(OperatorType, EnclosingType, Ancestors);
   if (!Class)

@@ -51,22 +51,29 @@ struct OperatorSpacing {
 
 OperatorSpacing makeOperatorSpacing(SpacingStyle Style);
 
+/// The nodes that hold a token, root first and ending with its parent, and
+/// their types.
+struct AncestorPath {
+  llvm::ArrayRef<TSNode> nodes;
+  llvm::ArrayRef<llvm::StringRef> types;
+};
+
 /// The type of the node that holds the token, looking through one level of
-/// parentheses. \p Ancestors ends with the token's parent.
+/// parentheses. \p AncestorTypes ends with the type of the token's parent.
 std::optional<llvm::StringRef>
-findEnclosingNonParenthesizedType(llvm::ArrayRef<TSNode> Ancestors);
+findEnclosingNonParenthesizedType(llvm::ArrayRef<llvm::StringRef> AncestorTypes);
 
 /// The class of a token; none when the token is left alone.
 std::optional<OperatorClass>
 classifyOperatorClass(llvm::StringRef OperatorType,
                       llvm::StringRef EnclosingType,
-                      llvm::ArrayRef<TSNode> Ancestors);
+                      const AncestorPath &Ancestors);
 
 /// The spacing the style wants around a token.
 OperatorSpacing classifyOperator(llvm::StringRef OperatorType,
                                  llvm::StringRef EnclosingType,
                                  const StyleConfig &Style,
-                                 llvm::ArrayRef<TSNode> Ancestors);
+                                 const AncestorPath &Ancestors);
 
 } // namespace talvo::format
 

@@ -23,6 +23,9 @@ public:
   /// end of the label field of a labelled line).
   std::pair<uint64_t, uint64_t> computeIndentation(uint64_t Offset,
                                                    bool Continuation) const;
+  /// The smallest node at \p Offset, as ts_node_descendant_for_byte_range
+  /// finds it from the root.
+  TSNode findNodeAt(uint64_t Offset) const;
   /// A fixed-form statement label that ends within the label field with
   /// only blanks after it up to column 6.
   bool isLabelInLabelField(TSNode Node) const;
@@ -33,6 +36,11 @@ public:
   /// The nodes entered and not yet left, root first, without the current
   /// node.
   llvm::SmallVector<TSNode, 1> ancestors;
+  /// The types of `ancestors`, in the same order.
+  llvm::SmallVector<llvm::StringRef, 1> ancestorTypes;
+  /// The type of the node the rules are called for, on entering and on
+  /// leaving it.
+  llvm::StringRef nodeType;
   /// Lower-cased word to its first spelling (identifier casing).
   llvm::StringMap<std::string> firstSpellings;
 };

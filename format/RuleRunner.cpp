@@ -73,13 +73,16 @@ public:
       }
   }
 
-  template <typename Fn> void forEach(TSNode Node, Fn &&Call) {
-    if (const RuleGroup *Group = lookUp(Node))
+  /// Calls \p Call on the rules of a node of grammar symbol \p Symbol and
+  /// type \p Type.
+  template <typename Fn>
+  void forEach(TSSymbol Symbol, StringRef Type, bool Leaf, Fn &&Call) {
+    if (const RuleGroup *Group = lookUp(Symbol, Type))
       for (RuleVisitor *Rule : *Group)
         Call(*Rule);
     for (RuleVisitor *Rule : Everything)
       Call(*Rule);
-    if (!Leaves.empty() && ts_node_child_count(Node) == 0)
+    if (Leaf)
       for (RuleVisitor *Rule : Leaves)
         Call(*Rule);
   }
@@ -89,10 +92,9 @@ public:
   }
 
 private:
-  const RuleGroup *lookUp(TSNode Node) {
-    TSSymbol Symbol = ts_node_symbol(Node);
+  const RuleGroup *lookUp(TSSymbol Symbol, StringRef Type) {
     if (Symbol >= BySymbol.size())
-      return findByName(getNodeType(Node));
+      return findByName(Type);
     if (!Resolved[Symbol]) {
       BySymbol[Symbol] = findByName(ts_language_symbol_name(Language, Symbol));
       Resolved[Symbol] = true;
@@ -132,35 +134,76 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     Rule->begin(Context);
   if (!Dispatch.empty()) {
     const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
+    // Without ranges every node is in scope, and its range need not be
+    // asked for.
+    bool Unrestricted = Analysis.includedRanges.empty() &&
+                        Analysis.excludedRanges.empty();
     auto InScope = [&](TSNode Node) {
+      if (Unrestricted)
+        return true;
       auto [Begin, End] = getNodeByteRange(Node);
       return Analysis.isInScope(Begin, End);
     };
-    walkTree(
-        ts_tree_root_node(TheEditor.getTree()),
-        [&](TSNode Node) {
-          if (InScope(Node))
-            Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
-              if (Rule.skipping)
-                ++Rule.skipDepth;
-              else
-                Rule.enter(Node, Context);
-            });
-          Context.ancestors.push_back(Node);
-        },
-        [&](TSNode Node) {
-          Context.ancestors.pop_back();
-          if (!InScope(Node))
-            return;
-          Dispatch.forEach(Node, [&](RuleVisitor &Rule) {
-            if (Rule.skipping && Rule.skipDepth > 0) {
-              --Rule.skipDepth;
-              return;
-            }
-            Rule.skipping = false;
-            Rule.leave(Node, Context);
-          });
+    // Each node is entered, and left once the nodes below it are; the
+    // symbol and leafness of the open nodes, whose nodes and types are the
+    // context's ancestors.
+    SmallVector<std::pair<TSSymbol, bool>, 32> Open;
+    auto Leave = [&] {
+      auto [Symbol, Leaf] = Open.pop_back_val();
+      TSNode Node = Context.ancestors.pop_back_val();
+      StringRef Type = Context.ancestorTypes.pop_back_val();
+      if (!InScope(Node))
+        return;
+      Context.nodeType = Type;
+      Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
+        if (Rule.skipping && Rule.skipDepth > 0) {
+          --Rule.skipDepth;
+          return;
+        }
+        Rule.skipping = false;
+        Rule.leave(Node, Context);
+      });
+    };
+    auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
+      while (Open.size() > Depth)
+        Leave();
+      StringRef Type = getSymbolTypeName(Symbol);
+      Context.nodeType = Type;
+      if (InScope(Node))
+        Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
+          if (Rule.skipping)
+            ++Rule.skipDepth;
+          else
+            Rule.enter(Node, Context);
         });
+      Context.ancestors.push_back(Node);
+      Context.ancestorTypes.push_back(Type);
+      Open.push_back({Symbol, Leaf});
+    };
+    // The nodes as the analysis met them; a file with syntax errors is
+    // walked with a cursor.
+    std::deque<VisitedNode> &Nodes = TheEditor.getAnalysis().nodes;
+    if (!Nodes.empty()) {
+      const TSTree *Tree = TheEditor.getTree();
+      while (!Nodes.empty()) {
+        VisitedNode Visited = Nodes.front();
+        Nodes.pop_front();
+        Enter(Visited.getNode(Tree), Visited.depth, Visited.symbol,
+              Visited.leaf);
+      }
+    } else {
+      TSTreeCursor Cursor =
+          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
+      uint32_t Depth = 0;
+      do {
+        TSNode Node = ts_tree_cursor_current_node(&Cursor);
+        Enter(Node, Depth, ts_node_symbol(Node),
+              ts_node_child_count(Node) == 0);
+      } while (stepPreOrder(Cursor, Depth));
+      ts_tree_cursor_delete(&Cursor);
+    }
+    while (!Open.empty())
+      Leave();
   }
   for (RuleVisitor *Rule : Rules)
     Rule->end(Context);

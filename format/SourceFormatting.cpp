@@ -342,6 +342,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
+    // From here on the first parse serves for its text and errors only.
+    Result->releaseTree();
     if (Conversion.fixedForm)
       if (std::optional<Editor> Repaired = parseRepairedStatements(
               *Result, Converted, Style, Streams, Options))
@@ -355,11 +357,15 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
       Mapped.push_back({Begin, End, Error.kind});
     }
     Result.reset();
-    std::optional<Editor> Unconverted = parseAndBuildEditor(
-        {nullptr, Source}, Style, Streams, Options.ranges, {}, Mapped);
-    if (!Unconverted)
-      return CannotFormat();
-    return Unconverted;
+    // The file is refused: its editor needs the source text and the errors,
+    // not a tree. A parse of the text as written would only add errors after
+    // the first, the one reported, at the cost of a parse that recovers from
+    // errors all through the file.
+    SyntaxTreeAnalysis Refused;
+    Refused.text = Source.getBuffer();
+    Refused.syntaxErrors.append(Mapped.begin(), Mapped.end());
+    return Editor(nullptr, Source.getBuffer(), Source.getBufferIdentifier(),
+                  nullptr, std::move(Refused), Style, Streams);
   }
 
   addConversionEdits(*Result, Converted, Style);
@@ -445,6 +451,9 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
   if (!TheEditor->getAnalysis().syntaxErrors.empty() &&
       Options.onError != OnErrorMode::Force &&
       hasConditionalDirective(Source.getBuffer())) {
+    // A file with syntax errors is only reported, never walked by the
+    // rules: its tree need not stay while the branches are parsed.
+    TheEditor->releaseTree();
     if (std::optional<Editor> FirstBranches =
             parseFirstBranches(Source, Style, Streams, Options)) {
       TheEditor.reset();

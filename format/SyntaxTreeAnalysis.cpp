@@ -12,6 +12,25 @@ using namespace llvm;
 
 namespace talvo::format {
 
+void RangeIndex::assign(ArrayRef<ByteRange> Ranges) {
+  std::vector<ByteRange> Sorted(Ranges.begin(), Ranges.end());
+  llvm::sort(Sorted, [](const ByteRange &L, const ByteRange &R) {
+    return L.begin < R.begin;
+  });
+  Begins.clear();
+  MaxEnds.clear();
+  for (const ByteRange &Range : Sorted) {
+    Begins.push_back(Range.begin);
+    MaxEnds.push_back(MaxEnds.empty() ? Range.end
+                                      : std::max(MaxEnds.back(), Range.end));
+  }
+}
+
+bool RangeIndex::anyContains(uint64_t Begin, uint64_t End) const {
+  size_t Count = llvm::upper_bound(Begins, Begin) - Begins.begin();
+  return Count > 0 && MaxEnds[Count - 1] >= End;
+}
+
 bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
   auto Contains = [&](const ByteRange &R) { return R.contains(Begin, End); };
   return (includedRanges.empty() || llvm::any_of(includedRanges, Contains)) &&
@@ -19,9 +38,19 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
 }
 
 bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
-  for (size_t I = 1; I < programUnitRanges.size(); ++I) {
+  // The units come in document order, so their begins ascend: a gap that
+  // ends before the offset is passed over by a binary search, and past the
+  // first gap that ends at or after it only a gap after a unit that begins
+  // at the offset can still start early enough.
+  size_t First = std::max<size_t>(
+      1, llvm::partition_point(programUnitRanges, [&](const ByteRange &R) {
+           return R.begin < Offset;
+         }) - programUnitRanges.begin());
+  for (size_t I = First; I < programUnitRanges.size(); ++I) {
     uint64_t Begin = programUnitRanges[I - 1].end;
     uint64_t End = programUnitRanges[I].begin;
+    if (I > First && programUnitRanges[I - 1].begin > Offset)
+      break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
     SmallVector<StringRef, 8> Lines;
@@ -76,15 +105,29 @@ bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
   return llvm::is_contained(Types, Type);
 }
 
+/// Calls \p Call on the children of \p Node in order until it answers
+/// false. A cursor steps from child to child; asking for each by index
+/// walks the children from the first each time.
+template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
+  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
+  if (ts_tree_cursor_goto_first_child(&Cursor))
+    do {
+      if (!Call(ts_tree_cursor_current_node(&Cursor)))
+        break;
+    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
+  ts_tree_cursor_delete(&Cursor);
+}
+
 /// The first child of one of the given types.
 std::optional<TSNode> findChild(TSNode Node,
                                 std::initializer_list<StringLiteral> Types) {
-  for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-    TSNode Child = ts_node_child(Node, I);
+  std::optional<TSNode> Found;
+  forEachChild(Node, [&](TSNode Child) {
     if (isOneOf(getNodeType(Child), Types))
-      return Child;
-  }
-  return std::nullopt;
+      Found = Child;
+    return !Found;
+  });
+  return Found;
 }
 
 enum class IndentAction {
@@ -96,25 +139,117 @@ enum class IndentAction {
   KeepUnindented
 };
 
-IndentAction classifyIndentation(TSNode Node, StringRef Type,
-                                 const StyleConfig &Style,
-                                 uint32_t StartColumn) {
-  using A = IndentAction;
-  ContainsIndentation Contains = Style.IndentExceptions.Contains;
+/// What a node type stands for in the nesting, by its name alone.
+enum class IndentType : uint8_t {
+  None,
+  ProgramUnitStatement,
+  ContainsSection,
+  EndProgramUnit,
+  EndDoLabel,
+  StatementLabel,
+  Clause,
+  EndBranchingConstruct,
+  EndConstruct,
+  Comment,
+  Opening,
+};
+
+IndentType classifyIndentType(StringRef Type) {
+  using T = IndentType;
   if (isOneOf(Type, {"program_statement", "module_statement",
                      "submodule_statement", "subroutine_statement",
                      "module_procedure_statement", "function_statement",
                      "derived_type_statement"}))
-    return Contains == ContainsIndentation::DoNotIndent ? A::None
-                                                        : A::IndentAfter;
+    return T::ProgramUnitStatement;
   if (isOneOf(Type, {"internal_procedures", "derived_type_procedures"}))
-    return Contains == ContainsIndentation::IndentBeforeAndAfter
-               ? A::OutdentLine
-               : A::Outdent;
+    return T::ContainsSection;
   if (isOneOf(Type, {"end_program_statement", "end_module_statement",
                      "end_submodule_statement", "end_subroutine_statement",
                      "end_module_procedure_statement", "end_function_statement",
-                     "end_type_statement"})) {
+                     "end_type_statement"}))
+    return T::EndProgramUnit;
+  if (Type == "end_do_label_statement")
+    return T::EndDoLabel;
+  if (Type == "statement_label")
+    return T::StatementLabel;
+  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
+                     "type_statement", "rank_statement"}))
+    return T::Clause;
+  if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
+                     "end_select_statement"}))
+    return T::EndBranchingConstruct;
+  if (isOneOf(Type, {"end_associate_statement", "end_block_construct_statement",
+                     "end_block_data_statement",
+                     "end_coarray_critical_statement",
+                     "end_coarray_team_statement", "end_enum_statement",
+                     "end_enumeration_type_statement", "end_forall_statement",
+                     "end_interface_statement", "end_where_statement"}))
+    return T::EndConstruct;
+  if (Type == "comment")
+    return T::Comment;
+  if (isOneOf(Type, {"associate_statement", "block_construct",
+                     "block_data_statement", "block_forall_statement",
+                     "block_if_statement", "block_where_statement",
+                     "coarray_critical_statement", "coarray_team_statement",
+                     "do_label_statement", "do_loop", "enum_statement",
+                     "enumeration_type_statement", "interface_statement",
+                     "select_case_statement", "select_rank_statement",
+                     "select_type_statement"}))
+    return T::Opening;
+  return T::None;
+}
+
+/// The first sibling after \p Node that is not whitespace, found by
+/// stepping a copy of the walk's cursor \p Cursor, which stands on the node,
+/// instead of scanning the parent's children from the first. The tree's own
+/// search passes over siblings that end no later than the node (or the
+/// blanks) before them: on meeting such an empty node, the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node,
+                                           const TSTreeCursor &Cursor) {
+  uint32_t Threshold = ts_node_end_byte(Node);
+  if (Threshold <= ts_node_start_byte(Node))
+    return findNextNonWhitespaceSibling(Node);
+  TSTreeCursor Copy = ts_tree_cursor_copy(&Cursor);
+  std::optional<TSNode> Found;
+  bool Exact = true;
+  while (ts_tree_cursor_goto_next_sibling(&Copy)) {
+    TSNode Sibling = ts_tree_cursor_current_node(&Copy);
+    uint32_t End = ts_node_end_byte(Sibling);
+    if (End <= Threshold) {
+      Exact = false;
+      break;
+    }
+    if (getNodeType(Sibling) != "whitespace") {
+      Found = Sibling;
+      break;
+    }
+    Threshold = End;
+  }
+  ts_tree_cursor_delete(&Copy);
+  if (!Exact)
+    return findNextNonWhitespaceSibling(Node);
+  return Found;
+}
+
+/// \p LabelBefore: a statement label may stand among the nodes of the
+/// parent before \p Node. \p Cursor: the walk's, on \p Node.
+IndentAction classifyIndentation(TSNode Node, IndentType Kind,
+                                 const StyleConfig &Style, bool LabelBefore,
+                                 const TSTreeCursor &Cursor) {
+  using A = IndentAction;
+  using T = IndentType;
+  ContainsIndentation Contains = Style.IndentExceptions.Contains;
+  switch (Kind) {
+  case T::None:
+    return A::None;
+  case T::ProgramUnitStatement:
+    return Contains == ContainsIndentation::DoNotIndent ? A::None
+                                                        : A::IndentAfter;
+  case T::ContainsSection:
+    return Contains == ContainsIndentation::IndentBeforeAndAfter
+               ? A::OutdentLine
+               : A::Outdent;
+  case T::EndProgramUnit:
     switch (Contains) {
     case ContainsIndentation::IndentBeforeAndAfter:
       return A::Outdent;
@@ -128,52 +263,42 @@ IndentAction classifyIndentation(TSNode Node, StringRef Type,
     case ContainsIndentation::DoNotIndent:
       return A::None;
     }
-  }
-  if (Type == "end_do_label_statement")
+    return A::None;
+  case T::EndDoLabel:
     return A::CloseDoLabels;
-  if (Type == "statement_label") {
-    std::optional<TSNode> Next = findNextNonWhitespaceSibling(Node);
+  case T::StatementLabel: {
+    std::optional<TSNode> Next = findNextSolidSibling(Node, Cursor);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
                          "end_select_statement"}))
       return A::Outdent;
     return A::CloseDoLabels;
   }
-  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
-                     "type_statement", "rank_statement"}))
+  case T::Clause:
     return A::OutdentLine;
-  if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
-                     "end_select_statement"})) {
+  case T::EndBranchingConstruct: {
+    if (!LabelBefore)
+      return A::Outdent;
     std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
   }
-  if (isOneOf(Type, {"end_associate_statement", "end_block_construct_statement",
-                     "end_block_data_statement",
-                     "end_coarray_critical_statement",
-                     "end_coarray_team_statement", "end_enum_statement",
-                     "end_enumeration_type_statement", "end_forall_statement",
-                     "end_interface_statement", "end_where_statement"}))
+  case T::EndConstruct:
     return A::Outdent;
-  if (Type == "comment") {
+  case T::Comment:
     switch (Style.IndentExceptions.Comments) {
     case CommentIndentation::Indent:
       return A::None;
     case CommentIndentation::DoNotIndent:
       return A::KeepUnindented;
     case CommentIndentation::IndentIfAlreadyIndented:
-      return StartColumn == 0 ? A::KeepUnindented : A::None;
+      return ts_node_start_point(Node).column == 0 ? A::KeepUnindented
+                                                   : A::None;
     }
-  }
-  if (isOneOf(Type, {"associate_statement", "block_construct",
-                     "block_data_statement", "block_forall_statement",
-                     "block_if_statement", "block_where_statement",
-                     "coarray_critical_statement", "coarray_team_statement",
-                     "do_label_statement", "do_loop", "enum_statement",
-                     "enumeration_type_statement", "interface_statement",
-                     "select_case_statement", "select_rank_statement",
-                     "select_type_statement"}))
+    return A::None;
+  case T::Opening:
     return A::IndentAfter;
+  }
   return A::None;
 }
 
@@ -204,9 +329,15 @@ public:
     }
   }
 
-  void enter(TSNode Node) {
-    StringRef Type = getNodeType(Node);
+  /// \p Cursor: the walk's, standing on \p Node.
+  void enter(TSNode Node, const TSTreeCursor &Cursor) {
+    auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
+    if (Result.syntaxErrors.empty())
+      Result.nodes.push_back(
+          {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
+    else if (!Result.nodes.empty())
+      Result.nodes = {};
     if (Leaf) {
       checkError(Node);
       if (Type == "&")
@@ -242,14 +373,21 @@ public:
       Result.hollerithRanges.push_back(range(Node));
     }
     recordOperatorSpaces(Node, Type);
-    recordDepth(Node, Type);
+    IndentType Kind = indentTypeOf(Symbol, Type);
+    recordDepth(Node, Type, Kind, Cursor);
+    if (Kind == IndentType::StatementLabel)
+      ++LabelsSeen;
     Ancestors.push_back(Node);
+    AncestorTypes.push_back(Type);
+    LabelsAtEntry.push_back(LabelsSeen);
     if (Leaf)
       PreviousLeaf = Node;
   }
 
   void leave(TSNode Node) {
     Ancestors.pop_back();
+    AncestorTypes.pop_back();
+    LabelsAtEntry.pop_back();
     if (ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -311,7 +449,8 @@ private:
   }
 
   void recordMacroDefinition(TSNode Node) {
-    TSNode Name = ts_node_child_by_field_name(Node, "name", 4);
+    static const TSFieldId NameField = getFieldId("name");
+    TSNode Name = ts_node_child_by_field_id(Node, NameField);
     if (!ts_node_is_null(Name))
       FunctionMacros.insert(textOf(Name));
     visitPreprocessorConstruct(Node);
@@ -330,12 +469,13 @@ private:
   }
 
   void visitPreprocessorConstruct(TSNode Node) {
-    TSNode Content = ts_node_child_by_field_name(Node, "content", 7);
-    TSNode Alternative = ts_node_child_by_field_name(Node, "alternative", 11);
+    static const TSFieldId ContentField = getFieldId("content");
+    static const TSFieldId AlternativeField = getFieldId("alternative");
+    TSNode Content = ts_node_child_by_field_id(Node, ContentField);
+    TSNode Alternative = ts_node_child_by_field_id(Node, AlternativeField);
     SmallVector<TSNode, 4> Skipped;
     bool InBranch = false;
-    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-      TSNode Child = ts_node_child(Node, I);
+    forEachChild(Node, [&](TSNode Child) {
       if (getNodeType(Child) == "#endif") {
         Result.preprocessorRanges.push_back(range(Child));
         InBranch = false;
@@ -348,33 +488,45 @@ private:
         Skipped.push_back(Child);
         InBranch = true;
       }
-    }
+      return true;
+    });
     collectLineStarts(Node, Skipped);
   }
 
   void collectLineStarts(TSNode Node, ArrayRef<TSNode> Skipped) {
-    uint32_t Count = ts_node_child_count(Node);
-    if (Count == 0)
-      return;
-    size_t Line = endLine(ts_node_child(Node, 0));
-    for (uint32_t I = 1; I < Count; ++I) {
-      TSNode Child = ts_node_child(Node, I);
-      bool Skip = llvm::any_of(
-          Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
-      if (startLine(Child) != Line && !Skip &&
-          getNodeType(Child) != "#endif")
-        Result.lineStartRanges.push_back(range(Child));
+    std::optional<size_t> Line;
+    forEachChild(Node, [&](TSNode Child) {
+      if (Line) {
+        bool Skip = llvm::any_of(
+            Skipped, [&](TSNode S) { return ts_node_eq(S, Child); });
+        if (startLine(Child) != *Line && !Skip &&
+            getNodeType(Child) != "#endif")
+          Result.lineStartRanges.push_back(range(Child));
+      }
       Line = endLine(Child);
-    }
+      return true;
+    });
+  }
+
+  /// The indentation meaning of a type, found by name once per symbol.
+  IndentType indentTypeOf(TSSymbol Symbol, StringRef Type) {
+    constexpr uint8_t Unknown = 0xff;
+    if (Symbol >= 0x8000)
+      return classifyIndentType(Type);
+    if (Symbol >= IndentTypes.size())
+      IndentTypes.resize(Symbol + 1, Unknown);
+    if (IndentTypes[Symbol] == Unknown)
+      IndentTypes[Symbol] = static_cast<uint8_t>(classifyIndentType(Type));
+    return static_cast<IndentType>(IndentTypes[Symbol]);
   }
 
   void recordOperatorSpaces(TSNode Node, StringRef Type) {
     std::optional<StringRef> Enclosing =
-        findEnclosingNonParenthesizedType(Ancestors);
+        findEnclosingNonParenthesizedType(AncestorTypes);
     if (!Enclosing)
       return;
-    OperatorSpacing Spacing =
-        classifyOperator(Type, *Enclosing, Style, Ancestors);
+    OperatorSpacing Spacing = classifyOperator(Type, *Enclosing, Style,
+                                               {Ancestors, AncestorTypes});
     auto [Begin, End] = getNodeByteRange(Node);
     if (Spacing.before == StringRef(" ") && Begin > 0 &&
         Begin <= Text.size() && Text[Begin - 1] == ' ')
@@ -384,9 +536,14 @@ private:
       Result.operatorSpaceOffsets.push_back(End);
   }
 
-  void recordDepth(TSNode Node, StringRef Type) {
-    IndentAction Action = classifyIndentation(
-        Node, Type, Style, ts_node_start_point(Node).column);
+  void recordDepth(TSNode Node, StringRef Type, IndentType Kind,
+                   const TSTreeCursor &Cursor) {
+    // The previous sibling is a node of the parent entered before this one:
+    // without a label entered since the parent, it is none.
+    bool LabelBefore =
+        LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
+    IndentAction Action =
+        classifyIndentation(Node, Kind, Style, LabelBefore, Cursor);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -434,8 +591,8 @@ private:
 
   void closeDoLabels(TSNode Node, StringRef Type, uint64_t Begin) {
     if (DoLabels.empty() ||
-        (!Ancestors.empty() &&
-         getNodeType(Ancestors.back()) == "statement_label_reference"))
+        (!AncestorTypes.empty() &&
+         AncestorTypes.back() == "statement_label_reference"))
       return;
     std::optional<TSNode> Label = Node;
     if (Type == "end_do_label_statement")
@@ -548,6 +705,14 @@ private:
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::vector<uint64_t> LineStarts;
+  /// The types of `Ancestors`.
+  SmallVector<StringRef, 20> AncestorTypes;
+  /// The statement labels entered so far, and their number when each of
+  /// `Ancestors` was entered.
+  uint64_t LabelsSeen = 0;
+  SmallVector<uint64_t, 20> LabelsAtEntry;
+  /// The `IndentType` of each symbol met, by symbol.
+  std::vector<uint8_t> IndentTypes;
   std::optional<TSNode> PreviousLeaf;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
@@ -592,8 +757,10 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
   Analyzer Walk(Text, Style, ConvertedComments, Result);
-  walkTree(ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
-           [&](TSNode Node) { Walk.leave(Node); });
+  walkTreeWithCursor(
+      ts_tree_root_node(Tree),
+      [&](TSNode Node, const TSTreeCursor &Cursor) { Walk.enter(Node, Cursor); },
+      [&](TSNode Node) { Walk.leave(Node); });
   Walk.finish();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
@@ -609,7 +776,11 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
       Kinds[Kept++] = Kinds[I];
   }
   Kinds.resize(Kept);
+  Result.preprocessorIndex.assign(Result.preprocessorRanges);
+  Result.lineStartIndex.assign(Result.lineStartRanges);
   checkLeadingContinuation(Text, Style, Result);
+  if (!Result.syntaxErrors.empty())
+    Result.nodes = {};
   return Result;
 }
 

@@ -12,6 +12,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,21 @@ struct ByteRange {
   bool operator==(const ByteRange &O) const {
     return begin == O.begin && end == O.end;
   }
+};
+
+/// Ranges sorted by their begin, for asking whether any of them holds a
+/// range: a binary search and the greatest end among the ranges that begin
+/// early enough.
+class RangeIndex {
+public:
+  void assign(llvm::ArrayRef<ByteRange> Ranges);
+  /// Some range R has R.begin <= Begin and End <= R.end.
+  bool anyContains(uint64_t Begin, uint64_t End) const;
+
+private:
+  std::vector<uint64_t> Begins;
+  /// The greatest end among the ranges up to each index.
+  std::vector<uint64_t> MaxEnds;
 };
 
 enum class SyntaxErrorKind : uint32_t {
@@ -60,6 +76,27 @@ enum class WhitespaceKind : uint32_t {
   BeforeContinuation = 3
 };
 
+/// One node of the tree as the analysis met it: the node without its tree,
+/// which all nodes of one list share (32 bytes instead of 48).
+struct VisitedNode {
+  VisitedNode(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf)
+      : context{Node.context[0], Node.context[1], Node.context[2],
+                Node.context[3]},
+        id(Node.id), depth(Depth), symbol(Symbol), leaf(Leaf) {}
+
+  TSNode getNode(const TSTree *Tree) const {
+    return TSNode{{context[0], context[1], context[2], context[3]}, id, Tree};
+  }
+
+  uint32_t context[4];
+  const void *id;
+  /// The number of ancestors.
+  uint32_t depth;
+  /// The public grammar symbol.
+  TSSymbol symbol;
+  bool leaf;
+};
+
 struct SyntaxTreeAnalysis {
   /// Seed errors first, then every error or missing node in post-order.
   llvm::SmallVector<SyntaxError, 2> syntaxErrors;
@@ -69,7 +106,8 @@ struct SyntaxTreeAnalysis {
   /// lines that the fixed-form conversion made out of source lines.
   llvm::SmallVector<ByteRange, 3> excludedRanges;
 
-  /// Program units and interface blocks.
+  /// Program units and interface blocks, in document order (their begins
+  /// ascend).
   llvm::SmallVector<ByteRange, 3> programUnitRanges;
   llvm::SmallVector<ByteRange, 3> hollerithRanges;
   /// Text that belongs to the preprocessor: directive pieces, configured
@@ -87,6 +125,15 @@ struct SyntaxTreeAnalysis {
   std::vector<std::pair<uint64_t, WhitespaceKind>> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
+  /// `preprocessorRanges` and `lineStartRanges`, indexed once the analysis
+  /// is done.
+  RangeIndex preprocessorIndex;
+  RangeIndex lineStartIndex;
+  /// Every node in document order, for the rules' walk, which takes them
+  /// one by one, so that their memory goes while the edits grow: stepping
+  /// through the tree a second time costs more than keeping the nodes. None
+  /// for a file with syntax errors, which is seldom walked.
+  std::deque<VisitedNode> nodes;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
 

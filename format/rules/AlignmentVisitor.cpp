@@ -97,10 +97,15 @@ bool isOperatorOf(TSNode Token, TSNode Parent) {
 /// A literal of several leaves that is laid out as one token: a number, and
 /// a character literal with a kind prefix (a break after the prefix would
 /// part it from its quote).
+TSFieldId KindField() {
+  static const TSFieldId Id = getFieldId("kind");
+  return Id;
+}
+
 bool isUnbrokenLiteral(TSNode Node, StringRef Type) {
   return Type == "number_literal" ||
          (Type == "prefixed_string_literal" &&
-          !ts_node_is_null(ts_node_child_by_field_name(Node, "kind", 4)));
+          !ts_node_is_null(ts_node_child_by_field_id(Node, KindField())));
 }
 
 class AlignmentVisitor final : public RuleVisitor {
@@ -119,7 +124,7 @@ public:
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (NumberLiteral)
       return;
-    StringRef Type = getNodeType(Node);
+    StringRef Type = Context.nodeType;
     if (isUnbrokenLiteral(Node, Type))
       NumberLiteral = Node;
     else if (Type == "prefixed_string_literal")
@@ -153,7 +158,7 @@ public:
   }
 
   void leave(const TSNode &Node, RuleContext &Context) override {
-    StringRef Type = getNodeType(Node);
+    StringRef Type = Context.nodeType;
     if (isUnbrokenLiteral(Node, Type)) {
       if (NumberLiteral && ts_node_eq(*NumberLiteral, Node))
         NumberLiteral.reset();

@@ -108,7 +108,7 @@ public:
   }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
-    StringRef Type = getNodeType(Node);
+    StringRef Type = Context.nodeType;
     bool Named = ts_node_is_named(Node);
     // A named node may share its type name with a keyword ("kind").
     if (Named && Type != "none" && !isOperatorName(Type))
@@ -167,11 +167,11 @@ public:
 private:
   static bool isTypeSelectorKeyword(TSNode Node, const RuleContext &Context) {
     size_t Depth = Context.ancestors.size();
-    if (Depth < 2 || getNodeType(Node) != "identifier")
+    if (Depth < 2 || Context.nodeType != "identifier")
       return false;
     TSNode Argument = Context.ancestors[Depth - 1];
-    return getNodeType(Argument) == "keyword_argument" &&
-           getNodeType(Context.ancestors[Depth - 2]) == "kind" &&
+    return Context.ancestorTypes[Depth - 1] == "keyword_argument" &&
+           Context.ancestorTypes[Depth - 2] == "kind" &&
            ts_node_eq(ts_node_child(Argument, 0), Node);
   }
 };

@@ -18,13 +18,13 @@ namespace talvo::format {
 namespace {
 
 /// Nodes whose inside is never broken.
-bool isAtomic(TSNode Node) {
-  StringRef Type = getNodeType(Node);
+bool isAtomic(TSNode Node, StringRef Type) {
   if (isLiteralNodeType(Type) || Type == "user_defined_operator")
     return true;
   if (Type != "unary_expression")
     return false;
-  TSNode Argument = ts_node_child_by_field_name(Node, "argument", 8);
+  static const TSFieldId ArgumentField = getFieldId("argument");
+  TSNode Argument = ts_node_child_by_field_id(Node, ArgumentField);
   if (ts_node_is_null(Argument))
     return false;
   StringRef ArgumentType = getNodeType(Argument);
@@ -34,9 +34,8 @@ bool isAtomic(TSNode Node) {
 /// Whether a string literal may be split into concatenated pieces: only in
 /// a character expression, never in DATA, FORMAT, INCLUDE or preprocessor
 /// lines.
-bool isInCharacterExpression(ArrayRef<TSNode> Ancestors) {
-  for (const TSNode &Ancestor : Ancestors) {
-    StringRef Type = getNodeType(Ancestor);
+bool isInCharacterExpression(ArrayRef<StringRef> AncestorTypes) {
+  for (StringRef Type : AncestorTypes) {
     if (Type == "data_statement" || Type == "format_statement" ||
         Type == "include_statement" || Type.starts_with("preproc_"))
       return false;
@@ -65,8 +64,8 @@ public:
     return {EverythingNodeType};
   }
 
-  void enter(const TSNode &Node, RuleContext &) override {
-    if (isAtomic(Node))
+  void enter(const TSNode &Node, RuleContext &Context) override {
+    if (isAtomic(Node, Context.nodeType))
       skipDescendants();
   }
 
@@ -78,21 +77,21 @@ public:
     auto [Begin, End] = getNodeByteRange(Node);
     if (Begin == End)
       return;
-    StringRef Type = getNodeType(Node);
+    StringRef Type = Context.nodeType;
     if (Type == "&" || Type == "whitespace" || Type == "end_of_statement")
-      return;
-    TextPosition From = E.getPosition(Begin), To = E.getPosition(End);
-    std::optional<bool> Breaks = breaksLineBetween(E, From, To);
-    if (!Breaks || *Breaks)
       return;
     StringRef Text = E.getText().slice(Begin, End);
     // Blanks that end a comment are no part of its layout (the trailing
     // blank rule may take them away).
     if (Type == "comment")
       Text = Text.rtrim(" \t\r");
-    // Text that ends well within the limit needs no layout.
-    std::optional<uint32_t> Column = getEditedColumn(E, From);
+    // Text that ends well within the limit needs no layout; the column is
+    // cheaper to learn than whether the node spans a line break.
+    std::optional<uint32_t> Column = getEditedColumn(E, Begin);
     if (!Column || uint64_t(*Column) + Text.size() < Limit)
+      return;
+    std::optional<bool> Breaks = breaksLineBetween(E, Begin, End);
+    if (!Breaks || *Breaks)
       return;
     if (isOnPreprocessorLine(E, Begin))
       return;
@@ -105,12 +104,12 @@ public:
       Type = "string_literal";
 
     bool Final = isFollowedByLineEnd(Node, E);
-    EditTransaction T(E, EditKind::ColumnLimitExceeded, From);
+    EditTransaction T(E, EditKind::ColumnLimitExceeded, E.getPosition(Begin));
     bool Broke;
     if (Type == "comment")
       Broke = T.insertIfUnedited(Begin, Text, PieceKind::Comment, true);
     else if (Type == "string_literal" &&
-             isInCharacterExpression(Context.ancestors))
+             isInCharacterExpression(Context.ancestorTypes))
       Broke = T.insertIfUnedited(Begin, Text, PieceKind::String, Final);
     else
       Broke = breakBefore(T, E, Begin, Text, Final);

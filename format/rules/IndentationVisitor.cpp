@@ -27,9 +27,9 @@ public:
   }
 
   void enter(const TSNode &Leaf, RuleContext &Context) override {
-    if (isCommentModernizationUndone(Context.editor, Leaf))
+    StringRef Type = Context.nodeType;
+    if (Type == "comment" && isCommentModernizationUndone(Context.editor, Leaf))
       return;
-    StringRef Type = getNodeType(Leaf);
     if (Type == "whitespace")
       return;
     if (Type == "string_literal")
@@ -89,11 +89,8 @@ public:
     // indentation the line wrapper gives the lines it breaks.
     bool Continuation =
         getNodeType(First) == "&" ||
-        llvm::any_of(TheEditor.getAnalysis().lineStartRanges,
-                     [&, FirstBegin = FirstBegin, FirstEnd = FirstEnd](
-                         const ByteRange &R) {
-                       return R.contains(FirstBegin, FirstEnd);
-                     });
+        TheEditor.getAnalysis().lineStartIndex.anyContains(FirstBegin,
+                                                           FirstEnd);
     indentLine(FirstBegin, Continuation, Context);
     NextLineStart = TheEditor.getLineStart(Line + 1);
   }
@@ -111,10 +108,11 @@ private:
     if (Context.editor.getStyle().AlignUseItems.Kind !=
         UseItemsKind::OneItemPerLine)
       return false;
-    return llvm::any_of(Context.ancestors, [&](TSNode Ancestor) {
-      return getNodeType(Ancestor) == "included_items" &&
-             ts_node_start_byte(Ancestor) < Offset;
-    });
+    for (size_t I = 0, N = Context.ancestors.size(); I < N; ++I)
+      if (Context.ancestorTypes[I] == "included_items" &&
+          ts_node_start_byte(Context.ancestors[I]) < Offset)
+        return true;
+    return false;
   }
 
   static bool isLineInScope(const Editor &TheEditor, uint64_t LineStart) {

@@ -68,12 +68,13 @@ public:
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     std::optional<StringRef> Enclosing =
-        findEnclosingNonParenthesizedType(Context.ancestors);
+        findEnclosingNonParenthesizedType(Context.ancestorTypes);
     if (!Enclosing)
       return;
     Editor &TheEditor = Context.editor;
-    OperatorSpacing Spacing = classifyOperator(
-        getNodeType(Node), *Enclosing, TheEditor.getStyle(), Context.ancestors);
+    OperatorSpacing Spacing =
+        classifyOperator(Context.nodeType, *Enclosing, TheEditor.getStyle(),
+                         {Context.ancestors, Context.ancestorTypes});
     if (!Spacing.before && !Spacing.after)
       return;
     auto [Begin, End] = getNodeByteRange(Node);

@@ -45,8 +45,9 @@ bool MacroNames::isProtected(StringRef Word, StringRef Recased) const {
 bool isInPreprocessorText(const RuleContext &Context,
                           const MacroNames &Macros) {
   StringRef Text = Context.editor.getText();
-  for (const TSNode &Ancestor : Context.ancestors) {
-    StringRef Type = getNodeType(Ancestor);
+  for (size_t I = 0, N = Context.ancestors.size(); I < N; ++I) {
+    const TSNode &Ancestor = Context.ancestors[I];
+    StringRef Type = Context.ancestorTypes[I];
     if (Type.starts_with("preproc_"))
       return true;
     if (Type == "call_expression" && ts_node_child_count(Ancestor) > 0) {

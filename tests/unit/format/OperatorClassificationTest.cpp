@@ -20,15 +20,16 @@ std::vector<std::string> classify(const std::string &Statement) {
   TSTree *Tree = ts_parser_parse_string(Parser, nullptr, Text.data(), Text.size());
   std::vector<std::string> Result;
   std::vector<TSNode> Ancestors;
+  std::vector<llvm::StringRef> AncestorTypes;
   walkTree(
       ts_tree_root_node(Tree),
       [&](TSNode Node) {
         if (ts_node_child_count(Node) == 0 && ts_node_start_point(Node).row == 1) {
           std::optional<llvm::StringRef> Enclosing =
-              findEnclosingNonParenthesizedType(Ancestors);
+              findEnclosingNonParenthesizedType(AncestorTypes);
           if (Enclosing)
-            if (auto Class = classifyOperatorClass(getNodeType(Node),
-                                                   *Enclosing, Ancestors))
+            if (auto Class = classifyOperatorClass(
+                    getNodeType(Node), *Enclosing, {Ancestors, AncestorTypes}))
               Result.push_back(
                   Text.substr(ts_node_start_byte(Node),
                               ts_node_end_byte(Node) - ts_node_start_byte(Node)) +
@@ -36,8 +37,12 @@ std::vector<std::string> classify(const std::string &Statement) {
                   getOperatorClassName(static_cast<unsigned>(*Class)).str());
         }
         Ancestors.push_back(Node);
+        AncestorTypes.push_back(getNodeType(Node));
       },
-      [&](TSNode) { Ancestors.pop_back(); });
+      [&](TSNode) {
+        Ancestors.pop_back();
+        AncestorTypes.pop_back();
+      });
   ts_tree_delete(Tree);
   ts_parser_delete(Parser);
   return Result;

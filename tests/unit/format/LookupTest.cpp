@@ -1,0 +1,84 @@
+// Look-ups that start from the last answer or search sorted tables: the
+// line of an offset whatever the order of the questions, and whether some
+// range of a set holds a range.
+#include "format/Editor.h"
+#include "format/FormatMessageStreams.h"
+#include "format/SyntaxTreeAnalysis.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace talvo::format {
+namespace {
+
+/// The 1-based line and column of \p Offset, counted from the text's start
+/// ("\r\n" and "\n\r" are one break).
+TextPosition countPosition(llvm::StringRef Text, uint64_t Offset) {
+  TextPosition Position;
+  for (uint64_t I = 0; I < Offset; ++I) {
+    char C = Text[I];
+    if (C != '\n' && C != '\r') {
+      ++Position.column;
+      continue;
+    }
+    if (I + 1 < Text.size() && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
+        Text[I + 1] != C) {
+      if (I + 1 == Offset) {
+        ++Position.column;
+        break;
+      }
+      ++I;
+    }
+    ++Position.line;
+    Position.column = 1;
+  }
+  return Position;
+}
+
+TEST(PositionLookUp, AnyOrderOfQuestions) {
+  std::string Text = "a = 1\nb\r\n\r\nlonger line\rc\n\rd\n\nend";
+  FormatMessageStreams Streams("talvo", ColorMode::Never, llvm::nulls(),
+                               llvm::nulls());
+  Editor TheEditor(nullptr, Text, "t.f90", nullptr, SyntaxTreeAnalysis(),
+                   StyleConfig(StylePreset::Preserve,
+                               StyleLanguage::FortranFreeForm),
+                   Streams);
+  std::vector<uint64_t> Order;
+  for (uint64_t I = 0; I <= Text.size(); ++I)
+    Order.push_back(I);
+  for (uint64_t I = Text.size() + 1; I-- > 0;)
+    Order.push_back(I);
+  for (uint64_t I = 0; I <= Text.size(); I += 7)
+    Order.push_back((I * 13) % (Text.size() + 1));
+  for (uint64_t Offset : Order) {
+    TextPosition Expected = countPosition(Text, Offset);
+    TextPosition Got = TheEditor.getPosition(Offset);
+    EXPECT_EQ(Got.line, Expected.line) << "offset " << Offset;
+    EXPECT_EQ(Got.column, Expected.column) << "offset " << Offset;
+  }
+}
+
+TEST(RangeIndex, AnswersAsAScanOfTheRanges) {
+  // Nested, overlapping, touching, empty and unsorted ranges.
+  const std::vector<ByteRange> Ranges = {
+      {40, 60}, {5, 10}, {42, 45}, {10, 12}, {70, 70}, {0, 3}, {50, 90}};
+  RangeIndex Index;
+  Index.assign(Ranges);
+  for (uint64_t Begin = 0; Begin <= 100; ++Begin)
+    for (uint64_t End = Begin; End <= 100; ++End) {
+      bool Scan = false;
+      for (const ByteRange &R : Ranges)
+        Scan |= R.contains(Begin, End);
+      EXPECT_EQ(Index.anyContains(Begin, End), Scan)
+          << "[" << Begin << ", " << End << "]";
+    }
+  RangeIndex Empty;
+  Empty.assign({});
+  EXPECT_FALSE(Empty.anyContains(0, 0));
+}
+
+} // namespace
+} // namespace talvo::format
