@@ -6,6 +6,7 @@
 
 #include "llvm/Support/raw_ostream.h"
 
+#include <array>
 #include <cstdlib>
 
 using namespace llvm;
@@ -176,6 +177,17 @@ bool hasAutoFix(ZQCheckID Id) {
 }
 
 bool isQualityCheck(ZQCheckID Id) {
+  // The library's tags of a check never change, and reports ask this for
+  // every check they list: the answers are worked out once.
+  static const std::array<bool, LastCheckID + 1> Quality = [] {
+    std::array<bool, LastCheckID + 1> Out{};
+    for (ZQCheckID Check = 1; Check <= LastCheckID; ++Check)
+      for (CheckTag Tag : QualityTags)
+        Out[Check] = Out[Check] || libzq_CheckID_isTaggedWith(Check, Tag);
+    return Out;
+  }();
+  if (Id <= LastCheckID)
+    return Quality[Id];
   for (CheckTag Tag : QualityTags)
     if (libzq_CheckID_isTaggedWith(Id, Tag))
       return true;

@@ -42,14 +42,46 @@ CREATE TABLE invocations(
   cache_status INTEGER NOT NULL
 );
 CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
+CREATE TABLE payloads(
+  id INTEGER PRIMARY KEY,
+  data BLOB NOT NULL
+);
 CREATE TABLE results(
   id INTEGER PRIMARY KEY,
   invocation_id INTEGER NOT NULL REFERENCES invocations(id) ON DELETE CASCADE,
   kind TEXT NOT NULL,
-  payload BLOB NOT NULL
+  payload_id INTEGER NOT NULL REFERENCES payloads(id)
 );
 CREATE INDEX results_by_invocation ON results(invocation_id);
+CREATE INDEX results_by_payload ON results(payload_id);
 )sql";
+
+// Schema 1 kept each payload in its result: every payload becomes a row of
+// its own, with the result's id.
+const char *const UpgradeFromSchema1 = R"sql(
+CREATE TABLE payloads(
+  id INTEGER PRIMARY KEY,
+  data BLOB NOT NULL
+);
+INSERT INTO payloads(id, data) SELECT id, payload FROM results;
+CREATE TABLE results_2(
+  id INTEGER PRIMARY KEY,
+  invocation_id INTEGER NOT NULL REFERENCES invocations(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  payload_id INTEGER NOT NULL REFERENCES payloads(id)
+);
+INSERT INTO results_2(id, invocation_id, kind, payload_id)
+  SELECT id, invocation_id, kind, id FROM results;
+DROP TABLE results;
+ALTER TABLE results_2 RENAME TO results;
+CREATE INDEX results_by_invocation ON results(invocation_id);
+CREATE INDEX results_by_payload ON results(payload_id);
+)sql";
+
+// Payloads that no result refers to any more.
+const char *const DropUnreferencedPayloads =
+    "DELETE FROM payloads WHERE NOT EXISTS "
+    "(SELECT 1 FROM results WHERE results.payload_id = payloads.id)";
 
 enum class FileState { Missing, Empty, Ours, Refused };
 
@@ -148,6 +180,16 @@ std::string cacheStatusText(int64_t Status) {
   if (Status < 0 || Status >= static_cast<int64_t>(std::size(Names)))
     return Number;
   return std::string(Names[Status]) + " " + Number;
+}
+
+std::string schemaStamp() {
+  return "PRAGMA application_id = " + std::to_string(ApplicationId) +
+         "; PRAGMA user_version = " + std::to_string(SchemaVersion) + ";";
+}
+
+/// Whether this version reads the schema, as it is or once upgraded.
+bool isReadableSchema(int64_t Version) {
+  return Version == SchemaVersion || Version == UpgradableSchemaVersion;
 }
 
 std::string incompatibleMessage(int32_t Found) {
@@ -250,11 +292,11 @@ bool AnalysisDatabase::execute(const char *Sql) {
 }
 
 bool AnalysisDatabase::createSchema() {
-  std::string Stamp = "PRAGMA application_id = " +
-                      std::to_string(ApplicationId) +
-                      "; PRAGMA user_version = " +
-                      std::to_string(SchemaVersion) + ";";
-  return execute(Schema) && execute(Stamp.c_str());
+  return execute(Schema) && execute(schemaStamp().c_str());
+}
+
+bool AnalysisDatabase::upgradeSchema() {
+  return execute(UpgradeFromSchema1) && execute(schemaStamp().c_str());
 }
 
 bool AnalysisDatabase::dropEverything() {
@@ -290,7 +332,7 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     Message = Probe.Reason;
     return Failed;
   }
-  if (Probe.State == FileState::Ours && Probe.SchemaVersion != SchemaVersion &&
+  if (Probe.State == FileState::Ours && !isReadableSchema(Probe.SchemaVersion) &&
       !Reset) {
     Message = incompatibleMessage(Probe.SchemaVersion);
     return Incompatible;
@@ -332,6 +374,11 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     return Fail("not a Talvo analysis database (an SQLite file of another "
                 "application)",
                 Failed);
+  } else if (*Version == UpgradableSchemaVersion) {
+    // An earlier schema of ours: upgraded in the same transaction, so that
+    // the file holds either schema whole and nothing it stored is lost.
+    if (!upgradeSchema())
+      return Fail(Error, Failed);
   } else if (*Version != SchemaVersion) {
     if (!Reset)
       return Fail(incompatibleMessage(static_cast<int32_t>(*Version)),
@@ -403,10 +450,37 @@ AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
   return sqlite3_last_insert_rowid(Db);
 }
 
+bool AnalysisDatabase::payloadExists(int64_t Id) const {
+  Statement S(prepared("SELECT 1 FROM payloads WHERE id = ?1"));
+  if (!S)
+    return false;
+  S.bind(1, Id);
+  return S.step() == SQLITE_ROW;
+}
+
 bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
   if (!Db)
     return false;
-  Statement S(prepared("INSERT INTO results(invocation_id, kind, payload) "
+  // A payload loaded from this file is stored once: the result refers to
+  // it, unless another run pruned it since it was loaded (the writes of a
+  // batch hold the write lock, so it stays until they are committed).
+  int64_t Payload;
+  if (R.PayloadId && payloadExists(*R.PayloadId)) {
+    Payload = *R.PayloadId;
+  } else {
+    Statement P(prepared("INSERT INTO payloads(data) VALUES (?1)"));
+    if (!P) {
+      Error = sqlite3_errmsg(Db);
+      return false;
+    }
+    P.bindBlob(1, R.Payload);
+    if (P.step() != SQLITE_DONE) {
+      Error = sqlite3_errmsg(Db);
+      return false;
+    }
+    Payload = sqlite3_last_insert_rowid(Db);
+  }
+  Statement S(prepared("INSERT INTO results(invocation_id, kind, payload_id) "
                   "VALUES (?1, ?2, ?3)"));
   if (!S) {
     Error = sqlite3_errmsg(Db);
@@ -414,7 +488,7 @@ bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
   }
   S.bind(1, Invocation);
   S.bind(2, R.Kind);
-  S.bindBlob(3, R.Payload);
+  S.bind(3, Payload);
   if (S.step() != SQLITE_DONE) {
     Error = sqlite3_errmsg(Db);
     return false;
@@ -448,13 +522,14 @@ AnalysisDatabase::loadResults(int64_t Invocation) const {
   std::vector<StoredResult> Results;
   if (!Db)
     return Results;
-  Statement S(prepared("SELECT kind, payload FROM results WHERE invocation_id = ?1 "
-                  "ORDER BY id"));
+  Statement S(prepared("SELECT r.kind, p.data, p.id FROM results r "
+                  "JOIN payloads p ON p.id = r.payload_id "
+                  "WHERE r.invocation_id = ?1 ORDER BY r.id"));
   if (!S)
     return Results;
   S.bind(1, Invocation);
   while (S.step() == SQLITE_ROW)
-    Results.push_back({S.text(0), S.text(1)});
+    Results.push_back({S.text(0), S.text(1), S.integer(2)});
   return Results;
 }
 
@@ -582,7 +657,7 @@ bool AnalysisDatabase::prune(unsigned Keep) {
     return false;
   }
   S.bind(1, static_cast<int64_t>(Keep));
-  if (S.step() != SQLITE_DONE) {
+  if (S.step() != SQLITE_DONE || !execute(DropUnreferencedPayloads)) {
     Error = sqlite3_errmsg(Db);
     return false;
   }

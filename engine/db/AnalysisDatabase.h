@@ -24,7 +24,9 @@ namespace zq::db {
 /// The SQLite application id of our files ("ZQDB").
 inline constexpr int32_t ApplicationId = 0x5A514442;
 /// The schema this library reads and writes.
-inline constexpr int32_t SchemaVersion = 1;
+inline constexpr int32_t SchemaVersion = 2;
+/// The earlier schema it upgrades in place, keeping what it holds.
+inline constexpr int32_t UpgradableSchemaVersion = 1;
 
 /// Results of AnalysisDatabase::open, as the C interface returns them.
 enum OpenStatus : int { Opened = 0, Incompatible = 1, Failed = 2 };
@@ -40,9 +42,13 @@ struct InvocationFingerprint {
 };
 
 /// One stored result of an invocation (its kind and an opaque payload).
+/// A result loaded from the database knows where its payload is stored: a
+/// later invocation that stores it again refers to that payload instead of
+/// copying it.
 struct StoredResult {
   std::string Kind;
   std::string Payload;
+  std::optional<int64_t> PayloadId;
 };
 
 class AnalysisDatabase {
@@ -73,6 +79,8 @@ public:
   /// Records an invocation of the current execution; gives its id.
   std::optional<int64_t> recordInvocation(const InvocationFingerprint &F,
                                           int CacheStatus);
+  /// Stores R for the invocation: a new payload, or the one R was loaded
+  /// from when this file still holds it.
   bool storeResult(int64_t Invocation, const StoredResult &R);
   /// The newest recorded fingerprint of the invocation that analysed
   /// \p Input in \p Directory, with its id, from an earlier execution.
@@ -98,6 +106,8 @@ public:
 private:
   bool execute(const char *Sql);
   bool createSchema();
+  bool upgradeSchema();
+  bool payloadExists(int64_t Id) const;
   bool dropEverything();
   void close();
   /// The statement of \p Sql (a string literal: its address is the key),

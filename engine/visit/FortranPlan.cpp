@@ -6,7 +6,10 @@
 #include "visit/InvocationCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <set>
+#include <thread>
 
 namespace zq {
 
@@ -14,6 +17,49 @@ namespace {
 
 bool isFortran(const ZQOpaqueModuleConfig *C) {
   return C && C->Invocation && C->Invocation->Lang == LangFortran;
+}
+
+// Scans every Fortran source of the project into Plan, Jobs at a time:
+// each scan reads and preprocesses its source, and a visit waits for all
+// of them before its first event.
+void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs, FortranPlan &Plan) {
+  std::vector<std::pair<const ZQOpaqueInvocation *, unsigned>> Inputs;
+  std::vector<std::string> Keys;
+  std::set<std::string> Seen;
+  for (const ZQOpaqueModuleConfig *C : All) {
+    if (!isFortran(C))
+      continue;
+    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
+      if (Seen.insert(scanKey(*C->Invocation, I)).second) {
+        Inputs.emplace_back(C->Invocation.get(), I);
+        Keys.push_back(scanKey(*C->Invocation, I));
+      }
+  }
+  std::vector<FortranModules> Found(Inputs.size());
+  std::vector<std::exception_ptr> Failures(Inputs.size());
+  std::atomic<size_t> Next{0};
+  auto Work = [&] {
+    for (size_t K; (K = Next++) < Inputs.size();) {
+      try {
+        Found[K] = scanFortranModules(*Inputs[K].first, Inputs[K].second);
+      } catch (...) {
+        Failures[K] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> Threads;
+  for (size_t T = 1; T < std::min<size_t>(Jobs, Inputs.size() / 2); ++T)
+    Threads.emplace_back(Work);
+  Work();
+  for (std::thread &T : Threads)
+    T.join();
+  for (size_t K = 0; K < Inputs.size(); ++K) {
+    if (Failures[K])
+      std::rethrow_exception(Failures[K]);
+    if (!Found[K].Readable)
+      Plan.Unreadable.insert(Inputs[K].first->inputPath(Inputs[K].second));
+    Plan.Scans.emplace(std::move(Keys[K]), std::move(Found[K]));
+  }
 }
 
 } // namespace
@@ -63,8 +109,9 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
 }
 
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
-                        const std::vector<ZQOpaqueModuleConfig *> &Selected) {
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs) {
   FortranPlan Plan;
+  scanAll(All, Jobs, Plan);
   auto Scan = [&](const ZQOpaqueInvocation &Inv, unsigned I) -> const FortranModules & {
     std::string Key = scanKey(Inv, I);
     auto It = Plan.Scans.find(Key);

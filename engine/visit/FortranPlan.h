@@ -48,8 +48,10 @@ struct FortranPlan {
 /// The key of input Input of an invocation among FortranPlan::Scans.
 std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input);
 
+/// The plan of a visit; the Fortran sources of All are scanned Jobs at a
+/// time.
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
-                        const std::vector<ZQOpaqueModuleConfig *> &Selected);
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs = 1);
 
 } // namespace zq
 

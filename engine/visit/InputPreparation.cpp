@@ -81,29 +81,36 @@ InputPreparation::~InputPreparation() {
 
 void InputPreparation::work(Worker &W) {
   for (;;) {
-    size_t Index;
-    std::shared_ptr<void> Freed;
+    size_t Index = 0;
+    bool Starts = false;
+    std::vector<std::shared_ptr<void>> Freed;
     {
       std::unique_lock<std::mutex> Guard(Lock);
-      WorkAllowed.wait(Guard, [&] {
-        return Stopping || !Garbage.empty() || Next >= Tasks.size() ||
-               Next < Consumed + Window;
-      });
+      auto CanStart = [&] { return Next < Tasks.size() && Next < Consumed + Window; };
+      // A worker with nothing to do sleeps until half the window is free
+      // (or there is garbage to free): the visit then wakes the workers
+      // once for many tasks instead of once for each.
+      if (!Stopping && !CanStart() && Next < Tasks.size() && Garbage.size() < GarbageBatch) {
+        ++Sleeping;
+        WorkAllowed.wait(Guard, [&] {
+          return Stopping || Next >= Tasks.size() || Next + refill() <= Consumed + Window ||
+                 Garbage.size() >= GarbageBatch;
+        });
+        --Sleeping;
+      }
       if (Stopping)
         return;
-      if (!Garbage.empty()) {
-        Freed = std::move(Garbage.back());
-        Garbage.pop_back();
-      } else if (Next >= Tasks.size()) {
-        return;
-      } else {
+      Freed.swap(Garbage);
+      if (CanStart()) {
         Index = Next++;
+        Starts = true;
+      } else if (Next >= Tasks.size() && Freed.empty()) {
+        return;
       }
     }
-    if (Freed) {
-      Freed.reset(); // outside the lock
+    Freed.clear(); // outside the lock
+    if (!Starts)
       continue;
-    }
     std::optional<PreparedInput> Result;
     std::exception_ptr Failure;
     try {
@@ -167,12 +174,15 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
 }
 
 void InputPreparation::discard(std::shared_ptr<void> Dropped) {
+  bool Wake;
   {
     std::lock_guard<std::mutex> Guard(Lock);
     // Workers that have ended leave it to the destructor.
     Garbage.push_back(std::move(Dropped));
+    Wake = Sleeping && Garbage.size() >= GarbageBatch;
   }
-  WorkAllowed.notify_one();
+  if (Wake)
+    WorkAllowed.notify_one();
 }
 
 PreparedInput InputPreparation::take(size_t Index) {
@@ -182,11 +192,9 @@ PreparedInput InputPreparation::take(size_t Index) {
     Done[I].reset();
     Failures[I] = nullptr;
   }
-  size_t Before = Consumed;
   Consumed = std::max(Consumed, Index + 1);
-  // Each task taken lets one more start.
-  for (size_t I = Before; I < Consumed && I < Before + Started.size(); ++I)
-    WorkAllowed.notify_one();
+  if (Sleeping && Next + refill() <= Consumed + Window)
+    WorkAllowed.notify_all();
   Awaited = Index;
   TaskReady.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
   Awaited = SIZE_MAX;

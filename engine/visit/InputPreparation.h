@@ -111,6 +111,11 @@ private:
   std::condition_variable WorkAllowed; // workers wait for the window to move
   std::condition_variable TaskReady;   // the visit waits for its task
   size_t Awaited = SIZE_MAX;           // the task the visit waits for
+  unsigned Sleeping = 0;               // workers waiting for WorkAllowed
+  // How much of the window must be free before sleeping workers wake.
+  size_t refill() const { return Window / 2; }
+  // How many invocations' models wait before a sleeping worker frees them.
+  static constexpr size_t GarbageBatch = 8;
   size_t Next = 0;     // the next task a worker starts
   size_t Consumed = 0; // the tasks before it were taken or dropped
   size_t Window = 0;   // how far the workers may run ahead of the visit

@@ -142,7 +142,7 @@ public:
       }
       return !D.stopped();
     }
-    FortranPlan Plan = planFortran(Request.All, Request.Selected);
+    FortranPlan Plan = planFortran(Request.All, Request.Selected, Request.Jobs);
     // The module sources point into this visit's configurations: they are
     // set for every visit and dropped when it ends.
     if (!Plan.ProviderOf.empty() || Project.FortranFrontend)

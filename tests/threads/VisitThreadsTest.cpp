@@ -5,6 +5,7 @@
 #include "zq/zq.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -246,6 +247,26 @@ TEST_F(VisitThreads, StoredFindingsAnswerTheirQuestionOnly) {
   Checks = All;
   EXPECT_EQ(visit(1, "mixed.db"), CachedWith);
   libzq_CheckIDList_dispose(None);
+}
+
+// Findings that cannot be read back (cut short here) are found again from
+// the replayed model and stored anew: the events are those of any cached
+// visit, and the next visit replays the new findings.
+TEST_F(VisitThreads, DamagedFindingsAreFoundAgain) {
+  std::vector<std::string> First = visit(1, "damaged.db");
+  std::vector<std::string> Cached = visit(1, "damaged.db");
+  sqlite3 *Db = nullptr;
+  ASSERT_EQ(sqlite3_open((Dir / "damaged.db").c_str(), &Db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Db,
+                         "UPDATE payloads SET data = substr(data, 1, length(data) / 2) "
+                         "WHERE id IN (SELECT payload_id FROM results WHERE kind = 'findings')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_GT(sqlite3_changes(Db), 0);
+  sqlite3_close(Db);
+  EXPECT_EQ(visit(4, "damaged.db"), Cached);
+  EXPECT_EQ(visit(1, "damaged.db"), Cached);
+  EXPECT_NE(First, Cached);
 }
 
 // The workers analyse every loop ahead, as if no temporaries were declared;
