@@ -122,10 +122,13 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     if (!Progress)
       return std::nullopt;
   }
-  // The statement keeps its text; its first line may still be indented.
+  // The statement keeps its text; its first line may still be indented,
+  // after the label that stays in columns 1 to 5.
   for (uint64_t Begin : Repaired) {
     ByteRange Statement = findConvertedStatement(Text, Begin);
     size_t First = Text.find_first_not_of(" \t", Statement.begin);
+    if (First < Statement.begin + 6)
+      First = Text.find_first_not_of(" \t", Statement.begin + 6);
     Statement.begin = std::min<uint64_t>(First, Statement.end);
     Work.protectedRanges.push_back(Statement);
   }
