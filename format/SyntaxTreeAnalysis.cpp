@@ -472,6 +472,12 @@ private:
     if (Style.Language == StyleLanguage::FortranFixedForm &&
         columnOf(ts_node_end_byte(Node)) > 5)
       Valid = false;
+    // The statement it labels starts on its line.
+    TSNode Next = ts_node_next_sibling(Node);
+    while (!ts_node_is_null(Next) && getNodeType(Next) == "whitespace")
+      Next = ts_node_next_sibling(Next);
+    if (!ts_node_is_null(Next) && startLine(Next) != endLine(Node))
+      Valid = false;
     if (!Valid)
       Result.syntaxErrors.push_back(
           {ts_node_start_byte(Node), ts_node_end_byte(Node),
