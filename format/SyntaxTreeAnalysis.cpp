@@ -305,6 +305,9 @@ private:
   void finishWhitespace(TSNode Node, std::optional<TSNode> Next) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
+    // The empty statement end at the end of the text follows no blank.
+    if (Next && ts_node_start_byte(*Next) >= Text.size())
+      Next.reset();
     if (Next && endLine(*Next) <= endLine(Node))
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
