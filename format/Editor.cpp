@@ -113,7 +113,11 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
                       Kind == EditKind::ConsecutiveEmptyLines ||
                       Kind == EditKind::TrailingWhitespace ||
                       (Kind == EditKind::UndoContinuationAmpersand &&
-                       Edit.kind == EditKind::ContinuationLine);
+                       Edit.kind == EditKind::ContinuationLine) ||
+                      // A line end that goes needs no other spelling.
+                      (Kind == EditKind::InconsistentEndOfLine &&
+                       Edit.text.empty() && Edit.begin <= Stored.begin &&
+                       Stored.end <= Edit.end);
       if (GivesWay) {
         Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
         // A removal that holds the new one keeps its range: both want

@@ -407,7 +407,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     // blanks left at a line end would be taken away by the next run.
     if (kind == LineWrapperKind::Comment && R < Text.size() &&
         Text[R] == ' ') {
-      size_t Kept = Text.take_front(R).rtrim(" \t").size();
+      size_t Kept = Text.take_front(R).rtrim(" \t\v\f").size();
       // Only blanks before the break: a line of them gains nothing.
       R = Kept == 0 ? Text.size() : Kept;
     }
@@ -426,12 +426,12 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     Text = Text.drop_front(R);
     if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
       break;
-    if (kind == LineWrapperKind::Comment && Text.trim(" \t").empty())
+    if (kind == LineWrapperKind::Comment && Text.trim(" \t\v\f").empty())
       break;
     if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
       // A comment's continuation starts at the word after the blanks.
       size_t Drop = kind == LineWrapperKind::Comment
-                        ? Text.size() - Text.ltrim(" \t").size()
+                        ? Text.size() - Text.ltrim(" \t\v\f").size()
                         : 1;
       Text = Text.drop_front(Drop);
       if (!RecordText) {

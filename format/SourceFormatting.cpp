@@ -286,12 +286,15 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     if (!AddStatements(Errors, Candidate, CandidateStarts))
       return std::nullopt;
   }
-  // The statement keeps its text; its first line may still be indented.
+  // The statement keeps its text; its first line may still be indented,
+  // after the label that stays in columns 1 to 5.
   for (auto &[Begin, Statement] : Statements) {
     if (!Statement.changed)
       continue;
     ByteRange Range = findConvertedStatement(Text, Starts[Begin]);
     size_t FirstChar = Text.find_first_not_of(" \t", Range.begin);
+    if (FirstChar < Range.begin + 6)
+      FirstChar = Text.find_first_not_of(" \t", Range.begin + 6);
     Range.begin = std::min<uint64_t>(FirstChar, Range.end);
     Work.protectedRanges.push_back(Range);
   }

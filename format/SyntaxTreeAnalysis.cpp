@@ -363,6 +363,8 @@ public:
       visitName(Node);
     else if (Type == "statement_label" && ts_node_is_named(Node))
       checkLabel(Node);
+    else if (Type == "assignment_statement")
+      checkAssignedVariable(Node);
     if (Type == "comment") {
       visitComment(Node);
     } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
@@ -441,6 +443,9 @@ private:
   void finishWhitespace(TSNode Node, std::optional<TSNode> Next) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
+    // The empty statement end at the end of the text follows no blank.
+    if (Next && ts_node_start_byte(*Next) >= Text.size())
+      Next.reset();
     if (Next && endLine(*Next) <= endLine(Node))
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
@@ -629,10 +634,26 @@ private:
     if (Style.Language == StyleLanguage::FortranFixedForm &&
         columnOf(ts_node_end_byte(Node)) > 5)
       Valid = false;
+    // The statement it labels starts on its line.
+    TSNode Next = ts_node_next_sibling(Node);
+    while (!ts_node_is_null(Next) && getNodeType(Next) == "whitespace")
+      Next = ts_node_next_sibling(Next);
+    if (!ts_node_is_null(Next) && startLine(Next) != endLine(Node))
+      Valid = false;
     if (!Valid)
       Result.syntaxErrors.push_back(
           {ts_node_start_byte(Node), ts_node_end_byte(Node),
            SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// What an assignment assigns to is a variable, never a literal (the
+  /// grammar takes any expression there).
+  void checkAssignedVariable(TSNode Node) {
+    TSNode Left = ts_node_child_by_field_name(Node, "left", 4);
+    if (!ts_node_is_null(Left) && isLiteralNodeType(getNodeType(Left)))
+      Result.syntaxErrors.push_back({ts_node_start_byte(Left),
+                                     ts_node_end_byte(Left),
+                                     SyntaxErrorKind::UnexpectedConstruct});
   }
 
   /// A directive stands on lines of its own: it starts its line, and a
@@ -683,6 +704,13 @@ private:
   void visitComment(TSNode Node) {
     auto [Begin, End] = getNodeByteRange(Node);
     StringRef Comment = Text.slice(Begin, End);
+    // The grammar's comment runs on over a lone "\r", which ends the line
+    // in the written text: what follows it would be read apart next time.
+    size_t CR = Comment.find('\r');
+    if (CR != StringRef::npos &&
+        !Comment.drop_front(CR).trim(" \t\v\f\r").empty())
+      Result.syntaxErrors.push_back(
+          {Begin + CR, End, SyntaxErrorKind::UnexpectedConstruct});
     constexpr StringLiteral Directive = "! talvo format ";
     if (Comment.starts_with_insensitive(Directive)) {
       StringRef Rest = Comment.drop_front(Directive.size()).trim(" \t\n\v\f\r");

@@ -84,7 +84,7 @@ public:
     // Blanks that end a comment are no part of its layout (the trailing
     // blank rule may take them away).
     if (Type == "comment")
-      Text = Text.rtrim(" \t\r");
+      Text = Text.rtrim(" \t\v\f\r");
     // Text that ends well within the limit needs no layout; the column is
     // cheaper to learn than whether the node spans a line break.
     std::optional<uint32_t> Column = getEditedColumn(E, Begin);

@@ -70,24 +70,29 @@ private:
         TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm;
     // A tab-formatted line left without a statement is the comment or
     // blank line it has become: the tab stood for the statement's columns.
-    if (Fixed && Leading &&
-        (RestEmpty || Text.slice(After, Text.size()).starts_with("!")))
-      dropTabLayout(TheEditor, LineStart);
+    bool Dropped =
+        Fixed && Leading &&
+        (RestEmpty || Text.slice(After, Text.size()).starts_with("!")) &&
+        dropTabLayout(TheEditor, LineStart);
     EditTransaction Transaction(TheEditor, EditKind::RemovingSemicolon,
                                 TheEditor.getPosition(Begin));
     if (Leading && !RestEmpty) {
       Transaction.remove(Begin, After);
       return;
     }
-    // Columns 1 to 6 of a fixed-form statement line stay as they are.
+    // Columns 1 to 6 of a fixed-form statement line stay as they are; those
+    // of a tab-formatted line left empty go with the tab they stood for.
     removeBlanksBefore(Begin, Transaction,
                        Fixed && !RestEmpty ? LineStart + 6 : LineStart);
+    if (Dropped && RestEmpty)
+      Transaction.remove(LineStart, std::min(LineStart + 6, Begin));
     Transaction.remove(Begin, Leading ? After : End);
   }
 
   /// Withdraws the undo edit that writes a tab-formatted line's tab back
-  /// over columns 1 to 6 of the line starting at \p LineStart.
-  static void dropTabLayout(Editor &TheEditor, uint64_t LineStart) {
+  /// over columns 1 to 6 of the line starting at \p LineStart; false when
+  /// there is none.
+  static bool dropTabLayout(Editor &TheEditor, uint64_t LineStart) {
     const EditList &Edits = TheEditor.edits();
     for (size_t I = Edits.countBeginningBefore(LineStart); I < Edits.size();
          ++I) {
@@ -96,10 +101,10 @@ private:
         break;
       if (Edit.kind == EditKind::UndoFixedFormTranslation &&
           Edit.end == LineStart + 6 && StringRef(Edit.text).contains('\t')) {
-        TheEditor.removeEdit(TextEdit(Edit));
-        return;
+        return TheEditor.removeEdit(TextEdit(Edit));
       }
     }
+    return false;
   }
 
   /// Lines are those of the written text, which a lone "\r" ends too.
