@@ -112,10 +112,11 @@ size_t skipDigits(StringRef Code, size_t I) {
 }
 
 /// The blank runs to drop from the token that starts at the "." at \p Dot,
-/// as [begin, end) pairs: blanks inside a dotted operator (". OR.") and
-/// before or inside the exponent of a real literal ("1. D0", "1.0 E- 3").
-/// Fixed-form code means the same without them; the grammar reads tokens
-/// without blanks inside.
+/// as [begin, end) pairs: blanks inside a dotted operator (". OR."), between
+/// the digit groups of a real literal's fraction ("0.70710 67811") and
+/// before or inside its exponent ("1. D0", "1.0 E- 3"). Fixed-form code
+/// means the same without them; the grammar reads tokens without blanks
+/// inside.
 SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
                                                         size_t Dot) {
   SmallVector<std::pair<size_t, size_t>, 3> Runs;
@@ -133,6 +134,14 @@ SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
                   (DigitBefore || (Dot + 1 < N && isDigit(Code[Dot + 1])));
   if (IsNumber) {
     size_t FractionEnd = skipDigits(Code, Dot + 1);
+    // More digits after blanks continue the fraction.
+    for (size_t Group = skipBlanks(Code, FractionEnd);
+         FractionEnd > Dot + 1 && Group > FractionEnd && Group < N &&
+         isDigit(Code[Group]);
+         Group = skipBlanks(Code, FractionEnd)) {
+      AddRun(FractionEnd, Group);
+      FractionEnd = skipDigits(Code, Group);
+    }
     size_t Letter = skipBlanks(Code, FractionEnd);
     if (Letter < N && StringRef("dDeEqQ").contains(Code[Letter])) {
       size_t Sign = skipBlanks(Code, Letter + 1);
@@ -147,6 +156,8 @@ SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
         return Runs;
       }
     }
+    if (!Runs.empty())
+      return Runs;
   }
   // A dotted operator or logical literal.
   size_t WordBegin = skipBlanks(Code, Dot + 1);
