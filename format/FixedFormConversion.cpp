@@ -220,6 +220,42 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
   return Removed;
 }
 
+/// Where a blank goes between "DO" and "WHILE" written together as a whole
+/// statement ("DOWHILE (I.LT.N)"), which the grammar reads only apart;
+/// none for any other statement, such as an assignment to an element of an
+/// array DOWHILE.
+std::optional<size_t> findDoWhileBlank(StringRef Code) {
+  StringRef Text =
+      Code.take_front(findInlineComment(Code).value_or(Code.size()));
+  size_t Start = Text.find_first_not_of(" \t");
+  if (Start == StringRef::npos)
+    return std::nullopt;
+  StringRef Rest = Text.drop_front(Start);
+  size_t Open = Rest.find_first_not_of(" \t", 7);
+  if (!Rest.starts_with_insensitive("dowhile") || Open == StringRef::npos ||
+      Rest[Open] != '(')
+    return std::nullopt;
+  // The condition's closing parenthesis ends the statement.
+  int Depth = 0;
+  char Quote = 0;
+  for (size_t I = Open; I < Rest.size(); ++I) {
+    char C = Rest[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+    } else if (C == '\'' || C == '"') {
+      Quote = C;
+    } else if (C == '(') {
+      ++Depth;
+    } else if (C == ')' && --Depth == 0) {
+      if (!Rest.drop_front(I + 1).ltrim(" \t").empty())
+        return std::nullopt;
+      return Start + 2;
+    }
+  }
+  return std::nullopt;
+}
+
 class Scanner {
 public:
   Scanner(const ConversionOptions &Options) : Options(Options) {
@@ -635,6 +671,14 @@ private:
          StringRef(Overflow).ltrim(Blanks).starts_with("!"));
     if (!isBlankText(Overflow) && !CommentOverflow)
       Result.beyondColumnLimit = true;
+    // The blank between "DO" and "WHILE" is gone again in the written line.
+    if (!isContinuation(Line) && !Continued && !StartsInString &&
+        !Line.stringOpen)
+      if (std::optional<size_t> Blank = findDoWhileBlank(Statement)) {
+        Statement.insert(*Blank, " ");
+        addUndo(EditKind::UndoFixedFormTranslation, LineStart + 6 + *Blank,
+                LineStart + 7 + *Blank, "");
+      }
     // The written line gets the blanks back where they stood.
     if (!StartsInString && !Line.stringOpen)
       for (RemovedBlanks &Run : joinSplitTokens(Statement))
