@@ -112,10 +112,11 @@ size_t skipDigits(StringRef Code, size_t I) {
 }
 
 /// The blank runs to drop from the token that starts at the "." at \p Dot,
-/// as [begin, end) pairs: blanks inside a dotted operator (". OR.") and
-/// before or inside the exponent of a real literal ("1. D0", "1.0 E- 3").
-/// Fixed-form code means the same without them; the grammar reads tokens
-/// without blanks inside.
+/// as [begin, end) pairs: blanks inside a dotted operator (". OR."), between
+/// the digit groups of a real literal's fraction ("0.70710 67811") and
+/// before or inside its exponent ("1. D0", "1.0 E- 3"). Fixed-form code
+/// means the same without them; the grammar reads tokens without blanks
+/// inside.
 SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
                                                         size_t Dot) {
   SmallVector<std::pair<size_t, size_t>, 3> Runs;
@@ -133,6 +134,14 @@ SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
                   (DigitBefore || (Dot + 1 < N && isDigit(Code[Dot + 1])));
   if (IsNumber) {
     size_t FractionEnd = skipDigits(Code, Dot + 1);
+    // More digits after blanks continue the fraction.
+    for (size_t Group = skipBlanks(Code, FractionEnd);
+         FractionEnd > Dot + 1 && Group > FractionEnd && Group < N &&
+         isDigit(Code[Group]);
+         Group = skipBlanks(Code, FractionEnd)) {
+      AddRun(FractionEnd, Group);
+      FractionEnd = skipDigits(Code, Group);
+    }
     size_t Letter = skipBlanks(Code, FractionEnd);
     if (Letter < N && StringRef("dDeEqQ").contains(Code[Letter])) {
       size_t Sign = skipBlanks(Code, Letter + 1);
@@ -147,6 +156,8 @@ SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
         return Runs;
       }
     }
+    if (!Runs.empty())
+      return Runs;
   }
   // A dotted operator or logical literal.
   size_t WordBegin = skipBlanks(Code, Dot + 1);
@@ -207,6 +218,42 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
   Joined.append(Code, From);
   Code = std::move(Joined);
   return Removed;
+}
+
+/// Where a blank goes between "DO" and "WHILE" written together as a whole
+/// statement ("DOWHILE (I.LT.N)"), which the grammar reads only apart;
+/// none for any other statement, such as an assignment to an element of an
+/// array DOWHILE.
+std::optional<size_t> findDoWhileBlank(StringRef Code) {
+  StringRef Text =
+      Code.take_front(findInlineComment(Code).value_or(Code.size()));
+  size_t Start = Text.find_first_not_of(" \t");
+  if (Start == StringRef::npos)
+    return std::nullopt;
+  StringRef Rest = Text.drop_front(Start);
+  size_t Open = Rest.find_first_not_of(" \t", 7);
+  if (!Rest.starts_with_insensitive("dowhile") || Open == StringRef::npos ||
+      Rest[Open] != '(')
+    return std::nullopt;
+  // The condition's closing parenthesis ends the statement.
+  int Depth = 0;
+  char Quote = 0;
+  for (size_t I = Open; I < Rest.size(); ++I) {
+    char C = Rest[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+    } else if (C == '\'' || C == '"') {
+      Quote = C;
+    } else if (C == '(') {
+      ++Depth;
+    } else if (C == ')' && --Depth == 0) {
+      if (!Rest.drop_front(I + 1).ltrim(" \t").empty())
+        return std::nullopt;
+      return Start + 2;
+    }
+  }
+  return std::nullopt;
 }
 
 class Scanner {
@@ -632,6 +679,14 @@ private:
          StringRef(Overflow).ltrim(Blanks).starts_with("!"));
     if (!isBlankText(Overflow) && !CommentOverflow)
       Result.beyondColumnLimit = true;
+    // The blank between "DO" and "WHILE" is gone again in the written line.
+    if (!isContinuation(Line) && !Continued && !StartsInString &&
+        !Line.stringOpen)
+      if (std::optional<size_t> Blank = findDoWhileBlank(Statement)) {
+        Statement.insert(*Blank, " ");
+        addUndo(EditKind::UndoFixedFormTranslation, LineStart + 6 + *Blank,
+                LineStart + 7 + *Blank, "");
+      }
     // The written line gets the blanks back where they stood.
     if (!StartsInString && !Line.stringOpen)
       for (RemovedBlanks &Run : joinSplitTokens(Statement))

@@ -396,7 +396,7 @@ bool hasConditionalDirective(StringRef Text) {
 /// The parse of the first branch of every conditional, for a file whose
 /// branches open or close constructs differently: the directive lines and
 /// the later branches are kept as written and never formatted. None when
-/// that parse has syntax errors too.
+/// that parse has syntax errors too that no statement repair takes away.
 std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
                                          const StyleConfig &Style,
                                          FormatMessageStreams &Streams,
@@ -420,8 +420,13 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
       parseAndBuildEditor({std::move(Converted.buffer), {}}, Kept, Streams,
                           Options.ranges, ConvertedComments,
                           Converted.seedErrors);
-  if (!Result || !Result->getAnalysis().syntaxErrors.empty())
+  if (!Result)
     return std::nullopt;
+  // The statements of the branch parsed may need repairs too.
+  if (!Result->getAnalysis().syntaxErrors.empty())
+    return Conversion.fixedForm ? parseRepairedStatements(*Result, Converted,
+                                                          Kept, Streams, Options)
+                                : std::nullopt;
   addConversionEdits(*Result, Converted, Kept);
   return Result;
 }

@@ -73,6 +73,14 @@ TEST(FixedFormConversion, ConvertsAndRestores) {
        "!$omp parallel\n!$omp& private(x)\n"},
       {"crlf line ends", "C a\r\n      END\r\n", 0, "! a\r\n      END\r\n",
        nullptr},
+      {"DO run together with WHILE",
+       "   10 DOWHILE (I.LT.3)\n      DOWHILE(1) = 2\n      DOWHILE(1)\n     &  = 2\n",
+       0,
+       "   10 DO WHILE (I.LT.3)\n      DOWHILE(1) = 2\n      DOWHILE(1)&\n     &  = 2\n",
+       nullptr},
+      {"digit groups of a real literal",
+       "      DATA A, B /+.70710 67811 8 D+0, 1.5 25/, I /1 2/\n", 0,
+       "      DATA A, B /+.70710678118D+0, 1.525/, I /1 2/\n", nullptr},
   };
   for (const ConversionCase &C : Cases) {
     SCOPED_TRACE(C.Name);
