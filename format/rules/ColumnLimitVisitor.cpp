@@ -43,6 +43,34 @@ bool isInCharacterExpression(ArrayRef<StringRef> AncestorTypes) {
   return true;
 }
 
+/// The width of [Begin, End) once the edits inside it are made (a blank the
+/// spacing rules add after a comma of a complex literal, say): a node is
+/// laid out as it will be written, as the next run sees it. None when an
+/// edit reaches over either end or breaks the line inside.
+std::optional<uint64_t> getEditedWidth(const BaseEditor &Editor,
+                                       uint64_t Begin, uint64_t End) {
+  const EditList &All = Editor.edits();
+  size_t Count =
+      All.partitionPoint([&](const TextEdit &E) { return E.begin <= End; });
+  int64_t Width = int64_t(End - Begin);
+  bool Usable = true;
+  All.forEachEndingAfter(Count, Begin, [&](const TextEdit &E) {
+    // An insertion where the range ends stands after it.
+    if (E.begin == End && E.end == End)
+      return true;
+    if (E.begin < Begin || E.end > End ||
+        StringRef(E.text).find_first_of("\r\n") != StringRef::npos) {
+      Usable = false;
+      return false;
+    }
+    Width += int64_t(E.text.size()) - int64_t(E.end - E.begin);
+    return true;
+  });
+  if (!Usable || Width < 0)
+    return std::nullopt;
+  return uint64_t(Width);
+}
+
 bool isFollowedByLineEnd(TSNode Node, const BaseEditor &Editor) {
   uint64_t End = ts_node_end_byte(Node);
   StringRef Text = Editor.getText();
@@ -123,11 +151,15 @@ private:
   /// longer than a whole line stays too long.
   static bool breakBefore(EditTransaction &T, Editor &E, uint64_t Begin,
                           StringRef Text, bool Final) {
-    if (E.hasPendingAlignment() || E.isRangeEdited(Begin, Begin + Text.size()))
+    if (E.hasPendingAlignment())
+      return false;
+    std::optional<uint64_t> Width =
+        getEditedWidth(E, Begin, Begin + Text.size());
+    if (!Width)
       return false;
     std::optional<LineWrapper> Wrapper =
         LineWrapper::create(PieceKind::Code, Text, Begin, E);
-    if (!Wrapper || Text.size() <= Wrapper->availableWidth(Final))
+    if (!Wrapper || *Width <= Wrapper->availableWidth(Final))
       return false;
     size_t Before = E.edits().size();
     T.breakLine(Begin, *Wrapper);
