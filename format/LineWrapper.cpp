@@ -403,6 +403,14 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     }
     if (R == 0)
       R = 1; // Always advance.
+    // A fixed-form directive line ends with no mark: the blanks it would
+    // end with go to the next line, where the next run would leave them.
+    if (kind == LineWrapperKind::Directive && R < Text.size() &&
+        continuationMarker(false).empty()) {
+      size_t Kept = Text.take_front(R).rtrim(" \t\v\f").size();
+      if (Kept > 0)
+        R = Kept;
+    }
     // A comment broken inside a run of blanks ends its line before the run:
     // blanks left at a line end would be taken away by the next run.
     if (kind == LineWrapperKind::Comment && R < Text.size() &&
