@@ -10,26 +10,26 @@ WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
     : Base(&Base) {
   LineStarts = Base.getLineStarts();
   const EditList &All = Base.edits();
-  auto BeginsBefore = [&](uint64_t Offset) {
-    return All.countBeginningBefore(Offset);
-  };
   // Questions about a place look back to the start of its edited line and
   // at the character before that line's break. Start one source line
-  // earlier, and earlier still while an edit reaches into that line from
-  // before it (it joins the lines).
+  // earlier, and earlier still while an edit takes away the break before
+  // the window's first line (it joins that line to an earlier one).
   uint32_t Line = getPosition(From).line;
   uint64_t Window = getLineStart(Line > 1 ? Line - 1 : 1);
-  for (size_t I = BeginsBefore(Window); I > 0;) {
-    const TextEdit &E = All[I - 1];
-    if (E.end + 1 < Window)
-      break;
-    Window = getLineStart(getPosition(E.begin).line);
-    I = BeginsBefore(Window);
-  }
-  size_t First = BeginsBefore(Window);
-  size_t Last = BeginsBefore(To + 1);
+  for (size_t I = All.countBeginningBefore(Window);
+       I > 0 && All[I - 1].end >= Window;
+       I = All.countBeginningBefore(Window))
+    Window = getLineStart(getPosition(All[I - 1].begin).line);
+  // An edit that ends at that break is copied too, but not the rest of the
+  // line it is on: ending there, it joins nothing, and following such
+  // edits line by line would copy a whole statement whose every line ends
+  // in one (a continuation marker taken away).
+  size_t First = All.countBeginningBefore(Window);
+  while (First > 0 && All[First - 1].end + 1 >= Window)
+    --First;
+  size_t Last = All.countBeginningBefore(To + 1);
   Edits.assign(All, First, std::max(First, Last));
-  WindowStart = Window;
+  WindowStart = Window > 0 ? Window - 1 : 0;
 }
 
 WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,

@@ -224,6 +224,8 @@ private:
   std::deque<AlignmentState> Chosen;
   AlignmentState Unedited;
   uint64_t RangeBegin = 0, RangeEnd = 0;
+  /// The construct laid out is a use statement's item list.
+  bool UseItems = false;
 };
 
 std::optional<uint32_t> endColumnFrom(const AlignmentState &S,
@@ -250,11 +252,16 @@ WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
                      ? getNodeByteRange(Tokens[Index].node).second
                      : RangeEnd;
   uint64_t LineStart = E.getLineStart(E.getPosition(Begin).line);
+  // The cost of a use item asks about the end of the token before it too.
+  uint64_t Asked = Begin;
+  if (UseItems && Index > 0 && Index < Tokens.size())
+    Asked = std::min(Asked,
+                     getNodeByteRange(Tokens[Index - 1].node).second - 1);
   WrappedEditor W =
       From && From->lastBreak && *From->lastBreak >= LineStart &&
               *From->lastBreak <= Begin
           ? WrappedEditor::fromLineBreak(E, *From->lastBreak, End + 1)
-          : WrappedEditor(E, Begin, End + 1);
+          : WrappedEditor(E, Asked, End + 1);
   // Replay the chain's edits that reach into the window, oldest first.
   SmallVector<const AlignmentState *, 8> Replay;
   for (const AlignmentState *S = From ? From->lastEdited : nullptr; S;
@@ -536,6 +543,7 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     return;
   RangeBegin = getNodeByteRange(Tokens.front().node).first;
   RangeEnd = getNodeByteRange(Tokens.back().node).second;
+  UseItems = getNodeType(Root) == "included_items";
 
   struct Entry {
     Cost cost;

@@ -136,5 +136,47 @@ TEST_F(EditedText, ModelAfterABreakSeesTheColumnsOfTheFullModel) {
   }
 }
 
+TEST(ScratchModel, CopiesTheEditsNearItsPlaceHoweverManyLinesEndInOne) {
+  // Every line but the last ends in a continuation marker that an edit
+  // takes away; the second line's is replaced by a blank with the break
+  // after it, which joins the second line to the third. Lines start at 0,
+  // 7, 14, 21 and 28.
+  std::string Text = "a = 1&\nb = 2&\nc = 3&\nd = 4&\ne = 5\n";
+  FormatMessageStreams Streams("talvo", ColorMode::Never, llvm::nulls(),
+                               llvm::nulls());
+  Editor TheEditor(nullptr, Text, "t.f90", nullptr, SyntaxTreeAnalysis(),
+                   StyleConfig(StylePreset::Preserve,
+                               StyleLanguage::FortranFreeForm),
+                   Streams);
+  auto Record = [&](uint64_t Begin, uint64_t End, llvm::StringRef New) {
+    EditTransaction(TheEditor, EditKind::OperatorSpacing,
+                    TheEditor.getPosition(Begin))
+        .replace(Begin, End, New);
+  };
+  Record(5, 6, "");
+  Record(12, 14, " ");
+  Record(19, 20, "");
+  Record(26, 27, "");
+  struct Case {
+    uint64_t place;
+    size_t copied;
+  };
+  // A place on the fourth line looks back over the third line, joined to
+  // the second, and at the end of the first; one on the fifth line looks
+  // back over the fourth and at the end of the third, and no further.
+  for (Case C : {Case{24, 4}, Case{31, 2}}) {
+    WrappedEditor Model(TheEditor, C.place, C.place + 2);
+    EXPECT_EQ(Model.edits().size(), C.copied) << C.place;
+    for (uint64_t At = C.place; At <= C.place + 2; ++At) {
+      EXPECT_EQ(getEditedColumn(Model, At), getEditedColumn(TheEditor, At));
+      EditedLineHead Narrow = getEditedLineHead(Model, At);
+      EditedLineHead Full = getEditedLineHead(TheEditor, At);
+      EXPECT_EQ(Narrow.head, Full.head) << At;
+      EXPECT_EQ(Narrow.beforeBreak, Full.beforeBreak) << At;
+      EXPECT_EQ(Narrow.firstLine, Full.firstLine) << At;
+    }
+  }
+}
+
 } // namespace
 } // namespace talvo::format
