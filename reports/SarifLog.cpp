@@ -5,6 +5,7 @@
 #include "reports/CheckPrinter.h"
 #include "reports/SarifBaseUris.h"
 #include "reports/TableRenderer.h"
+#include "support/ChunkedStream.h"
 #include "support/DisplayNames.h"
 #include "support/IndentedStream.h"
 #include "support/PathCompare.h"
@@ -371,8 +372,11 @@ void writeSarifLog(raw_ostream &OS, StringRef CommandLine, const TimeSpan &Span,
                    ArrayRef<ZQCheckID> RuleIds, ArrayRef<CheckRecord> Records,
                    const SarifExecutionOutcome &Outcome,
                    const SarifProject &Project) {
-  SarifWriter(OS, Project).writeLog(CommandLine, Span, RuleIds, Records,
-                                    Outcome);
+  // The JSON stream writes a few bytes at a time; the console stream
+  // behind OS is unbuffered.
+  raw_chunked_ostream Chunked(OS);
+  SarifWriter(Chunked, Project).writeLog(CommandLine, Span, RuleIds, Records,
+                                         Outcome);
 }
 
 std::optional<std::string> findSarifProjectRoot(const SarifProject &Project) {
