@@ -214,7 +214,7 @@ void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
   SetVector<ZQCheckID, SmallVector<ZQCheckID, 16>> RuleIds;
   for (const CheckRecord &Record : Report.checks)
     RuleIds.insert(Record.checkId);
-  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  std::vector<const CheckRecord *> Sorted = orderCheckRecords(Report.checks);
   writeSarifLog(OS, TheTool.buildCommandLineText(), Span,
                 RuleIds.getArrayRef(), Sorted, Outcome,
                 makeSarifProject(TheTool, Sources));
