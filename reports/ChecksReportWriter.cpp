@@ -9,6 +9,7 @@
 #include "reports/TableRenderer.h"
 #include "reports/html/HtmlReportWriter.h"
 #include "support/ArgumentFlag.h"
+#include "support/ChunkedStream.h"
 #include "support/DisplayNames.h"
 #include "support/OptionalPosition.h"
 #include "support/OutputStreams.h"
@@ -213,7 +214,7 @@ void writeChecksSarif(raw_ostream &OS, const ChecksReport &Report,
   SetVector<ZQCheckID, SmallVector<ZQCheckID, 16>> RuleIds;
   for (const CheckRecord &Record : Report.checks)
     RuleIds.insert(Record.checkId);
-  std::vector<CheckRecord> Sorted = sortCheckRecords(Report.checks);
+  std::vector<const CheckRecord *> Sorted = orderCheckRecords(Report.checks);
   writeSarifLog(OS, TheTool.buildCommandLineText(), Span,
                 RuleIds.getArrayRef(), Sorted, Outcome,
                 makeSarifProject(TheTool, Sources));
@@ -229,8 +230,12 @@ bool writeChecksText(OutputStreams &Streams,
     printChecksReportText(Streams.output, Report, Stats, TheTool);
     break;
   case OutputFormat::Json: {
+    // The document goes out in chunks rather than a few bytes at a time
+    // through the unbuffered console stream.
+    raw_chunked_ostream Chunked(Streams.output);
     JsonReportWriter Writer;
-    openJsonReport(Writer, TheTool.executionInfo, Streams, 1);
+    openJsonReportOnStream(Writer, TheTool.executionInfo, Chunked,
+                           Streams.flags & ArgumentFlag::Testable, 1);
     writeChecksJson(Report, Writer);
     closeJsonReport(Writer);
     break;

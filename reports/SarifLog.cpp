@@ -5,6 +5,7 @@
 #include "reports/CheckPrinter.h"
 #include "reports/SarifBaseUris.h"
 #include "reports/TableRenderer.h"
+#include "support/ChunkedStream.h"
 #include "support/DisplayNames.h"
 #include "support/IndentedStream.h"
 #include "support/PathCompare.h"
@@ -57,15 +58,15 @@ public:
       : JSON(OS, 0), Project(Project) {}
 
   void writeLog(StringRef CommandLine, const TimeSpan &Span,
-                ArrayRef<ZQCheckID> RuleIds, ArrayRef<CheckRecord> Records,
+                ArrayRef<ZQCheckID> RuleIds, ArrayRef<const CheckRecord *> Records,
                 const SarifExecutionOutcome &Outcome) {
     if (std::optional<std::string> Root = findSarifProjectRoot(Project)) {
       Bases.push_back({std::move(*Root), "SRCROOT0"});
     } else {
       std::vector<std::string> Paths;
-      for (const CheckRecord &Record : Records)
-        for (const FilePosition &Position : Record.positions)
-          Paths.push_back(getAbsolutePath(Record, Position.getPath()));
+      for (const CheckRecord *Record : Records)
+        for (const FilePosition &Position : Record->positions)
+          Paths.push_back(getAbsolutePath(*Record, Position.getPath()));
       Bases = collectSarifBaseUris(Paths);
     }
     JSON.object([&] {
@@ -86,8 +87,8 @@ public:
               });
           });
           JSON.attributeArray("results", [&] {
-            for (const CheckRecord &Record : Records)
-              writeResult(Record);
+            for (const CheckRecord *Record : Records)
+              writeResult(*Record);
           });
         });
       });
@@ -368,11 +369,25 @@ std::string formatSarifTime(TimeSpan::TimePoint Time) {
 }
 
 void writeSarifLog(raw_ostream &OS, StringRef CommandLine, const TimeSpan &Span,
+                   ArrayRef<ZQCheckID> RuleIds, ArrayRef<const CheckRecord *> Records,
+                   const SarifExecutionOutcome &Outcome,
+                   const SarifProject &Project) {
+  // The JSON stream writes a few bytes at a time; the console stream
+  // behind OS is unbuffered.
+  raw_chunked_ostream Chunked(OS);
+  SarifWriter(Chunked, Project).writeLog(CommandLine, Span, RuleIds, Records,
+                                         Outcome);
+}
+
+void writeSarifLog(raw_ostream &OS, StringRef CommandLine, const TimeSpan &Span,
                    ArrayRef<ZQCheckID> RuleIds, ArrayRef<CheckRecord> Records,
                    const SarifExecutionOutcome &Outcome,
                    const SarifProject &Project) {
-  SarifWriter(OS, Project).writeLog(CommandLine, Span, RuleIds, Records,
-                                    Outcome);
+  std::vector<const CheckRecord *> Pointers;
+  Pointers.reserve(Records.size());
+  for (const CheckRecord &Record : Records)
+    Pointers.push_back(&Record);
+  writeSarifLog(OS, CommandLine, Span, RuleIds, Pointers, Outcome, Project);
 }
 
 std::optional<std::string> findSarifProjectRoot(const SarifProject &Project) {

@@ -44,6 +44,12 @@ void writeSarifLog(llvm::raw_ostream &OS, llvm::StringRef CommandLine,
                    llvm::ArrayRef<CheckRecord> Records,
                    const SarifExecutionOutcome &Outcome,
                    const SarifProject &Project = {});
+/// The same over records held elsewhere, in report order.
+void writeSarifLog(llvm::raw_ostream &OS, llvm::StringRef CommandLine,
+                   const TimeSpan &Span, llvm::ArrayRef<ZQCheckID> RuleIds,
+                   llvm::ArrayRef<const CheckRecord *> Records,
+                   const SarifExecutionOutcome &Outcome,
+                   const SarifProject &Project = {});
 
 /// The project root of a log: the common directory of the database's folder
 /// and the sources; nothing when there are neither.

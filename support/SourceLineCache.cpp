@@ -8,19 +8,20 @@ using namespace llvm;
 namespace talvo {
 
 size_t SourceLineCache::findFile(StringRef Path) const {
-  for (size_t I = 0, E = files.size(); I != E; ++I)
-    if (isSamePath(files[I]->getPath(), Path))
-      return I + 1;
-  return 0;
+  // Relative paths are made absolute against the working directory, as the
+  // comparison of a relative and an absolute path does.
+  return byPath.lookup(makeAbsolutePath(Path));
 }
 
 ErrorOr<SourceFileText *> SourceLineCache::getFile(StringRef Path) {
-  if (size_t Index = findFile(Path))
+  std::string Key = makeAbsolutePath(Path);
+  if (size_t Index = byPath.lookup(Key))
     return files[Index - 1].get();
   ErrorOr<SourceFileText> Loaded = loadSourceFileText(Path);
   if (!Loaded)
     return Loaded.getError();
   files.push_back(std::make_unique<SourceFileText>(std::move(*Loaded)));
+  byPath[Key] = files.size();
   return files.back().get();
 }
 

@@ -4,6 +4,8 @@
 
 #include "support/SourceFileText.h"
 
+#include "llvm/ADT/StringMap.h"
+
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,9 @@ private:
   // Owned one by one so that handing out a pointer never dangles when the
   // list grows.
   std::vector<std::unique_ptr<SourceFileText>> files;
+  // The 1-based index of each file by its absolute, normalised path: two
+  // spellings of one path have the same key.
+  llvm::StringMap<size_t> byPath;
 };
 
 class FilePosition;

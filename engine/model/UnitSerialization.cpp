@@ -170,4 +170,13 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
   }
 }
 
+bool isUnitOfOtherFormat(const std::string &Bytes) {
+  try {
+    Reader R(Bytes);
+    return R.u() != FormatVersion;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 } // namespace zq

@@ -17,6 +17,10 @@ std::string serializeUnit(const TranslationUnit &Unit);
 /// bytes number them (what a unit's stored findings refer to).
 std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
                                                std::vector<VarRef> *Variables = nullptr);
+/// Whether the bytes are a unit written by another version of the format:
+/// a stale record that this version cannot read, to be worked out anew,
+/// rather than damaged bytes.
+bool isUnitOfOtherFormat(const std::string &Bytes);
 
 } // namespace zq
 

@@ -143,6 +143,10 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
     Out.Status = CacheModuleDependencyChanged;
   else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload, &Variables)))
     Out.Status = CacheCached;
+  else if (Unit && isUnitOfOtherFormat(Unit->Payload))
+    // Stored by another version of the format: as if nothing were stored,
+    // the input is analysed again and its record stored anew.
+    Out.Status = CacheNew;
   else
     Out.Status = CacheInternalDatabaseError;
   if (Out.Status != CacheCached)

@@ -2,6 +2,7 @@
 #include "support/SourceLineCache.h"
 #include "TempFiles.h"
 
+#include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"
 #include "llvm/Support/raw_ostream.h"
 
@@ -71,6 +72,20 @@ TEST(SourceLineCache, SameFileUnderTwoSpellings) {
   std::string Dotted = Dir.path() + "/./sub/../a.c";
   EXPECT_EQ(Cache.findFile(Dotted), 1u);
   EXPECT_EQ(*Cache.getFile(Dotted), *First);
+  // A relative spelling names the file under the working directory.
+  llvm::SmallString<256> Cwd;
+  ASSERT_FALSE(llvm::sys::fs::current_path(Cwd));
+  std::string Relative;
+  for (auto I = llvm::sys::path::begin(Cwd), E = llvm::sys::path::end(Cwd); I != E; ++I)
+    if (*I != "/")
+      Relative += "../";
+  Relative += llvm::StringRef(Path).drop_front();
+  EXPECT_EQ(Cache.findFile(Relative), 1u);
+  EXPECT_EQ(*Cache.getFile(Relative), *First);
+  std::string Other = Dir.write("b.c", "int b;\n");
+  EXPECT_EQ(Cache.findFile(Other), 0u);
+  EXPECT_NE(*Cache.getFile(Other), *First);
+  EXPECT_EQ(Cache.findFile(Dir.path() + "//b.c"), 2u);
 }
 
 TEST(SourceLineCache, EntriesStayValidWhileOthersLoad) {

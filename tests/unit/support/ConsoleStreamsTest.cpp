@@ -1,3 +1,4 @@
+#include "support/ChunkedStream.h"
 #include "support/ColoredStream.h"
 #include "support/IndentedStream.h"
 #include "support/ToggleableBufferStream.h"
@@ -25,6 +26,31 @@ TEST(IndentedStream, LevelChangesTakeEffectAtTheNextLine) {
   OS.level = 1;
   OS << "y\nz";
   EXPECT_EQ(Text, "xy\n    z");
+}
+
+// Text written byte by byte through the chunked stream reaches an indented
+// stream in chunks and comes out as if written straight to it.
+TEST(ChunkedStream, SameTextInFewerWrites) {
+  const char *const Pieces[] = {"{", "\"a\": 1,\n", "\n", "\"b\"", ": [\n2, 3]\n}", "\n\n"};
+  std::string Whole;
+  for (const char *Piece : Pieces)
+    Whole += Piece;
+  std::string Direct;
+  llvm::raw_string_ostream DirectTarget(Direct);
+  raw_indented_ostream(DirectTarget, 2, 1) << Whole;
+
+  std::string Text;
+  llvm::raw_string_ostream Target(Text);
+  raw_indented_ostream Indented(Target, 2, 1);
+  {
+    raw_chunked_ostream OS(Indented, 8);
+    for (const char *Piece : Pieces)
+      for (const char *C = Piece; *C; ++C)
+        OS << *C;
+    EXPECT_EQ(OS.tell(), Whole.size());
+    EXPECT_LT(Text.size(), Direct.size()); // the last chunk waits
+  }
+  EXPECT_EQ(Text, Direct);
 }
 
 TEST(ColoredStream, ModeDecidesColours) {
