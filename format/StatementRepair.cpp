@@ -2,6 +2,7 @@
 
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringSet.h"
 
 #include <algorithm>
 #include <limits>
@@ -178,6 +179,65 @@ bool overlapsRewrite(uint64_t Begin, uint64_t End, const TextRewrite &R) {
 }
 
 bool isTokenChar(char C) { return isWordChar(C) || C == '.'; }
+
+/// Keywords that open a statement, which the grammar reads only apart from
+/// the next word: joined to it ("SUBROUTINES(K)", "CALLF"), a statement
+/// may read as another kind of statement without an error.
+bool isKeyword(StringRef Word) {
+  static const StringSet<> Keywords = {
+      "allocatable", "allocate", "assign", "backspace", "block", "call",
+      "case", "character", "close", "common", "complex", "contains",
+      "continue", "cycle", "data", "deallocate", "dimension", "do", "double",
+      "elemental", "else", "end", "endfile", "entry", "equivalence", "exit",
+      "external", "forall", "format", "function", "go", "if", "implicit",
+      "impure", "include", "inquire", "integer", "intent", "interface",
+      "intrinsic", "logical", "module", "namelist", "nullify", "open",
+      "optional", "parameter", "pause", "pointer", "precision", "print",
+      "private", "program", "public", "pure", "read", "real", "recursive",
+      "return", "rewind", "save", "select", "sequence", "stop", "submodule",
+      "subroutine", "target", "then", "type", "use", "where", "while",
+      "write"};
+  return Keywords.contains(Word.lower());
+}
+
+/// Keywords that another keyword may follow in the same statement head
+/// ("END SUBROUTINE", "DOUBLE PRECISION", "INTEGER FUNCTION").
+bool isPrefixKeyword(StringRef Word) {
+  static const StringSet<> Prefixes = {
+      "block",   "character", "complex", "double",    "elemental",
+      "else",    "end",       "go",      "impure",    "integer",
+      "logical", "module",    "precision", "pure",    "real",
+      "recursive", "select"};
+  return Prefixes.contains(Word.lower());
+}
+
+/// The starts of the blank runs after the keywords that open the statement
+/// whose code starts in [\p Begin, \p End): "END SUBROUTINE S" has two,
+/// "EXTERNAL REAL ETIME" one, REAL being a name there.
+SmallVector<uint64_t, 2> blanksAfterKeywords(StringRef Text, uint64_t Begin,
+                                             uint64_t End) {
+  SmallVector<uint64_t, 2> Runs;
+  auto SkipBlanks = [&](uint64_t At) {
+    while (At < End && (Text[At] == ' ' || Text[At] == '\t'))
+      ++At;
+    return At;
+  };
+  for (uint64_t Word = SkipBlanks(Begin); Word < End;) {
+    uint64_t WordEnd = Word;
+    while (WordEnd < End && isWordChar(Text[WordEnd]))
+      ++WordEnd;
+    StringRef Keyword = Text.slice(Word, WordEnd);
+    uint64_t Next = SkipBlanks(WordEnd);
+    if (!isKeyword(Keyword) || Next == WordEnd || Next == End ||
+        !isWordChar(Text[Next]))
+      break;
+    Runs.push_back(WordEnd);
+    if (!isPrefixKeyword(Keyword))
+      break;
+    Word = Next;
+  }
+  return Runs;
+}
 
 bool isExponentLetter(char C) { return StringRef("dDeEqQ").contains(C); }
 
@@ -386,6 +446,8 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
         Literals, [&](std::pair<uint64_t, uint64_t> L) { return L.second <= At; });
     return It != Literals.end() && It->first <= At;
   };
+  SmallVector<uint64_t, 2> KeywordRuns =
+      blanksAfterKeywords(Text, Codes.front().first, Codes.front().second);
   SmallVector<std::pair<uint64_t, uint64_t>, 8> Runs;
   for (auto [Begin, End] : Codes) {
     for (uint64_t I = Begin; I < End; ++I) {
@@ -395,8 +457,10 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
       while (RunEnd < End && (Text[RunEnd] == ' ' || Text[RunEnd] == '\t'))
         ++RunEnd;
       if (I > Begin && RunEnd < End && isWordChar(Text[I - 1]) &&
-          isWordChar(Text[RunEnd]) && !InLiteral(I))
-        Runs.push_back({I, RunEnd});
+          isWordChar(Text[RunEnd]) && !InLiteral(I)) {
+        if (!llvm::is_contained(KeywordRuns, I))
+          Runs.push_back({I, RunEnd});
+      }
       I = RunEnd;
     }
   }

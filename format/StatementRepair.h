@@ -43,7 +43,8 @@ std::optional<uint64_t> findNextConvertedStatement(llvm::StringRef Text,
 /// at or in its exponent, a two-character operator) moved whole to the
 /// start of its continuation line, all at once, then those next to the
 /// error one by one, then the blanks between names or numbers outside
-/// character literals joined, nearest to the error first. None for a
+/// character literals and not after the keywords that open the statement
+/// joined, nearest to the error first. None for a
 /// statement with a Hollerith constant, FORMAT descriptors or a character
 /// literal continued over a line end, whose blanks may be data.
 std::vector<StatementRepair> findStatementRepairs(llvm::StringRef Text,

@@ -69,6 +69,12 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
        "      PRINT *, 'A B', FOUTIERR\n"},
       {"a name ending in an exponent letter is no literal",
        "      X = ABD\n     &  +1\n", "+1", nullptr},
+      {"a keyword is never joined to the next word",
+       "      SUBROUTINE S(K)\n", "S(", nullptr},
+      {"nor two keywords and a name", "      END SUBROUTINE S\n", "S\n",
+       nullptr},
+      {"a name after EXTERNAL is joined", "      EXTERNAL  REAL     ETIME\n",
+       "ETIME", "      EXTERNAL  REALETIME\n"},
       {"Hollerith constant", "      CALL F(4HA BC, X Y)\n", "Y)", nullptr},
       {"FORMAT descriptors", "  10  FORMAT(I 3)\n", "3)", nullptr},
   };
@@ -98,16 +104,15 @@ TEST(StatementRepair, LaterRepairs) {
   std::string Text = Converted.buffer->getBuffer().str();
   std::vector<StatementRepair> Repairs =
       findStatementRepairs(Text, Text.find("C,"));
-  ASSERT_EQ(Repairs.size(), 5u);
+  ASSERT_EQ(Repairs.size(), 4u);
   EXPECT_EQ(Repairs[0].size(), 4u);
   ASSERT_EQ(Repairs[1].size(), 2u);
   EXPECT_EQ(Repairs[1][1].text, "AB");
   ASSERT_EQ(Repairs[2].size(), 2u);
   EXPECT_EQ(Repairs[2][1].text, "1.");
-  // "X Y" is nearer to the error than "CALL F".
+  // "X Y", never "CALL F".
   ASSERT_EQ(Repairs[3].size(), 1u);
   EXPECT_EQ(Repairs[3][0].begin, Text.find("X Y") + 1);
-  EXPECT_EQ(Repairs[4].size(), 2u);
   EXPECT_FALSE(joinsBlanks(Repairs[2]));
   EXPECT_TRUE(joinsBlanks(Repairs[3]));
 }
