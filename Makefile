@@ -40,12 +40,14 @@ test-offered: build
 	@cd $(BUILD) && ctest --output-on-failure -L '^offered$$'
 
 # The analysis library's thread tests under ThreadSanitizer, in a build tree
-# of their own (only the library and the tests are built there).
+# of their own (only the library and the tests are built there). Built with
+# clang when it is there: GCC 12's ThreadSanitizer runtime now and then fails
+# to map its shadow memory under load, which no fault of the tests causes.
 TSAN_BUILD ?= $(BUILD)-tsan
 test-threads: deps
 	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
 	  launcher=; command -v ccache >/dev/null && launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; \
-	  cmake -S . -B $(TSAN_BUILD) -G Ninja $$launcher -DTALVO_TSAN=ON $(CMAKE_FLAGS); \
+	  cmake -S . -B $(TSAN_BUILD) -G Ninja $$launcher -DTALVO_TSAN=ON $(SANITIZE_COMPILERS) $(CMAKE_FLAGS); \
 	fi
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target visit-threads-unittests
 	@cd $(TSAN_BUILD) && ctest --output-on-failure -R '^tsan\.'
