@@ -73,20 +73,28 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     TheEditor.emplace(std::move(*Formatted));
     if (!needsConversion(*Style))
       break;
-    std::optional<std::pair<uint32_t, uint32_t>> BeyondLimit;
+    SmallVector<std::pair<uint32_t, uint32_t>, 4> BeyondLimit;
     bool Retry = !Report && KeptLines.size() < MaxKeptStatements;
     Fixed.clear();
     Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed,
                                     Retry ? &BeyondLimit : nullptr);
     if (Checked)
       break;
-    if (!BeyondLimit)
+    if (BeyondLimit.empty())
       return ErrorType::Failed;
-    // Keeping the statement did not help: the next run reports it.
-    if (llvm::is_contained(KeptLines, *BeyondLimit))
-      Report = true;
-    else
-      KeptLines.push_back(*BeyondLimit);
+    // Every statement concerned is kept for the next run, in order and up
+    // to the limit, not one per run: a file with many such statements is
+    // formatted twice, not once more for each. Keeping a statement did not
+    // help when it passes the limit again: the next run reports it.
+    for (const std::pair<uint32_t, uint32_t> &Statement : BeyondLimit) {
+      if (llvm::is_contained(KeptLines, Statement)) {
+        Report = true;
+        break;
+      }
+      if (KeptLines.size() == MaxKeptStatements)
+        break;
+      KeptLines.push_back(Statement);
+    }
   }
   bool Converted = needsConversion(*Style);
 

@@ -946,8 +946,19 @@ uint64_t mapConvertedOffset(uint64_t Offset, ArrayRef<LineMapping> Mappings) {
 std::optional<uint32_t>
 findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
                           const ConversionOptions &Options) {
+  std::optional<uint32_t> First;
+  forEachCodeBeyondColumnLimit(Formatted, Source, Options, [&](uint32_t Line) {
+    First = Line;
+    return false;
+  });
+  return First;
+}
+
+void forEachCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
+                                  const ConversionOptions &Options,
+                                  function_ref<bool(uint32_t)> Found) {
   if (!Options.fixedForm || !Options.columnLimitSet)
-    return std::nullopt;
+    return;
   SourceLines Lines = scanSourceLines(Formatted, Options);
   std::optional<StringSet<>> SourceLineSet;
   bool StringOpenBefore = false;
@@ -984,10 +995,9 @@ findCodeBeyondColumnLimit(StringRef Formatted, StringRef Source,
                                         : Rest.drop_front(Break + 1);
       }
     }
-    if (!SourceLineSet->contains(Line.text))
-      return Number;
+    if (!SourceLineSet->contains(Line.text) && !Found(Number))
+      return;
   }
-  return std::nullopt;
 }
 
 } // namespace talvo::format

@@ -9,6 +9,7 @@
 #include "format/SyntaxTreeAnalysis.h"
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/Support/MemoryBuffer.h"
 
 #include <deque>
@@ -143,6 +144,12 @@ uint64_t mapConvertedOffset(uint64_t Offset,
 std::optional<uint32_t>
 findCodeBeyondColumnLimit(llvm::StringRef Formatted, llvm::StringRef Source,
                           const ConversionOptions &Options);
+/// Calls \p Found with the number of each such line, in order, until it
+/// answers false.
+void forEachCodeBeyondColumnLimit(llvm::StringRef Formatted,
+                                  llvm::StringRef Source,
+                                  const ConversionOptions &Options,
+                                  llvm::function_ref<bool(uint32_t)> Found);
 
 } // namespace talvo::format
 

@@ -321,7 +321,7 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
 std::optional<std::string> renderFormattedSource(
     Editor &TheEditor, StringRef Path, StringRef Source,
     FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
-    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
+    SmallVectorImpl<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
   std::string Formatted;
   raw_string_ostream OS(Formatted);
   Fixed = writeFormattedOutput(TheEditor, OS);
@@ -337,13 +337,21 @@ std::optional<std::string> renderFormattedSource(
     if (Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
         TheEditor.getAnalysis().syntaxErrors.empty())
       Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
-    if (std::optional<uint32_t> Line =
-            findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
-      if (BeyondLimit) {
-        *BeyondLimit = findStatementLines(
-            Source, findOriginalLine(TheEditor, *Line), Conversion);
+    if (BeyondLimit) {
+      BeyondLimit->clear();
+      forEachCodeBeyondColumnLimit(
+          Formatted, Source, Conversion, [&](uint32_t Line) {
+            std::pair<uint32_t, uint32_t> Statement = findStatementLines(
+                Source, findOriginalLine(TheEditor, Line), Conversion);
+            // The lines of one statement come one after another.
+            if (BeyondLimit->empty() || BeyondLimit->back() != Statement)
+              BeyondLimit->push_back(Statement);
+            return true;
+          });
+      if (!BeyondLimit->empty())
         return std::nullopt;
-      }
+    } else if (std::optional<uint32_t> Line =
+                   findCodeBeyondColumnLimit(Formatted, Source, Conversion)) {
       LockedMessageStream(Streams).error()
           << "Cannot format fixed-form file '" << Path
           << "': formatting would move code past column "

@@ -31,11 +31,13 @@ formatSource(llvm::StringRef Path, llvm::MemoryBufferRef Source,
 /// The edited text, and in \p Fixed the issues it fixes. None, after a
 /// printed error, when the text must not be written: fixed-form code would
 /// stand past the column limit. With \p BeyondLimit, that case prints
-/// nothing and gives the lines of the source statement concerned instead.
+/// nothing and gives the lines of every source statement concerned
+/// instead, in order.
 std::optional<std::string> renderFormattedSource(
     Editor &TheEditor, llvm::StringRef Path, llvm::StringRef Source,
     FormatMessageStreams &Streams, llvm::DenseSet<IssueHandle> &Fixed,
-    std::optional<std::pair<uint32_t, uint32_t>> *BeyondLimit = nullptr);
+    llvm::SmallVectorImpl<std::pair<uint32_t, uint32_t>> *BeyondLimit =
+        nullptr);
 
 } // namespace talvo::format
 

@@ -179,6 +179,21 @@ TEST(FixedFormConversion, FindsCodePastTheLimit) {
   EXPECT_EQ(findCodeBeyondColumnLimit("      X = 'ab  SEQ...\n",
                                       "      X = 'ab  SEQ...\n", Options),
             std::nullopt);
+  // Every such line, in order, until asked to stop.
+  const char *Two = "      X = 1 + 2 + 3 + Y\n      Z = 1\n"
+                    "      X = 1 + 2 + 3 + Z\n      W = 1 + 2 + 3 + W\n";
+  std::vector<uint32_t> Lines;
+  forEachCodeBeyondColumnLimit(Two, Source, Options, [&](uint32_t Line) {
+    Lines.push_back(Line);
+    return true;
+  });
+  EXPECT_EQ(Lines, (std::vector<uint32_t>{1, 3, 4}));
+  Lines.clear();
+  forEachCodeBeyondColumnLimit(Two, Source, Options, [&](uint32_t Line) {
+    Lines.push_back(Line);
+    return Lines.size() < 2;
+  });
+  EXPECT_EQ(Lines, (std::vector<uint32_t>{1, 3}));
 }
 
 struct DirectiveCase {
