@@ -282,7 +282,12 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             const WrappedEditor &Model,
                                             Cost &Own) {
   AlignmentState &S = Arena.emplace_back();
-  WrappedEditor W = Model;
+  // Keeping the token edits nothing: only the other choices try their
+  // edits out, on a copy of the model.
+  std::optional<WrappedEditor> Trial;
+  if (How != Keep && Index < Tokens.size())
+    Trial.emplace(Model);
+  const WrappedEditor &W = Trial ? *Trial : Model;
   size_t OwnBefore = W.ownEdits().size();
   auto Finish = [&] {
     S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
@@ -312,7 +317,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   bool Final = Index + 1 == Tokens.size();
   StringRef Type = getNodeType(S.token->node);
   if (How != Keep) {
-    EditTransaction T(W, EditKind::ContinuationLine,
+    EditTransaction T(*Trial, EditKind::ContinuationLine,
                       E.getPosition(Begin));
     // A literal is never split inside, nor is a name or another code
     // token: the grammar reads no token continued on the next line.

@@ -187,6 +187,11 @@ TEST(FixedFormConversion, FindsCodePastTheLimit) {
   EXPECT_EQ(findCodeBeyondColumnLimit("      X = 'ab  SEQ...\n",
                                       "      X = 'ab  SEQ...\n", Options),
             std::nullopt);
+  // Every such line, in order.
+  const char *Two = "      X = 1 + 2 + 3 + Y\n      Z = 1\n"
+                    "      X = 1 + 2 + 3 + Z\n      W = 1 + 2 + 3 + W\n";
+  EXPECT_EQ(findLinesBeyondColumnLimit(Two, Source, Options),
+            (std::vector<uint32_t>{1, 3, 4}));
 }
 
 struct DirectiveCase {
