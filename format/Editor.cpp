@@ -9,20 +9,8 @@ namespace talvo::format {
 BaseEditor::~BaseEditor() = default;
 
 void BaseEditor::computeLineStarts() {
-  StringRef Text = getText();
-  auto Starts = std::make_shared<std::vector<uint64_t>>();
-  std::vector<uint64_t> &LineStarts = *Starts;
-  LineStarts.push_back(0);
-  for (size_t I = 0, N = Text.size(); I < N; ++I) {
-    char C = Text[I];
-    if (C != '\n' && C != '\r')
-      continue;
-    if (I + 1 < N && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
-        Text[I + 1] != C)
-      ++I;
-    LineStarts.push_back(I + 1);
-  }
-  this->LineStarts = std::move(Starts);
+  LineStarts =
+      std::make_shared<std::vector<uint64_t>>(findLineStarts(getText()));
 }
 
 TextPosition BaseEditor::getPosition(uint64_t Offset) const {

@@ -70,6 +70,20 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
   return false;
 }
 
+std::vector<uint64_t> findLineStarts(StringRef Text) {
+  std::vector<uint64_t> Starts{0};
+  for (size_t I = 0, N = Text.size(); I < N; ++I) {
+    char C = Text[I];
+    if (C != '\n' && C != '\r')
+      continue;
+    if (I + 1 < N && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
+        Text[I + 1] != C)
+      ++I;
+    Starts.push_back(I + 1);
+  }
+  return Starts;
+}
+
 std::optional<uint64_t>
 SyntaxTreeAnalysis::findOffsetInRange(ByteRange Range) const {
   auto It = llvm::lower_bound(operatorSpaceOffsets, Range.begin);
@@ -315,18 +329,9 @@ public:
            ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
         Result(Result) {
-    // A line ends at "\n", "\r\n", "\n\r" or a lone "\r", as for the
-    // written text; the tree counts rows at "\n" alone.
-    LineStarts.push_back(0);
-    for (size_t I = 0, N = Text.size(); I < N; ++I) {
-      char C = Text[I];
-      if (C != '\n' && C != '\r')
-        continue;
-      if (I + 1 < N && (Text[I + 1] == '\n' || Text[I + 1] == '\r') &&
-          Text[I + 1] != C)
-        ++I;
-      LineStarts.push_back(I + 1);
-    }
+    // Lines as the written text counts them; the tree counts rows at "\n"
+    // alone.
+    LineStarts = findLineStarts(Text);
   }
 
   /// \p Cursor: the walk's, standing on \p Node.

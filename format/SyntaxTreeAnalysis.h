@@ -152,6 +152,10 @@ struct SyntaxTreeAnalysis {
   bool isInScope(uint64_t Begin, uint64_t End) const;
 };
 
+/// The offsets at which the lines of \p Text start. A line ends at "\n",
+/// "\r\n", "\n\r" or a lone "\r", as the written text counts lines.
+std::vector<uint64_t> findLineStarts(llvm::StringRef Text);
+
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      llvm::StringRef Text,
                                      llvm::ArrayRef<uint64_t> ConvertedComments,
