@@ -140,7 +140,7 @@ public:
              isInCharacterExpression(Context.ancestorTypes))
       Broke = T.insertIfUnedited(Begin, Text, PieceKind::String, Final);
     else
-      Broke = breakBefore(T, E, Begin, Text, Final);
+      Broke = breakBefore(T, E, Begin, Text, Final, isAtomic(Node, Type));
     if (!Broke)
       T.cancel();
   }
@@ -149,12 +149,18 @@ private:
   /// Code moves whole to a continuation line when it does not fit; it is
   /// never split inside, so a literal or a name stays intact, and code
   /// longer than a whole line stays too long.
+  /// A node whose inside is never broken (\p Atomic) is measured with the
+  /// edits inside it; any other node with edits inside is left to its
+  /// children.
   static bool breakBefore(EditTransaction &T, Editor &E, uint64_t Begin,
-                          StringRef Text, bool Final) {
+                          StringRef Text, bool Final, bool Atomic) {
     if (E.hasPendingAlignment())
       return false;
-    std::optional<uint64_t> Width =
-        getEditedWidth(E, Begin, Begin + Text.size());
+    std::optional<uint64_t> Width;
+    if (Atomic)
+      Width = getEditedWidth(E, Begin, Begin + Text.size());
+    else if (!E.isRangeEdited(Begin, Begin + Text.size()))
+      Width = Text.size();
     if (!Width)
       return false;
     std::optional<LineWrapper> Wrapper =
