@@ -84,8 +84,17 @@ private:
     // of a tab-formatted line left empty go with the tab they stood for.
     removeBlanksBefore(Begin, Transaction,
                        Fixed && !RestEmpty ? LineStart + 6 : LineStart);
-    if (Dropped && RestEmpty)
-      Transaction.remove(LineStart, std::min(LineStart + 6, Begin));
+    if (Leading && RestEmpty) {
+      // The blanks that open a line of nothing but semicolons go with the
+      // last of them: the others take only the blanks after them.
+      uint64_t LeadEnd = LineStart;
+      while (LeadEnd < Begin && isLineBlank(Text[LeadEnd]))
+        ++LeadEnd;
+      if (LeadEnd < Begin)
+        Transaction.remove(LineStart, LeadEnd);
+      else if (Dropped)
+        Transaction.remove(LineStart, std::min(LineStart + 6, Begin));
+    }
     Transaction.remove(Begin, Leading ? After : End);
   }
 
