@@ -122,6 +122,10 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
     std::optional<DirectiveMatch> Match =
         matchCommentDirective(Text, Style.CommentDirectivePrefixes, FreeForm,
                               Style.DisabledDirectivePrefixes);
+    // A fixed-form sentinel counts in column 1 only: an indented "!$omp" is
+    // a comment, and continuing it as a directive would make one.
+    if (Match && !FreeForm && W.startColumn != 1)
+      Match.reset();
     if (!Match) {
       W.kind = LineWrapperKind::Comment;
       for (StringRef Leader : {"!! ", "!!", "! ", "!"})
