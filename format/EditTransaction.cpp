@@ -1,6 +1,7 @@
 #include "format/EditTransaction.h"
 
 #include "format/EditedText.h"
+#include "format/InlineBlanks.h"
 #include "format/LineWrapper.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -64,7 +65,7 @@ bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
   // A comment is wrapped only where it starts its line.
   if ((Piece == PieceKind::Comment || Piece == PieceKind::CommentContinuation) &&
       !StringRef(getEditedLineHead(Editor, Begin).head)
-           .trim(" \t\v\f")
+           .trim(InlineBlanks)
            .empty())
     return Plain();
   std::optional<LineWrapper> Wrapper =

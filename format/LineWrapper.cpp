@@ -1,3 +1,4 @@
+#include "format/InlineBlanks.h"
 #include "format/LineWrapper.h"
 
 #include "format/CommentDirective.h"
@@ -411,7 +412,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     // end with go to the next line, where the next run would leave them.
     if (kind == LineWrapperKind::Directive && R < Text.size() &&
         continuationMarker(false).empty()) {
-      size_t Kept = Text.take_front(R).rtrim(" \t\v\f").size();
+      size_t Kept = Text.take_front(R).rtrim(InlineBlanks).size();
       if (Kept > 0)
         R = Kept;
     }
@@ -419,7 +420,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     // blanks left at a line end would be taken away by the next run.
     if (kind == LineWrapperKind::Comment && R < Text.size() &&
         Text[R] == ' ') {
-      size_t Kept = Text.take_front(R).rtrim(" \t\v\f").size();
+      size_t Kept = Text.take_front(R).rtrim(InlineBlanks).size();
       // Only blanks before the break: a line of them gains nothing.
       R = Kept == 0 ? Text.size() : Kept;
     }
@@ -438,12 +439,12 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     Text = Text.drop_front(R);
     if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
       break;
-    if (kind == LineWrapperKind::Comment && Text.trim(" \t\v\f").empty())
+    if (kind == LineWrapperKind::Comment && Text.trim(InlineBlanks).empty())
       break;
     if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
       // A comment's continuation starts at the word after the blanks.
       size_t Drop = kind == LineWrapperKind::Comment
-                        ? Text.size() - Text.ltrim(" \t\v\f").size()
+                        ? Text.size() - Text.ltrim(InlineBlanks).size()
                         : 1;
       Text = Text.drop_front(Drop);
       if (!RecordText) {

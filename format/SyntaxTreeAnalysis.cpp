@@ -1,3 +1,4 @@
+#include "format/InlineBlanks.h"
 #include "format/SyntaxTreeAnalysis.h"
 
 #include "format/NodeSearch.h"
@@ -666,7 +667,7 @@ private:
   void checkDirectiveLine(TSNode Word) {
     uint64_t Begin = ts_node_start_byte(Word);
     size_t Line = lineOf(Begin);
-    bool Valid = Text.slice(LineStarts[Line], Begin).trim(" \t\v\f").empty();
+    bool Valid = Text.slice(LineStarts[Line], Begin).trim(InlineBlanks).empty();
     if (Valid && !Ancestors.empty() &&
         isOneOf(getNodeType(Ancestors.back()),
                 {"preproc_include", "preproc_def", "preproc_function_def",
@@ -769,7 +770,7 @@ void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
   while (LineStart < Text.size()) {
     size_t LineEnd = std::min(Text.find_first_of("\r\n", LineStart), Text.size());
     StringRef Line = Text.slice(LineStart, LineEnd);
-    size_t First = Line.find_first_not_of(" \t\v\f");
+    size_t First = Line.find_first_not_of(InlineBlanks);
     if (First != StringRef::npos) {
       if (Line[First] == '&')
         Result.syntaxErrors.push_back({LineStart + First, LineStart + First + 1,

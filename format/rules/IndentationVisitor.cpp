@@ -6,6 +6,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
+#include "format/InlineBlanks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -14,9 +15,6 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) {
-  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
-}
 
 class IndentationVisitor final : public RuleVisitor {
 public:
@@ -50,7 +48,7 @@ public:
     if (LeafBegin == LeafEnd &&
         !TheEditor.getText()
              .slice(LineStart, LeafBegin)
-             .trim(" \t\v\f")
+             .trim(InlineBlanks)
              .empty())
       return;
 
@@ -166,7 +164,7 @@ private:
     auto [Width, From] = Context.computeIndentation(Offset, Continuation);
     StringRef Text = Context.editor.getText();
     uint64_t Solid = From;
-    while (Solid < Text.size() && isLineBlank(Text[Solid]))
+    while (Solid < Text.size() && isInlineBlank(Text[Solid]))
       ++Solid;
     if (Solid >= Text.size() || Solid - From == Width)
       return;

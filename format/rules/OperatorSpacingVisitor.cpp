@@ -6,6 +6,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
+#include "format/InlineBlanks.h"
 #include "format/NodeSearch.h"
 #include "format/OperatorClassification.h"
 #include "format/RuleContext.h"
@@ -15,9 +16,6 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) {
-  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
-}
 bool isLineEndOrAmpersand(char C) { return C == '\n' || C == '\r' || C == '&'; }
 
 enum class Side { Before, After };
@@ -96,7 +94,7 @@ private:
     if (Start == 0 || Start > Text.size())
       return false;
     Range Run{Start, Start};
-    while (Run.begin > 0 && isLineBlank(Text[Run.begin - 1]))
+    while (Run.begin > 0 && isInlineBlank(Text[Run.begin - 1]))
       --Run.begin;
     if (Run.begin == 0)
       return false;
@@ -110,7 +108,7 @@ private:
                   RuleContext &Context) {
     StringRef Text = Context.editor.getText();
     Range Run{End, End};
-    while (Run.end < Text.size() && isLineBlank(Text[Run.end]))
+    while (Run.end < Text.size() && isInlineBlank(Text[Run.end]))
       ++Run.end;
     if (Run.end >= Text.size())
       return false;
@@ -172,14 +170,14 @@ private:
       return false;
     Range Found{R, R};
     if (S == Side::Before) {
-      if (R < Text.size() && isLineBlank(Text[R])) {
+      if (R < Text.size() && isInlineBlank(Text[R])) {
         Found.end = R + 1;
         Found.begin = R;
-        while (Found.begin > 0 && isLineBlank(Text[Found.begin - 1]))
+        while (Found.begin > 0 && isInlineBlank(Text[Found.begin - 1]))
           --Found.begin;
       }
     } else {
-      while (Found.end < Text.size() && isLineBlank(Text[Found.end]))
+      while (Found.end < Text.size() && isInlineBlank(Text[Found.end]))
         ++Found.end;
     }
     if (Found.size() > 0)

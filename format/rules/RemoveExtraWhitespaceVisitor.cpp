@@ -5,6 +5,7 @@
 #include "format/rules/Rules.h"
 
 #include "format/EditTransaction.h"
+#include "format/InlineBlanks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -14,9 +15,6 @@ namespace talvo::format {
 namespace {
 
 bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
-bool isLineBlank(char C) {
-  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
-}
 
 /// The length of the line end at \p Offset: "\r\n" and "\n\r" are one.
 uint64_t lineEndLength(StringRef Text, uint64_t Offset) {
@@ -86,7 +84,7 @@ private:
   bool holdsOnlyRemovedSemicolons(uint64_t Begin, uint64_t End) const {
     if (!Style.RemoveSemicolons)
       return false;
-    StringRef Line = Text.slice(Begin, End).trim(" \t\v\f");
+    StringRef Line = Text.slice(Begin, End).trim(InlineBlanks);
     if (Line.empty() ||
         Line.find_first_not_of(" \t\v\f;") != StringRef::npos ||
         !mayEdit(Begin, End))
@@ -102,7 +100,7 @@ private:
 
   std::optional<uint64_t> lastSolidBefore(uint64_t Offset) const {
     for (uint64_t I = Offset; I-- > 0;)
-      if (!isLineBlank(Text[I]))
+      if (!isInlineBlank(Text[I]))
         return I;
     return std::nullopt;
   }

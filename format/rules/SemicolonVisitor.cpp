@@ -5,6 +5,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
+#include "format/InlineBlanks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -13,9 +14,6 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineBlank(char C) {
-  return C == ' ' || C == '\t' || C == '\v' || C == '\f';
-}
 bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
 
 bool isStatementEnd(TSNode Node) {
@@ -61,7 +59,7 @@ private:
     uint64_t LineStart =
         TheEditor.getLineStart(TheEditor.getPosition(Begin).line);
     uint64_t After = End;
-    while (After < Text.size() && isLineBlank(Text[After]))
+    while (After < Text.size() && isInlineBlank(Text[After]))
       ++After;
     bool Leading = Text.slice(LineStart, Begin)
                        .find_first_not_of(" \t\v\f;") == StringRef::npos;
@@ -88,7 +86,7 @@ private:
       // The blanks that open a line of nothing but semicolons go with the
       // last of them: the others take only the blanks after them.
       uint64_t LeadEnd = LineStart;
-      while (LeadEnd < Begin && isLineBlank(Text[LeadEnd]))
+      while (LeadEnd < Begin && isInlineBlank(Text[LeadEnd]))
         ++LeadEnd;
       if (LeadEnd < Begin)
         Transaction.remove(LineStart, LeadEnd);
@@ -152,7 +150,7 @@ private:
         !isOffsetDeleted(TheEditor, ts_node_start_byte(Next)))
       return;
     size_t LineEnd = Text.find_first_of("\r\n", End);
-    if (Text.slice(End, LineEnd).trim(" \t\v\f").empty())
+    if (Text.slice(End, LineEnd).trim(InlineBlanks).empty())
       return;
 
     {
@@ -161,7 +159,7 @@ private:
                                   TheEditor.getPosition(Begin));
       removeBlanksBefore(Begin, Transaction);
       uint64_t After = End;
-      while (After < Text.size() && isLineBlank(Text[After]))
+      while (After < Text.size() && isInlineBlank(Text[After]))
         ++After;
       Transaction.remove(End, After);
 
@@ -226,7 +224,7 @@ private:
     StringRef Text = Transaction.getEditor().getText();
     uint64_t Begin = Offset;
     while (Begin > Limit && Begin <= Text.size() &&
-           isLineBlank(Text[Begin - 1]))
+           isInlineBlank(Text[Begin - 1]))
       --Begin;
     Transaction.remove(Begin, Offset);
   }
