@@ -95,6 +95,12 @@ static bool is_boz_letter(int32_t c) {
   }
 }
 
+// The letter of a BOZ literal before or after its digits: X is the common
+// extension's spelling of Z.
+static bool is_boz_radix_letter(int32_t c) {
+  return is_boz_letter(c) || c == 'x' || c == 'X';
+}
+
 // --- Lexer helpers ---------------------------------------------------------
 
 static void consume(TSLexer *lexer) { lexer->advance(lexer, false); }
@@ -264,12 +270,18 @@ static StepResult scan_other_space(FortranScannerState *state, TSLexer *lexer,
   return STEP_NEXT;
 }
 
-static StepResult scan_string_literal(TSLexer *lexer) {
+// A character literal, or where a BOZ literal is valid one in the suffix form
+// ('..'Z, also X, B and O): hexadecimal digits alone between the quotes and
+// the letter right after the closing one, with no word character after it.
+static StepResult scan_string_literal(TSLexer *lexer, bool boz_valid) {
   const int32_t quote = lexer->lookahead;
   consume(lexer);
+  bool hex_digits_only = true;
+  bool empty = true;
   for (;;) {
     if (lexer->eof(lexer) || lexer->lookahead == '\n') return STEP_NO_TOKEN;
     if (lexer->lookahead == '&') {
+      hex_digits_only = false;
       consume(lexer);
       consume_blanks(lexer);
       if (lexer->lookahead == '\r' || lexer->lookahead == '\n')
@@ -277,11 +289,24 @@ static StepResult scan_string_literal(TSLexer *lexer) {
       continue;
     }
     if (lexer->lookahead != quote) {
+      hex_digits_only = hex_digits_only && is_xdigit(lexer->lookahead);
+      empty = false;
       consume(lexer);
       continue;
     }
     consume(lexer);
     lexer->mark_end(lexer);
+    if (boz_valid && hex_digits_only && !empty &&
+        is_boz_radix_letter(lexer->lookahead)) {
+      consume(lexer);
+      if (!is_word_char(lexer->lookahead)) {
+        lexer->mark_end(lexer);
+        lexer->result_symbol = BOZ_LITERAL;
+        return STEP_TOKEN;
+      }
+      lexer->result_symbol = STRING_LITERAL;
+      return STEP_TOKEN;
+    }
     if (lexer->lookahead == '&') {
       consume(lexer);
       consume_spaces(lexer);
@@ -292,6 +317,7 @@ static StepResult scan_string_literal(TSLexer *lexer) {
       return STEP_TOKEN;
     }
     // A doubled quote, possibly split by a continuation.
+    hex_digits_only = false;
     consume(lexer);
   }
 }
@@ -330,9 +356,8 @@ static StepResult scan_hollerith_constant(TSLexer *lexer) {
 // that letter then begins the word of the last step.
 static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
   int32_t prefix = 0;
-  // X'..' is the common extension's spelling of Z'..'.
-  if (is_boz_letter(lexer->lookahead) || lexer->lookahead == 'x' ||
-      lexer->lookahead == 'X') {
+  // X'..' and '..'X are the common extension's spellings of Z'..'.
+  if (is_boz_radix_letter(lexer->lookahead)) {
     prefix = lexer->lookahead;
     consume(lexer);
   }
@@ -347,7 +372,7 @@ static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
   if (lexer->lookahead != quote) return STEP_NO_TOKEN;
   consume(lexer);
   if (!prefix) {
-    if (!is_boz_letter(lexer->lookahead)) return STEP_NO_TOKEN;
+    if (!is_boz_radix_letter(lexer->lookahead)) return STEP_NO_TOKEN;
     consume(lexer);
   }
   lexer->mark_end(lexer);
@@ -478,7 +503,7 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
   }
 
   if (valid[STRING_LITERAL] && is_quote(lexer->lookahead))
-    return scan_string_literal(lexer) == STEP_TOKEN;
+    return scan_string_literal(lexer, valid[BOZ_LITERAL]) == STEP_TOKEN;
 
   if (valid[HOLLERITH_CONSTANT] &&
       (step = scan_hollerith_constant(lexer)) != STEP_NEXT)
