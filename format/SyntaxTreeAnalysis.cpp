@@ -710,13 +710,6 @@ private:
   void visitComment(TSNode Node) {
     auto [Begin, End] = getNodeByteRange(Node);
     StringRef Comment = Text.slice(Begin, End);
-    // The grammar's comment runs on over a lone "\r", which ends the line
-    // in the written text: what follows it would be read apart next time.
-    size_t CR = Comment.find('\r');
-    if (CR != StringRef::npos &&
-        !Comment.drop_front(CR).trim(" \t\v\f\r").empty())
-      Result.syntaxErrors.push_back(
-          {Begin + CR, End, SyntaxErrorKind::UnexpectedConstruct});
     constexpr StringLiteral Directive = "! talvo format ";
     if (Comment.starts_with_insensitive(Directive)) {
       StringRef Rest = Comment.drop_front(Directive.size()).trim(" \t\n\v\f\r");

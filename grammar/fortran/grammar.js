@@ -224,7 +224,7 @@ module.exports = grammar({
   ],
 
   extras: $ => [
-    /[ \t\n\x0B\f\r]|\\\r?\n/,
+    /[ \t\n\x0B\f\r]|\\(\r\n?|\n\r?)/,
     $.comment,
     $.whitespace,
     '&',

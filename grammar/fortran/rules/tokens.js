@@ -22,18 +22,19 @@ module.exports = {
     // Inside "operator(" ... ")": everything up to the closing parenthesis.
     operator_name: $ => /[^()\x00]+/,
 
-    // "!" to the end of the line; a CR before the LF belongs to it.
-    comment: $ => /![^\n\x00]*/,
+    // "!" up to the line end: an LF, a CR, or both.
+    comment: $ => /![^\r\n\x00]*/,
 
-    inline_preproc_comment: $ => /\/\/[^\n\x00]*/,
+    inline_preproc_comment: $ => /\/\/[^\r\n\x00]*/,
 
     preproc_directive: $ => /#[ \t]*[A-Za-z0-9][A-Za-z0-9_]*/,
 
-    // The rest of a directive line, continued by backslash-newline; it stops
-    // before a block comment.
+    // The rest of a directive line, continued by a backslash before the
+    // line end (a lone CR ends a line too); it stops before a block comment,
+    // and a "/" never takes the line end after it.
     preproc_arg: $ => token(prec(-1,
-      /[^ \t\n\x0B\f\r\x00]([^/\n\x00]|\/[^*\x00]|\\\r?\n)*/)),
+      /[^ \t\n\x0B\f\r\x00]([^/\r\n\x00]|\/[^*\r\n\x00]|\\(\r\n?|\n\r?))*/)),
 
-    system_lib_string: $ => token(seq('<', repeat(choice(/[^>\n\x00]/, '\\>')), '>')),
+    system_lib_string: $ => token(seq('<', repeat(choice(/[^>\r\n\x00]/, '\\>')), '>')),
   },
 };
