@@ -369,8 +369,6 @@ public:
       visitName(Node);
     else if (Type == "statement_label" && ts_node_is_named(Node))
       checkLabel(Node);
-    else if (Type == "assignment_statement")
-      checkAssignedVariable(Node);
     if (Type == "comment") {
       visitComment(Node);
     } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
@@ -650,16 +648,6 @@ private:
       Result.syntaxErrors.push_back(
           {ts_node_start_byte(Node), ts_node_end_byte(Node),
            SyntaxErrorKind::UnexpectedConstruct});
-  }
-
-  /// What an assignment assigns to is a variable, never a literal (the
-  /// grammar takes any expression there).
-  void checkAssignedVariable(TSNode Node) {
-    TSNode Left = ts_node_child_by_field_name(Node, "left", 4);
-    if (!ts_node_is_null(Left) && isLiteralNodeType(getNodeType(Left)))
-      Result.syntaxErrors.push_back({ts_node_start_byte(Left),
-                                     ts_node_end_byte(Left),
-                                     SyntaxErrorKind::UnexpectedConstruct});
   }
 
   /// A directive stands on lines of its own: it starts its line, and a

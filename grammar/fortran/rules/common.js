@@ -48,16 +48,20 @@ function commaSep(rule) {
 // Words that are keywords but may also stand as names; the `identifier`
 // rule accepts each of them (see rules/expressions.js).
 const KEYWORD_NAMES = [
-  'allocatable', 'asynchronous', 'automatic', 'block', 'byte', 'call',
-  'change', 'constant', 'contiguous', 'critical', 'cycle', 'data', 'device',
-  'dimension', 'do', 'double', 'elemental', 'else', 'elseif', 'end', 'endif',
-  'entry', 'error', 'event', 'exit', 'external', 'fail', 'flush', 'fmt',
-  'form', 'format', 'go', 'if', 'impure', 'include', 'inquire', 'intrinsic',
-  'kind', 'len', 'lock', 'null', 'open', 'optional', 'parameter', 'pointer',
-  'print', 'private', 'public', 'pure', 'rank', 'read', 'real', 'recursive',
-  'save', 'select', 'sequence', 'shared', 'simple', 'static', 'stop', 'sync',
-  'target', 'texture', 'type', 'unit', 'unlock', 'value', 'wait', 'where',
-  'write',
+  'allocatable', 'allocate', 'assign', 'associate', 'asynchronous',
+  'automatic', 'backspace', 'bind', 'block', 'byte', 'call', 'change',
+  'class', 'close', 'common', 'constant', 'contiguous', 'continue',
+  'critical', 'cycle', 'data', 'deallocate', 'device', 'dimension', 'do',
+  'double', 'elemental', 'else', 'elseif', 'end', 'endfile', 'endif', 'entry',
+  'enum', 'enumeration', 'equivalence', 'error', 'event', 'exit', 'external',
+  'fail', 'flush', 'fmt', 'forall', 'form', 'format', 'go', 'goto', 'if',
+  'implicit', 'import', 'impure', 'include', 'inquire', 'interface',
+  'intrinsic', 'kind', 'len', 'lock', 'namelist', 'notify', 'null', 'nullify',
+  'open', 'optional', 'parameter', 'pause', 'pointer', 'print', 'private',
+  'protected', 'public', 'pure', 'rank', 'read', 'real', 'recursive',
+  'return', 'rewind', 'save', 'select', 'sequence', 'shared', 'simple',
+  'static', 'stop', 'sync', 'target', 'texture', 'type', 'unit', 'unlock',
+  'use', 'value', 'volatile', 'wait', 'where', 'write',
 ];
 
 module.exports = {

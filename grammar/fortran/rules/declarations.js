@@ -181,7 +181,9 @@ const rules = {
     $.end_type_statement,
   ),
 
-  abstract_specifier: $ => kw('abstract'),
+  // "abstract interface" opens an abstract interface, never declares a
+  // variable "interface" abstract.
+  abstract_specifier: $ => prec(1, kw('abstract')),
 
   access_specifier: $ => choice(kw('private'), kw('public')),
 
@@ -449,10 +451,11 @@ const rules = {
     kw('protected'),
     kw('volatile'),
     kw('dimension'),
-    // "dimension (" and "rank (" always begin the attribute's list.
+    // "dimension (" always begins the attribute's list; "rank (" may also
+    // begin an element of an array "rank" that is assigned to.
     prec(PREC_STATEMENT, seq(kw('dimension'), $.argument_list)),
     seq(kw('codimension'), alias($.coarray_index, $.coarray_size)),
-    prec(PREC_STATEMENT, seq(kw('rank'), $.argument_list)),
+    seq(kw('rank'), $.argument_list),
     seq(kw('intent'), '(', kw('in'), ')'),
     seq(kw('intent'), '(', kw('out'), ')'),
     seq(kw('intent'), '(', kw('inout'), ')'),
@@ -475,7 +478,9 @@ const rules = {
 
   // ----- Other specification statements ------------------------------------
 
-  equivalence_statement: $ => seq(kw('equivalence'), commaSep1($.equivalence_set)),
+  // "equivalence (" always begins the statement.
+  equivalence_statement: $ => prec(PREC_STATEMENT,
+    seq(kw('equivalence'), commaSep1($.equivalence_set))),
 
   equivalence_set: $ => {
     const object = choice($._plain_identifier, $.call_expression);
@@ -612,6 +617,7 @@ module.exports = {
     [$.data_statement, $.identifier],
     [$.derived_type, $.identifier],
     [$.cray_pointer_declaration, $.identifier],
+    [$._standalone_type_qualifier, $.identifier],
     // After a type, a keyword that is also a name may be a declared name or
     // continue the prefix of a procedure statement.
     [$.subroutine_statement, $.function_statement, $.variable_declaration],

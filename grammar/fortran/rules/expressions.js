@@ -122,6 +122,34 @@ module.exports = {
       repeat1($.argument_list),
     )),
 
+    // What an assignment or pointer assignment assigns to, and what a
+    // statement that is a reference alone (a macro call) names: a name, and
+    // the subscripts, substrings, components and cosubscripts after it. The
+    // nodes are those of the same text read as an expression; an operator or
+    // a literal there is a syntax error.
+    _designator: $ => choice(
+      $._plain_identifier,
+      alias($._designator_call, $.call_expression),
+      alias($._designator_member, $.derived_type_member_expression),
+      alias($._designator_coarray, $.coarray_expression),
+    ),
+
+    _designator_call: $ => prec.left(PREC.POSTFIX, seq(
+      $._designator,
+      repeat1($.argument_list),
+    )),
+
+    _designator_member: $ => prec.left(PREC.POSTFIX, seq(
+      $._designator,
+      '%',
+      alias($._identifier, $.type_member),
+    )),
+
+    _designator_coarray: $ => prec.left(PREC.COARRAY, seq(
+      $._designator,
+      $.coarray_index,
+    )),
+
     implied_do_loop_expression: $ => seq(
       '(',
       $._expression,

@@ -90,8 +90,7 @@ module.exports = {
     )),
 
     close_statement: $ => seq(
-      kw('close'),
-      '(',
+      prec(PREC_IO_KEYWORD, seq(kw('close'), '(')),
       choice(
         seq($.unit_identifier, optional(seq(',', keywordArguments($)))),
         keywordArguments($),

@@ -239,11 +239,4 @@ const rules = {
 module.exports = {
   rules,
   conditionalRules,
-  conflicts: $ => [
-    // The line break after a condition is skipped, so an operand after a
-    // binary operator may also begin a statement of the branch; the
-    // condition's reading is the one that completes.
-    [$._preproc_expression, $._expression],
-    [$._preproc_expression, $.prefixed_string_literal],
-  ],
 };

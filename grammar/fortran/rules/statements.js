@@ -7,7 +7,8 @@ const {
 } = require('./common.js');
 
 // A statement reading wins over reading its keyword as a name where the
-// grammar decides that when it is generated (where(1) = 2 is no assignment).
+// grammar decides that when it is generated (where(1) = 2 and
+// allocate(1) = 2 are no assignments; where = 2 and allocate = 2 are).
 const PREC_STATEMENT_KEYWORD = 1;
 // The last parenthesised list after the called designator is the call
 // statement's own argument list, not part of the designator (above every
@@ -104,7 +105,7 @@ module.exports = {
       $.assignment_statement,
       $.associate_statement,
       $.block_construct,
-      $.call_expression,
+      alias($._designator_call, $.call_expression),
       $.close_statement,
       $.coarray_critical_statement,
       $.coarray_statement,
@@ -151,12 +152,12 @@ module.exports = {
     ),
 
     assignment_statement: $ => seq(
-      field('left', $._expression),
+      field('left', $._designator),
       '=',
       field('right', $._expression),
     ),
 
-    pointer_association_statement: $ => seq($._expression, '=>', $._expression),
+    pointer_association_statement: $ => seq($._designator, '=>', $._expression),
 
     subroutine_call: $ => prec(PREC_CALL_ARGUMENTS, seq(
       kw('call'),
@@ -167,7 +168,8 @@ module.exports = {
 
     cuda_kernel_argument_list: $ => seq('<<<', commaSep1($._expression), '>>>'),
 
-    keyword_statement: $ => choice(
+    // "goto (" and "return (" always begin the statement.
+    keyword_statement: $ => prec(PREC_STATEMENT_KEYWORD, choice(
       kw('continue'),
       seq(kw('cycle'), optional($._plain_identifier)),
       seq(kw('exit'), optional($._plain_identifier)),
@@ -175,7 +177,7 @@ module.exports = {
       seq(goTo(), labelList($), optional(','), $._expression),
       seq(goTo(), $._expression, optional(','), labelList($)),
       seq(kw('return'), optional($._expression)),
-    ),
+    )),
 
     // --- Do loops ----------------------------------------------------------
 
@@ -354,7 +356,7 @@ module.exports = {
       optional(seq(':', $._expression)),
     ),
 
-    _forall_control_expression: $ => seq(
+    _forall_control_expression: $ => prec(PREC_STATEMENT_KEYWORD, seq(
       kw('forall'),
       '(',
       commaSep1($.triplet_spec),
@@ -362,7 +364,7 @@ module.exports = {
       // reference among them.
       optional(seq(',', $._expression)),
       ')',
-    ),
+    )),
 
     inline_forall_statement: $ => seq(
       $._forall_control_expression,
@@ -396,11 +398,17 @@ module.exports = {
 
     end_select_statement: $ => endConstruct($, 'endselect', 'select'),
 
+    // The selector, or an associate name and the selector.
     selector: $ => seq(
       '(',
-      choice($.pointer_association_statement, $._expression),
+      choice(
+        alias($._selector_association, $.pointer_association_statement),
+        $._expression,
+      ),
       ')',
     ),
+
+    _selector_association: $ => seq($._plain_identifier, '=>', $._expression),
 
     case_statement: $ => seq(kw('case'), ...caseClauseTail($)),
 
@@ -449,8 +457,7 @@ module.exports = {
 
     associate_statement: $ => seq(
       optional($.block_label_start_expression),
-      kw('associate'),
-      '(',
+      prec(PREC_STATEMENT_KEYWORD, seq(kw('associate'), '(')),
       commaSep1($.association),
       ')',
       $.end_of_statement,
@@ -468,7 +475,7 @@ module.exports = {
 
     // --- Allocation --------------------------------------------------------
 
-    allocate_statement: $ => seq(
+    allocate_statement: $ => prec(PREC_STATEMENT_KEYWORD, seq(
       kw('allocate'),
       '(',
       optional(seq(
@@ -479,7 +486,7 @@ module.exports = {
       repeat(seq(',', field('allocation', allocation($)))),
       repeat(seq(',', $.keyword_argument)),
       ')',
-    ),
+    )),
 
     // A bounds list followed by cobounds is the allocation's own size, not
     // a reference to an element.
@@ -491,20 +498,20 @@ module.exports = {
       alias($.coarray_index, $.coarray_size),
     ),
 
-    deallocate_statement: $ => seq(
+    deallocate_statement: $ => prec(PREC_STATEMENT_KEYWORD, seq(
       kw('deallocate'),
       '(',
       commaSep1(allocateObject($)),
       repeat(seq(',', $.keyword_argument)),
       ')',
-    ),
+    )),
 
-    nullify_statement: $ => seq(
+    nullify_statement: $ => prec(PREC_STATEMENT_KEYWORD, seq(
       kw('nullify'),
       '(',
       commaSep1(allocateObject($)),
       ')',
-    ),
+    )),
 
     assign_statement: $ => seq(
       kw('assign'),

@@ -274,9 +274,9 @@ module.exports = {
       $.end_of_statement,
     ),
 
+    // "bind (" always begins the binding.
     language_binding: $ => seq(
-      kw('bind'),
-      '(',
+      prec(1, seq(kw('bind'), '(')),
       $._plain_identifier,
       optional(seq(',', $.keyword_argument)),
       ')',
