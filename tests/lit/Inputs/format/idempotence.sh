@@ -26,11 +26,19 @@ fixed_styles=(
 )
 
 # The parse tree dump of a file (warnings, which quote the source, left
-# out); fails when gfortran rejects the file.
+# out); fails when gfortran rejects the file. The module files it writes go
+# to a directory of their own, never next to the inputs, where they would be
+# taken for inputs and rewritten by the dumps of other files.
 dump() {
   local flags=(-fsyntax-only -fdump-fortran-original -fd-lines-as-comments -w)
   case $1 in *.F90|*.F) flags+=(-cpp) ;; esac
-  (cd "$(dirname "$1")" && gfortran "${flags[@]}" "$(basename "$1")" 2>/dev/null)
+  local modules status
+  modules=$(mktemp -d) || return 1
+  (cd "$(dirname "$1")" &&
+     gfortran "${flags[@]}" -J "$modules" "$(basename "$1")" 2>/dev/null)
+  status=$?
+  rm -rf "$modules"
+  return $status
 }
 
 # Every input under a unique name, free and fixed form apart.
