@@ -163,7 +163,8 @@ module.exports = {
     // Every argument list in a reading adds 1 to its dynamic precedence.
     _argument_list: $ => prec.dynamic(1, seq(
       '(',
-      optional(commaSep1(choice($._expression, $._argument_item))),
+      optional(commaSep1(choice(
+        $._expression, $._argument_item, $.alternate_return_specifier))),
       ')',
     )),
 
@@ -195,6 +196,10 @@ module.exports = {
     assumed_size: $ => '*',
 
     assumed_shape: $ => ':',
+
+    // An alternate return: "*" and the label that the called subroutine's
+    // "return n" goes to (`call s(x, *10)`).
+    alternate_return_specifier: $ => seq('*', $.statement_label_reference),
 
     loop_control_expression: $ => seq(
       $._plain_identifier,

@@ -304,7 +304,9 @@ module.exports = {
 
     _parameters: $ => seq('(', ')'),
 
-    parameters: $ => seq('(', commaSep1($._plain_identifier), ')'),
+    // A "*" dummy argument stands for an alternate return.
+    parameters: $ => seq('(', commaSep1(choice(
+      $._plain_identifier, alias('*', $.alternate_return_dummy))), ')'),
 
     internal_procedures: $ => seq(
       $.contains_statement,
