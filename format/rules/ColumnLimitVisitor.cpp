@@ -17,9 +17,12 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-/// Nodes whose inside is never broken.
+/// Nodes whose inside is never broken: literals, defined operators, a signed
+/// number or name, and an alternate return ("*10"), whose star belongs with
+/// its label.
 bool isAtomic(TSNode Node, StringRef Type) {
-  if (isLiteralNodeType(Type) || Type == "user_defined_operator")
+  if (isLiteralNodeType(Type) || Type == "user_defined_operator" ||
+      Type == "alternate_return_specifier")
     return true;
   if (Type != "unary_expression")
     return false;
