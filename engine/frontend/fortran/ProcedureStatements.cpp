@@ -652,6 +652,13 @@ void ProcedureBuilder::allocation(TSNode S) {
 void ProcedureBuilder::subroutineCall(TSNode S) {
   TSNode Callee = fieldOf(S, "subroutine");
   TSNode Args = childOfType(S, "argument_list");
+  // An alternate return ("call s(x, *10)") lets the callee's "return 1" go
+  // to the label: a jump, as with a goto.
+  if (!ts_node_is_null(Args) &&
+      !ts_node_is_null(childOfType(Args, "alternate_return_specifier"))) {
+    unsupported(UnsupportedFeature::GotoStatement, S);
+    exitLoops(Loops.size());
+  }
   if (isNameNode(Callee)) {
     call(name(Callee), Args, Callee);
     return;
