@@ -19,12 +19,13 @@ namespace talvo::grammar::inventory {
 /// derived_type_member_expression, a coarray_expression) and an associate
 /// name with its selector (a pointer_association_statement). Each keyword
 /// that may also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 788;
+inline constexpr unsigned SymbolCount = 791;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
 inline constexpr const char *NamedTypes[] = {
     "abstract_specifier", "access_specifier", "allocate_statement",
+    "alternate_return_dummy", "alternate_return_specifier",
     "argument_list", "arithmetic_if_statement", "array_literal",
     "assign_statement", "assignment", "assignment_statement",
     "associate_statement", "association", "assumed_rank", "assumed_shape",
