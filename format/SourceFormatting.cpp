@@ -501,6 +501,9 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
   for (auto &Rule : Rules)
     RulePointers.push_back(Rule.get());
   runRuleVisitors(*TheEditor, RulePointers, Options.onError);
+  // The output is the text with the edits: the tree, the larger part of
+  // the editor's memory, is not needed for it.
+  TheEditor->releaseTree();
   return TheEditor;
 }
 
