@@ -346,19 +346,16 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
-    SmallVector<SyntaxError, 4> Mapped;
-    for (const SyntaxError &Error : Analysis.syntaxErrors) {
-      uint64_t Begin = mapConvertedOffset(Error.begin, Converted.lineMappings);
-      uint64_t End = mapConvertedOffset(Error.end, Converted.lineMappings);
-      if (Begin > End)
-        report_fatal_error("syntax error range ends before it starts");
-      Mapped.push_back({Begin, End, Error.kind});
-    }
-    if (Conversion.fixedForm) {
-      // The first parse serves for its text and errors only: its tree and
-      // analysis go before the repaired text is parsed.
-      SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
-                                        Analysis.syntaxErrors.end());
+    // The first parse serves for its text and errors only: its tree and
+    // analysis go before a repaired text is parsed.
+    SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
+                                      Analysis.syntaxErrors.end());
+    // Where the errors stand in the source, should they be reported.
+    std::vector<LineMapping> Mappings;
+    if (!Conversion.fixedForm) {
+      Mappings = std::move(Converted.lineMappings);
+    } else {
+      Mappings = Converted.lineMappings;
       std::string Text = Result->getText().str();
       std::string Name = Result->getBufferName().str();
       Result.reset();
@@ -368,6 +365,14 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
         return Repaired;
     }
     Result.reset();
+    SmallVector<SyntaxError, 4> Mapped;
+    for (const SyntaxError &Error : Errors) {
+      uint64_t Begin = mapConvertedOffset(Error.begin, Mappings);
+      uint64_t End = mapConvertedOffset(Error.end, Mappings);
+      if (Begin > End)
+        report_fatal_error("syntax error range ends before it starts");
+      Mapped.push_back({Begin, End, Error.kind});
+    }
     // The file is refused: its editor needs the source text and the errors,
     // not a tree. A parse of the text as written would only add errors after
     // the first, the one reported, at the cost of a parse that recovers from
