@@ -8,7 +8,8 @@
 # - the peak memory of formatting single files: the largest files of the
 #   trees and generated worst cases (use lists of 400, 2,000 and 10,000
 #   names under the default one-item-per-line layout, a 100,000-term
-#   assignment on one line); the largest is reported with its file.
+#   assignment on one line, a generated fixed-form file of 1 MB); the
+#   largest is reported with its file.
 # With TALVO_BASELINE set to another talvo binary (an earlier build), that
 # binary is measured in the same run on the same trees, for a before/after
 # table under the same load.
@@ -137,6 +138,8 @@ with open(folder + "/sum-100000.f90", "w") as f:
     terms = " + ".join("a%d" % i for i in range(100000))
     f.write("program p\nx = " + terms + "\nend program p\n")
 EOF
+# A generated fixed-form file of 1 MB: five files of the tree in one.
+cat $(find "$work/fixed" -name '*.f' | sort | head -5) > "$work/worst/fixed-1mb.f"
 # The peak resident memory of one run on one file, in KB, and its seconds.
 peak_of() { # <binary> <file>
   cp "$2" "$work/one.${2##*.}"

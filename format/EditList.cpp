@@ -96,11 +96,10 @@ void EditList::insert(size_t Index, TextEdit Edit) {
   Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
   ++Size;
   if (Target.edits.size() > ChunkCapacity) {
-    // Both halves get room for a full chunk: they never grow by copying,
-    // and a half keeps no room beyond that.
+    // The halves take the room they need: most edits are added after the
+    // others, so that a lower half seldom grows again, and a half that does
+    // grows once to a full chunk.
     ChunkData Lower, Upper;
-    Lower.edits.reserve(ChunkCapacity + 1);
-    Upper.edits.reserve(ChunkCapacity + 1);
     auto Half = Target.edits.begin() + Target.edits.size() / 2;
     Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),
                        std::make_move_iterator(Half));

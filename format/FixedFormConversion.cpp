@@ -1000,6 +1000,10 @@ ConvertedSource convertSourceForParsing(MemoryBufferRef Source,
     return Result;
   }
   std::string Text = Converter(Lines, Options, Result).run();
+  // The lists stay while the text is parsed, whose tree is the larger part
+  // of the memory of a large file: they keep no room to grow.
+  Result.undoEdits.shrink_to_fit();
+  Result.lineMappings.shrink_to_fit();
   Result.buffer =
       MemoryBuffer::getMemBufferCopy(Text, Source.getBufferIdentifier());
   return Result;

@@ -180,8 +180,8 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
       Context.ancestorTypes.push_back(Type);
       Open.push_back({Symbol, Leaf});
     };
-    // The nodes as the analysis met them; a file with syntax errors is
-    // walked with a cursor.
+    // The nodes as the analysis met them; a file with syntax errors, or
+    // one too large for its nodes to be kept, is walked with a cursor.
     std::deque<VisitedNode> &Nodes = TheEditor.getAnalysis().nodes;
     if (!Nodes.empty()) {
       const TSTree *Tree = TheEditor.getTree();

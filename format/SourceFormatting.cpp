@@ -131,32 +131,23 @@ SmallVector<uint32_t, 2> statementsOfError(StringRef Text,
   return Lines;
 }
 
-/// The parse of the converted fixed-form text \p First, whose statements
-/// with syntax errors are read once a token split over a continuation line
-/// is whole or their insignificant blanks are joined. Each parse tries the
+/// The parse of the converted fixed-form text \p Text (named \p Name),
+/// whose statements with syntax errors (\p FirstErrors, as its first parse
+/// found them) are read once a token split over a continuation line is
+/// whole or their insignificant blanks are joined. Each parse tries the
 /// next repair of every statement that still has an error; a repair is kept
 /// when its statement then parses. The repaired statements are written as
 /// they stand in the source and never formatted. None when some error
-/// remains.
-std::optional<Editor> parseRepairedStatements(const Editor &First,
-                                              const ConvertedSource &Converted,
+/// remains. \p Work: the conversion of \p Text, moved along with it.
+std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
+                                              ArrayRef<SyntaxError> FirstErrors,
+                                              ConvertedSource Work,
                                               const StyleConfig &Style,
                                               FormatMessageStreams &Streams,
                                               const FormatCommandOptions &Options) {
   // The conversion's own errors stay whatever the parse reads.
-  if (!Converted.seedErrors.empty())
+  if (!Work.seedErrors.empty())
     return std::nullopt;
-  auto CopyOf = [](const ConvertedSource &From) {
-    ConvertedSource Copy;
-    Copy.undoEdits = From.undoEdits;
-    Copy.seedErrors = From.seedErrors;
-    Copy.lineMappings = From.lineMappings;
-    Copy.protectedRanges = From.protectedRanges;
-    return Copy;
-  };
-  std::string Text = First.getText().str();
-  std::string Name = First.getBufferName().str();
-  ConvertedSource Work = CopyOf(Converted);
   std::vector<uint64_t> Starts = lineStarts(Text);
   // By first line.
   std::map<uint32_t, RepairedStatement> Statements;
@@ -188,7 +179,7 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     }
     return true;
   };
-  if (!AddStatements(First.getAnalysis().syntaxErrors, Text, Starts))
+  if (!AddStatements(FirstErrors, Text, Starts))
     return std::nullopt;
 
   std::optional<Editor> Best;
@@ -217,14 +208,16 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
       return !A.second.exhausted && !A.second.joins;
     });
     std::vector<TextRewrite> Rewrites;
-    SmallVector<std::pair<uint32_t, Attempt>, 16> Tried;
-    for (const auto &[Begin, Next] : Attempts) {
+    // Indices into Attempts.
+    SmallVector<size_t, 16> Tried;
+    for (size_t I = 0; I < Attempts.size(); ++I) {
+      const Attempt &Next = Attempts[I].second;
       if (Next.exhausted || Next.joins == Together ||
           (Next.joins && !Tried.empty()))
         continue;
       if (Next.repair)
         llvm::append_range(Rewrites, *Next.repair);
-      Tried.push_back({Begin, Next});
+      Tried.push_back(I);
     }
     // An error that no repair takes away.
     if (Tried.empty())
@@ -232,15 +225,22 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
       return A.begin < B.begin;
     });
-    std::string Candidate = Text;
-    ConvertedSource Try = CopyOf(Work);
-    if (!applyStatementRepair(Candidate, Try, Rewrites))
+    if (Undos.overlaps(Rewrites))
       return std::nullopt;
+    // The undo edits of a large file take megabytes: they make room for the
+    // repairs' own while no tree is held, not next to the candidate's.
+    Work.undoEdits.reserve(Work.undoEdits.size() + Rewrites.size());
+    // The candidate is parsed from a buffer of its own, which the editor
+    // keeps; the conversion follows it only once its repairs are kept.
+    SmallVector<uint64_t, 4> Comments = convertedComments(Work.undoEdits);
+    for (uint64_t &Comment : Comments)
+      Comment = mapRangeThroughRepair(Rewrites, Comment, Comment).first;
     std::optional<Editor> Parsed = parseAndBuildEditor(
-        {MemoryBuffer::getMemBufferCopy(Candidate, Name), {}}, Style, Streams,
-        Options.ranges, convertedComments(Try.undoEdits), Try.seedErrors);
+        {rewriteConvertedText(Text, Rewrites, Name), {}}, Style, Streams,
+        Options.ranges, Comments, {});
     if (!Parsed)
       return std::nullopt;
+    StringRef Candidate = Parsed->getText();
     const auto &Errors = Parsed->getAnalysis().syntaxErrors;
     std::vector<uint64_t> CandidateStarts = lineStarts(Candidate);
     DenseSet<uint32_t> Failed;
@@ -253,7 +253,8 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
     for (const auto &[Begin, Next] : Attempts)
       if (!Failed.contains(Begin))
         Statements[Begin].done = true;
-    for (const auto &[Begin, Next] : Tried) {
+    for (size_t I : Tried) {
+      const auto &[Begin, Next] = Attempts[I];
       RepairedStatement &Statement = Statements[Begin];
       if (!Statement.done) {
         ++Statement.next;
@@ -263,8 +264,8 @@ std::optional<Editor> parseRepairedStatements(const Editor &First,
       }
     }
     if (Kept.size() == Rewrites.size()) {
-      Text = std::move(Candidate);
-      Work = std::move(Try);
+      if (!applyStatementRepair(Text, Work, Rewrites))
+        return std::nullopt;
       Starts = std::move(CandidateStarts);
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
@@ -345,21 +346,33 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
-    // From here on the first parse serves for its text and errors only.
-    Result->releaseTree();
-    if (Conversion.fixedForm)
+    // The first parse serves for its text and errors only: its tree and
+    // analysis go before a repaired text is parsed.
+    SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
+                                      Analysis.syntaxErrors.end());
+    // Where the errors stand in the source, should they be reported.
+    std::vector<LineMapping> Mappings;
+    if (!Conversion.fixedForm) {
+      Mappings = std::move(Converted.lineMappings);
+    } else {
+      Mappings = Converted.lineMappings;
+      std::string Text = Result->getText().str();
+      std::string Name = Result->getBufferName().str();
+      Result.reset();
       if (std::optional<Editor> Repaired = parseRepairedStatements(
-              *Result, Converted, Style, Streams, Options))
+              std::move(Text), Name, Errors, std::move(Converted), Style,
+              Streams, Options))
         return Repaired;
+    }
+    Result.reset();
     SmallVector<SyntaxError, 4> Mapped;
-    for (const SyntaxError &Error : Analysis.syntaxErrors) {
-      uint64_t Begin = mapConvertedOffset(Error.begin, Converted.lineMappings);
-      uint64_t End = mapConvertedOffset(Error.end, Converted.lineMappings);
+    for (const SyntaxError &Error : Errors) {
+      uint64_t Begin = mapConvertedOffset(Error.begin, Mappings);
+      uint64_t End = mapConvertedOffset(Error.end, Mappings);
       if (Begin > End)
         report_fatal_error("syntax error range ends before it starts");
       Mapped.push_back({Begin, End, Error.kind});
     }
-    Result.reset();
     // The file is refused: its editor needs the source text and the errors,
     // not a tree. A parse of the text as written would only add errors after
     // the first, the one reported, at the cost of a parse that recovers from
@@ -423,10 +436,18 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
   if (!Result)
     return std::nullopt;
   // The statements of the branch parsed may need repairs too.
-  if (!Result->getAnalysis().syntaxErrors.empty())
-    return Conversion.fixedForm ? parseRepairedStatements(*Result, Converted,
-                                                          Kept, Streams, Options)
-                                : std::nullopt;
+  if (!Result->getAnalysis().syntaxErrors.empty()) {
+    if (!Conversion.fixedForm)
+      return std::nullopt;
+    const auto &Found = Result->getAnalysis().syntaxErrors;
+    SmallVector<SyntaxError, 4> Errors(Found.begin(), Found.end());
+    std::string Text = Result->getText().str();
+    std::string Name = Result->getBufferName().str();
+    Result.reset();
+    return parseRepairedStatements(std::move(Text), Name, Errors,
+                                   std::move(Converted), Kept, Streams,
+                                   Options);
+  }
   addConversionEdits(*Result, Converted, Kept);
   return Result;
 }
@@ -485,6 +506,9 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
   for (auto &Rule : Rules)
     RulePointers.push_back(Rule.get());
   runRuleVisitors(*TheEditor, RulePointers, Options.onError);
+  // The output is the text with the edits: the tree, the larger part of
+  // the editor's memory, is not needed for it.
+  TheEditor->releaseTree();
   return TheEditor;
 }
 

@@ -19,7 +19,7 @@ bool needsConversion(const StyleConfig &Style);
 
 /// Parses \p Source (converted first when the style needs it) and runs the
 /// style's rules over it. None after a printed error; \p Path names the
-/// source in messages.
+/// source in messages. The editor returned has released its syntax tree.
 /// \p KeptLines are ranges of source lines (first, last; 1-based) that are
 /// written back as they are.
 std::optional<Editor>

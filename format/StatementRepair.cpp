@@ -510,6 +510,31 @@ bool UndoEditIndex::overlaps(ArrayRef<TextRewrite> Rewrites) const {
   return false;
 }
 
+std::unique_ptr<MemoryBuffer> rewriteConvertedText(StringRef Text,
+                                                   ArrayRef<TextRewrite> Repair,
+                                                   StringRef Name) {
+  size_t Size = Text.size();
+  for (const TextRewrite &R : Repair)
+    Size = Size - (R.end - R.begin) + R.text.size();
+  std::unique_ptr<WritableMemoryBuffer> Buffer =
+      WritableMemoryBuffer::getNewUninitMemBuffer(Size, Name);
+  char *Out = Buffer->getBufferStart();
+  uint64_t From = 0;
+  for (const TextRewrite &R : Repair) {
+    Out = std::copy(Text.begin() + From, Text.begin() + R.begin, Out);
+    Out = std::copy(R.text.begin(), R.text.end(), Out);
+    From = R.end;
+  }
+  std::copy(Text.begin() + From, Text.end(), Out);
+  return Buffer;
+}
+
+std::pair<uint64_t, uint64_t>
+mapRangeThroughRepair(ArrayRef<TextRewrite> Repair, uint64_t Begin,
+                      uint64_t End) {
+  return OffsetShift(Repair).range(Begin, End);
+}
+
 bool applyStatementRepair(std::string &Text, ConvertedSource &Converted,
                           ArrayRef<TextRewrite> Repair) {
   if (UndoEditIndex(Converted.undoEdits).overlaps(Repair))
@@ -525,6 +550,9 @@ bool applyStatementRepair(std::string &Text, ConvertedSource &Converted,
   for (SyntaxError &Error : Converted.seedErrors)
     std::tie(Error.begin, Error.end) = Shift.range(Error.begin, Error.end);
 
+  // The list of a large file takes megabytes: it grows by what it needs,
+  // not by half its size again.
+  Converted.undoEdits.reserve(Converted.undoEdits.size() + Repair.size());
   std::string Result;
   Result.reserve(Text.size());
   uint64_t From = 0;

@@ -11,7 +11,9 @@
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
+#include "llvm/Support/MemoryBuffer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +70,18 @@ private:
 /// Whether \p Repair joins blanks (rather than a split token): such repairs
 /// come after the others.
 bool joinsBlanks(llvm::ArrayRef<TextRewrite> Repair);
+
+/// \p Text with \p Repair (rewrites in text order, none overlapping) applied,
+/// in a buffer of its own named \p Name.
+std::unique_ptr<llvm::MemoryBuffer>
+rewriteConvertedText(llvm::StringRef Text, llvm::ArrayRef<TextRewrite> Repair,
+                     llvm::StringRef Name);
+
+/// Where the range [\p Begin, \p End) of the converted text lies once
+/// \p Repair is applied, as applyStatementRepair moves undo edits.
+std::pair<uint64_t, uint64_t>
+mapRangeThroughRepair(llvm::ArrayRef<TextRewrite> Repair, uint64_t Begin,
+                      uint64_t End);
 
 /// Applies \p Repair (rewrites in text order, none overlapping; those of
 /// several statements may go together) to \p Text

@@ -324,6 +324,9 @@ bool isNameType(StringRef Type) {
                         "block_label", "implicit_range_letter"});
 }
 
+/// The largest text whose nodes the analysis records for the rules' walk.
+constexpr uint64_t MaxRecordedTextBytes = 512 * 1024;
+
 class Analyzer {
 public:
   Analyzer(StringRef Text, const StyleConfig &Style,
@@ -335,11 +338,14 @@ public:
     LineStarts = findLineStarts(Text);
   }
 
+  /// Whether the nodes are kept for the rules' walk.
+  bool RecordNodes = true;
+
   /// \p Cursor: the walk's, standing on \p Node.
   void enter(TSNode Node, const TSTreeCursor &Cursor) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
-    if (Result.syntaxErrors.empty())
+    if (Result.syntaxErrors.empty() && RecordNodes)
       Result.nodes.push_back(
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     else if (!Result.nodes.empty())
@@ -772,6 +778,10 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
   Analyzer Walk(Text, Style, ConvertedComments, Result);
+  // A record per node adds a fourth to the memory of the tree, which holds
+  // about 50 bytes per byte of text: the rules walk a large file's tree
+  // again instead.
+  Walk.RecordNodes = Text.size() <= MaxRecordedTextBytes;
   walkTreeWithCursor(
       ts_tree_root_node(Tree),
       [&](TSNode Node, const TSTreeCursor &Cursor) { Walk.enter(Node, Cursor); },

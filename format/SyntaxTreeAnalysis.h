@@ -132,7 +132,8 @@ struct SyntaxTreeAnalysis {
   /// Every node in document order, for the rules' walk, which takes them
   /// one by one, so that their memory goes while the edits grow: stepping
   /// through the tree a second time costs more than keeping the nodes. None
-  /// for a file with syntax errors, which is seldom walked.
+  /// for a file with syntax errors, which is seldom walked, and for a large
+  /// text, whose nodes would take too much memory.
   std::deque<VisitedNode> nodes;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }

@@ -52,7 +52,9 @@ constexpr uint64_t MaxSearchedTokens = MaxStates / 20;
 struct AlignmentToken {
   TSNode node;
   TSNode parent;
-  std::optional<TSNode> parenthesis;
+  /// Inside a parenthesized expression of the construct. A construct of
+  /// 100,000 terms keeps 200,000 tokens: a flag, not the node.
+  bool inParentheses = false;
   std::optional<bool> spansBreak;
 };
 
@@ -151,7 +153,7 @@ public:
     Token.node = Node;
     Token.parent = Context.ancestors.empty() ? TSNode{} : Context.ancestors.back();
     if (!Parentheses.empty())
-      Token.parenthesis = Parentheses.back();
+      Token.inParentheses = true;
     const Editor &E = Context.editor;
     Token.spansBreak = breaksLineBetween(E, Begin, End);
     Tokens.push_back(Token);
@@ -415,7 +417,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
   if (Broken) {
     if (Type == "&" || Type == "comment")
       Result = add(Result, B);
-    if (S.token->parenthesis && Type != "(")
+    if (S.token->inParentheses && Type != "(")
       Result = add(Result, A);
     StringRef ParentType =
         ts_node_is_null(Parent) ? StringRef() : getNodeType(Parent);

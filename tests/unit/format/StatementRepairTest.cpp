@@ -141,7 +141,20 @@ TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
   EXPECT_EQ(findNextConvertedStatement(Text, Text.find("*2")), std::nullopt);
   UndoEditIndex Undos(Converted.undoEdits);
   EXPECT_FALSE(Undos.overlaps(Together));
+  // A candidate is parsed before its repairs are kept: its text and the
+  // places of the undo edits are those that keeping them gives.
+  std::unique_ptr<llvm::MemoryBuffer> Candidate =
+      rewriteConvertedText(Text, Together, "x.f");
+  std::vector<std::pair<uint64_t, uint64_t>> Moved;
+  for (const TextEdit &Edit : Converted.undoEdits)
+    Moved.push_back(mapRangeThroughRepair(Together, Edit.begin, Edit.end));
   ASSERT_TRUE(applyStatementRepair(Text, Converted, Together));
+  EXPECT_EQ(Candidate->getBuffer(), Text);
+  EXPECT_EQ(Candidate->getBufferIdentifier(), "x.f");
+  ASSERT_GT(Converted.undoEdits.size(), Moved.size());
+  for (size_t I = 0; I < Moved.size(); ++I)
+    EXPECT_EQ(Moved[I], std::pair(Converted.undoEdits[I].begin,
+                                  Converted.undoEdits[I].end));
   EXPECT_EQ(Text, "! head\n"
                   "      X = &\n"
                   "     &  1.0D+0\n"
