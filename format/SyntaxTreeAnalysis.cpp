@@ -324,6 +324,68 @@ bool isNameType(StringRef Type) {
                         "block_label", "implicit_range_letter"});
 }
 
+/// What the analysis checks on a leaf.
+enum class LeafRole : uint8_t { None, Continuation, DirectiveWord };
+
+/// What the analysis visits a node for; the types are exclusive.
+enum class VisitRole : uint8_t {
+  None,
+  Whitespace,
+  MacroDefinition,
+  Call,
+  PreprocessorConstruct,
+  Name,
+  StatementLabel,
+  Assignment
+};
+
+/// The region of the text a node makes.
+enum class RegionRole : uint8_t { None, Comment, ProgramUnit, Hollerith };
+
+/// Everything the walk asks of a node's type, answered once per symbol
+/// instead of comparing the type's name with each one on every node.
+struct NodeRoles {
+  LeafRole leaf = LeafRole::None;
+  VisitRole visit = VisitRole::None;
+  RegionRole region = RegionRole::None;
+  IndentType indent = IndentType::None;
+  /// The type may be that of an operator whose blanks the spacing keeps.
+  bool mayBeOperator = false;
+};
+
+NodeRoles classifyNodeRoles(StringRef Type) {
+  NodeRoles Roles;
+  if (Type == "&")
+    Roles.leaf = LeafRole::Continuation;
+  else if (Type.starts_with("#") || Type == "preproc_directive")
+    Roles.leaf = LeafRole::DirectiveWord;
+  using V = VisitRole;
+  if (Type == "whitespace")
+    Roles.visit = V::Whitespace;
+  else if (Type == "preproc_function_def")
+    Roles.visit = V::MacroDefinition;
+  else if (Type == "call_expression")
+    Roles.visit = V::Call;
+  else if (Type.starts_with("preproc_"))
+    Roles.visit = V::PreprocessorConstruct;
+  else if (isNameType(Type))
+    Roles.visit = V::Name;
+  else if (Type == "statement_label")
+    Roles.visit = V::StatementLabel;
+  else if (Type == "assignment_statement")
+    Roles.visit = V::Assignment;
+  if (Type == "comment")
+    Roles.region = RegionRole::Comment;
+  else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
+                          "program", "interface"}))
+    Roles.region = RegionRole::ProgramUnit;
+  else if (Type == "hollerith_constant")
+    Roles.region = RegionRole::Hollerith;
+  Roles.indent = classifyIndentType(Type);
+  Roles.mayBeOperator = mayHaveOperatorClass(Type);
+  return Roles;
+}
+
 class Analyzer {
 public:
   Analyzer(StringRef Text, const StyleConfig &Style,
@@ -344,11 +406,12 @@ public:
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     else if (!Result.nodes.empty())
       Result.nodes = {};
+    const NodeRoles &Roles = rolesOf(Symbol, Type);
     if (Leaf) {
       checkError(Node);
-      if (Type == "&")
+      if (Roles.leaf == LeafRole::Continuation)
         checkContinuation(Node);
-      else if (Type.starts_with("#") || Type == "preproc_directive")
+      else if (Roles.leaf == LeafRole::DirectiveWord)
         checkDirectiveLine(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
@@ -357,31 +420,49 @@ public:
         PendingWhitespace.reset();
       }
     }
-    if (Type == "whitespace")
+    switch (Roles.visit) {
+    case VisitRole::None:
+      break;
+    case VisitRole::Whitespace:
       classifyWhitespace(Node);
-    else if (Type == "preproc_function_def")
+      break;
+    case VisitRole::MacroDefinition:
       recordMacroDefinition(Node);
-    else if (Type == "call_expression")
+      break;
+    case VisitRole::Call:
       visitCall(Node);
-    else if (Type.starts_with("preproc_"))
+      break;
+    case VisitRole::PreprocessorConstruct:
       visitPreprocessorConstruct(Node);
-    else if (isNameType(Type))
+      break;
+    case VisitRole::Name:
       visitName(Node);
-    else if (Type == "statement_label" && ts_node_is_named(Node))
-      checkLabel(Node);
-    else if (Type == "assignment_statement")
+      break;
+    case VisitRole::StatementLabel:
+      if (ts_node_is_named(Node))
+        checkLabel(Node);
+      break;
+    case VisitRole::Assignment:
       checkAssignedVariable(Node);
-    if (Type == "comment") {
+      break;
+    }
+    switch (Roles.region) {
+    case RegionRole::None:
+      break;
+    case RegionRole::Comment:
       visitComment(Node);
-    } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
-                              "program", "interface"})) {
+      break;
+    case RegionRole::ProgramUnit:
       if (ts_node_child_count(Node) > 0)
         Result.programUnitRanges.push_back(range(Node));
-    } else if (Type == "hollerith_constant") {
+      break;
+    case RegionRole::Hollerith:
       Result.hollerithRanges.push_back(range(Node));
+      break;
     }
-    recordOperatorSpaces(Node, Type);
-    IndentType Kind = indentTypeOf(Symbol, Type);
+    if (Roles.mayBeOperator)
+      recordOperatorSpaces(Node, Type);
+    IndentType Kind = Roles.indent;
     recordDepth(Node, Type, Kind, Cursor);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
@@ -519,16 +600,19 @@ private:
     });
   }
 
-  /// The indentation meaning of a type, found by name once per symbol.
-  IndentType indentTypeOf(TSSymbol Symbol, StringRef Type) {
-    constexpr uint8_t Unknown = 0xff;
-    if (Symbol >= 0x8000)
-      return classifyIndentType(Type);
-    if (Symbol >= IndentTypes.size())
-      IndentTypes.resize(Symbol + 1, Unknown);
-    if (IndentTypes[Symbol] == Unknown)
-      IndentTypes[Symbol] = static_cast<uint8_t>(classifyIndentType(Type));
-    return static_cast<IndentType>(IndentTypes[Symbol]);
+  /// What the walk does with the nodes of a type, found by name once per
+  /// symbol.
+  const NodeRoles &rolesOf(TSSymbol Symbol, StringRef Type) {
+    if (Symbol >= 0x8000) {
+      Unlisted = classifyNodeRoles(Type);
+      return Unlisted;
+    }
+    if (Symbol >= Roles.size())
+      Roles.resize(Symbol + 1);
+    std::optional<NodeRoles> &Known = Roles[Symbol];
+    if (!Known)
+      Known = classifyNodeRoles(Type);
+    return *Known;
   }
 
   void recordOperatorSpaces(TSNode Node, StringRef Type) {
@@ -745,8 +829,10 @@ private:
   /// `Ancestors` was entered.
   uint64_t LabelsSeen = 0;
   SmallVector<uint64_t, 20> LabelsAtEntry;
-  /// The `IndentType` of each symbol met, by symbol.
-  std::vector<uint8_t> IndentTypes;
+  /// The roles of each symbol met, by symbol, and of the last node of a
+  /// symbol outside the table.
+  std::vector<std::optional<NodeRoles>> Roles;
+  NodeRoles Unlisted;
   std::optional<TSNode> PreviousLeaf;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
