@@ -62,11 +62,10 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 /// after them.
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave);
-/// As walkTree, \p Enter also given the walk's cursor, which stands on the
-/// node.
-void walkTreeWithCursor(
-    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
-    llvm::function_ref<void(TSNode)> Leave);
+/// As walkTree, for a caller that keeps the nodes it entered and has not
+/// left: \p Leave leaves the last of them.
+void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+                  llvm::function_ref<void()> Leave);
 
 } // namespace talvo::format
 

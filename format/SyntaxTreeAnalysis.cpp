@@ -215,42 +215,44 @@ IndentType classifyIndentType(StringRef Type) {
 }
 
 /// The first sibling after \p Node that is not whitespace, found by
-/// stepping a copy of the walk's cursor \p Cursor, which stands on the node,
-/// instead of scanning the parent's children from the first. The tree's own
-/// search passes over siblings that end no later than the node (or the
-/// blanks) before them: on meeting such an empty node, the tree is asked.
-std::optional<TSNode> findNextSolidSibling(TSNode Node,
-                                           const TSTreeCursor &Cursor) {
+/// stepping the cursor \p Scratch from the node, instead of scanning the
+/// parent's children from the first. The cursor is reset to \p Parent, the
+/// node's parent, and descends to the node by its start, passing over the
+/// hidden nodes of the parent's repetitions. The tree's own search passes
+/// over siblings that end no later than the node (or the blanks) before
+/// them: on meeting such an empty node, or when the descent misses the node,
+/// the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
+                                           TSTreeCursor &Scratch) {
   uint32_t Threshold = ts_node_end_byte(Node);
-  if (Threshold <= ts_node_start_byte(Node))
+  uint32_t Start = ts_node_start_byte(Node);
+  if (Threshold <= Start || ts_node_is_null(Parent))
     return findNextNonWhitespaceSibling(Node);
-  TSTreeCursor Copy = ts_tree_cursor_copy(&Cursor);
-  std::optional<TSNode> Found;
-  bool Exact = true;
-  while (ts_tree_cursor_goto_next_sibling(&Copy)) {
-    TSNode Sibling = ts_tree_cursor_current_node(&Copy);
+  ts_tree_cursor_reset(&Scratch, Parent);
+  if (ts_tree_cursor_goto_first_child_for_byte(&Scratch, Start) < 0)
+    return findNextNonWhitespaceSibling(Node);
+  while (!ts_node_eq(ts_tree_cursor_current_node(&Scratch), Node))
+    if (ts_node_start_byte(ts_tree_cursor_current_node(&Scratch)) > Start ||
+        !ts_tree_cursor_goto_next_sibling(&Scratch))
+      return findNextNonWhitespaceSibling(Node);
+  while (ts_tree_cursor_goto_next_sibling(&Scratch)) {
+    TSNode Sibling = ts_tree_cursor_current_node(&Scratch);
     uint32_t End = ts_node_end_byte(Sibling);
-    if (End <= Threshold) {
-      Exact = false;
-      break;
-    }
-    if (getNodeType(Sibling) != "whitespace") {
-      Found = Sibling;
-      break;
-    }
+    if (End <= Threshold)
+      return findNextNonWhitespaceSibling(Node);
+    if (getNodeType(Sibling) != "whitespace")
+      return Sibling;
     Threshold = End;
   }
-  ts_tree_cursor_delete(&Copy);
-  if (!Exact)
-    return findNextNonWhitespaceSibling(Node);
-  return Found;
+  return std::nullopt;
 }
 
 /// \p LabelBefore: a statement label may stand among the nodes of the
-/// parent before \p Node. \p Cursor: the walk's, on \p Node.
+/// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
+/// cursor to search its children with.
 IndentAction classifyIndentation(TSNode Node, IndentType Kind,
                                  const StyleConfig &Style, bool LabelBefore,
-                                 const TSTreeCursor &Cursor) {
+                                 TSNode Parent, TSTreeCursor &Scratch) {
   using A = IndentAction;
   using T = IndentType;
   ContainsIndentation Contains = Style.IndentExceptions.Contains;
@@ -282,7 +284,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::EndDoLabel:
     return A::CloseDoLabels;
   case T::StatementLabel: {
-    std::optional<TSNode> Next = findNextSolidSibling(Node, Cursor);
+    std::optional<TSNode> Next = findNextSolidSibling(Node, Parent, Scratch);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
                          "end_select_statement"}))
@@ -388,17 +390,20 @@ NodeRoles classifyNodeRoles(StringRef Type) {
 
 class Analyzer {
 public:
-  Analyzer(StringRef Text, const StyleConfig &Style,
+  /// \p Root: the root of the tree walked.
+  Analyzer(TSNode Root, StringRef Text, const StyleConfig &Style,
            ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
-        Result(Result) {
+        Result(Result), Scratch(ts_tree_cursor_new(Root)) {
     // Lines as the written text counts them; the tree counts rows at "\n"
     // alone.
     LineStarts = findLineStarts(Text);
   }
+  Analyzer(const Analyzer &) = delete;
+  Analyzer &operator=(const Analyzer &) = delete;
+  ~Analyzer() { ts_tree_cursor_delete(&Scratch); }
 
-  /// \p Cursor: the walk's, standing on \p Node.
-  void enter(TSNode Node, const TSTreeCursor &Cursor) {
+  void enter(TSNode Node) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Result.syntaxErrors.empty())
@@ -463,7 +468,7 @@ public:
     if (Roles.mayBeOperator)
       recordOperatorSpaces(Node, Type);
     IndentType Kind = Roles.indent;
-    recordDepth(Node, Type, Kind, Cursor);
+    recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     Ancestors.push_back(Node);
@@ -473,8 +478,9 @@ public:
       PreviousLeaf = Node;
   }
 
-  void leave(TSNode Node) {
-    Ancestors.pop_back();
+  /// Leaves the last node entered that is not left yet.
+  void leave() {
+    TSNode Node = Ancestors.pop_back_val();
     AncestorTypes.pop_back();
     LabelsAtEntry.pop_back();
     if (ts_node_child_count(Node) != 0)
@@ -631,14 +637,15 @@ private:
       Result.operatorSpaceOffsets.push_back(End);
   }
 
-  void recordDepth(TSNode Node, StringRef Type, IndentType Kind,
-                   const TSTreeCursor &Cursor) {
+  void recordDepth(TSNode Node, StringRef Type, IndentType Kind) {
     // The previous sibling is a node of the parent entered before this one:
     // without a label entered since the parent, it is none.
     bool LabelBefore =
         LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
     IndentAction Action =
-        classifyIndentation(Node, Kind, Style, LabelBefore, Cursor);
+        classifyIndentation(Node, Kind, Style, LabelBefore,
+                            Ancestors.empty() ? TSNode{} : Ancestors.back(),
+                            Scratch);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -840,6 +847,8 @@ private:
   std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
   SmallVector<StringRef, 4> DoLabels;
+  /// A cursor for searches among a node's siblings, kept for its memory.
+  TSTreeCursor Scratch;
   uint64_t Depth = 0;
 };
 
@@ -876,11 +885,11 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   SyntaxTreeAnalysis Result;
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
-  Analyzer Walk(Text, Style, ConvertedComments, Result);
-  walkTreeWithCursor(
-      ts_tree_root_node(Tree),
-      [&](TSNode Node, const TSTreeCursor &Cursor) { Walk.enter(Node, Cursor); },
-      [&](TSNode Node) { Walk.leave(Node); });
+  Analyzer Walk(ts_tree_root_node(Tree), Text, Style, ConvertedComments,
+                Result);
+  walkOpenTree(
+      ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
+      [&] { Walk.leave(); });
   Walk.finish();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
