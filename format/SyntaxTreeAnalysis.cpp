@@ -500,8 +500,19 @@ private:
     return {Begin, End};
   }
 
+  /// The walk asks about offsets near the one it asked about last: the line
+  /// found last, or the next one, is tried before a binary search.
   size_t lineOf(uint64_t Offset) const {
-    return llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
+    auto Holds = [&](size_t Line) {
+      return LineStarts[Line] <= Offset &&
+             (Line + 1 == LineStarts.size() || Offset < LineStarts[Line + 1]);
+    };
+    if (Holds(LastLine))
+      return LastLine;
+    if (LastLine + 1 < LineStarts.size() && Holds(LastLine + 1))
+      return ++LastLine;
+    LastLine = llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
+    return LastLine;
   }
   uint64_t columnOf(uint64_t Offset) const {
     return Offset - LineStarts[lineOf(Offset)];
@@ -830,6 +841,8 @@ private:
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::vector<uint64_t> LineStarts;
+  /// The line `lineOf` found last.
+  mutable size_t LastLine = 0;
   /// The types of `Ancestors`.
   SmallVector<StringRef, 20> AncestorTypes;
   /// The statement labels entered so far, and their number when each of
