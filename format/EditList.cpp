@@ -10,7 +10,7 @@ namespace {
 /// A chunk is split in halves when it grows past this many edits; the cost
 /// of an insertion and of a chunk's scan grows with it, that of skipping
 /// chunks with their number.
-constexpr size_t ChunkCapacity = 128;
+constexpr size_t ChunkCapacity = 64;
 
 bool isBreak(char C) { return C == '\n' || C == '\r'; }
 
