@@ -38,6 +38,21 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
          llvm::none_of(excludedRanges, Contains);
 }
 
+/// Every line of \p Text is blank or a comment; a lone carriage return also
+/// ends a line. The first line of code ends the scan: a gap that ends inside
+/// a unit (after an interface block, say) holds the rest of that unit.
+static bool holdsOnlyBlankOrCommentLines(StringRef Text) {
+  while (true) {
+    size_t End = Text.find_first_of("\r\n");
+    StringRef Line = Text.take_front(End).trim(" \t\n\v\f\r");
+    if (!Line.empty() && !Line.starts_with("!"))
+      return false;
+    if (End == StringRef::npos)
+      return true;
+    Text = Text.drop_front(End + 1);
+  }
+}
+
 bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
   // The units come in document order, so their begins ascend: a gap that
   // ends before the offset is passed over by a binary search, and past the
@@ -54,18 +69,7 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
       break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
-    SmallVector<StringRef, 8> Lines;
-    text.slice(Begin, End).split(Lines, '\n');
-    bool OnlyBlankOrComment = llvm::all_of(Lines, [](StringRef Line) {
-      // A lone carriage return also ends a line.
-      SmallVector<StringRef, 2> Parts;
-      Line.split(Parts, '\r');
-      return llvm::all_of(Parts, [](StringRef Part) {
-        Part = Part.trim(" \t\n\v\f\r");
-        return Part.empty() || Part.starts_with("!");
-      });
-    });
-    if (OnlyBlankOrComment)
+    if (holdsOnlyBlankOrCommentLines(text.slice(Begin, End)))
       return true;
   }
   return false;
