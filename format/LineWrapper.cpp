@@ -5,6 +5,7 @@
 #include "format/EditedText.h"
 #include "format/RuleContext.h"
 
+#include <cassert>
 #include <limits>
 
 using namespace llvm;
@@ -200,6 +201,7 @@ uint64_t LineWrapper::endReserve() const {
   uint64_t R = continuationMarker(false).size();
   if (kind == LineWrapperKind::String)
     R += stringCloser(false).size();
+  assert(R <= MaxEndReserve && "the end reserve passes its bound");
   return R;
 }
 
