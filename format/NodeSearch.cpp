@@ -77,11 +77,8 @@ TSFieldId getFieldId(llvm::StringRef Name) {
                                        Name.size());
 }
 
-std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
-  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
-  if (End < Begin)
-    llvm::report_fatal_error("syntax node ends before it starts");
-  return {Begin, End};
+void reportNodeEndsBeforeStart() {
+  llvm::report_fatal_error("syntax node ends before it starts");
 }
 
 namespace {

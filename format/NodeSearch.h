@@ -37,8 +37,18 @@ inline bool isLiteralNodeType(llvm::StringRef Type) {
          Type == "complex_literal" || Type == "boolean_literal";
 }
 
-/// {start byte, end byte}; an end before the start is a broken tree.
-std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node);
+/// Ends the process: a syntax node that ends before it starts is a broken
+/// tree.
+[[noreturn]] void reportNodeEndsBeforeStart();
+
+/// {start byte, end byte}; an end before the start is a broken tree. Inline,
+/// as the rules ask it of most nodes.
+inline std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
+  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
+  if (End < Begin)
+    reportNodeEndsBeforeStart();
+  return {Begin, End};
+}
 
 /// The leaf that ends the text before \p Node, and the one that begins the
 /// text after it. The non-whitespace searches pass over "whitespace" nodes
