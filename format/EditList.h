@@ -94,13 +94,21 @@ public:
   template <typename PredFn>
   const_iterator partitionIterator(PredFn Pred) const {
     // The first chunk whose last edit fails the predicate holds the point.
+    // Questions come mostly in text order: the chunk found last is tried
+    // before a binary search.
     size_t Lo = 0, Hi = Chunks.size();
-    while (Lo < Hi) {
-      size_t Mid = (Lo + Hi) / 2;
-      if (Pred(Chunks[Mid].edits.back()))
-        Lo = Mid + 1;
-      else
-        Hi = Mid;
+    if (LastChunk < Hi && !Pred(Chunks[LastChunk].edits.back()) &&
+        (LastChunk == 0 || Pred(Chunks[LastChunk - 1].edits.back()))) {
+      Lo = LastChunk;
+    } else {
+      while (Lo < Hi) {
+        size_t Mid = (Lo + Hi) / 2;
+        if (Pred(Chunks[Mid].edits.back()))
+          Lo = Mid + 1;
+        else
+          Hi = Mid;
+      }
+      LastChunk = Lo;
     }
     if (Lo == Chunks.size())
       return end();
@@ -177,6 +185,8 @@ private:
   /// The index of each chunk's first edit, and the size last.
   std::vector<size_t> Starts = {0};
   size_t Size = 0;
+  /// The chunk a search found last; a guess that each search checks.
+  mutable size_t LastChunk = 0;
 };
 
 } // namespace talvo::format
