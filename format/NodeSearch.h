@@ -67,6 +67,20 @@ std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node);
 /// follows the cursor.
 bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 
+/// Calls \p Call on the children of \p Node in order until it answers
+/// false. A cursor steps from child to child; asking for each by index
+/// walks the children from the first each time, which costs the square of
+/// their number over a long list.
+template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
+  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
+  if (ts_tree_cursor_goto_first_child(&Cursor))
+    do {
+      if (!Call(ts_tree_cursor_current_node(&Cursor)))
+        break;
+    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
+  ts_tree_cursor_delete(&Cursor);
+}
+
 /// Walks every node (named and anonymous) below and including \p Root in
 /// document order, calling \p Enter before a node's children and \p Leave
 /// after them.

@@ -124,19 +124,6 @@ bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
   return llvm::is_contained(Types, Type);
 }
 
-/// Calls \p Call on the children of \p Node in order until it answers
-/// false. A cursor steps from child to child; asking for each by index
-/// walks the children from the first each time.
-template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
-  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
-  if (ts_tree_cursor_goto_first_child(&Cursor))
-    do {
-      if (!Call(ts_tree_cursor_current_node(&Cursor)))
-        break;
-    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
-  ts_tree_cursor_delete(&Cursor);
-}
-
 /// The first child of one of the given types.
 std::optional<TSNode> findChild(TSNode Node,
                                 std::initializer_list<StringLiteral> Types) {
