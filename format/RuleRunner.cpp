@@ -7,6 +7,7 @@
 #include "cli/OptionTable.h"
 
 #include <atomic>
+#include <deque>
 
 using namespace llvm;
 
@@ -82,12 +83,16 @@ public:
       Unlisted = collect(Type, Leaf);
       return {Type, Unlisted};
     }
-    std::optional<SymbolRules> &Known = BySymbol[Symbol];
+    const SymbolRules *&Known = BySymbol[Symbol];
     if (!Known) {
       StringRef Type = getSymbolTypeName(Symbol);
-      Known = SymbolRules{Type, collect(Type, false), collect(Type, true)};
+      RuleGroup All = collect(Type, true);
+      size_t Inner = All.size() - Leaves.size();
+      Known = &Met.emplace_back(SymbolRules{
+          Type, std::vector<RuleVisitor *>(All.begin(), All.end()), Inner});
     }
-    return {Known->type, Leaf ? Known->leaf : Known->inner};
+    ArrayRef<RuleVisitor *> Rules = Known->rules;
+    return {Known->type, Leaf ? Rules : Rules.take_front(Known->inner)};
   }
 
   bool empty() const {
@@ -95,9 +100,12 @@ public:
   }
 
 private:
+  /// The rules of a leaf of the symbol; those of an inner node are the
+  /// first `inner` of them, as the rules of leaves come last.
   struct SymbolRules {
     StringRef type;
-    RuleGroup inner, leaf;
+    std::vector<RuleVisitor *> rules;
+    size_t inner;
   };
 
   RuleGroup collect(StringRef Type, bool Leaf) const {
@@ -113,7 +121,10 @@ private:
 
   StringMap<RuleGroup> ByType;
   RuleGroup Everything, Leaves;
-  std::vector<std::optional<SymbolRules>> BySymbol;
+  /// The rules of the symbols met, which are few of the grammar's, and
+  /// each symbol's among them (none: not met yet).
+  std::deque<SymbolRules> Met;
+  std::vector<const SymbolRules *> BySymbol;
   RuleGroup Unlisted;
 };
 
