@@ -90,6 +90,15 @@ void EditList::insert(size_t Index, TextEdit Edit) {
     --C;
     Pos = Chunks[C].edits.size();
   }
+  // An edit appended to a full last chunk starts a chunk of its own: edits
+  // come mostly in text order, and halving the full chunk would leave every
+  // chunk half empty.
+  if (Index >= Size && Chunks[C].edits.size() >= ChunkCapacity) {
+    Chunks.emplace_back();
+    Chunks.back().edits.reserve(ChunkCapacity + 1);
+    C = Chunks.size() - 1;
+    Pos = 0;
+  }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max(Target.maxEnd, Edit.end);
