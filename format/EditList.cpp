@@ -102,14 +102,16 @@ void EditList::insert(size_t Index, TextEdit Edit) {
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max(Target.maxEnd, Edit.end);
+  // A chunk that grows gets room for a full chunk at once: it grows by
+  // copying once, however many edits come.
+  if (Target.edits.size() == Target.edits.capacity())
+    Target.edits.reserve(ChunkCapacity + 1);
   Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
   ++Size;
   if (Target.edits.size() > ChunkCapacity) {
-    // Both halves get room for a full chunk: they never grow by copying,
-    // and a half keeps no room beyond that.
+    // The halves take no room beyond their edits: most are never inserted
+    // into again, and one that is gets room for a full chunk then.
     ChunkData Lower, Upper;
-    Lower.edits.reserve(ChunkCapacity + 1);
-    Upper.edits.reserve(ChunkCapacity + 1);
     auto Half = Target.edits.begin() + Target.edits.size() / 2;
     Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),
                        std::make_move_iterator(Half));
