@@ -385,7 +385,8 @@ public:
   Analyzer(TSNode Root, StringRef Text, const StyleConfig &Style,
            ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
-        Result(Result), Scratch(ts_tree_cursor_new(Root)) {
+        Result(Result), TreeHasError(ts_node_has_error(Root)),
+        Scratch(ts_tree_cursor_new(Root)) {
     // Lines as the written text counts them; the tree counts rows at "\n"
     // alone.
     LineStarts = findLineStarts(Text);
@@ -716,6 +717,10 @@ private:
   /// its hidden parts (a name made of a keyword pattern that the parse
   /// inserted, which has no text).
   void checkError(TSNode Node) {
+    // Errors and missing tokens count in the error cost of every node above
+    // them: a tree whose root has none has none anywhere.
+    if (!TreeHasError)
+      return;
     if (!ts_node_is_error(Node) && !ts_node_is_missing(Node) &&
         !(ts_node_child_count(Node) == 0 && ts_node_has_error(Node)))
       return;
@@ -851,6 +856,8 @@ private:
   std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
   SmallVector<StringRef, 4> DoLabels;
+  /// Some node of the tree is an error or a missing token.
+  bool TreeHasError;
   /// A cursor for searches among a node's siblings, kept for its memory.
   TSTreeCursor Scratch;
   uint64_t Depth = 0;
