@@ -10,7 +10,7 @@ namespace {
 /// A chunk is split in halves when it grows past this many edits; the cost
 /// of an insertion and of a chunk's scan grows with it, that of skipping
 /// chunks with their number.
-constexpr size_t ChunkCapacity = 128;
+constexpr size_t ChunkCapacity = 64;
 
 bool isBreak(char C) { return C == '\n' || C == '\r'; }
 
@@ -90,15 +90,27 @@ void EditList::insert(size_t Index, TextEdit Edit) {
     --C;
     Pos = Chunks[C].edits.size();
   }
+  // An edit appended to a full last chunk starts a chunk of its own: edits
+  // come mostly in text order, and halving the full chunk would leave every
+  // chunk half empty.
+  if (Index >= Size && Chunks[C].edits.size() >= ChunkCapacity) {
+    Chunks.emplace_back();
+    Chunks.back().edits.reserve(ChunkCapacity + 1);
+    C = Chunks.size() - 1;
+    Pos = 0;
+  }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max(Target.maxEnd, Edit.end);
+  // A chunk that grows gets room for a full chunk at once: it grows by
+  // copying once, however many edits come.
+  if (Target.edits.size() == Target.edits.capacity())
+    Target.edits.reserve(ChunkCapacity + 1);
   Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
   ++Size;
   if (Target.edits.size() > ChunkCapacity) {
-    // The halves take the room they need: most edits are added after the
-    // others, so that a lower half seldom grows again, and a half that does
-    // grows once to a full chunk.
+    // The halves take no room beyond their edits: most are never inserted
+    // into again, and one that is gets room for a full chunk then.
     ChunkData Lower, Upper;
     auto Half = Target.edits.begin() + Target.edits.size() / 2;
     Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),

@@ -80,28 +80,54 @@ public:
   size_t size() const { return Size; }
   bool empty() const { return Size == 0; }
   const TextEdit &operator[](size_t Index) const { return *at(Index); }
-  const_iterator begin() const { return at(0); }
-  const_iterator end() const { return at(Size); }
+  const_iterator begin() const { return const_iterator(this, 0, 0); }
+  const_iterator end() const {
+    return Chunks.empty() ? begin()
+                          : const_iterator(this, Chunks.size() - 1,
+                                           Chunks.back().edits.size());
+  }
   const_iterator at(size_t Index) const;
 
+  /// The first edit for which \p Pred fails, or end(); \p Pred holds for a
+  /// prefix of the list. The chunk is found by the last edit of each, and
+  /// the edit inside it.
+  template <typename PredFn>
+  const_iterator partitionIterator(PredFn Pred) const {
+    // The first chunk whose last edit fails the predicate holds the point.
+    // Questions come mostly in text order: the chunk found last is tried
+    // before a binary search.
+    size_t Lo = 0, Hi = Chunks.size();
+    if (LastChunk < Hi && !Pred(Chunks[LastChunk].edits.back()) &&
+        (LastChunk == 0 || Pred(Chunks[LastChunk - 1].edits.back()))) {
+      Lo = LastChunk;
+    } else {
+      while (Lo < Hi) {
+        size_t Mid = (Lo + Hi) / 2;
+        if (Pred(Chunks[Mid].edits.back()))
+          Lo = Mid + 1;
+        else
+          Hi = Mid;
+      }
+      LastChunk = Lo;
+    }
+    if (Lo == Chunks.size())
+      return end();
+    const std::vector<TextEdit> &Edits = Chunks[Lo].edits;
+    return const_iterator(
+        this, Lo,
+        std::partition_point(Edits.begin(), Edits.end(), Pred) -
+            Edits.begin());
+  }
   /// The number of leading edits for which \p Pred holds; \p Pred holds for
   /// a prefix of the list.
   template <typename PredFn> size_t partitionPoint(PredFn Pred) const {
-    // The first chunk whose last edit fails the predicate holds the point.
-    size_t Lo = 0, Hi = Chunks.size();
-    while (Lo < Hi) {
-      size_t Mid = (Lo + Hi) / 2;
-      if (Pred(Chunks[Mid].edits.back()))
-        Lo = Mid + 1;
-      else
-        Hi = Mid;
-    }
-    if (Lo == Chunks.size())
-      return Size;
-    const std::vector<TextEdit> &Edits = Chunks[Lo].edits;
-    return Starts[Lo] +
-           (std::partition_point(Edits.begin(), Edits.end(), Pred) -
-            Edits.begin());
+    const_iterator It = partitionIterator(Pred);
+    return It == end() ? Size : It.index();
+  }
+  /// The first edit that begins at or after \p Offset, or end().
+  const_iterator findFirstBeginningFrom(uint64_t Offset) const {
+    return partitionIterator(
+        [&](const TextEdit &E) { return E.begin < Offset; });
   }
   /// The number of edits that begin before \p Offset.
   size_t countBeginningBefore(uint64_t Offset) const {
@@ -159,6 +185,8 @@ private:
   /// The index of each chunk's first edit, and the size last.
   std::vector<size_t> Starts = {0};
   size_t Size = 0;
+  /// The chunk a search found last; a guess that each search checks.
+  mutable size_t LastChunk = 0;
 };
 
 } // namespace talvo::format

@@ -59,8 +59,18 @@ bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
       record(Begin, End, Rendered);
     return false;
   };
-  if (Editor.getStyle().ColumnLimit == 0 || Editor.hasPendingAlignment() ||
+  uint64_t Limit = Editor.getStyle().ColumnLimit;
+  if (Limit == 0 || Editor.hasPendingAlignment() ||
       Rendered.find_first_of("\r\n") != StringRef::npos)
+    return Plain();
+  // Text that ends within the limit, with room left for any wrapper's end
+  // reserve, is placed as it is: the wrapper would break nothing. Most
+  // edits are such, and the wrapper reads the line's indentation.
+  std::optional<uint32_t> Start = getEditedColumn(Editor, Begin);
+  if (!Start)
+    return Plain();
+  if (*Start + LineWrapper::MaxEndReserve <= Limit &&
+      Rendered.size() <= Limit - *Start + 1 - LineWrapper::MaxEndReserve)
     return Plain();
   // A comment is wrapped only where it starts its line.
   if ((Piece == PieceKind::Comment || Piece == PieceKind::CommentContinuation) &&

@@ -32,10 +32,10 @@ size_t countEditsBefore(const BaseEditor &Editor, uint64_t Offset) {
 template <typename Fn>
 void walkBackFrom(const BaseEditor &Editor, uint64_t Offset, Fn &&Call) {
   const EditList &Edits = Editor.edits();
-  size_t Count = countEditsBefore(Editor, Offset);
-  if (Count == 0)
+  EditList::const_iterator It = Edits.findFirstBeginningFrom(Offset);
+  if (It == Edits.begin())
     return;
-  for (EditList::const_iterator It = Edits.at(Count - 1);; --It) {
+  for (--It;; --It) {
     if (!Call(*It) || It == Edits.begin())
       return;
   }

@@ -51,27 +51,28 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   if (!Continuation && Analysis.preprocessorIndex.anyContains(Offset, Offset))
     return {0, LineStart};
 
-  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
-  TSNode Node = findNodeAt(Offset);
-  // A directive that starts its fixed-form line stays in column 1, where
-  // its sentinel must stand.
-  if (Fixed && getNodeType(Node) == "comment" &&
-      Text.slice(LineStart, Text.size()).ltrim(" \t").data() ==
-          Text.data() + LineStart) {
-    auto [Begin, End] = getNodeByteRange(Node);
-    if (matchCommentDirective(Text.slice(Begin, End),
-                              Style.CommentDirectivePrefixes,
-                              /*FreeForm=*/true,
-                              Style.DisabledDirectivePrefixes))
-      return {0, LineStart};
-  }
-  if (Fixed && getNodeType(Node) == "comment" &&
-      ts_node_start_point(Node).column == 0 &&
-      Style.IndentExceptions.Comments != CommentIndentation::Indent)
-    return {0, LineStart};
-
+  // Only a fixed-form line asks what stands at the offset: its comments
+  // and labels have columns of their own.
   bool LabelLine = false;
-  if (Fixed) {
+  if (Style.Language == StyleLanguage::FortranFixedForm) {
+    TSNode Node = findNodeAt(Offset);
+    // A directive that starts its fixed-form line stays in column 1, where
+    // its sentinel must stand.
+    if (getNodeType(Node) == "comment" &&
+        Text.slice(LineStart, Text.size()).ltrim(" \t").data() ==
+            Text.data() + LineStart) {
+      auto [Begin, End] = getNodeByteRange(Node);
+      if (matchCommentDirective(Text.slice(Begin, End),
+                                Style.CommentDirectivePrefixes,
+                                /*FreeForm=*/true,
+                                Style.DisabledDirectivePrefixes))
+        return {0, LineStart};
+    }
+    if (getNodeType(Node) == "comment" &&
+        ts_node_start_point(Node).column == 0 &&
+        Style.IndentExceptions.Comments != CommentIndentation::Indent)
+      return {0, LineStart};
+
     auto [Begin, End] = getNodeByteRange(Node);
     LabelLine = isLabelInLabelField(Node) ||
                 (getNodeType(Node) == "&" && End > Begin &&

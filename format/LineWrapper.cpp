@@ -5,6 +5,7 @@
 #include "format/EditedText.h"
 #include "format/RuleContext.h"
 
+#include <cassert>
 #include <limits>
 
 using namespace llvm;
@@ -95,19 +96,20 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
   if (Column) {
     W.indentWidth = *Column - 1;
     W.skipContinuationIndent = true;
+  } else if (Style.Language == StyleLanguage::FortranFixedForm &&
+             Style.IndentSize &&
+             (Piece == PieceKind::Code || Piece == PieceKind::String)) {
+    // A fixed-form continuation line gets the indentation the indentation
+    // rule gives it on the next run: that of its nesting depth, whatever
+    // the line it continues has.
+    W.indentWidth = computeIndentationWidth(
+        Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
+    W.skipContinuationIndent = true;
+    W.indentIsContinuation = true;
   } else {
     EditedLineIndentation Indent = getEditedLineIndentation(Editor, Offset);
     W.indentWidth = Indent.indentation;
     W.skipContinuationIndent = Indent.continued;
-    // A fixed-form continuation line gets the indentation the indentation
-    // rule gives it on the next run: that of its nesting depth.
-    if (Style.Language == StyleLanguage::FortranFixedForm && Style.IndentSize &&
-        (Piece == PieceKind::Code || Piece == PieceKind::String)) {
-      W.indentWidth = computeIndentationWidth(
-          Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
-      W.skipContinuationIndent = true;
-      W.indentIsContinuation = true;
-    }
   }
   switch (Piece) {
   case PieceKind::Code:
@@ -199,6 +201,7 @@ uint64_t LineWrapper::endReserve() const {
   uint64_t R = continuationMarker(false).size();
   if (kind == LineWrapperKind::String)
     R += stringCloser(false).size();
+  assert(R <= MaxEndReserve && "the end reserve passes its bound");
   return R;
 }
 

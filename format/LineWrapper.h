@@ -54,7 +54,13 @@ public:
   std::string continuationMarker(bool AtStart) const;
   std::string stringCloser(bool AtStart) const;
   std::string continuationPrefix(bool AtStart) const;
+  /// The columns kept free at the end of a line for what a break puts
+  /// there: its continuation marker, and for a string the closing quote and
+  /// concatenation operator.
   uint64_t endReserve() const;
+  /// The greatest end reserve of any wrapper: " &" after a string's closing
+  /// quote and " //".
+  static constexpr uint64_t MaxEndReserve = 6;
   uint64_t availableWidth(bool IgnoreReserve) const;
   uint64_t continuationWidth(bool IgnoreReserve) const;
 

@@ -1,7 +1,10 @@
 #include "format/NodeSearch.h"
 
+#include "format/SyntaxTreeWalk.h"
+
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/ErrorHandling.h"
 
 #include <vector>
@@ -74,11 +77,8 @@ TSFieldId getFieldId(llvm::StringRef Name) {
                                        Name.size());
 }
 
-std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
-  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
-  if (End < Begin)
-    llvm::report_fatal_error("syntax node ends before it starts");
-  return {Begin, End};
+void reportNodeEndsBeforeStart() {
+  llvm::report_fatal_error("syntax node ends before it starts");
 }
 
 namespace {
@@ -168,32 +168,31 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {
   return true;
 }
 
-void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
-              llvm::function_ref<void(TSNode)> Leave) {
-  walkTreeWithCursor(
-      Root, [&](TSNode Node, const TSTreeCursor &) { Enter(Node); }, Leave);
+void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+                  llvm::function_ref<void()> Leave) {
+  struct Calls {
+    llvm::function_ref<void(TSNode)> enter;
+    llvm::function_ref<void()> leave;
+  } Both{Enter, Leave};
+  TalvoTreeWalker Walker{
+      &Both,
+      [](void *Payload, TSNode Node) {
+        static_cast<Calls *>(Payload)->enter(Node);
+      },
+      [](void *Payload) { static_cast<Calls *>(Payload)->leave(); }};
+  talvo_walk_syntax_tree(Root, &Walker);
 }
 
-void walkTreeWithCursor(
-    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
-    llvm::function_ref<void(TSNode)> Leave) {
-  TSTreeCursor Cursor = ts_tree_cursor_new(Root);
-  while (true) {
-    TSNode Node = ts_tree_cursor_current_node(&Cursor);
-    Enter(Node, Cursor);
-    if (ts_tree_cursor_goto_first_child(&Cursor))
-      continue;
-    // Leave the node and every ancestor whose last child it closes.
-    while (true) {
-      Leave(ts_tree_cursor_current_node(&Cursor));
-      if (ts_tree_cursor_goto_next_sibling(&Cursor))
-        break;
-      if (!ts_tree_cursor_goto_parent(&Cursor)) {
-        ts_tree_cursor_delete(&Cursor);
-        return;
-      }
-    }
-  }
+void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+              llvm::function_ref<void(TSNode)> Leave) {
+  llvm::SmallVector<TSNode, 32> Open;
+  walkOpenTree(
+      Root,
+      [&](TSNode Node) {
+        Open.push_back(Node);
+        Enter(Node);
+      },
+      [&] { Leave(Open.pop_back_val()); });
 }
 
 bool hasKindPrefix(TSNode Node) {

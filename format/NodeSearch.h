@@ -37,8 +37,18 @@ inline bool isLiteralNodeType(llvm::StringRef Type) {
          Type == "complex_literal" || Type == "boolean_literal";
 }
 
-/// {start byte, end byte}; an end before the start is a broken tree.
-std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node);
+/// Ends the process: a syntax node that ends before it starts is a broken
+/// tree.
+[[noreturn]] void reportNodeEndsBeforeStart();
+
+/// {start byte, end byte}; an end before the start is a broken tree. Inline,
+/// as the rules ask it of most nodes.
+inline std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
+  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
+  if (End < Begin)
+    reportNodeEndsBeforeStart();
+  return {Begin, End};
+}
 
 /// The leaf that ends the text before \p Node, and the one that begins the
 /// text after it. The non-whitespace searches pass over "whitespace" nodes
@@ -57,16 +67,29 @@ std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node);
 /// follows the cursor.
 bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 
+/// Calls \p Call on the children of \p Node in order until it answers
+/// false. A cursor steps from child to child; asking for each by index
+/// walks the children from the first each time, which costs the square of
+/// their number over a long list.
+template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
+  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
+  if (ts_tree_cursor_goto_first_child(&Cursor))
+    do {
+      if (!Call(ts_tree_cursor_current_node(&Cursor)))
+        break;
+    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
+  ts_tree_cursor_delete(&Cursor);
+}
+
 /// Walks every node (named and anonymous) below and including \p Root in
 /// document order, calling \p Enter before a node's children and \p Leave
 /// after them.
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
               llvm::function_ref<void(TSNode)> Leave);
-/// As walkTree, \p Enter also given the walk's cursor, which stands on the
-/// node.
-void walkTreeWithCursor(
-    TSNode Root, llvm::function_ref<void(TSNode, const TSTreeCursor &)> Enter,
-    llvm::function_ref<void(TSNode)> Leave);
+/// As walkTree, for a caller that keeps the nodes it entered and has not
+/// left: \p Leave leaves the last of them.
+void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+                  llvm::function_ref<void()> Leave);
 
 } // namespace talvo::format
 

@@ -89,6 +89,10 @@ findEnclosingNonParenthesizedType(ArrayRef<StringRef> AncestorTypes) {
   return AncestorTypes[AncestorTypes.size() - 2];
 }
 
+bool mayHaveOperatorClass(StringRef Op) {
+  return !Op.empty() && StringRef(",()=+-*/:u<>!\\").contains(Op.front());
+}
+
 std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
                                                    StringRef Enclosing,
                                                    const AncestorPath &Ancestors) {

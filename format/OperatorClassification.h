@@ -63,6 +63,10 @@ struct AncestorPath {
 std::optional<llvm::StringRef>
 findEnclosingNonParenthesizedType(llvm::ArrayRef<llvm::StringRef> AncestorTypes);
 
+/// Tokens of \p OperatorType may have a class in some context; false when
+/// `classifyOperatorClass` answers none whatever the context.
+bool mayHaveOperatorClass(llvm::StringRef OperatorType);
+
 /// The class of a token; none when the token is left alone.
 std::optional<OperatorClass>
 classifyOperatorClass(llvm::StringRef OperatorType,

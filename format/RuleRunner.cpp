@@ -7,6 +7,7 @@
 #include "cli/OptionTable.h"
 
 #include <atomic>
+#include <deque>
 
 using namespace llvm;
 
@@ -53,15 +54,14 @@ bool passesSyntaxErrorGate(Editor &TheEditor,
 
 /// The rules subscribed to one node type, and to the pseudo types. Node
 /// types are compared by name; the rules of each grammar symbol are looked
-/// up by name once and kept by symbol number.
+/// up by name once and kept by symbol number, in the order they are called.
 class DispatchTable {
 public:
-  using RuleGroup = SmallVector<RuleVisitor *, 6>;
+  using RuleGroup = SmallVector<RuleVisitor *, 8>;
 
   DispatchTable(ArrayRef<RuleVisitor *> Rules, const StyleConfig &Style,
                 const TSLanguage *Language)
-      : Language(Language), BySymbol(ts_language_symbol_count(Language)),
-        Resolved(BySymbol.size(), false) {
+      : BySymbol(ts_language_symbol_count(Language)) {
     for (RuleVisitor *Rule : Rules)
       for (StringRef Type : Rule->getNodeTypes(Style)) {
         if (Type == EverythingNodeType)
@@ -73,18 +73,26 @@ public:
       }
   }
 
-  /// Calls \p Call on the rules of a node of grammar symbol \p Symbol and
-  /// type \p Type.
-  template <typename Fn>
-  void forEach(TSSymbol Symbol, StringRef Type, bool Leaf, Fn &&Call) {
-    if (const RuleGroup *Group = lookUp(Symbol, Type))
-      for (RuleVisitor *Rule : *Group)
-        Call(*Rule);
-    for (RuleVisitor *Rule : Everything)
-      Call(*Rule);
-    if (Leaf)
-      for (RuleVisitor *Rule : Leaves)
-        Call(*Rule);
+  /// The type name of grammar symbol \p Symbol, and the rules to call on
+  /// its nodes: those of the type, those of every node, and those of the
+  /// leaves for a leaf (\p Leaf).
+  std::pair<StringRef, ArrayRef<RuleVisitor *>> lookUp(TSSymbol Symbol,
+                                                       bool Leaf) {
+    if (Symbol >= BySymbol.size()) {
+      StringRef Type = getSymbolTypeName(Symbol);
+      Unlisted = collect(Type, Leaf);
+      return {Type, Unlisted};
+    }
+    const SymbolRules *&Known = BySymbol[Symbol];
+    if (!Known) {
+      StringRef Type = getSymbolTypeName(Symbol);
+      RuleGroup All = collect(Type, true);
+      size_t Inner = All.size() - Leaves.size();
+      Known = &Met.emplace_back(SymbolRules{
+          Type, std::vector<RuleVisitor *>(All.begin(), All.end()), Inner});
+    }
+    ArrayRef<RuleVisitor *> Rules = Known->rules;
+    return {Known->type, Leaf ? Rules : Rules.take_front(Known->inner)};
   }
 
   bool empty() const {
@@ -92,26 +100,32 @@ public:
   }
 
 private:
-  const RuleGroup *lookUp(TSSymbol Symbol, StringRef Type) {
-    if (Symbol >= BySymbol.size())
-      return findByName(Type);
-    if (!Resolved[Symbol]) {
-      BySymbol[Symbol] = findByName(ts_language_symbol_name(Language, Symbol));
-      Resolved[Symbol] = true;
-    }
-    return BySymbol[Symbol];
-  }
+  /// The rules of a leaf of the symbol; those of an inner node are the
+  /// first `inner` of them, as the rules of leaves come last.
+  struct SymbolRules {
+    StringRef type;
+    std::vector<RuleVisitor *> rules;
+    size_t inner;
+  };
 
-  const RuleGroup *findByName(StringRef Type) const {
+  RuleGroup collect(StringRef Type, bool Leaf) const {
+    RuleGroup Group;
     auto It = ByType.find(Type);
-    return It == ByType.end() ? nullptr : &It->second;
+    if (It != ByType.end())
+      Group.append(It->second.begin(), It->second.end());
+    Group.append(Everything.begin(), Everything.end());
+    if (Leaf)
+      Group.append(Leaves.begin(), Leaves.end());
+    return Group;
   }
 
-  const TSLanguage *Language;
   StringMap<RuleGroup> ByType;
   RuleGroup Everything, Leaves;
-  std::vector<const RuleGroup *> BySymbol;
-  std::vector<bool> Resolved;
+  /// The rules of the symbols met, which are few of the grammar's, and
+  /// each symbol's among them (none: not met yet).
+  std::deque<SymbolRules> Met;
+  std::vector<const SymbolRules *> BySymbol;
+  RuleGroup Unlisted;
 };
 
 } // namespace
@@ -151,31 +165,32 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     auto Leave = [&] {
       auto [Symbol, Leaf] = Open.pop_back_val();
       TSNode Node = Context.ancestors.pop_back_val();
-      StringRef Type = Context.ancestorTypes.pop_back_val();
+      Context.ancestorTypes.pop_back();
       if (!InScope(Node))
         return;
+      auto [Type, Group] = Dispatch.lookUp(Symbol, Leaf);
       Context.nodeType = Type;
-      Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
-        if (Rule.skipping && Rule.skipDepth > 0) {
-          --Rule.skipDepth;
-          return;
+      for (RuleVisitor *Rule : Group) {
+        if (Rule->skipping && Rule->skipDepth > 0) {
+          --Rule->skipDepth;
+          continue;
         }
-        Rule.skipping = false;
-        Rule.leave(Node, Context);
-      });
+        Rule->skipping = false;
+        Rule->leave(Node, Context);
+      }
     };
     auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
       while (Open.size() > Depth)
         Leave();
-      StringRef Type = getSymbolTypeName(Symbol);
+      auto [Type, Group] = Dispatch.lookUp(Symbol, Leaf);
       Context.nodeType = Type;
       if (InScope(Node))
-        Dispatch.forEach(Symbol, Type, Leaf, [&](RuleVisitor &Rule) {
-          if (Rule.skipping)
-            ++Rule.skipDepth;
+        for (RuleVisitor *Rule : Group) {
+          if (Rule->skipping)
+            ++Rule->skipDepth;
           else
-            Rule.enter(Node, Context);
-        });
+            Rule->enter(Node, Context);
+        }
       Context.ancestors.push_back(Node);
       Context.ancestorTypes.push_back(Type);
       Open.push_back({Symbol, Leaf});

@@ -38,6 +38,21 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
          llvm::none_of(excludedRanges, Contains);
 }
 
+/// Every line of \p Text is blank or a comment; a lone carriage return also
+/// ends a line. The first line of code ends the scan: a gap that ends inside
+/// a unit (after an interface block, say) holds the rest of that unit.
+static bool holdsOnlyBlankOrCommentLines(StringRef Text) {
+  while (true) {
+    size_t End = Text.find_first_of("\r\n");
+    StringRef Line = Text.take_front(End).trim(" \t\n\v\f\r");
+    if (!Line.empty() && !Line.starts_with("!"))
+      return false;
+    if (End == StringRef::npos)
+      return true;
+    Text = Text.drop_front(End + 1);
+  }
+}
+
 bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
   // The units come in document order, so their begins ascend: a gap that
   // ends before the offset is passed over by a binary search, and past the
@@ -54,18 +69,7 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
       break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
-    SmallVector<StringRef, 8> Lines;
-    text.slice(Begin, End).split(Lines, '\n');
-    bool OnlyBlankOrComment = llvm::all_of(Lines, [](StringRef Line) {
-      // A lone carriage return also ends a line.
-      SmallVector<StringRef, 2> Parts;
-      Line.split(Parts, '\r');
-      return llvm::all_of(Parts, [](StringRef Part) {
-        Part = Part.trim(" \t\n\v\f\r");
-        return Part.empty() || Part.starts_with("!");
-      });
-    });
-    if (OnlyBlankOrComment)
+    if (holdsOnlyBlankOrCommentLines(text.slice(Begin, End)))
       return true;
   }
   return false;
@@ -118,19 +122,6 @@ namespace {
 
 bool isOneOf(StringRef Type, std::initializer_list<StringLiteral> Types) {
   return llvm::is_contained(Types, Type);
-}
-
-/// Calls \p Call on the children of \p Node in order until it answers
-/// false. A cursor steps from child to child; asking for each by index
-/// walks the children from the first each time.
-template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
-  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
-  if (ts_tree_cursor_goto_first_child(&Cursor))
-    do {
-      if (!Call(ts_tree_cursor_current_node(&Cursor)))
-        break;
-    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
-  ts_tree_cursor_delete(&Cursor);
 }
 
 /// The first child of one of the given types.
@@ -215,42 +206,44 @@ IndentType classifyIndentType(StringRef Type) {
 }
 
 /// The first sibling after \p Node that is not whitespace, found by
-/// stepping a copy of the walk's cursor \p Cursor, which stands on the node,
-/// instead of scanning the parent's children from the first. The tree's own
-/// search passes over siblings that end no later than the node (or the
-/// blanks) before them: on meeting such an empty node, the tree is asked.
-std::optional<TSNode> findNextSolidSibling(TSNode Node,
-                                           const TSTreeCursor &Cursor) {
+/// stepping the cursor \p Scratch from the node, instead of scanning the
+/// parent's children from the first. The cursor is reset to \p Parent, the
+/// node's parent, and descends to the node by its start, passing over the
+/// hidden nodes of the parent's repetitions. The tree's own search passes
+/// over siblings that end no later than the node (or the blanks) before
+/// them: on meeting such an empty node, or when the descent misses the node,
+/// the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
+                                           TSTreeCursor &Scratch) {
   uint32_t Threshold = ts_node_end_byte(Node);
-  if (Threshold <= ts_node_start_byte(Node))
+  uint32_t Start = ts_node_start_byte(Node);
+  if (Threshold <= Start || ts_node_is_null(Parent))
     return findNextNonWhitespaceSibling(Node);
-  TSTreeCursor Copy = ts_tree_cursor_copy(&Cursor);
-  std::optional<TSNode> Found;
-  bool Exact = true;
-  while (ts_tree_cursor_goto_next_sibling(&Copy)) {
-    TSNode Sibling = ts_tree_cursor_current_node(&Copy);
+  ts_tree_cursor_reset(&Scratch, Parent);
+  if (ts_tree_cursor_goto_first_child_for_byte(&Scratch, Start) < 0)
+    return findNextNonWhitespaceSibling(Node);
+  while (!ts_node_eq(ts_tree_cursor_current_node(&Scratch), Node))
+    if (ts_node_start_byte(ts_tree_cursor_current_node(&Scratch)) > Start ||
+        !ts_tree_cursor_goto_next_sibling(&Scratch))
+      return findNextNonWhitespaceSibling(Node);
+  while (ts_tree_cursor_goto_next_sibling(&Scratch)) {
+    TSNode Sibling = ts_tree_cursor_current_node(&Scratch);
     uint32_t End = ts_node_end_byte(Sibling);
-    if (End <= Threshold) {
-      Exact = false;
-      break;
-    }
-    if (getNodeType(Sibling) != "whitespace") {
-      Found = Sibling;
-      break;
-    }
+    if (End <= Threshold)
+      return findNextNonWhitespaceSibling(Node);
+    if (getNodeType(Sibling) != "whitespace")
+      return Sibling;
     Threshold = End;
   }
-  ts_tree_cursor_delete(&Copy);
-  if (!Exact)
-    return findNextNonWhitespaceSibling(Node);
-  return Found;
+  return std::nullopt;
 }
 
 /// \p LabelBefore: a statement label may stand among the nodes of the
-/// parent before \p Node. \p Cursor: the walk's, on \p Node.
+/// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
+/// cursor to search its children with.
 IndentAction classifyIndentation(TSNode Node, IndentType Kind,
                                  const StyleConfig &Style, bool LabelBefore,
-                                 const TSTreeCursor &Cursor) {
+                                 TSNode Parent, TSTreeCursor &Scratch) {
   using A = IndentAction;
   using T = IndentType;
   ContainsIndentation Contains = Style.IndentExceptions.Contains;
@@ -282,7 +275,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::EndDoLabel:
     return A::CloseDoLabels;
   case T::StatementLabel: {
-    std::optional<TSNode> Next = findNextSolidSibling(Node, Cursor);
+    std::optional<TSNode> Next = findNextSolidSibling(Node, Parent, Scratch);
     if (Next && isOneOf(getNodeType(*Next),
                         {"end_do_loop_statement", "end_if_statement",
                          "end_select_statement"}))
@@ -324,25 +317,88 @@ bool isNameType(StringRef Type) {
                         "block_label", "implicit_range_letter"});
 }
 
+/// What the analysis checks on a leaf.
+enum class LeafRole : uint8_t { None, Continuation, DirectiveWord };
+
+/// What the analysis visits a node for; the types are exclusive.
+enum class VisitRole : uint8_t {
+  None,
+  Whitespace,
+  MacroDefinition,
+  Call,
+  PreprocessorConstruct,
+  Name,
+  StatementLabel
+};
+
+/// The region of the text a node makes.
+enum class RegionRole : uint8_t { None, Comment, ProgramUnit, Hollerith };
+
+/// Everything the walk asks of a node's type, answered once per symbol
+/// instead of comparing the type's name with each one on every node.
+struct NodeRoles {
+  LeafRole leaf = LeafRole::None;
+  VisitRole visit = VisitRole::None;
+  RegionRole region = RegionRole::None;
+  IndentType indent = IndentType::None;
+  /// The type may be that of an operator whose blanks the spacing keeps.
+  bool mayBeOperator = false;
+};
+
+NodeRoles classifyNodeRoles(StringRef Type) {
+  NodeRoles Roles;
+  if (Type == "&")
+    Roles.leaf = LeafRole::Continuation;
+  else if (Type.starts_with("#") || Type == "preproc_directive")
+    Roles.leaf = LeafRole::DirectiveWord;
+  using V = VisitRole;
+  if (Type == "whitespace")
+    Roles.visit = V::Whitespace;
+  else if (Type == "preproc_function_def")
+    Roles.visit = V::MacroDefinition;
+  else if (Type == "call_expression")
+    Roles.visit = V::Call;
+  else if (Type.starts_with("preproc_"))
+    Roles.visit = V::PreprocessorConstruct;
+  else if (isNameType(Type))
+    Roles.visit = V::Name;
+  else if (Type == "statement_label")
+    Roles.visit = V::StatementLabel;
+  if (Type == "comment")
+    Roles.region = RegionRole::Comment;
+  else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
+                          "program", "interface"}))
+    Roles.region = RegionRole::ProgramUnit;
+  else if (Type == "hollerith_constant")
+    Roles.region = RegionRole::Hollerith;
+  Roles.indent = classifyIndentType(Type);
+  Roles.mayBeOperator = mayHaveOperatorClass(Type);
+  return Roles;
+}
+
 /// The largest text whose nodes the analysis records for the rules' walk.
 constexpr uint64_t MaxRecordedTextBytes = 512 * 1024;
 
 class Analyzer {
 public:
-  Analyzer(StringRef Text, const StyleConfig &Style,
+  /// \p Root: the root of the tree walked.
+  Analyzer(TSNode Root, StringRef Text, const StyleConfig &Style,
            ArrayRef<uint64_t> ConvertedComments, SyntaxTreeAnalysis &Result)
       : Text(Text), Style(Style), ConvertedComments(ConvertedComments),
-        Result(Result) {
+        Result(Result), TreeHasError(ts_node_has_error(Root)),
+        Scratch(ts_tree_cursor_new(Root)) {
     // Lines as the written text counts them; the tree counts rows at "\n"
     // alone.
     LineStarts = findLineStarts(Text);
   }
+  Analyzer(const Analyzer &) = delete;
+  Analyzer &operator=(const Analyzer &) = delete;
+  ~Analyzer() { ts_tree_cursor_delete(&Scratch); }
 
   /// Whether the nodes are kept for the rules' walk.
   bool RecordNodes = true;
 
-  /// \p Cursor: the walk's, standing on \p Node.
-  void enter(TSNode Node, const TSTreeCursor &Cursor) {
+  void enter(TSNode Node) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
     if (Result.syntaxErrors.empty() && RecordNodes)
@@ -350,11 +406,12 @@ public:
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     else if (!Result.nodes.empty())
       Result.nodes = {};
+    const NodeRoles &Roles = rolesOf(Symbol, Type);
     if (Leaf) {
       checkError(Node);
-      if (Type == "&")
+      if (Roles.leaf == LeafRole::Continuation)
         checkContinuation(Node);
-      else if (Type.starts_with("#") || Type == "preproc_directive")
+      else if (Roles.leaf == LeafRole::DirectiveWord)
         checkDirectiveLine(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
@@ -363,30 +420,47 @@ public:
         PendingWhitespace.reset();
       }
     }
-    if (Type == "whitespace")
+    switch (Roles.visit) {
+    case VisitRole::None:
+      break;
+    case VisitRole::Whitespace:
       classifyWhitespace(Node);
-    else if (Type == "preproc_function_def")
+      break;
+    case VisitRole::MacroDefinition:
       recordMacroDefinition(Node);
-    else if (Type == "call_expression")
+      break;
+    case VisitRole::Call:
       visitCall(Node);
-    else if (Type.starts_with("preproc_"))
+      break;
+    case VisitRole::PreprocessorConstruct:
       visitPreprocessorConstruct(Node);
-    else if (isNameType(Type))
+      break;
+    case VisitRole::Name:
       visitName(Node);
-    else if (Type == "statement_label" && ts_node_is_named(Node))
-      checkLabel(Node);
-    if (Type == "comment") {
+      break;
+    case VisitRole::StatementLabel:
+      if (ts_node_is_named(Node))
+        checkLabel(Node);
+      break;
+    }
+    switch (Roles.region) {
+    case RegionRole::None:
+      break;
+    case RegionRole::Comment:
       visitComment(Node);
-    } else if (isOneOf(Type, {"subroutine", "function", "module_procedure",
-                              "program", "interface"})) {
+      break;
+    case RegionRole::ProgramUnit:
       if (ts_node_child_count(Node) > 0)
         Result.programUnitRanges.push_back(range(Node));
-    } else if (Type == "hollerith_constant") {
+      break;
+    case RegionRole::Hollerith:
       Result.hollerithRanges.push_back(range(Node));
+      break;
     }
-    recordOperatorSpaces(Node, Type);
-    IndentType Kind = indentTypeOf(Symbol, Type);
-    recordDepth(Node, Type, Kind, Cursor);
+    if (Roles.mayBeOperator)
+      recordOperatorSpaces(Node, Type);
+    IndentType Kind = Roles.indent;
+    recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     Ancestors.push_back(Node);
@@ -396,8 +470,9 @@ public:
       PreviousLeaf = Node;
   }
 
-  void leave(TSNode Node) {
-    Ancestors.pop_back();
+  /// Leaves the last node entered that is not left yet.
+  void leave() {
+    TSNode Node = Ancestors.pop_back_val();
     AncestorTypes.pop_back();
     LabelsAtEntry.pop_back();
     if (ts_node_child_count(Node) != 0)
@@ -417,8 +492,19 @@ private:
     return {Begin, End};
   }
 
+  /// The walk asks about offsets near the one it asked about last: the line
+  /// found last, or the next one, is tried before a binary search.
   size_t lineOf(uint64_t Offset) const {
-    return llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
+    auto Holds = [&](size_t Line) {
+      return LineStarts[Line] <= Offset &&
+             (Line + 1 == LineStarts.size() || Offset < LineStarts[Line + 1]);
+    };
+    if (Holds(LastLine))
+      return LastLine;
+    if (LastLine + 1 < LineStarts.size() && Holds(LastLine + 1))
+      return ++LastLine;
+    LastLine = llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
+    return LastLine;
   }
   uint64_t columnOf(uint64_t Offset) const {
     return Offset - LineStarts[lineOf(Offset)];
@@ -523,16 +609,19 @@ private:
     });
   }
 
-  /// The indentation meaning of a type, found by name once per symbol.
-  IndentType indentTypeOf(TSSymbol Symbol, StringRef Type) {
-    constexpr uint8_t Unknown = 0xff;
-    if (Symbol >= 0x8000)
-      return classifyIndentType(Type);
-    if (Symbol >= IndentTypes.size())
-      IndentTypes.resize(Symbol + 1, Unknown);
-    if (IndentTypes[Symbol] == Unknown)
-      IndentTypes[Symbol] = static_cast<uint8_t>(classifyIndentType(Type));
-    return static_cast<IndentType>(IndentTypes[Symbol]);
+  /// What the walk does with the nodes of a type, found by name once per
+  /// symbol.
+  const NodeRoles &rolesOf(TSSymbol Symbol, StringRef Type) {
+    if (Symbol >= 0x8000) {
+      Unlisted = classifyNodeRoles(Type);
+      return Unlisted;
+    }
+    if (Symbol >= Roles.size())
+      Roles.resize(Symbol + 1);
+    std::optional<NodeRoles> &Known = Roles[Symbol];
+    if (!Known)
+      Known = classifyNodeRoles(Type);
+    return *Known;
   }
 
   void recordOperatorSpaces(TSNode Node, StringRef Type) {
@@ -551,14 +640,15 @@ private:
       Result.operatorSpaceOffsets.push_back(End);
   }
 
-  void recordDepth(TSNode Node, StringRef Type, IndentType Kind,
-                   const TSTreeCursor &Cursor) {
+  void recordDepth(TSNode Node, StringRef Type, IndentType Kind) {
     // The previous sibling is a node of the parent entered before this one:
     // without a label entered since the parent, it is none.
     bool LabelBefore =
         LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
     IndentAction Action =
-        classifyIndentation(Node, Kind, Style, LabelBefore, Cursor);
+        classifyIndentation(Node, Kind, Style, LabelBefore,
+                            Ancestors.empty() ? TSNode{} : Ancestors.back(),
+                            Scratch);
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")
@@ -627,6 +717,10 @@ private:
   /// its hidden parts (a name made of a keyword pattern that the parse
   /// inserted, which has no text).
   void checkError(TSNode Node) {
+    // Errors and missing tokens count in the error cost of every node above
+    // them: a tree whose root has none has none anywhere.
+    if (!TreeHasError)
+      return;
     if (!ts_node_is_error(Node) && !ts_node_is_missing(Node) &&
         !(ts_node_child_count(Node) == 0 && ts_node_has_error(Node)))
       return;
@@ -726,14 +820,18 @@ private:
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::vector<uint64_t> LineStarts;
+  /// The line `lineOf` found last.
+  mutable size_t LastLine = 0;
   /// The types of `Ancestors`.
   SmallVector<StringRef, 20> AncestorTypes;
   /// The statement labels entered so far, and their number when each of
   /// `Ancestors` was entered.
   uint64_t LabelsSeen = 0;
   SmallVector<uint64_t, 20> LabelsAtEntry;
-  /// The `IndentType` of each symbol met, by symbol.
-  std::vector<uint8_t> IndentTypes;
+  /// The roles of each symbol met, by symbol, and of the last node of a
+  /// symbol outside the table.
+  std::vector<std::optional<NodeRoles>> Roles;
+  NodeRoles Unlisted;
   std::optional<TSNode> PreviousLeaf;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
@@ -741,6 +839,10 @@ private:
   std::optional<TSNode> PendingWhitespace;
   llvm::StringSet<> FunctionMacros;
   SmallVector<StringRef, 4> DoLabels;
+  /// Some node of the tree is an error or a missing token.
+  bool TreeHasError;
+  /// A cursor for searches among a node's siblings, kept for its memory.
+  TSTreeCursor Scratch;
   uint64_t Depth = 0;
 };
 
@@ -777,15 +879,15 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   SyntaxTreeAnalysis Result;
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
-  Analyzer Walk(Text, Style, ConvertedComments, Result);
+  Analyzer Walk(ts_tree_root_node(Tree), Text, Style, ConvertedComments,
+                Result);
   // A record per node adds a fourth to the memory of the tree, which holds
   // about 50 bytes per byte of text: the rules walk a large file's tree
   // again instead.
   Walk.RecordNodes = Text.size() <= MaxRecordedTextBytes;
-  walkTreeWithCursor(
-      ts_tree_root_node(Tree),
-      [&](TSNode Node, const TSTreeCursor &Cursor) { Walk.enter(Node, Cursor); },
-      [&](TSNode Node) { Walk.leave(Node); });
+  walkOpenTree(
+      ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
+      [&] { Walk.leave(); });
   Walk.finish();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.

@@ -28,18 +28,19 @@ public:
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     std::optional<TSNode> First;
-    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-      TSNode Child = ts_node_child(Node, I);
+    bool Refused = false;
+    forEachChild(Node, [&](TSNode Child) {
       StringRef Type = getNodeType(Child);
-      if (Type == "::")
-        return;
       // An old-style initialiser ("integer x /1/") does not allow "::".
-      if (Type == "data_declarator")
-        return;
+      if (Type == "::" || Type == "data_declarator") {
+        Refused = true;
+        return false;
+      }
       if (!First && isDeclaratorType(Type))
         First = Child;
-    }
-    if (!First)
+      return true;
+    });
+    if (Refused || !First)
       return;
     uint64_t Start = getNodeByteRange(*First).first;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,

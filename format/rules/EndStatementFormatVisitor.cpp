@@ -185,11 +185,14 @@ private:
                           RuleContext &Context, Phase When) {
     TSNode Construct =
         Context.ancestors.empty() ? Node : Context.ancestors.back();
-    for (uint32_t I = 0, N = ts_node_child_count(Construct); I < N; ++I) {
-      TSNode Opening = ts_node_child(Construct, I);
-      if (!isOpeningStatementType(getNodeType(Opening)))
-        continue;
-      TSNode Name = ts_node_child_by_field_name(Opening, "name", 4);
+    std::optional<TSNode> Opening;
+    forEachChild(Construct, [&](TSNode Child) {
+      if (isOpeningStatementType(getNodeType(Child)))
+        Opening = Child;
+      return !Opening;
+    });
+    if (Opening) {
+      TSNode Name = ts_node_child_by_field_name(*Opening, "name", 4);
       if (ts_node_is_null(Name))
         return;
       auto [NameStart, NameEnd] = getNodeByteRange(Name);

@@ -35,6 +35,10 @@ public:
 
     const Editor &TheEditor = Context.editor;
     auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
+    // Most leaves follow another token of a line already handled: its
+    // start lies before the next line, and so does the leaf's line start.
+    if (LeafBegin < NextLineStart)
+      return;
     // A token that a rule before removes (the ";" of a line of nothing
     // else) leaves the line to the next one.
     if (isRemoved(TheEditor, Leaf))

@@ -57,7 +57,10 @@ void expectSame(llvm::StringRef Source, const EditList &List,
     EXPECT_EQ(*Found[K], *Reaching[K]);
 }
 
-TEST(EditList, AgreesWithASortedVector) {
+/// Random insertions, erasures and updates, checked against a sorted vector
+/// after each step; \p AppendPercent of the insertions come after every
+/// stored edit, as the rules' edits mostly do.
+void checkAgainstSortedVector(unsigned AppendPercent) {
   std::string Source;
   for (int Line = 0; Line < 400; ++Line)
     Source += "x = y + z\n";
@@ -65,6 +68,7 @@ TEST(EditList, AgreesWithASortedVector) {
   EditList List(Source);
   std::vector<TextEdit> Reference;
   const char *Texts[] = {"", " ", "\n", "&\n     ", "a\r\nb\n"};
+  uint64_t Tail = 0;
   for (int Step = 0; Step < 3000; ++Step) {
     bool Erase = !Reference.empty() && Random() % 3 == 0;
     if (Erase) {
@@ -72,8 +76,12 @@ TEST(EditList, AgreesWithASortedVector) {
       Reference.erase(Reference.begin() + At);
       List.erase(At);
     } else {
-      uint64_t Begin = Random() % Source.size();
+      bool Append = AppendPercent && Random() % 100 < AppendPercent;
+      uint64_t Begin = Append ? std::min<uint64_t>(Source.size(), Tail)
+                              : Random() % Source.size();
       uint64_t End = std::min<uint64_t>(Source.size(), Begin + Random() % 25);
+      if (AppendPercent)
+        Tail = std::max(Tail, End + Random() % 3);
       TextEdit Edit = makeEdit(Begin, End, Texts[Random() % 5]);
       size_t At = std::partition_point(Reference.begin(), Reference.end(),
                                        [&](const TextEdit &E) {
@@ -89,13 +97,22 @@ TEST(EditList, AgreesWithASortedVector) {
       List.update(At, [](TextEdit &E) { E.text = "\n\n"; });
     }
     expectSame(Source, List, Reference, Random() % (Source.size() + 1));
-    if (HasFatalFailure())
+    if (::testing::Test::HasFatalFailure())
       return;
   }
   EditList Copy;
   Copy.assign(List, 10, 200);
   std::vector<TextEdit> Slice(Reference.begin() + 10, Reference.begin() + 200);
   expectSame(Source, Copy, Slice, 1000);
+}
+
+TEST(EditList, AgreesWithASortedVector) {
+  for (unsigned AppendPercent : {0u, 90u}) {
+    SCOPED_TRACE(AppendPercent);
+    checkAgainstSortedVector(AppendPercent);
+    if (HasFatalFailure())
+      return;
+  }
 }
 
 } // namespace

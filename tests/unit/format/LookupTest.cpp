@@ -80,5 +80,29 @@ TEST(RangeIndex, AnswersAsAScanOfTheRanges) {
   EXPECT_FALSE(Empty.anyContains(0, 0));
 }
 
+/// The gaps between program units: one of blank and comment lines (a lone
+/// carriage return ends a line too), one with a line of code, and one that
+/// ends inside a unit, after an interface block nested in it.
+TEST(BlankOrCommentRegion, GapsOfBlankAndCommentLinesOnly) {
+  std::string Text = "subroutine a\nend\n\n  ! c\r\n\t\rsubroutine b\n"
+                     "end\nx = 1\n! d\nsubroutine c\n interface\n end "
+                     "interface\n y = 2\nend\n";
+  auto At = [&](llvm::StringRef Piece) {
+    return uint64_t(Text.find(Piece.str()));
+  };
+  SyntaxTreeAnalysis Analysis;
+  Analysis.text = Text;
+  Analysis.programUnitRanges = {
+      {0, At("\n\n  !") + 1},
+      {At("subroutine b"), At("x = 1")},
+      {At("subroutine c"), Text.size()},
+      {At(" interface"), At(" y = 2")}};
+  EXPECT_TRUE(Analysis.isInBlankOrCommentRegion(At("  ! c")));
+  EXPECT_TRUE(Analysis.isInBlankOrCommentRegion(At("\t\r")));
+  EXPECT_FALSE(Analysis.isInBlankOrCommentRegion(At("! d")));
+  EXPECT_FALSE(Analysis.isInBlankOrCommentRegion(At(" y = 2")));
+  EXPECT_FALSE(Analysis.isInBlankOrCommentRegion(At("end\nx")));
+}
+
 } // namespace
 } // namespace talvo::format

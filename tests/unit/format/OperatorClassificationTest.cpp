@@ -93,5 +93,24 @@ TEST(OperatorClassification, Spacing) {
   EXPECT_FALSE(Preserve.before || Preserve.after);
 }
 
+// The tree analysis asks only about types that may have a class: no type of
+// the grammar has one in any context without it.
+TEST(OperatorClassification, TypesWithoutAClassAreKnownByTheirName) {
+  const TSLanguage *Language = tree_sitter_fortran();
+  std::vector<llvm::StringRef> Names;
+  for (uint32_t Symbol = 0; Symbol < ts_language_symbol_count(Language);
+       ++Symbol)
+    if (const char *Name = ts_language_symbol_name(Language, Symbol))
+      Names.push_back(Name);
+  std::vector<llvm::StringRef> Parents{"program"};
+  for (llvm::StringRef Type : Names) {
+    if (mayHaveOperatorClass(Type))
+      continue;
+    for (llvm::StringRef Enclosing : Names)
+      EXPECT_FALSE(classifyOperatorClass(Type, Enclosing, {{}, Parents}))
+          << Type.str() << " in " << Enclosing.str();
+  }
+}
+
 } // namespace
 } // namespace talvo::format
