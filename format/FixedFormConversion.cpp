@@ -779,13 +779,24 @@ private:
             LineStart + 6 + At, LineStart + 7 + At, "");
   }
 
+  /// On a continued line the comment goes after the "&" that ends the
+  /// code: the inline comment, whose end the text past the limit is, or else
+  /// that text. One blank parts it from the code, as for a comment of the
+  /// line: where the line wrapper moves the comment inside the limit, the
+  /// next run reads it as the inline comment it then is.
   static void moveInlineComment(std::string &Statement, std::string &Overflow) {
-    std::optional<size_t> Comment = findInlineComment(Statement);
-    if (!Comment)
+    if (std::optional<size_t> Comment = findInlineComment(Statement)) {
+      Overflow = Statement.substr(*Comment) + Overflow;
+      Statement.resize(*Comment);
+    } else if (isBlankText(Overflow)) {
       return;
-    // The text past the limit is the end of that comment.
-    Overflow = " " + Statement.substr(*Comment) + Overflow;
-    Statement.resize(*Comment);
+    } else {
+      StringRef Text = Overflow;
+      Overflow = Text.ltrim(Blanks).starts_with("!")
+                     ? Text.ltrim(Blanks).str()
+                     : "! " + Overflow;
+    }
+    Overflow = " " + Overflow;
     Statement = StringRef(Statement).rtrim(Blanks).str();
   }
 
