@@ -27,7 +27,7 @@ public:
   }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
-    std::optional<TSNode> First;
+    std::optional<TSNode> First, TypeEnd;
     for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
       TSNode Child = ts_node_child(Node, I);
       StringRef Type = getNodeType(Child);
@@ -38,12 +38,22 @@ public:
         return;
       if (!First && isDeclaratorType(Type))
         First = Child;
+      if (!First && Type != "&" && Type != "comment" && Type != "whitespace")
+        TypeEnd = Child;
     }
     if (!First)
       return;
     uint64_t Start = getNodeByteRange(*First).first;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,
                                 Context.editor.getPosition(Start));
+    // An entity that starts a continuation line would get "::" before the
+    // indentation of that line: it goes after the type instead.
+    if (TypeEnd && ts_node_end_point(*TypeEnd).row <
+                       ts_node_start_point(*First).row) {
+      uint64_t End = getNodeByteRange(*TypeEnd).second;
+      Transaction.insertSpaces(End, 1).insert(End, "::");
+      return;
+    }
     Transaction.insert(Start, "::").insertSpaces(Start, 1);
   }
 };
