@@ -613,10 +613,9 @@ private:
       Changes.push_back({Offset, NewDepth});
       return;
     }
-    auto At = llvm::upper_bound(Changes, Offset,
-                                [](uint64_t O, const DepthChange &C) {
-                                  return O < C.offset;
-                                });
+    auto At = llvm::upper_bound(
+        Changes, Offset,
+        [](uint64_t O, const DepthChange &C) { return O < C.offset; });
     Changes.insert(At, {Offset, NewDepth});
   }
 

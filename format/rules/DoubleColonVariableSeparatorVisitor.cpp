@@ -48,8 +48,8 @@ public:
                                 Context.editor.getPosition(Start));
     // An entity that starts a continuation line would get "::" before the
     // indentation of that line: it goes after the type instead.
-    if (TypeEnd && ts_node_end_point(*TypeEnd).row <
-                       ts_node_start_point(*First).row) {
+    if (TypeEnd &&
+        ts_node_end_point(*TypeEnd).row < ts_node_start_point(*First).row) {
       uint64_t End = getNodeByteRange(*TypeEnd).second;
       Transaction.insertSpaces(End, 1).insert(End, "::");
       return;
