@@ -270,7 +270,7 @@ public:
     SourceLines Result;
     std::vector<bool> Groups{false};
     bool PreviousContinues = false;
-    bool StringOpen = false;
+    char OpenQuote = 0;
     // Per open conditional: a branch after the first is being read.
     std::vector<bool> Alternatives;
     bool HidingDirective = false;
@@ -338,12 +338,12 @@ public:
           (Line.kind == SourceLineKind::Code ||
            Line.kind == SourceLineKind::Debug)) {
         StringRef Statement = splitColumns(Line.layout, Options).statement;
-        StringRef Code = Statement.take_front(
-            findInlineComment(Statement).value_or(Statement.size()));
-        if (endsInOpenString(Code))
-          StringOpen = !StringOpen;
+        // A line that starts inside a literal reads on in it: a "!" there
+        // is no comment.
+        OpenQuote = findOpenQuoteAtEnd(Statement, OpenQuote);
       }
-      Line.stringOpen = StringOpen;
+      Line.stringOpen = OpenQuote != 0;
+      Line.openQuote = OpenQuote;
       Result.lines.push_back(Line);
     }
     return Result;
@@ -488,6 +488,7 @@ private:
 
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
+    LineQuote = 0;
     if (Line.hidden) {
       hideLine(Index);
       return;
@@ -671,6 +672,7 @@ private:
            SyntaxErrorKind::UnexpectedConstruct});
     SeenCodeLine = true;
     bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    LineQuote = StartsInString ? Lines.lines[Index - 1].openQuote : 0;
     // A comment that runs on past the limit is a comment under any line
     // length; only code there asks which length the file was written for.
     bool CommentOverflow =
@@ -768,7 +770,7 @@ private:
 
   void appendContinuationAmpersand(std::string &Statement, bool Directive) {
     StringRef Code = StringRef(Statement).take_front(
-        findInlineComment(Statement).value_or(Statement.size()));
+        findInlineComment(Statement, LineQuote).value_or(Statement.size()));
     size_t Last = Code.find_last_not_of(Blanks);
     if (Last == StringRef::npos)
       return;
@@ -784,17 +786,17 @@ private:
   /// that text. One blank parts it from the code, as for a comment of the
   /// line: where the line wrapper moves the comment inside the limit, the
   /// next run reads it as the inline comment it then is.
-  static void moveInlineComment(std::string &Statement, std::string &Overflow) {
-    if (std::optional<size_t> Comment = findInlineComment(Statement)) {
+  void moveInlineComment(std::string &Statement, std::string &Overflow) const {
+    if (std::optional<size_t> Comment =
+            findInlineComment(Statement, LineQuote)) {
       Overflow = Statement.substr(*Comment) + Overflow;
       Statement.resize(*Comment);
     } else if (isBlankText(Overflow)) {
       return;
     } else {
       StringRef Text = Overflow;
-      Overflow = Text.ltrim(Blanks).starts_with("!")
-                     ? Text.ltrim(Blanks).str()
-                     : "! " + Overflow;
+      Overflow = Text.ltrim(Blanks).starts_with("!") ? Text.ltrim(Blanks).str()
+                                                     : "! " + Overflow;
     }
     Overflow = " " + Overflow;
     Statement = StringRef(Statement).rtrim(Blanks).str();
@@ -809,7 +811,9 @@ private:
       return;
     }
     StringRef LineSoFar = StringRef(Output).drop_front(LineStart);
-    bool HasComment = findInlineComment(LineSoFar).has_value();
+    if (LineQuote)
+      LineSoFar = LineSoFar.drop_front(std::min<size_t>(6, LineSoFar.size()));
+    bool HasComment = findInlineComment(LineSoFar, LineQuote).has_value();
     if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))
       Output += "! ";
     Output += Overflow;
@@ -829,33 +833,35 @@ private:
   ConvertedSource &Result;
   std::string Output;
   uint64_t LineStart = 0;
+  /// The quote of the literal that the code line being converted starts
+  /// inside of, or 0.
+  char LineQuote = 0;
   std::optional<uint64_t> ProtectedBegin;
   bool SeenCodeLine = false;
 };
 
 /// Scans characters of a statement with the literal rules of fixed-form
-/// source; calls \p OnBang for every "!" outside literals until it answers
-/// true. Answers whether a literal is open at the end.
+/// source, from inside a literal of quote \p Open unless it is 0; calls
+/// \p OnBang for every "!" outside literals until it answers true. Answers
+/// the quote of the literal open at the end, or 0.
 template <typename Callback>
-bool scanLiterals(StringRef Text, Callback OnBang) {
-  bool InDouble = false, InSingle = false;
+char scanLiterals(StringRef Text, char Open, Callback OnBang) {
   for (size_t I = 0, N = Text.size(); I < N; ++I) {
     char C = Text[I];
-    if (C == '"' && !InSingle) {
-      if (InDouble && I + 1 < N && Text[I + 1] == '"')
+    if (Open) {
+      if (C != Open)
+        continue;
+      if (I + 1 < N && Text[I + 1] == Open)
         ++I;
       else
-        InDouble = !InDouble;
-    } else if (C == '\'' && !InDouble) {
-      if (InSingle && I + 1 < N && Text[I + 1] == '\'')
-        ++I;
-      else
-        InSingle = !InSingle;
-    } else if (C == '!' && !InDouble && !InSingle && OnBang(I)) {
-      return false;
+        Open = 0;
+    } else if (C == '"' || C == '\'') {
+      Open = C;
+    } else if (C == '!' && OnBang(I)) {
+      return 0;
     }
   }
-  return InDouble || InSingle;
+  return Open;
 }
 
 } // namespace
@@ -883,9 +889,9 @@ ConversionOptions ConversionOptions::fromStyle(const StyleConfig &Style) {
   return Options;
 }
 
-std::optional<size_t> findInlineComment(StringRef Text) {
+std::optional<size_t> findInlineComment(StringRef Text, char OpenQuote) {
   std::optional<size_t> Found;
-  scanLiterals(Text, [&](size_t At) {
+  scanLiterals(Text, OpenQuote, [&](size_t At) {
     Found = At;
     return true;
   });
@@ -893,7 +899,11 @@ std::optional<size_t> findInlineComment(StringRef Text) {
 }
 
 bool endsInOpenString(StringRef Text) {
-  return scanLiterals(Text, [](size_t) { return false; });
+  return scanLiterals(Text, 0, [](size_t) { return false; }) != 0;
+}
+
+char findOpenQuoteAtEnd(StringRef Text, char OpenQuote) {
+  return scanLiterals(Text, OpenQuote, [](size_t) { return true; });
 }
 
 /// A Hollerith constant of \p Code (outside character literals) reaches
