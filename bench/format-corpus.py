@@ -6,7 +6,9 @@ For every Fortran file under the given folders the script reports whether
 changed, whether a second run leaves the first run's output as it is, and
 whether the compiled meaning stayed the same: gfortran's -fdump-tree-original
 of the original and of the formatted file must be equal once source line
-numbers are masked and FORMAT specifications are compared without blanks.
+numbers are masked, FORMAT specifications (assigned ones too) are compared
+without blanks and a literal split into concatenated pieces is compared
+whole.
 Files gfortran does not compile on their own (missing modules or include
 files) get no meaning verdict.
 
@@ -39,7 +41,10 @@ def collect(folders, per_folder):
     files = []
     for folder in folders:
         found = []
-        for root, _, names in os.walk(folder):
+        for root, dirs, names in os.walk(folder):
+            # A Debian source tree keeps the unpatched files of its patches
+            # under .pc: copies, not more code.
+            dirs[:] = [d for d in dirs if d != ".pc"]
             for name in names:
                 suffix = os.path.splitext(name)[1]
                 if suffix in FIXED_SUFFIXES or suffix in FREE_SUFFIXES:
@@ -81,12 +86,77 @@ FORMAT_LENGTH = re.compile(r"format_len = \d+")
 STRING_SIZE = re.compile(r"\[\d+\]\{lb: 1 sz: 1\}")
 
 
+# A FORMAT statement whose label an ASSIGN statement gives a variable: the
+# length, then the text.
+ASSIGNED_FORMAT = re.compile(
+    r'^(\s*\S+ = )\d+;\n(\s*\S+ = \(void \*\) )"((?:[^"\\]|\\.)*)";$',
+    re.M)
+TEMPORARY = r"(?:\(character\(kind=1\)\[1:\] \*\) )?&(str\.\d+)"
+LITERAL = r'&"((?:[^"\\]|\\.)*)"\[1\]\{lb: 1 sz: 1\}'
+OPERAND = rf"(?:{TEMPORARY}|{LITERAL}|[^,]+)"
+CONCAT = re.compile(
+    rf"^\s*_gfortran_concat_string \(\d+, {TEMPORARY}, \d+, ({OPERAND}), "
+    rf"\d+, ({OPERAND})\);\n", re.M)
+GCC_TEMPORARY = re.compile(r"\b([A-Za-z_]\w*)\.(\d+)\b")
+
+
+def fold_concatenations(text):
+    """A literal the formatter split to fit the line limit is concatenated
+    from its pieces: the chain of concatenations is compared as the list of
+    its operands with neighbouring literals joined, and gcc's temporaries
+    are numbered by first use."""
+    pieces = {}
+
+    def operand(source):
+        match = re.fullmatch(TEMPORARY, source)
+        if match and match.group(1) in pieces:
+            return pieces[match.group(1)]
+        match = re.fullmatch(LITERAL, source)
+        if match:
+            return [("literal", match.group(1))]
+        return [("other", source)]
+
+    def fold(match):
+        joined = []
+        for kind, value in operand(match.group(2)) + operand(match.group(5)):
+            if kind == "literal" and joined and joined[-1][0] == "literal":
+                joined[-1] = ("literal", joined[-1][1] + value)
+            else:
+                joined.append((kind, value))
+        pieces[match.group(1)] = joined
+        return ""
+
+    text = CONCAT.sub(fold, text)
+    if pieces:
+        def spelled(match):
+            name = match.group(1)
+            if name not in pieces:
+                return match.group(0)
+            return "concat[" + " // ".join(
+                '"%s"' % v if k == "literal" else v
+                for k, v in pieces[name]) + "]"
+        text = re.sub(TEMPORARY, spelled, text)
+        text = re.sub(r"^\s*character\(kind=1\) (str\.\d+)\[\d+\];\n",
+                      lambda m: "" if m.group(1) in pieces else m.group(0),
+                      text, flags=re.M)
+    numbers = collections.defaultdict(dict)
+
+    def renumber(match):
+        seen = numbers[match.group(1)]
+        seen.setdefault(match.group(2), len(seen))
+        return "%s.%d" % (match.group(1), seen[match.group(2)])
+    return GCC_TEMPORARY.sub(renumber, text)
+
+
 def normalize_dump(text):
     text = LINE_NUMBER.sub(lambda m: m.group(1) + "N", text)
     text = FORMAT_TEXT.sub(
         lambda m: m.group(1) + '"' + m.group(2).replace(" ", "") + '"', text)
     text = FORMAT_LENGTH.sub("format_len = N", text)
-    return text
+    text = ASSIGNED_FORMAT.sub(
+        lambda m: m.group(1) + "N;\n" + m.group(2) + '"' +
+        m.group(3).replace(" ", "") + '";', text)
+    return fold_concatenations(text)
 
 
 def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
@@ -277,6 +347,10 @@ def main():
     args.talvo = os.path.abspath(args.talvo)
     args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
+    if not files:
+        print("no Fortran files under " + " ".join(args.folders),
+              file=sys.stderr)
+        return 1
     with ThreadPoolExecutor(args.jobs) as pool:
         rows = list(pool.map(lambda p: check_file(args, p), files))
     if args.report:
