@@ -84,6 +84,10 @@ LINE_NUMBER = re.compile(r"(\.line = |At line |line )\d+")
 FORMAT_TEXT = re.compile(r'(format = &?)"((?:[^"\\]|\\.)*)"')
 FORMAT_LENGTH = re.compile(r"format_len = \d+")
 STRING_SIZE = re.compile(r"\[\d+\]\{lb: 1 sz: 1\}")
+# gfortran 12 marks an INTENT(OUT) actual argument dead before the call
+# ("x = {CLOBBER};") for a module variable declared without "::" and not for
+# one declared with it: a hint to the optimizer, not meaning.
+CLOBBER = re.compile(r"^\s*[\w.]+ = \{CLOBBER\};\n", re.M)
 
 
 # A FORMAT statement whose label an ASSIGN statement gives a variable: the
@@ -150,6 +154,7 @@ def fold_concatenations(text):
 
 def normalize_dump(text):
     text = LINE_NUMBER.sub(lambda m: m.group(1) + "N", text)
+    text = CLOBBER.sub("", text)
     text = FORMAT_TEXT.sub(
         lambda m: m.group(1) + '"' + m.group(2).replace(" ", "") + '"', text)
     text = FORMAT_LENGTH.sub("format_len = N", text)
