@@ -184,7 +184,7 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
   SmallVector<RemovedBlanks, 2> Removed;
   StringRef Text = StringRef(Code).take_front(
       findInlineComment(Code).value_or(Code.size()));
-  if (Text.find('.') == StringRef::npos || mayHoldHollerith(Text))
+  if (Text.find_first_of("./") == StringRef::npos || mayHoldHollerith(Text))
     return Removed;
   SmallVector<std::pair<size_t, size_t>, 4> Runs;
   char Quote = 0;
@@ -197,6 +197,16 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
     }
     if (C == '\'' || C == '"') {
       Quote = C;
+      continue;
+    }
+    // The brackets of an array constructor, "( /" and "/ )".
+    if (C == '(' || C == '/') {
+      size_t Next = skipBlanks(Text, I + 1);
+      if (Next > I + 1 && Next < N && Text[Next] == (C == '(' ? '/' : ')') &&
+          (C == '/' || Next + 1 >= N || Text[Next + 1] != '/')) {
+        Runs.push_back({I + 1, Next});
+        I = Next - 1;
+      }
       continue;
     }
     if (C != '.')
