@@ -14,7 +14,7 @@ files) get no meaning verdict.
 
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
            [--per-folder N] [--jobs N] [--report out.csv]
-           [--include DIR]... FOLDER...
+           [--include DIR]... [--build-modules] FOLDER...
 
 The per-file results go to --report (CSV) and a summary table to standard
 output. Work happens in a temporary folder; the inputs are only read.
@@ -279,6 +279,33 @@ def check_file(args, path):
     return row
 
 
+def build_modules(args, folder):
+    """Compiles the Fortran files of the given folders, in rounds until no
+    more compile, for the module files that other files use: a file that
+    uses a module of its project then gets a meaning verdict too."""
+    pending = collect(args.folders, 0)
+
+    def compiles(path):
+        command = gfortran_command(path, os.path.dirname(path),
+                                   args.fixed_line_length,
+                                   args.include + [folder])
+        command = [c for c in command if c != "-fdump-tree-original"]
+        command[command.index("-o") + 1] = os.devnull
+        command[1:1] = ["-J", folder]
+        try:
+            return subprocess.run(command, cwd=folder, capture_output=True,
+                                  timeout=300).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    with ThreadPoolExecutor(args.jobs) as pool:
+        while pending:
+            done = list(pool.map(compiles, pending))
+            if not any(done):
+                break
+            pending = [p for p, ok in zip(pending, done) if not ok]
+
+
 def form_of(path):
     suffix = os.path.splitext(path)[1]
     return "fixed" if suffix in FIXED_SUFFIXES else "free"
@@ -348,6 +375,9 @@ def main():
                         "files and modules (repeatable)")
     parser.add_argument("--fixed-line-length", type=int, default=0,
                         help="gfortran's fixed line length (default 72)")
+    parser.add_argument("--build-modules", action="store_true",
+                        help="first compile the folders' files for the "
+                        "module files that others use")
     args = parser.parse_args()
     args.talvo = os.path.abspath(args.talvo)
     args.include = [os.path.abspath(folder) for folder in args.include]
@@ -356,8 +386,12 @@ def main():
         print("no Fortran files under " + " ".join(args.folders),
               file=sys.stderr)
         return 1
-    with ThreadPoolExecutor(args.jobs) as pool:
-        rows = list(pool.map(lambda p: check_file(args, p), files))
+    with tempfile.TemporaryDirectory(dir=args.work) as modules:
+        if args.build_modules and not args.no_compile:
+            build_modules(args, modules)
+            args.include.append(modules)
+        with ThreadPoolExecutor(args.jobs) as pool:
+            rows = list(pool.map(lambda p: check_file(args, p), files))
     if args.report:
         with open(args.report, "w", newline="") as f:
             writer = csv.DictWriter(f, fieldnames=list(rows[0].keys()))
