@@ -22,11 +22,27 @@ public:
   DoubleColonVariableSeparatorVisitor()
       : RuleVisitor(RuleKind::DoubleColonVariableSeparator) {}
 
+  /// Called on the entities rather than on the declaration: by then the
+  /// indentation rule has met the type that starts the line, and the line
+  /// wrapper, where "::" passes the limit, sees the line's new indentation.
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
-    return {"variable_declaration"};
+    return {"identifier",         "init_declarator",
+            "data_declarator",    "sized_declarator",
+            "coarray_declarator", "pointer_init_declarator"};
   }
 
-  void enter(const TSNode &Node, RuleContext &Context) override {
+  void begin(RuleContext &) override { Done.reset(); }
+
+  void enter(const TSNode &Entity, RuleContext &Context) override {
+    if (Context.ancestorTypes.empty() ||
+        Context.ancestorTypes.back() != "variable_declaration")
+      return;
+    TSNode Node = Context.ancestors.back();
+    // Only the first entity of a declaration decides.
+    uint64_t DeclarationStart = ts_node_start_byte(Node);
+    if (Done && *Done == DeclarationStart)
+      return;
+    Done = DeclarationStart;
     std::optional<TSNode> First, TypeEnd;
     for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
       TSNode Child = ts_node_child(Node, I);
@@ -41,7 +57,7 @@ public:
       if (!First && Type != "&" && Type != "comment" && Type != "whitespace")
         TypeEnd = Child;
     }
-    if (!First)
+    if (!First || !ts_node_eq(*First, Entity))
       return;
     uint64_t Start = getNodeByteRange(*First).first;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,
@@ -56,6 +72,10 @@ public:
     }
     Transaction.insert(Start, "::").insertSpaces(Start, 1);
   }
+
+private:
+  /// The start of the last declaration met.
+  std::optional<uint64_t> Done;
 };
 
 } // namespace
