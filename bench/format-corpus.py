@@ -14,7 +14,8 @@ files) get no meaning verdict.
 
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
            [--per-folder N] [--jobs N] [--report out.csv]
-           [--include DIR]... [--build-modules] FOLDER...
+           [--include DIR]... [--build-modules] [--form fixed|free]
+           FOLDER...
 
 The per-file results go to --report (CSV) and a summary table to standard
 output. Work happens in a temporary folder; the inputs are only read.
@@ -375,6 +376,9 @@ def main():
                         "files and modules (repeatable)")
     parser.add_argument("--fixed-line-length", type=int, default=0,
                         help="gfortran's fixed line length (default 72)")
+    parser.add_argument("--form", choices=("fixed", "free"),
+                        help="only the files of this source form (a style "
+                        "with a column limit for the other would change it)")
     parser.add_argument("--build-modules", action="store_true",
                         help="first compile the folders' files for the "
                         "module files that others use")
@@ -382,6 +386,8 @@ def main():
     args.talvo = os.path.abspath(args.talvo)
     args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
+    if args.form:
+        files = [path for path in files if form_of(path) == args.form]
     if not files:
         print("no Fortran files under " + " ".join(args.folders),
               file=sys.stderr)
