@@ -255,10 +255,15 @@ std::string LineWrapper::continuationLineStart(bool AtStart) const {
       S.append(indentWidth - Offset, ' ');
     if (!skipContinuationIndent)
       S.append(continuationIndent(), ' ');
+    // Deep nesting stops at the indentation limit, as the indentation
+    // rule stops it on the next run.
+    if (!Fixed)
+      S.resize(limitIndentationWidth(*style, S.size()));
   }
   if (kind == LineWrapperKind::BrokenCode && !Fixed) {
     if (!skipContinuationIndent)
       S.append(continuationIndent(), ' ');
+    S.resize(limitIndentationWidth(*style, S.size()));
     S += '&';
   }
   return S + continuationPrefix(AtStart);
