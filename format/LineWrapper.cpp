@@ -401,6 +401,10 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
       size_t From = std::min<uint64_t>(Text.size(), D + 1);
       size_t Blank = Text.take_front(From).find_last_of(' ');
       R = Blank != StringRef::npos ? Blank : Text.size();
+      // A blank right after the opening quote would leave an empty piece.
+      if (kind == LineWrapperKind::String && Text.starts_with(prefix) &&
+          R <= prefix.size())
+        R = 0;
     }
     if (!Whole && (R == 0 || R > D)) {
       if (kind == LineWrapperKind::String ||
