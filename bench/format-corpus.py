@@ -6,13 +6,16 @@ For every Fortran file under the given folders the script reports whether
 changed, whether a second run leaves the first run's output as it is, and
 whether the compiled meaning stayed the same: gfortran's -fdump-tree-original
 of the original and of the formatted file must be equal once source line
-numbers are masked and FORMAT specifications are compared without blanks.
+numbers are masked, FORMAT specifications (assigned ones too) are compared
+without blanks and a literal split into concatenated pieces is compared
+whole.
 Files gfortran does not compile on their own (missing modules or include
 files) get no meaning verdict.
 
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
            [--per-folder N] [--jobs N] [--report out.csv]
-           [--include DIR]... FOLDER...
+           [--include DIR]... [--build-modules] [--form fixed|free]
+           FOLDER...
 
 The per-file results go to --report (CSV) and a summary table to standard
 output. Work happens in a temporary folder; the inputs are only read.
@@ -39,7 +42,10 @@ def collect(folders, per_folder):
     files = []
     for folder in folders:
         found = []
-        for root, _, names in os.walk(folder):
+        for root, dirs, names in os.walk(folder):
+            # A Debian source tree keeps the unpatched files of its patches
+            # under .pc: copies, not more code.
+            dirs[:] = [d for d in dirs if d != ".pc"]
             for name in names:
                 suffix = os.path.splitext(name)[1]
                 if suffix in FIXED_SUFFIXES or suffix in FREE_SUFFIXES:
@@ -79,14 +85,84 @@ LINE_NUMBER = re.compile(r"(\.line = |At line |line )\d+")
 FORMAT_TEXT = re.compile(r'(format = &?)"((?:[^"\\]|\\.)*)"')
 FORMAT_LENGTH = re.compile(r"format_len = \d+")
 STRING_SIZE = re.compile(r"\[\d+\]\{lb: 1 sz: 1\}")
+# gfortran 12 marks an INTENT(OUT) actual argument dead before the call
+# ("x = {CLOBBER};") for a module variable declared without "::" and not for
+# one declared with it: a hint to the optimizer, not meaning.
+CLOBBER = re.compile(r"^\s*[\w.]+ = \{CLOBBER\};\n", re.M)
+
+
+# A FORMAT statement whose label an ASSIGN statement gives a variable: the
+# length, then the text.
+ASSIGNED_FORMAT = re.compile(
+    r'^(\s*\S+ = )\d+;\n(\s*\S+ = \(void \*\) )"((?:[^"\\]|\\.)*)";$',
+    re.M)
+TEMPORARY = r"(?:\(character\(kind=1\)\[1:\] \*\) )?&(str\.\d+)"
+LITERAL = r'&"((?:[^"\\]|\\.)*)"\[1\]\{lb: 1 sz: 1\}'
+OPERAND = rf"(?:{TEMPORARY}|{LITERAL}|[^,]+)"
+CONCAT = re.compile(
+    rf"^\s*_gfortran_concat_string \(\d+, {TEMPORARY}, \d+, ({OPERAND}), "
+    rf"\d+, ({OPERAND})\);\n", re.M)
+GCC_TEMPORARY = re.compile(r"\b([A-Za-z_]\w*)\.(\d+)\b")
+
+
+def fold_concatenations(text):
+    """A literal the formatter split to fit the line limit is concatenated
+    from its pieces: the chain of concatenations is compared as the list of
+    its operands with neighbouring literals joined, and gcc's temporaries
+    are numbered by first use."""
+    pieces = {}
+
+    def operand(source):
+        match = re.fullmatch(TEMPORARY, source)
+        if match and match.group(1) in pieces:
+            return pieces[match.group(1)]
+        match = re.fullmatch(LITERAL, source)
+        if match:
+            return [("literal", match.group(1))]
+        return [("other", source)]
+
+    def fold(match):
+        joined = []
+        for kind, value in operand(match.group(2)) + operand(match.group(5)):
+            if kind == "literal" and joined and joined[-1][0] == "literal":
+                joined[-1] = ("literal", joined[-1][1] + value)
+            else:
+                joined.append((kind, value))
+        pieces[match.group(1)] = joined
+        return ""
+
+    text = CONCAT.sub(fold, text)
+    if pieces:
+        def spelled(match):
+            name = match.group(1)
+            if name not in pieces:
+                return match.group(0)
+            return "concat[" + " // ".join(
+                '"%s"' % v if k == "literal" else v
+                for k, v in pieces[name]) + "]"
+        text = re.sub(TEMPORARY, spelled, text)
+        text = re.sub(r"^\s*character\(kind=1\) (str\.\d+)\[\d+\];\n",
+                      lambda m: "" if m.group(1) in pieces else m.group(0),
+                      text, flags=re.M)
+    numbers = collections.defaultdict(dict)
+
+    def renumber(match):
+        seen = numbers[match.group(1)]
+        seen.setdefault(match.group(2), len(seen))
+        return "%s.%d" % (match.group(1), seen[match.group(2)])
+    return GCC_TEMPORARY.sub(renumber, text)
 
 
 def normalize_dump(text):
     text = LINE_NUMBER.sub(lambda m: m.group(1) + "N", text)
+    text = CLOBBER.sub("", text)
     text = FORMAT_TEXT.sub(
         lambda m: m.group(1) + '"' + m.group(2).replace(" ", "") + '"', text)
     text = FORMAT_LENGTH.sub("format_len = N", text)
-    return text
+    text = ASSIGNED_FORMAT.sub(
+        lambda m: m.group(1) + "N;\n" + m.group(2) + '"' +
+        m.group(3).replace(" ", "") + '";', text)
+    return fold_concatenations(text)
 
 
 def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
@@ -204,6 +280,33 @@ def check_file(args, path):
     return row
 
 
+def build_modules(args, folder):
+    """Compiles the Fortran files of the given folders, in rounds until no
+    more compile, for the module files that other files use: a file that
+    uses a module of its project then gets a meaning verdict too."""
+    pending = collect(args.folders, 0)
+
+    def compiles(path):
+        command = gfortran_command(path, os.path.dirname(path),
+                                   args.fixed_line_length,
+                                   args.include + [folder])
+        command = [c for c in command if c != "-fdump-tree-original"]
+        command[command.index("-o") + 1] = os.devnull
+        command[1:1] = ["-J", folder]
+        try:
+            return subprocess.run(command, cwd=folder, capture_output=True,
+                                  timeout=300).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    with ThreadPoolExecutor(args.jobs) as pool:
+        while pending:
+            done = list(pool.map(compiles, pending))
+            if not any(done):
+                break
+            pending = [p for p, ok in zip(pending, done) if not ok]
+
+
 def form_of(path):
     suffix = os.path.splitext(path)[1]
     return "fixed" if suffix in FIXED_SUFFIXES else "free"
@@ -273,12 +376,28 @@ def main():
                         "files and modules (repeatable)")
     parser.add_argument("--fixed-line-length", type=int, default=0,
                         help="gfortran's fixed line length (default 72)")
+    parser.add_argument("--form", choices=("fixed", "free"),
+                        help="only the files of this source form (a style "
+                        "with a column limit for the other would change it)")
+    parser.add_argument("--build-modules", action="store_true",
+                        help="first compile the folders' files for the "
+                        "module files that others use")
     args = parser.parse_args()
     args.talvo = os.path.abspath(args.talvo)
     args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
-    with ThreadPoolExecutor(args.jobs) as pool:
-        rows = list(pool.map(lambda p: check_file(args, p), files))
+    if args.form:
+        files = [path for path in files if form_of(path) == args.form]
+    if not files:
+        print("no Fortran files under " + " ".join(args.folders),
+              file=sys.stderr)
+        return 1
+    with tempfile.TemporaryDirectory(dir=args.work) as modules:
+        if args.build_modules and not args.no_compile:
+            build_modules(args, modules)
+            args.include.append(modules)
+        with ThreadPoolExecutor(args.jobs) as pool:
+            rows = list(pool.map(lambda p: check_file(args, p), files))
     if args.report:
         with open(args.report, "w", newline="") as f:
             writer = csv.DictWriter(f, fieldnames=list(rows[0].keys()))

@@ -94,6 +94,18 @@ bool EditTransaction::insertIfUnedited(uint64_t Offset, StringRef Text,
                 /*RecordPlain=*/false);
 }
 
+/// Text that another edit puts at \p Offset stands between the blank before
+/// it and the break.
+static bool hasInsertionAt(const BaseEditor &Editor, uint64_t Offset) {
+  const EditList &All = Editor.edits();
+  for (size_t I = All.countBeginningBefore(Offset),
+              End = All.countBeginningBefore(Offset + 1);
+       I < End; ++I)
+    if (All[I].end == Offset && !All[I].text.empty())
+      return true;
+  return false;
+}
+
 void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
   std::optional<uint32_t> Column =
       getEditedColumn(Editor, Editor.getPosition(Offset));
@@ -123,7 +135,7 @@ void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
                       *Column + Marker.size() - 1 > Limit && Offset > 0 &&
                       Offset <= Text.size() && Text[Offset - 1] == ' ' &&
                       !Editor.isRangeEdited(Offset - 1, Offset) &&
-                      Before.size() > 1;
+                      !hasInsertionAt(Editor, Offset) && Before.size() > 1;
   if (ReplaceBlank)
     record(Offset - 1, Offset, StringRef(Marker).ltrim(' '));
   else if (!Marker.empty())

@@ -171,6 +171,13 @@ std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
   return static_cast<uint32_t>(std::max<int64_t>(Line, 1));
 }
 
+/// Empty lines inserted at \p Offset: they come after any other insertion
+/// there, text put at the offset later included.
+static bool isEmptyLinesAfter(const TextEdit &Edit, uint64_t Offset) {
+  return Edit.begin == Offset && Edit.end == Offset &&
+         Edit.kind == EditKind::MissingEmptyLines;
+}
+
 std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
                                         uint64_t Offset) {
   StringRef Text = Editor.getText();
@@ -183,6 +190,8 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
     // A replacement that starts at the offset puts its text where the
     // offset was; an insertion there comes before it.
     if (Edit.begin == Offset && Edit.end > Offset)
+      return true;
+    if (isEmptyLinesAfter(Edit, Offset))
       return true;
     if (Edit.begin < LineStart) {
       if (Edit.end < LineStart)
@@ -340,6 +349,10 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   size_t I = countEditsBefore(Editor, Offset + 1);
   while (true) {
     const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
+    if (E && Cursor == Offset && isEmptyLinesAfter(*E, Offset)) {
+      --I;
+      continue;
+    }
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
     if (Take(Text.slice(From, Cursor), true))
       break;

@@ -184,7 +184,7 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
   SmallVector<RemovedBlanks, 2> Removed;
   StringRef Text = StringRef(Code).take_front(
       findInlineComment(Code).value_or(Code.size()));
-  if (Text.find('.') == StringRef::npos || mayHoldHollerith(Text))
+  if (Text.find_first_of("./") == StringRef::npos || mayHoldHollerith(Text))
     return Removed;
   SmallVector<std::pair<size_t, size_t>, 4> Runs;
   char Quote = 0;
@@ -197,6 +197,16 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
     }
     if (C == '\'' || C == '"') {
       Quote = C;
+      continue;
+    }
+    // The brackets of an array constructor, "( /" and "/ )".
+    if (C == '(' || C == '/') {
+      size_t Next = skipBlanks(Text, I + 1);
+      if (Next > I + 1 && Next < N && Text[Next] == (C == '(' ? '/' : ')') &&
+          (C == '/' || Next + 1 >= N || Text[Next + 1] != '/')) {
+        Runs.push_back({I + 1, Next});
+        I = Next - 1;
+      }
       continue;
     }
     if (C != '.')
@@ -270,7 +280,7 @@ public:
     SourceLines Result;
     std::vector<bool> Groups{false};
     bool PreviousContinues = false;
-    bool StringOpen = false;
+    char OpenQuote = 0;
     // Per open conditional: a branch after the first is being read.
     std::vector<bool> Alternatives;
     bool HidingDirective = false;
@@ -338,12 +348,12 @@ public:
           (Line.kind == SourceLineKind::Code ||
            Line.kind == SourceLineKind::Debug)) {
         StringRef Statement = splitColumns(Line.layout, Options).statement;
-        StringRef Code = Statement.take_front(
-            findInlineComment(Statement).value_or(Statement.size()));
-        if (endsInOpenString(Code))
-          StringOpen = !StringOpen;
+        // A line that starts inside a literal reads on in it: a "!" there
+        // is no comment.
+        OpenQuote = findOpenQuoteAtEnd(Statement, OpenQuote);
       }
-      Line.stringOpen = StringOpen;
+      Line.stringOpen = OpenQuote != 0;
+      Line.openQuote = OpenQuote;
       Result.lines.push_back(Line);
     }
     return Result;
@@ -488,6 +498,7 @@ private:
 
   void convertLine(size_t Index) {
     const SourceLine &Line = Lines.lines[Index];
+    LineQuote = 0;
     if (Line.hidden) {
       hideLine(Index);
       return;
@@ -671,6 +682,7 @@ private:
            SyntaxErrorKind::UnexpectedConstruct});
     SeenCodeLine = true;
     bool StartsInString = Index > 0 && Lines.lines[Index - 1].stringOpen;
+    LineQuote = StartsInString ? Lines.lines[Index - 1].openQuote : 0;
     // A comment that runs on past the limit is a comment under any line
     // length; only code there asks which length the file was written for.
     bool CommentOverflow =
@@ -768,7 +780,7 @@ private:
 
   void appendContinuationAmpersand(std::string &Statement, bool Directive) {
     StringRef Code = StringRef(Statement).take_front(
-        findInlineComment(Statement).value_or(Statement.size()));
+        findInlineComment(Statement, LineQuote).value_or(Statement.size()));
     size_t Last = Code.find_last_not_of(Blanks);
     if (Last == StringRef::npos)
       return;
@@ -779,13 +791,24 @@ private:
             LineStart + 6 + At, LineStart + 7 + At, "");
   }
 
-  static void moveInlineComment(std::string &Statement, std::string &Overflow) {
-    std::optional<size_t> Comment = findInlineComment(Statement);
-    if (!Comment)
+  /// On a continued line the comment goes after the "&" that ends the
+  /// code: the inline comment, whose end the text past the limit is, or else
+  /// that text. One blank parts it from the code, as for a comment of the
+  /// line: where the line wrapper moves the comment inside the limit, the
+  /// next run reads it as the inline comment it then is.
+  void moveInlineComment(std::string &Statement, std::string &Overflow) const {
+    if (std::optional<size_t> Comment =
+            findInlineComment(Statement, LineQuote)) {
+      Overflow = Statement.substr(*Comment) + Overflow;
+      Statement.resize(*Comment);
+    } else if (isBlankText(Overflow)) {
       return;
-    // The text past the limit is the end of that comment.
-    Overflow = " " + Statement.substr(*Comment) + Overflow;
-    Statement.resize(*Comment);
+    } else {
+      StringRef Text = Overflow;
+      Overflow = Text.ltrim(Blanks).starts_with("!") ? Text.ltrim(Blanks).str()
+                                                     : "! " + Overflow;
+    }
+    Overflow = " " + Overflow;
     Statement = StringRef(Statement).rtrim(Blanks).str();
   }
 
@@ -798,7 +821,9 @@ private:
       return;
     }
     StringRef LineSoFar = StringRef(Output).drop_front(LineStart);
-    bool HasComment = findInlineComment(LineSoFar).has_value();
+    if (LineQuote)
+      LineSoFar = LineSoFar.drop_front(std::min<size_t>(6, LineSoFar.size()));
+    bool HasComment = findInlineComment(LineSoFar, LineQuote).has_value();
     if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))
       Output += "! ";
     Output += Overflow;
@@ -818,33 +843,35 @@ private:
   ConvertedSource &Result;
   std::string Output;
   uint64_t LineStart = 0;
+  /// The quote of the literal that the code line being converted starts
+  /// inside of, or 0.
+  char LineQuote = 0;
   std::optional<uint64_t> ProtectedBegin;
   bool SeenCodeLine = false;
 };
 
 /// Scans characters of a statement with the literal rules of fixed-form
-/// source; calls \p OnBang for every "!" outside literals until it answers
-/// true. Answers whether a literal is open at the end.
+/// source, from inside a literal of quote \p Open unless it is 0; calls
+/// \p OnBang for every "!" outside literals until it answers true. Answers
+/// the quote of the literal open at the end, or 0.
 template <typename Callback>
-bool scanLiterals(StringRef Text, Callback OnBang) {
-  bool InDouble = false, InSingle = false;
+char scanLiterals(StringRef Text, char Open, Callback OnBang) {
   for (size_t I = 0, N = Text.size(); I < N; ++I) {
     char C = Text[I];
-    if (C == '"' && !InSingle) {
-      if (InDouble && I + 1 < N && Text[I + 1] == '"')
+    if (Open) {
+      if (C != Open)
+        continue;
+      if (I + 1 < N && Text[I + 1] == Open)
         ++I;
       else
-        InDouble = !InDouble;
-    } else if (C == '\'' && !InDouble) {
-      if (InSingle && I + 1 < N && Text[I + 1] == '\'')
-        ++I;
-      else
-        InSingle = !InSingle;
-    } else if (C == '!' && !InDouble && !InSingle && OnBang(I)) {
-      return false;
+        Open = 0;
+    } else if (C == '"' || C == '\'') {
+      Open = C;
+    } else if (C == '!' && OnBang(I)) {
+      return 0;
     }
   }
-  return InDouble || InSingle;
+  return Open;
 }
 
 } // namespace
@@ -872,9 +899,9 @@ ConversionOptions ConversionOptions::fromStyle(const StyleConfig &Style) {
   return Options;
 }
 
-std::optional<size_t> findInlineComment(StringRef Text) {
+std::optional<size_t> findInlineComment(StringRef Text, char OpenQuote) {
   std::optional<size_t> Found;
-  scanLiterals(Text, [&](size_t At) {
+  scanLiterals(Text, OpenQuote, [&](size_t At) {
     Found = At;
     return true;
   });
@@ -882,7 +909,11 @@ std::optional<size_t> findInlineComment(StringRef Text) {
 }
 
 bool endsInOpenString(StringRef Text) {
-  return scanLiterals(Text, [](size_t) { return false; });
+  return scanLiterals(Text, 0, [](size_t) { return false; }) != 0;
+}
+
+char findOpenQuoteAtEnd(StringRef Text, char OpenQuote) {
+  return scanLiterals(Text, OpenQuote, [](size_t) { return true; });
 }
 
 /// A Hollerith constant of \p Code (outside character literals) reaches

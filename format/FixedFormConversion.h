@@ -73,6 +73,8 @@ struct SourceLine {
   bool hidden = false;
   /// A character literal is still open at the end of the line.
   bool stringOpen = false;
+  /// The quote of that literal.
+  char openQuote = 0;
 };
 
 struct SourceLines {
@@ -122,10 +124,15 @@ std::vector<std::pair<uint32_t, uint32_t>>
 findStatementLines(llvm::StringRef Text, llvm::ArrayRef<uint32_t> Lines,
                    const ConversionOptions &Options);
 
-/// The "!" that starts the inline comment, outside character literals.
-std::optional<size_t> findInlineComment(llvm::StringRef Text);
+/// The "!" that starts the inline comment, outside character literals;
+/// \p OpenQuote: the quote of a literal that the text starts inside of.
+std::optional<size_t> findInlineComment(llvm::StringRef Text,
+                                        char OpenQuote = 0);
 /// A character literal is still open at the end of \p Text.
 bool endsInOpenString(llvm::StringRef Text);
+/// The quote of the literal still open at the end of the code of \p Text
+/// (before its inline comment), or 0; \p OpenQuote as above.
+char findOpenQuoteAtEnd(llvm::StringRef Text, char OpenQuote);
 /// Code that may hold a Hollerith constant (a count, "H", then any
 /// characters): its blanks may be data.
 bool mayHoldHollerith(llvm::StringRef Code);

@@ -94,7 +94,6 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
 
 uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
                                  bool Continuation, bool WithBase) {
-  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   uint64_t ContinuationIndent = 0;
   if (Style.ContinuationIndentSize)
     ContinuationIndent = *Style.ContinuationIndentSize;
@@ -105,19 +104,21 @@ uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
                    (Style.IndentSize ? Depth * *Style.IndentSize : 0);
   if (WithBase)
     Width += Base;
+  return limitIndentationWidth(Style, Width);
+}
 
-  if (Style.IndentationLimit && Width > *Style.IndentationLimit) {
-    uint64_t Limit = *Style.IndentationLimit;
-    uint64_t Step = Style.IndentSize.value_or(0);
-    // Without a step the width stops at the limit.
-    if (Step == 0) {
-      Width = Limit;
-    } else {
-      uint64_t Room = Fixed && Limit >= Base ? Limit - Base : Limit;
-      Width = Limit - Room % Step;
-    }
-  }
-  return Width;
+uint64_t limitIndentationWidth(const StyleConfig &Style, uint64_t Width) {
+  if (!Style.IndentationLimit || Width <= *Style.IndentationLimit)
+    return Width;
+  bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
+  uint64_t Base = Style.StatementColumnOffset;
+  uint64_t Limit = *Style.IndentationLimit;
+  uint64_t Step = Style.IndentSize.value_or(0);
+  // Without a step the width stops at the limit.
+  if (Step == 0)
+    return Limit;
+  uint64_t Room = Fixed && Limit >= Base ? Limit - Base : Limit;
+  return Limit - Room % Step;
 }
 
 } // namespace talvo::format

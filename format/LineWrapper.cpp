@@ -258,10 +258,15 @@ std::string LineWrapper::continuationLineStart(bool AtStart) const {
       S.append(indentWidth - Offset, ' ');
     if (!skipContinuationIndent)
       S.append(continuationIndent(), ' ');
+    // Deep nesting stops at the indentation limit, as the indentation
+    // rule stops it on the next run.
+    if (!Fixed)
+      S.resize(limitIndentationWidth(*style, S.size()));
   }
   if (kind == LineWrapperKind::BrokenCode && !Fixed) {
     if (!skipContinuationIndent)
       S.append(continuationIndent(), ' ');
+    S.resize(limitIndentationWidth(*style, S.size()));
     S += '&';
   }
   return S + continuationPrefix(AtStart);
@@ -399,6 +404,10 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
       size_t From = std::min<uint64_t>(Text.size(), D + 1);
       size_t Blank = Text.take_front(From).find_last_of(' ');
       R = Blank != StringRef::npos ? Blank : Text.size();
+      // A blank right after the opening quote would leave an empty piece.
+      if (kind == LineWrapperKind::String && Text.starts_with(prefix) &&
+          R <= prefix.size())
+        R = 0;
     }
     if (!Whole && (R == 0 || R > D)) {
       if (kind == LineWrapperKind::String ||

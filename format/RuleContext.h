@@ -50,6 +50,9 @@ public:
 /// indentation limit.
 uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
                                  bool Continuation, bool WithBase);
+/// \p Width, or less where it passes the indentation limit: the last step
+/// within it.
+uint64_t limitIndentationWidth(const StyleConfig &Style, uint64_t Width);
 
 /// Runs the rules over the editor's tree. A file with syntax errors is
 /// reported and left alone unless \p OnError is Force.

@@ -656,7 +656,6 @@ private:
               Node, {"statement_label", "statement_label_reference"}))
         DoLabels.push_back(textOf(*Label));
     auto [Begin, End] = getNodeByteRange(Node);
-    auto &Changes = Result.depthChanges;
     switch (Action) {
     case IndentAction::None:
       break;
@@ -666,8 +665,8 @@ private:
       uint64_t At = Begin + 1;
       if (std::optional<TSNode> Eos = findChild(Node, {"end_of_statement"}))
         At = std::max<uint64_t>(At, ts_node_start_byte(*Eos));
-      Changes.push_back({Begin, Depth == 0 ? 0 : Depth - 1});
-      Changes.push_back({At, Depth == 0 ? 1 : Depth});
+      addDepthChange(Begin, Depth == 0 ? 0 : Depth - 1);
+      addDepthChange(At, Depth == 0 ? 1 : Depth);
       break;
     }
     case IndentAction::IndentAfter: {
@@ -677,21 +676,41 @@ private:
         At = ts_node_start_byte(*Eos);
       else if (uint32_t N = ts_node_child_count(Node))
         At = ts_node_end_byte(ts_node_child(Node, N - 1));
-      Changes.push_back({At, Depth});
+      addDepthChange(At, Depth);
       break;
     }
     case IndentAction::Outdent:
       Depth = Depth == 0 ? 0 : Depth - 1;
-      Changes.push_back({Begin, Depth});
+      addDepthChange(Begin, Depth);
       break;
     case IndentAction::CloseDoLabels:
       closeDoLabels(Node, Type, Begin);
       break;
-    case IndentAction::KeepUnindented:
-      Changes.push_back({Begin, 0});
-      Changes.push_back({End, Depth});
+    case IndentAction::KeepUnindented: {
+      // A comment line among the continuation lines of a statement that
+      // opens a block comes before the block's depth starts: the lines
+      // after it go on at the depth they had before it.
+      uint64_t After = Result.getDepthAt(End);
+      addDepthChange(Begin, 0);
+      addDepthChange(End, After);
       break;
     }
+    }
+  }
+
+  /// Changes are met in text order but for those inside a statement whose
+  /// own change lies at its end: they go before it, as lookups need them
+  /// sorted.
+  void addDepthChange(uint64_t Offset, uint64_t NewDepth) {
+    auto &Changes = Result.depthChanges;
+    if (Changes.empty() || Changes.back().offset <= Offset) {
+      Changes.push_back({Offset, NewDepth});
+      return;
+    }
+    auto At = llvm::upper_bound(
+        Changes, Offset,
+        [](uint64_t O, const DepthChange &C) { return O < C.offset; });
+    Changes.insert(At, {Offset, NewDepth});
   }
 
   void closeDoLabels(TSNode Node, StringRef Type, uint64_t Begin) {
@@ -710,7 +729,7 @@ private:
     uint64_t Closed = DoLabels.end() - It;
     DoLabels.erase(It, DoLabels.end());
     Depth = Depth < Closed ? 0 : Depth - Closed;
-    Result.depthChanges.push_back({Begin, Depth});
+    addDepthChange(Begin, Depth);
   }
 
   /// An error node, a missing token, or a leaf with a missing token among

@@ -58,8 +58,9 @@ std::optional<uint64_t> getEditedWidth(const BaseEditor &Editor,
   int64_t Width = int64_t(End - Begin);
   bool Usable = true;
   All.forEachEndingAfter(Count, Begin, [&](const TextEdit &E) {
-    // An insertion where the range ends stands after it.
-    if (E.begin == End && E.end == End)
+    // An edit that starts where the range ends (an insertion there, the
+    // removal of the blanks that end the line) stands after it.
+    if (E.begin == End)
       return true;
     if (E.begin < Begin || E.end > End ||
         StringRef(E.text).find_first_of("\r\n") != StringRef::npos) {
@@ -74,9 +75,13 @@ std::optional<uint64_t> getEditedWidth(const BaseEditor &Editor,
   return uint64_t(Width);
 }
 
+/// Only blanks, which the trailing blank rule takes away, may stand between
+/// the node and the line end.
 bool isFollowedByLineEnd(TSNode Node, const BaseEditor &Editor) {
   uint64_t End = ts_node_end_byte(Node);
   StringRef Text = Editor.getText();
+  while (End < Text.size() && (Text[End] == ' ' || Text[End] == '\t'))
+    ++End;
   return End < Text.size() && (Text[End] == '\n' || Text[End] == '\r');
 }
 

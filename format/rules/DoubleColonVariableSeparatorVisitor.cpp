@@ -22,12 +22,28 @@ public:
   DoubleColonVariableSeparatorVisitor()
       : RuleVisitor(RuleKind::DoubleColonVariableSeparator) {}
 
+  /// Called on the entities rather than on the declaration: by then the
+  /// indentation rule has met the type that starts the line, and the line
+  /// wrapper, where "::" passes the limit, sees the line's new indentation.
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
-    return {"variable_declaration"};
+    return {"identifier",         "init_declarator",
+            "data_declarator",    "sized_declarator",
+            "coarray_declarator", "pointer_init_declarator"};
   }
 
-  void enter(const TSNode &Node, RuleContext &Context) override {
-    std::optional<TSNode> First;
+  void begin(RuleContext &) override { Done.reset(); }
+
+  void enter(const TSNode &Entity, RuleContext &Context) override {
+    if (Context.ancestorTypes.empty() ||
+        Context.ancestorTypes.back() != "variable_declaration")
+      return;
+    TSNode Node = Context.ancestors.back();
+    // Only the first entity of a declaration decides.
+    uint64_t DeclarationStart = ts_node_start_byte(Node);
+    if (Done && *Done == DeclarationStart)
+      return;
+    Done = DeclarationStart;
+    std::optional<TSNode> First, TypeEnd;
     bool Refused = false;
     forEachChild(Node, [&](TSNode Child) {
       StringRef Type = getNodeType(Child);
@@ -38,15 +54,29 @@ public:
       }
       if (!First && isDeclaratorType(Type))
         First = Child;
+      if (!First && Type != "&" && Type != "comment" && Type != "whitespace")
+        TypeEnd = Child;
       return true;
     });
-    if (Refused || !First)
+    if (Refused || !First || !ts_node_eq(*First, Entity))
       return;
     uint64_t Start = getNodeByteRange(*First).first;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,
                                 Context.editor.getPosition(Start));
+    // An entity that starts a continuation line would get "::" before the
+    // indentation of that line: it goes after the type instead.
+    if (TypeEnd &&
+        ts_node_end_point(*TypeEnd).row < ts_node_start_point(*First).row) {
+      uint64_t End = getNodeByteRange(*TypeEnd).second;
+      Transaction.insertSpaces(End, 1).insert(End, "::");
+      return;
+    }
     Transaction.insert(Start, "::").insertSpaces(Start, 1);
   }
+
+private:
+  /// The start of the last declaration met.
+  std::optional<uint64_t> Done;
 };
 
 } // namespace

@@ -179,6 +179,15 @@ private:
     Transaction.insert(At, "=");
     if (Spacing.after && !Spacing.after->empty())
       Transaction.insert(At, *Spacing.after);
+    // The column limit rule measured a name or number before the keyword
+    // went in front of it: where it no longer fits, it moves to the next
+    // line now, as it would on the next run.
+    auto [ArgumentBegin, ArgumentEnd] = getNodeByteRange(*Argument);
+    if (ts_node_child_count(*Argument) == 0)
+      Transaction.insertIfUnedited(
+          ArgumentBegin,
+          Context.editor.getText().slice(ArgumentBegin, ArgumentEnd),
+          PieceKind::Code, /*EndsStatement=*/false);
   }
 
   bool InsideCharacterType = false;

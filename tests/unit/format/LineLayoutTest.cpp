@@ -89,6 +89,14 @@ TEST_F(LineLayout, StringsAndComments) {
   // stays on the line it fits.
   EXPECT_EQ(output(), "  print *, 'aaaa' // &\n      ' bbbb cccc dddd'\n");
 
+  // A blank right after the opening quote is no place to break: the first
+  // piece would be the empty literal.
+  Editor &B = editor("  print *, ' aaaa bbbb cccc dddd'\n", 17);
+  EditTransaction Blank(B, EditKind::ColumnLimitExceeded, {1, 12});
+  EXPECT_TRUE(Blank.insertIfUnedited(11, "' aaaa bbbb cccc dddd'",
+                                     PieceKind::String, true));
+  EXPECT_EQ(output().find("''"), std::string::npos) << output();
+
   Editor &C = editor("! one two three four five six\n", 16);
   EditTransaction Comment(C, EditKind::ColumnLimitExceeded, {1, 1});
   EXPECT_TRUE(Comment.insertIfUnedited(0, "! one two three four five six",

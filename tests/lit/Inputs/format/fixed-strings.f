@@ -11,4 +11,7 @@ C     whose spacing the formatter would change around them.
      $Z", I+1
       S='ONE ''QUOTED'' WORD THAT
      &    GOES ON'//'AND MORE'
+      S = 'ENDS IN
+     & A BANG !' // "AND ' GOES" //
+     &  ' ON' ! a comment
       END
