@@ -49,7 +49,8 @@ SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
 
 /// The rounds of parses that repair the statements of a fixed-form file
 /// at most: each tries one more repair of every statement that still has
-/// a syntax error.
+/// a syntax error (joined blanks of those whose error stands right after
+/// the blanks, of others one statement a parse).
 constexpr unsigned MaxRepairParses = 12;
 
 /// The line starts of a text.
@@ -74,6 +75,10 @@ struct Attempt {
   bool joins = false;
   /// Every repair and the statement as it stands were tried.
   bool exhausted = false;
+  /// The repair may go with the first statement's joined blanks: it joins
+  /// the blanks right before the statement's error, none of them next to a
+  /// keyword; the grammar read the statement up to the word after them.
+  bool withOthers = false;
 };
 
 /// A statement with a syntax error, named by its first line (repairs
@@ -89,6 +94,9 @@ struct RepairedStatement {
   /// The statement parses with the repair it tried last, or as it stands.
   bool done = false;
   bool changed = false;
+  /// Its joined blanks failed next to those of other statements: it joins
+  /// blanks only as the first statement that does.
+  bool alone = false;
 
   /// The attempt that `next` names: the split tokens joined, the statement
   /// as it stands, the blanks joined, in this order; a neighbour tries
@@ -187,9 +195,12 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     if (Round == MaxRepairParses)
       return std::nullopt;
     // Split tokens and statements as they stand are tried together. Joined
-    // blanks are tried once nothing else is left, for the first statement
-    // alone: a statement whose error another one caused may read wrongly
-    // with its blanks joined ("end subroutine s").
+    // blanks are tried once nothing else is left: for the first statement,
+    // and with it for every statement whose error stands right after the
+    // blanks it joins, none of them next to a keyword ("fout ierr"). A
+    // statement whose error another one caused may read wrongly with its
+    // blanks joined ("end subroutine s", "character*8 function f" after an
+    // "en d"): it waits until it comes first.
     UndoEditIndex Undos(Work.undoEdits);
     SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
     for (auto &[Begin, Statement] : Statements) {
@@ -202,6 +213,14 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
         ++Statement.next;
         Next = Statement.attempt(Repairs);
       }
+      uint64_t ErrorOffset =
+          Starts[Statement.errorLine] + Statement.errorColumn;
+      Next.withOthers = Next.joins && !Statement.alone &&
+                        llvm::any_of(*Next.repair,
+                                     [&](const TextRewrite &R) {
+                                       return R.end == ErrorOffset;
+                                     }) &&
+                        !joinsKeyword(Text, *Next.repair);
       Attempts.push_back({Begin, Next});
     }
     bool Together = llvm::any_of(Attempts, [](const auto &A) {
@@ -213,7 +232,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     for (size_t I = 0; I < Attempts.size(); ++I) {
       const Attempt &Next = Attempts[I].second;
       if (Next.exhausted || Next.joins == Together ||
-          (Next.joins && !Tried.empty()))
+          (Next.joins && !Tried.empty() && !Next.withOthers))
         continue;
       if (Next.repair)
         llvm::append_range(Rewrites, *Next.repair);
@@ -256,7 +275,11 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     for (size_t I : Tried) {
       const auto &[Begin, Next] = Attempts[I];
       RepairedStatement &Statement = Statements[Begin];
-      if (!Statement.done) {
+      if (!Statement.done && Next.joins && I != Tried.front()) {
+        // The joins of the statements before it may have made it fail:
+        // it tries the same again once it comes first.
+        Statement.alone = true;
+      } else if (!Statement.done) {
         ++Statement.next;
       } else if (Next.repair) {
         Statement.changed = true;
