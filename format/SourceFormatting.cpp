@@ -47,10 +47,10 @@ SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
   return Comments;
 }
 
-/// The rounds of parses that repair the statements of a fixed-form file
-/// at most: each tries one more repair of every statement that still has
-/// a syntax error (joined blanks of those whose error stands right after
-/// the blanks, of others one statement a parse).
+/// The parses that repair the statements of a fixed-form file at most:
+/// each tries one more repair of every statement that still has a syntax
+/// error (joined blanks of those whose error stands right after the
+/// blanks, of others one statement a parse).
 constexpr unsigned MaxRepairParses = 12;
 
 /// The line starts of a text.
@@ -191,9 +191,10 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     return std::nullopt;
 
   std::optional<Editor> Best;
-  for (unsigned Round = 0;; ++Round) {
-    if (Round == MaxRepairParses)
-      return std::nullopt;
+  // Text is what the last parse read: the statements that wait are those
+  // with its errors.
+  bool TextParsed = true;
+  for (unsigned Parses = 0;;) {
     // Split tokens and statements as they stand are tried together. Joined
     // blanks are tried once nothing else is left: for the first statement,
     // and with it for every statement whose error stands right after the
@@ -240,6 +241,14 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     }
     // An error that no repair takes away.
     if (Tried.empty())
+      return std::nullopt;
+    // The statements as they stand in the text just parsed fail as they did.
+    if (Rewrites.empty() && TextParsed) {
+      for (size_t I : Tried)
+        ++Statements[Attempts[I].first].next;
+      continue;
+    }
+    if (Parses++ == MaxRepairParses)
       return std::nullopt;
     llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
       return A.begin < B.begin;
@@ -290,6 +299,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       if (!applyStatementRepair(Text, Work, Rewrites))
         return std::nullopt;
       Starts = std::move(CandidateStarts);
+      TextParsed = true;
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
       if (Errors.empty()) {
@@ -306,6 +316,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     if (!applyStatementRepair(Text, Work, Kept))
       return std::nullopt;
     Starts = lineStarts(Text);
+    TextParsed = false;
     // The lines of the other statements are the same in both texts.
     if (!AddStatements(Errors, Candidate, CandidateStarts))
       return std::nullopt;
