@@ -94,8 +94,11 @@ struct RepairedStatement {
   /// The statement parses with the repair it tried last, or as it stands.
   bool done = false;
   bool changed = false;
-  /// Its joined blanks failed next to those of other statements: it joins
-  /// blanks only as the first statement that does.
+  /// Its joined blanks failed next to those of other statements, whose
+  /// joins may have made it fail.
+  bool failedWithOthers = false;
+  /// It tries its joined blanks again, only as the first statement that
+  /// joins blanks.
   bool alone = false;
 
   /// The attempt that `next` names: the split tokens joined, the statement
@@ -119,6 +122,20 @@ struct RepairedStatement {
     if (I < Repairs.size())
       return {Repairs[I], true};
     return {std::nullopt, false, true};
+  }
+
+  /// Once every repair was tried, a statement whose joined blanks failed
+  /// next to others' tries them again alone, from the first; false when
+  /// it did so or needs not.
+  bool retryAlone(ArrayRef<StatementRepair> Repairs) {
+    if (alone || !failedWithOthers)
+      return false;
+    alone = true;
+    next =
+        llvm::count_if(
+            Repairs, [](const StatementRepair &R) { return !joinsBlanks(R); }) +
+        1;
+    return true;
   }
 };
 
@@ -201,7 +218,8 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     // blanks it joins, none of them next to a keyword ("fout ierr"). A
     // statement whose error another one caused may read wrongly with its
     // blanks joined ("end subroutine s", "character*8 function f" after an
-    // "en d"): it waits until it comes first.
+    // "en d"): it waits until it comes first. One whose joins all failed
+    // next to others' tries them again alone.
     UndoEditIndex Undos(Work.undoEdits);
     SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
     for (auto &[Begin, Statement] : Statements) {
@@ -209,11 +227,17 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
         continue;
       std::vector<StatementRepair> Repairs = findStatementRepairs(
           Text, Starts[Statement.errorLine] + Statement.errorColumn);
-      Attempt Next = Statement.attempt(Repairs);
-      while (Next.repair && Undos.overlaps(*Next.repair)) {
-        ++Statement.next;
-        Next = Statement.attempt(Repairs);
-      }
+      auto NextAttempt = [&] {
+        Attempt Next = Statement.attempt(Repairs);
+        while (Next.repair && Undos.overlaps(*Next.repair)) {
+          ++Statement.next;
+          Next = Statement.attempt(Repairs);
+        }
+        return Next;
+      };
+      Attempt Next = NextAttempt();
+      if (Next.exhausted && Statement.retryAlone(Repairs))
+        Next = NextAttempt();
       uint64_t ErrorOffset =
           Starts[Statement.errorLine] + Statement.errorColumn;
       Next.withOthers = Next.joins && !Statement.alone &&
@@ -284,11 +308,8 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     for (size_t I : Tried) {
       const auto &[Begin, Next] = Attempts[I];
       RepairedStatement &Statement = Statements[Begin];
-      if (!Statement.done && Next.joins && I != Tried.front()) {
-        // The joins of the statements before it may have made it fail:
-        // it tries the same again once it comes first.
-        Statement.alone = true;
-      } else if (!Statement.done) {
+      if (!Statement.done) {
+        Statement.failedWithOthers |= Next.joins && I != Tried.front();
         ++Statement.next;
       } else if (Next.repair) {
         Statement.changed = true;
