@@ -142,6 +142,7 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
   RuleContext Context(TheEditor);
   if (!passesSyntaxErrorGate(TheEditor, OnError))
     return;
+  TheEditor.getAnalysis().indexExcludedRanges();
   DispatchTable Dispatch(Rules, TheEditor.getStyle(),
                          ts_tree_language(TheEditor.getTree()));
   for (RuleVisitor *Rule : Rules)

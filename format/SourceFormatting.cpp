@@ -47,9 +47,10 @@ SmallVector<uint64_t, 4> convertedComments(ArrayRef<TextEdit> UndoEdits) {
   return Comments;
 }
 
-/// The rounds of parses that repair the statements of a fixed-form file
-/// at most: each tries one more repair of every statement that still has
-/// a syntax error.
+/// The parses that repair the statements of a fixed-form file at most:
+/// each tries one more repair of every statement that still has a syntax
+/// error (joined blanks of those whose error stands right after the
+/// blanks, of others one statement a parse).
 constexpr unsigned MaxRepairParses = 12;
 
 /// The line starts of a text.
@@ -74,6 +75,10 @@ struct Attempt {
   bool joins = false;
   /// Every repair and the statement as it stands were tried.
   bool exhausted = false;
+  /// The repair may go with the first statement's joined blanks: it joins
+  /// the blanks right before the statement's error, none of them next to a
+  /// keyword; the grammar read the statement up to the word after them.
+  bool withOthers = false;
 };
 
 /// A statement with a syntax error, named by its first line (repairs
@@ -89,6 +94,12 @@ struct RepairedStatement {
   /// The statement parses with the repair it tried last, or as it stands.
   bool done = false;
   bool changed = false;
+  /// Its joined blanks failed next to those of other statements, whose
+  /// joins may have made it fail.
+  bool failedWithOthers = false;
+  /// It tries its joined blanks again, only as the first statement that
+  /// joins blanks.
+  bool alone = false;
 
   /// The attempt that `next` names: the split tokens joined, the statement
   /// as it stands, the blanks joined, in this order; a neighbour tries
@@ -111,6 +122,20 @@ struct RepairedStatement {
     if (I < Repairs.size())
       return {Repairs[I], true};
     return {std::nullopt, false, true};
+  }
+
+  /// Once every repair was tried, a statement whose joined blanks failed
+  /// next to others' tries them again alone, from the first; false when
+  /// it did so or needs not.
+  bool retryAlone(ArrayRef<StatementRepair> Repairs) {
+    if (alone || !failedWithOthers)
+      return false;
+    alone = true;
+    next =
+        llvm::count_if(
+            Repairs, [](const StatementRepair &R) { return !joinsBlanks(R); }) +
+        1;
+    return true;
   }
 };
 
@@ -183,13 +208,18 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     return std::nullopt;
 
   std::optional<Editor> Best;
-  for (unsigned Round = 0;; ++Round) {
-    if (Round == MaxRepairParses)
-      return std::nullopt;
+  // Text is what the last parse read: the statements that wait are those
+  // with its errors.
+  bool TextParsed = true;
+  for (unsigned Parses = 0;;) {
     // Split tokens and statements as they stand are tried together. Joined
-    // blanks are tried once nothing else is left, for the first statement
-    // alone: a statement whose error another one caused may read wrongly
-    // with its blanks joined ("end subroutine s").
+    // blanks are tried once nothing else is left: for the first statement,
+    // and with it for every statement whose error stands right after the
+    // blanks it joins, none of them next to a keyword ("fout ierr"). A
+    // statement whose error another one caused may read wrongly with its
+    // blanks joined ("end subroutine s", "character*8 function f" after an
+    // "en d"): it waits until it comes first. One whose joins all failed
+    // next to others' tries them again alone.
     UndoEditIndex Undos(Work.undoEdits);
     SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
     for (auto &[Begin, Statement] : Statements) {
@@ -197,11 +227,25 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
         continue;
       std::vector<StatementRepair> Repairs = findStatementRepairs(
           Text, Starts[Statement.errorLine] + Statement.errorColumn);
-      Attempt Next = Statement.attempt(Repairs);
-      while (Next.repair && Undos.overlaps(*Next.repair)) {
-        ++Statement.next;
-        Next = Statement.attempt(Repairs);
-      }
+      auto NextAttempt = [&] {
+        Attempt Next = Statement.attempt(Repairs);
+        while (Next.repair && Undos.overlaps(*Next.repair)) {
+          ++Statement.next;
+          Next = Statement.attempt(Repairs);
+        }
+        return Next;
+      };
+      Attempt Next = NextAttempt();
+      if (Next.exhausted && Statement.retryAlone(Repairs))
+        Next = NextAttempt();
+      uint64_t ErrorOffset =
+          Starts[Statement.errorLine] + Statement.errorColumn;
+      Next.withOthers = Next.joins && !Statement.alone &&
+                        llvm::any_of(*Next.repair,
+                                     [&](const TextRewrite &R) {
+                                       return R.end == ErrorOffset;
+                                     }) &&
+                        !joinsKeyword(Text, *Next.repair);
       Attempts.push_back({Begin, Next});
     }
     bool Together = llvm::any_of(Attempts, [](const auto &A) {
@@ -213,7 +257,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     for (size_t I = 0; I < Attempts.size(); ++I) {
       const Attempt &Next = Attempts[I].second;
       if (Next.exhausted || Next.joins == Together ||
-          (Next.joins && !Tried.empty()))
+          (Next.joins && !Tried.empty() && !Next.withOthers))
         continue;
       if (Next.repair)
         llvm::append_range(Rewrites, *Next.repair);
@@ -221,6 +265,14 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     }
     // An error that no repair takes away.
     if (Tried.empty())
+      return std::nullopt;
+    // The statements as they stand in the text just parsed fail as they did.
+    if (Rewrites.empty() && TextParsed) {
+      for (size_t I : Tried)
+        ++Statements[Attempts[I].first].next;
+      continue;
+    }
+    if (Parses++ == MaxRepairParses)
       return std::nullopt;
     llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
       return A.begin < B.begin;
@@ -257,6 +309,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       const auto &[Begin, Next] = Attempts[I];
       RepairedStatement &Statement = Statements[Begin];
       if (!Statement.done) {
+        Statement.failedWithOthers |= Next.joins && I != Tried.front();
         ++Statement.next;
       } else if (Next.repair) {
         Statement.changed = true;
@@ -267,6 +320,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       if (!applyStatementRepair(Text, Work, Rewrites))
         return std::nullopt;
       Starts = std::move(CandidateStarts);
+      TextParsed = true;
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
       if (Errors.empty()) {
@@ -283,6 +337,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     if (!applyStatementRepair(Text, Work, Kept))
       return std::nullopt;
     Starts = lineStarts(Text);
+    TextParsed = false;
     // The lines of the other statements are the same in both texts.
     if (!AddStatements(Errors, Candidate, CandidateStarts))
       return std::nullopt;

@@ -211,8 +211,42 @@ bool isPrefixKeyword(StringRef Word) {
   return Prefixes.contains(Word.lower());
 }
 
+/// Type keywords that a kind or length selector may follow ("REAL*8",
+/// "CHARACTER*(*)", "INTEGER(KIND=8)").
+bool takesSelector(StringRef Word) {
+  static const StringSet<> Types = {"character", "complex",   "integer",
+                                    "logical",   "precision", "real",
+                                    "type"};
+  return Types.contains(Word.lower());
+}
+
+/// The end of the selector at \p At ("*8", "* (*)", "(KIND=8)") within
+/// \p End; none for a parenthesis that does not close.
+std::optional<uint64_t>
+selectorEnd(StringRef Text, uint64_t At, uint64_t End,
+            function_ref<uint64_t(uint64_t)> SkipBlanks) {
+  if (Text[At] == '*') {
+    At = SkipBlanks(At + 1);
+    if (At < End && isDigit(Text[At])) {
+      while (At < End && isDigit(Text[At]))
+        ++At;
+      return At;
+    }
+  }
+  if (At >= End || Text[At] != '(')
+    return std::nullopt;
+  for (unsigned Depth = 0; At < End; ++At) {
+    if (Text[At] == '(')
+      ++Depth;
+    else if (Text[At] == ')' && --Depth == 0)
+      return At + 1;
+  }
+  return std::nullopt;
+}
+
 /// The starts of the blank runs after the keywords that open the statement
 /// whose code starts in [\p Begin, \p End): "END SUBROUTINE S" has two,
+/// "CHARACTER*8 FUNCTION F" two (after the selector and FUNCTION),
 /// "EXTERNAL REAL ETIME" one, REAL being a name there.
 SmallVector<uint64_t, 2> blanksAfterKeywords(StringRef Text, uint64_t Begin,
                                              uint64_t End) {
@@ -228,6 +262,22 @@ SmallVector<uint64_t, 2> blanksAfterKeywords(StringRef Text, uint64_t Begin,
       ++WordEnd;
     StringRef Keyword = Text.slice(Word, WordEnd);
     uint64_t Next = SkipBlanks(WordEnd);
+    // The selector stands for the rest of the type: a keyword may follow.
+    if (Next < End && isKeyword(Keyword) && takesSelector(Keyword) &&
+        (Text[Next] == '*' || Text[Next] == '(')) {
+      std::optional<uint64_t> Selector =
+          selectorEnd(Text, Next, End, SkipBlanks);
+      if (!Selector)
+        break;
+      WordEnd = *Selector;
+      Next = SkipBlanks(WordEnd);
+      if (Next == WordEnd || Next == End || !isWordChar(Text[Next]))
+        break;
+      if (isWordChar(Text[WordEnd - 1]))
+        Runs.push_back(WordEnd);
+      Word = Next;
+      continue;
+    }
     if (!isKeyword(Keyword) || Next == WordEnd || Next == End ||
         !isWordChar(Text[Next]))
       break;
@@ -484,6 +534,19 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
 
 bool joinsBlanks(ArrayRef<TextRewrite> Repair) {
   return llvm::all_of(Repair, [](const TextRewrite &R) { return R.text.empty(); });
+}
+
+bool joinsKeyword(StringRef Text, ArrayRef<TextRewrite> Repair) {
+  return llvm::any_of(Repair, [&](const TextRewrite &R) {
+    uint64_t Before = std::min<uint64_t>(R.begin, Text.size());
+    while (Before > 0 && isWordChar(Text[Before - 1]))
+      --Before;
+    uint64_t After = std::min<uint64_t>(R.end, Text.size());
+    while (After < Text.size() && isWordChar(Text[After]))
+      ++After;
+    return isKeyword(Text.slice(Before, R.begin)) ||
+           isKeyword(Text.slice(R.end, After));
+  });
 }
 
 UndoEditIndex::UndoEditIndex(ArrayRef<TextEdit> UndoEdits) {

@@ -71,6 +71,11 @@ private:
 /// come after the others.
 bool joinsBlanks(llvm::ArrayRef<TextRewrite> Repair);
 
+/// Whether \p Repair (of the converted text \p Text) joins blanks next to
+/// a word that may be a keyword ("CHARACTER*8 FUNCTION F" joined reads as
+/// a declaration of FUNCTIONF).
+bool joinsKeyword(llvm::StringRef Text, llvm::ArrayRef<TextRewrite> Repair);
+
 /// \p Text with \p Repair (rewrites in text order, none overlapping) applied,
 /// in a buffer of its own named \p Name.
 std::unique_ptr<llvm::MemoryBuffer>

@@ -34,8 +34,11 @@ bool RangeIndex::anyContains(uint64_t Begin, uint64_t End) const {
 
 bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
   auto Contains = [&](const ByteRange &R) { return R.contains(Begin, End); };
-  return (includedRanges.empty() || llvm::any_of(includedRanges, Contains)) &&
-         llvm::none_of(excludedRanges, Contains);
+  if (!includedRanges.empty() && llvm::none_of(includedRanges, Contains))
+    return false;
+  if (excludedIndex.size() == excludedRanges.size())
+    return !excludedIndex.anyContains(Begin, End);
+  return llvm::none_of(excludedRanges, Contains);
 }
 
 /// Every line of \p Text is blank or a comment; a lone carriage return also

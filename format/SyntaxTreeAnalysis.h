@@ -39,6 +39,8 @@ public:
   void assign(llvm::ArrayRef<ByteRange> Ranges);
   /// Some range R has R.begin <= Begin and End <= R.end.
   bool anyContains(uint64_t Begin, uint64_t End) const;
+  /// The number of ranges indexed.
+  size_t size() const { return Begins.size(); }
 
 private:
   std::vector<uint64_t> Begins;
@@ -129,6 +131,10 @@ struct SyntaxTreeAnalysis {
   /// is done.
   RangeIndex preprocessorIndex;
   RangeIndex lineStartIndex;
+  /// `excludedRanges`, indexed before the rules walk the tree: a fixed-form
+  /// file may have one for each of thousands of repaired statements. Ranges
+  /// added after it are looked at one by one.
+  RangeIndex excludedIndex;
   /// Every node in document order, for the rules' walk, which takes them
   /// one by one, so that their memory goes while the edits grow: stepping
   /// through the tree a second time costs more than keeping the nodes. None
@@ -151,6 +157,8 @@ struct SyntaxTreeAnalysis {
   /// Inside one of the included ranges (or all of them is included) and in
   /// none of the excluded ones.
   bool isInScope(uint64_t Begin, uint64_t End) const;
+  /// Indexes `excludedRanges` once they are all known.
+  void indexExcludedRanges() { excludedIndex.assign(excludedRanges); }
 };
 
 /// The offsets at which the lines of \p Text start. A line ends at "\n",

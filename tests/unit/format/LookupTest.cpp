@@ -104,5 +104,21 @@ TEST(BlankOrCommentRegion, GapsOfBlankAndCommentLinesOnly) {
   EXPECT_FALSE(Analysis.isInBlankOrCommentRegion(At("end\nx")));
 }
 
+TEST(RangeIndex, ScopeAsksTheExcludedRangesAddedAfterTheIndex) {
+  SyntaxTreeAnalysis Analysis;
+  Analysis.excludedRanges = {{40, 60}, {5, 10}};
+  Analysis.indexExcludedRanges();
+  EXPECT_FALSE(Analysis.isInScope(42, 50));
+  EXPECT_TRUE(Analysis.isInScope(12, 20));
+  // Kept lines are excluded once the analysis is done.
+  Analysis.excludedRanges.push_back({12, 20});
+  EXPECT_FALSE(Analysis.isInScope(12, 20));
+  Analysis.indexExcludedRanges();
+  EXPECT_FALSE(Analysis.isInScope(12, 20));
+  EXPECT_TRUE(Analysis.isInScope(20, 40));
+  Analysis.includedRanges = {{0, 30}};
+  EXPECT_FALSE(Analysis.isInScope(20, 40));
+}
+
 } // namespace
 } // namespace talvo::format

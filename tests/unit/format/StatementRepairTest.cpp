@@ -75,6 +75,12 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
        nullptr},
       {"a name after EXTERNAL is joined", "      EXTERNAL  REAL     ETIME\n",
        "ETIME", "      EXTERNAL  REALETIME\n"},
+      {"nor a type's length and a keyword",
+       "      CHARACTER*8 FUNCTION F(X)\n", "F(", nullptr},
+      {"nor a type's kind and a keyword",
+       "      INTEGER (KIND=8) RECURSIVE FUNCTION F(X)\n", "F(", nullptr},
+      {"a name after a type's length is joined", "      REAL*8 FOUT IERR\n",
+       "IERR", "      REAL*8 FOUTIERR\n"},
       {"Hollerith constant", "      CALL F(4HA BC, X Y)\n", "Y)", nullptr},
       {"FORMAT descriptors", "  10  FORMAT(I 3)\n", "3)", nullptr},
   };
@@ -115,6 +121,28 @@ TEST(StatementRepair, LaterRepairs) {
   EXPECT_EQ(Repairs[3][0].begin, Text.find("X Y") + 1);
   EXPECT_FALSE(joinsBlanks(Repairs[2]));
   EXPECT_TRUE(joinsBlanks(Repairs[3]));
+  EXPECT_FALSE(joinsKeyword(Text, Repairs[3]));
+}
+
+TEST(StatementRepair, JoinsNextToAKeyword) {
+  // Whether joined blanks touch a word that may be a keyword, on either
+  // side: such a statement may read as another one.
+  const std::pair<const char *, bool> Cases[] = {
+      {"      FOUT IERR = 1\n", false},
+      {"      IF (X) CALL F\n", true},
+      {"      X = A THEN\n", true},
+      {"      X = A B\n", false},
+  };
+  for (auto [Source, Keyword] : Cases) {
+    SCOPED_TRACE(Source);
+    ConvertedSource Converted = convert(Source);
+    std::string Text = Converted.buffer->getBuffer().str();
+    std::vector<StatementRepair> Repairs =
+        findStatementRepairs(Text, Text.find_last_of(' ') + 1);
+    ASSERT_FALSE(Repairs.empty());
+    ASSERT_TRUE(joinsBlanks(Repairs.front()));
+    EXPECT_EQ(joinsKeyword(Text, Repairs.front()), Keyword);
+  }
 }
 
 TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
