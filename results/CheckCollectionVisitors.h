@@ -26,6 +26,10 @@ public:
   ChecksVisitor(const ChecksVisitor &) = delete;
   ChecksVisitor &operator=(const ChecksVisitor &) = delete;
 
+  /// Records only what a summary of each check shows (see
+  /// CheckRecordContext::summaryOnly).
+  void setSummaryOnly(bool SummaryOnly) { context.summaryOnly = SummaryOnly; }
+
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;

@@ -86,6 +86,17 @@ readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
 std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
                                             const CheckRecordContext &Context) {
   ZQCheckID Id = libzq_Check_getID(Check);
+  if (Context.summaryOnly) {
+    std::optional<llvm::SmallVector<FilePosition, 1>> Positions =
+        readPositions(Check, Id);
+    if (!Positions)
+      return std::nullopt;
+    CheckRecord Record;
+    Record.positions = std::move(*Positions);
+    Record.checkId = Id;
+    Record.title = getCheckTitle(Id).str();
+    return Record;
+  }
   std::optional<std::string> Suggestion = readSuggestion(Check, Id);
   llvm::SmallVector<RelatedCode, 1> Codes = readRelatedCodes(Check);
   llvm::SmallVector<std::string, 1> AutoFixLines;

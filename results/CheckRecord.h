@@ -70,6 +70,10 @@ struct CheckRecordContext {
   TargetCompilerCache *compilers = nullptr;
   /// Absolute paths of the current invocation's input files, in event order.
   std::vector<std::string> inputFiles;
+  /// The report shows only where each check is, which one and its title:
+  /// the related code, the suggestion, the AutoFix lines and the absolute
+  /// paths are left out of the record.
+  bool summaryOnly = false;
 };
 
 /// The record of a borrowed check handle, or nothing when one of the check's
