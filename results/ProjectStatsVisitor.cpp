@@ -20,6 +20,23 @@ std::optional<std::string> getFirstCheckFile(ZQOpaqueCheck *Check) {
   return makeAbsolutePath(Path);
 }
 
+const std::string *BaseProjectStatsVisitor::firstCheckFile(ZQOpaqueCheck *Check) {
+  EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
+                                          libzq_PositionList_dispose);
+  if (!List || libzq_PositionList_size(List.get()) == 0)
+    return nullptr;
+  EngineHandle<ZQOpaquePosition> First(libzq_PositionList_get(List.get(), 0),
+                                       libzq_Position_dispose);
+  const char *Path = First ? libzq_Position_getFilePath(First.get()) : nullptr;
+  if (!Path)
+    return nullptr;
+  if (lastCheckFile.empty() || lastCheckPath != Path) {
+    lastCheckFile = makeAbsolutePath(Path);
+    lastCheckPath = Path;
+  }
+  return &lastCheckFile;
+}
+
 VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   LocationTrackVisitor::enterInvocation(I);
   invocationFiles.clear();
@@ -59,15 +76,18 @@ BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
 }
 
 VisitResult BaseProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  if (std::optional<std::string> File = getFirstCheckFile(C))
+  if (const std::string *File = firstCheckFile(C))
     ++getFileStatistics(*File).numChecks;
   return VisitResult::Continue;
 }
 
 VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  if (std::optional<std::string> File = getFirstCheckFile(C))
-    ++getFileStatistics(*File).checksById[libzq_Check_getID(C)];
-  return BaseProjectStatsVisitor::visitCheck(C);
+  if (const std::string *File = firstCheckFile(C)) {
+    ProjectStatistics &Statistics = getFileStatistics(*File);
+    ++Statistics.checksById[libzq_Check_getID(C)];
+    ++Statistics.numChecks;
+  }
+  return VisitResult::Continue;
 }
 
 ProjectStatistics &

@@ -31,6 +31,12 @@ public:
   virtual void addFileStatistics(llvm::StringRef Path) = 0;
 
 protected:
+  /// The absolute path of the first position of a check, as
+  /// getFirstCheckFile gives it; null when there is none. The last path
+  /// made absolute is remembered: the checks of a unit are mostly in one
+  /// file.
+  const std::string *firstCheckFile(ZQOpaqueCheck *Check);
+
   /// The record of Path in Records; when missing, one with the file's lines
   /// and a zero time is inserted and the file joins the invocation's files.
   template <typename RecordMap>
@@ -52,6 +58,10 @@ protected:
                   std::set<std::string>>
       invocationFiles;
   std::optional<SourceLanguage> invocationLanguage;
+
+private:
+  std::string lastCheckPath;
+  std::string lastCheckFile;
 };
 
 /// The absolute path of the first position of a check; none when the check
