@@ -10,12 +10,7 @@ LocationTrackVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
   EngineHandle<ZQOpaqueIdentifer> Name(libzq_Scope_getFunctionName(Scope.get()),
                                        libzq_Identifier_dispose);
   functionName = getIdentifierName(Name.get(), "<unknown>");
-  ScopeEntry Entry;
-  Entry.end = EngineHandle<ZQOpaquePosition>(
-      libzq_Scope_getEndPosition(Scope.get()), libzq_Position_dispose);
-  Entry.begin = EngineHandle<ZQOpaquePosition>(
-      libzq_Scope_getBeginPosition(Scope.get()), libzq_Position_dispose);
-  scopes.push_back(std::move(Entry));
+  scopes.emplace_back(Scope.get());
   return VisitResult::Continue;
 }
 

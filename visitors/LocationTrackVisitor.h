@@ -13,9 +13,22 @@
 
 namespace talvo {
 
+/// An open scope: borrowed, the library keeps it alive until its exit
+/// event. Its begin position is asked for only where it is used.
 struct ScopeEntry {
-  EngineHandle<ZQOpaquePosition> begin;
-  EngineHandle<ZQOpaquePosition> end;
+  explicit ScopeEntry(ZQOpaqueScope *Scope) : scope(Scope) {}
+
+  EngineHandle<ZQOpaquePosition> &begin() const {
+    if (!beginPosition)
+      beginPosition = EngineHandle<ZQOpaquePosition>(
+          libzq_Scope_getBeginPosition(scope), libzq_Position_dispose);
+    return beginPosition;
+  }
+
+  ZQOpaqueScope *scope;
+
+private:
+  mutable EngineHandle<ZQOpaquePosition> beginPosition;
 };
 
 class LocationTrackVisitor : public AnalyzerVisitor {
