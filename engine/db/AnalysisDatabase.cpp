@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +259,17 @@ std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
   return S.integer(0);
 }
 
+// SQLite keeps statistics of its memory by default, under one mutex that
+// every allocation of every connection takes: the connections of a visit's
+// worker threads and of the visit itself would wait for each other at each
+// row. Nothing here reads the statistics. Set before SQLite initializes,
+// that is before the first connection of the process opens; later it is
+// refused and changes nothing.
+void configureSqlite() {
+  static std::once_flag Once;
+  std::call_once(Once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 AnalysisDatabase::~AnalysisDatabase() { close(); }
@@ -338,6 +350,7 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     return Incompatible;
   }
 
+  configureSqlite();
   int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (Probe.State != FileState::Ours)
     Flags |= SQLITE_OPEN_CREATE;
