@@ -13,6 +13,7 @@ namespace talvo {
 
 VisitorPtr ChecksOption::createVisitor() {
   auto Stats = std::make_shared<ProjectStatsVisitor>(statistics);
+  Stats->shareLineCounts(lineCounts);
   checksVisitor =
       std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
   // The text report without --verbose shows a line per check.

@@ -50,8 +50,9 @@ VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
   LocationTrackVisitor::visitInputFile(Path);
   addFileStatistics(*currentFile);
   FileStatistics &Statistics = getFileStatistics(*currentFile);
-  Statistics.linesOfCode = countSourceLines(
-      *currentFile, invocationLanguage.value_or(SourceLanguage::Other));
+  Statistics.linesOfCode =
+      countSourceLines(lineCounts, *currentFile,
+                       invocationLanguage.value_or(SourceLanguage::Other));
   // Analysed once the library enters the invocation's module.
   Statistics.analyzed = false;
   invocationFiles.insert(*currentFile);

@@ -4,6 +4,7 @@
 #define TALVO_RESULTS_PROJECTSTATSVISITOR_H
 
 #include "results/ProjectStatistics.h"
+#include "results/SourceLineCounts.h"
 #include "support/Duration.h"
 #include "visitors/LocationTrackVisitor.h"
 
@@ -24,6 +25,10 @@ public:
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult exitInvocation() override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
+
+  /// Counts the lines of the files through Counts, which other visitors of
+  /// the run share.
+  void shareLineCounts(SourceLineCounts &Counts) { lineCounts = &Counts; }
 
   /// The record of the path, created when missing.
   virtual FileStatistics &getFileStatistics(llvm::StringRef Path) = 0;
@@ -47,7 +52,7 @@ protected:
     if (It != Records.end())
       return It->second;
     typename RecordMap::value_type::second_type Record;
-    Record.linesOfCode = countSourceLines(Path, invocationLanguage);
+    Record.linesOfCode = countSourceLines(lineCounts, Path, invocationLanguage);
     Record.analysisTime = std::chrono::nanoseconds(0);
     invocationFiles.insert(Path.str());
     return Records.insert({std::move(Key), std::move(Record)}).first->second;
@@ -58,6 +63,7 @@ protected:
                   std::set<std::string>>
       invocationFiles;
   std::optional<SourceLanguage> invocationLanguage;
+  SourceLineCounts *lineCounts = nullptr;
 
 private:
   std::string lastCheckPath;
