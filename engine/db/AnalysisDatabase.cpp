@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace zq::db {
@@ -285,6 +286,10 @@ sqlite3_stmt *AnalysisDatabase::prepared(const char *Sql) const {
 }
 
 void AnalysisDatabase::close() {
+  // The checkpoint needs this connection open: a file whose last connection
+  // closes is checkpointed by that connection.
+  if (Checkpointer.joinable())
+    Checkpointer.join();
   for (auto &[Sql, Stmt] : Prepared)
     sqlite3_finalize(Stmt);
   Prepared.clear();
@@ -555,6 +560,32 @@ bool AnalysisDatabase::finishExecution() {
   S.bind(1, nowMilliseconds());
   S.bind(2, *Execution);
   return S.step() == SQLITE_DONE;
+}
+
+void AnalysisDatabase::checkpointInBackground() {
+  if (!Db)
+    return;
+  if (Checkpointer.joinable())
+    Checkpointer.join();
+  auto Checkpoint = [File = Path] {
+    sqlite3 *Connection = nullptr;
+    if (sqlite3_open_v2(File.c_str(), &Connection,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+      // A connection finds the file's log when it first reads. A passive
+      // checkpoint waits for no other connection and none waits for it.
+      sqlite3_exec(Connection, "SELECT count(*) FROM sqlite_master", nullptr,
+                   nullptr, nullptr);
+      sqlite3_wal_checkpoint_v2(Connection, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                nullptr, nullptr);
+    }
+    sqlite3_close_v2(Connection);
+  };
+  try {
+    Checkpointer = std::thread(Checkpoint);
+  } catch (const std::system_error &) {
+    // No thread: the file is checkpointed when this connection closes.
+  }
 }
 
 bool AnalysisDatabase::beginWrites() { return Db && execute("BEGIN IMMEDIATE"); }

@@ -162,8 +162,12 @@ public:
       Project.FortranFrontend->setModuleSources({});
       Project.FortranFrontend->setProcedureSources({});
     }
+    bool Recorded = Cache.enabled();
     if (std::optional<std::string> Error = Cache.finish())
       D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
+    else if (Recorded)
+      // The tool reports while the execution reaches the file.
+      Project.Database.checkpointInBackground();
     printStats(D.Stats);
     return !D.stopped();
   }
