@@ -387,11 +387,15 @@ private:
     if (SaveError)
       D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
     if (Workers)
-      Workers->discard(std::make_shared<std::vector<Analysed>>(std::move(Units)));
+      for (Analysed &A : Units) {
+        unsigned PreparedBy = A.PreparedBy;
+        Workers->discard(std::make_shared<Analysed>(std::move(A)), PreparedBy);
+      }
   }
 
   // One input's model, parsed or replayed from the database.
   struct Analysed {
+    unsigned PreparedBy; // see PreparedInput
     unsigned Input;
     TranslationUnit Unit;
     int Status;
@@ -466,7 +470,7 @@ private:
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
       Module.InputSourceSupport[I] = Unit.SourceSupport;
       Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
-      Analysed.push_back({I, std::move(Unit), Found.Status, std::move(Deps),
+      Analysed.push_back({Found.PreparedBy, I, std::move(Unit), Found.Status, std::move(Deps),
                           std::move(Found.Findings), std::move(Found.Record)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
