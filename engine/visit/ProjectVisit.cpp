@@ -16,6 +16,7 @@
 #include "visit/InputPreparation.h"
 #include "visit/InvocationCache.h"
 #include "visit/LargeStack.h"
+#include "visit/RecordWriter.h"
 #include "visit/UnitFindings.h"
 #include "visit/VisitLog.h"
 
@@ -157,6 +158,7 @@ public:
         break;
       config(*Request.Selected[K], Plan, K);
     }
+    Writer.reset();
     Workers.reset();
     if (Project.FortranFrontend) {
       Project.FortranFrontend->setModuleSources({});
@@ -246,8 +248,14 @@ private:
         std::move(Tasks), Request.Jobs, Cache.database(),
         InputPreparation::Sources{moduleSources(Plan), sourcesOf(Plan.ProcedureProviderOf)},
         reportsChecks());
-    if (!Workers->running())
+    if (!Workers->running()) {
       Workers.reset();
+      return;
+    }
+    // The workers prepare each input's record: they are written while the
+    // events of their invocation are sent.
+    if (Cache.enabled())
+      Writer = RecordWriter::start(Cache);
   }
 
   // The module dependency prescan of the Fortran sources.
@@ -371,9 +379,11 @@ private:
     if (D.stopped())
       return;
     std::vector<Analysed> Units = analyse(Inv, Wanted, Plan, Index);
+    std::optional<std::string> SaveError = Writer ? Writer->wait() : std::nullopt;
     if (D.stopped())
       return;
-    std::optional<std::string> SaveError = record(Inv, Units);
+    if (!Writer)
+      SaveError = record(Inv, Units);
     if (SaveError) {
       // The module's outcome first, so that the invocation ends with it;
       // then the failure, which ends the visit.
@@ -414,6 +424,21 @@ private:
                        : Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
         return Error;
     return std::nullopt;
+  }
+
+  // Hands the records of the invocation's units to the writer, as record()
+  // stores them.
+  void writeRecords(const ZQOpaqueInvocation &Inv, std::vector<Analysed> &Units) {
+    std::vector<RecordWriter::Entry> Records;
+    for (Analysed &A : Units) {
+      if (A.Record)
+        Records.emplace_back(std::move(*A.Record), A.Status);
+      else
+        Records.emplace_back(InvocationCache::prepareRecord(Inv, A.Input, A.Unit, A.ModuleDeps),
+                             A.Status);
+      A.Record.reset();
+    }
+    Writer->write(std::move(Records));
   }
 
   // Input I of the invocation of selected configuration Index: from the
@@ -474,6 +499,8 @@ private:
                           std::move(Found.Findings), std::move(Found.Record)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
+    if (Writer)
+      writeRecords(Inv, Analysed);
     D.messages(ZQMessages_Compilation, Diagnostics);
     if (D.stopped())
       return Analysed;
@@ -686,6 +713,7 @@ private:
   // provide do not exist.
   std::set<std::string> FailedProviders;
   std::unique_ptr<InputPreparation> Workers;
+  std::unique_ptr<RecordWriter> Writer; // with Workers and a database
   const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
   // The files that unit's checks and generated code read.
   std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();
