@@ -6,7 +6,7 @@
 //
 // Each worker then also analyses the unit's loops, looks for its checks and
 // serializes what the database stores, so that the visit's own thread only
-// sends events and writes.
+// sends events, while a writer thread (RecordWriter) stores the records.
 //
 // Each worker owns its front ends (one libclang index each, its own Fortran
 // module tables) and its own read-only connection to the database; nothing

@@ -2,6 +2,7 @@
 #include "visit/RecordWriter.h"
 
 #include <system_error>
+#include <utility>
 
 namespace zq {
 
@@ -41,6 +42,8 @@ std::optional<std::string> RecordWriter::wait() {
   Changed.wait(Guard, [&] { return !Busy; });
   std::optional<std::string> Out = std::move(Outcome);
   Outcome.reset();
+  if (std::exception_ptr Failure = std::exchange(Thrown, nullptr))
+    std::rethrow_exception(Failure);
   return Out;
 }
 
@@ -53,11 +56,18 @@ void RecordWriter::run() {
     std::vector<Entry> Records = std::move(Pending);
     Guard.unlock();
     std::optional<std::string> Failure;
-    for (const auto &[Record, Status] : Records)
-      if ((Failure = Cache.record(Record, Status)))
-        break;
+    std::exception_ptr Exception;
+    try {
+      for (const auto &[Record, Status] : Records)
+        if ((Failure = Cache.record(Record, Status)))
+          break;
+    } catch (...) {
+      Exception = std::current_exception();
+    }
+    Records.clear();
     Guard.lock();
     Outcome = std::move(Failure);
+    Thrown = Exception;
     Busy = false;
     Changed.notify_all();
   }

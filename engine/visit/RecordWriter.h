@@ -12,6 +12,7 @@
 #include "visit/InvocationCache.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,7 +39,8 @@ public:
   /// ones before them were waited for.
   void write(std::vector<Entry> Records);
   /// Waits for the records last started; the first failure's text, if
-  /// any (nothing when none were started since the last wait).
+  /// any (nothing when none were started since the last wait). What the
+  /// writing threw is thrown here.
   std::optional<std::string> wait();
 
 private:
@@ -52,6 +54,7 @@ private:
   bool Busy = false; // Pending is there, or being written
   bool Stopping = false;
   std::optional<std::string> Outcome;
+  std::exception_ptr Thrown;
   std::thread Thread;
 };
 
