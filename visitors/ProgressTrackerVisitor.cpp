@@ -30,8 +30,8 @@ std::vector<std::string> readInputPaths(ZQOpaqueInvocation *Invocation) {
   return Paths;
 }
 
-std::string joinDisplayPaths(ArrayRef<std::string> Paths, StringRef Directory) {
-  SmallString<128> WorkingDirectory = currentWorkingDirectory();
+std::string joinDisplayPaths(ArrayRef<std::string> Paths, StringRef Directory,
+                             StringRef WorkingDirectory) {
   std::string Text;
   raw_string_ostream OS(Text);
   ListSeparator Separator(", ");
@@ -89,7 +89,8 @@ VisitResult ProgressTrackerVisitor::visitInputFile(StringRef Path) {
 
 VisitResult ProgressTrackerVisitor::beginFileAnalysis() {
   fileListText +=
-      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""));
+      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""),
+                       workingDirectory);
   return VisitResult::Continue;
 }
 
@@ -162,7 +163,8 @@ VisitResult ProgressTrackerVisitor::enterDependency(ZQOpaqueInvocation *&I) {
   visitedFiles.clear();
   std::string Directory = getInvocationDirectory(I);
   readInputFiles(I, Directory);
-  fileListText = joinDisplayPaths(readInputPaths(I), Directory);
+  fileListText =
+      joinDisplayPaths(readInputPaths(I), Directory, workingDirectory);
   return VisitResult::Continue;
 }
 
