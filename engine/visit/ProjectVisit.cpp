@@ -640,7 +640,9 @@ private:
       return;
     const ZQOpaquePosition &Where = C.Positions.front();
     if (Request.ChecksConfig &&
-        Request.ChecksConfig->isSuppressed(C.Id, Where.FilePath.value_or(""), Where.Line))
+        Request.ChecksConfig->isSuppressed(
+            C.Id, Where.FilePath ? std::string_view(*Where.FilePath) : std::string_view(),
+            Where.Line))
       return;
     if (debugging("checks"))
       debugLine("checks", describeCheck(C));
