@@ -378,11 +378,12 @@ private:
     D.single(ZQEvent_FileAnalysisStart, nullptr);
     if (D.stopped())
       return;
+    WrittenAhead = false;
     std::vector<Analysed> Units = analyse(Inv, Wanted, Plan, Index);
-    std::optional<std::string> SaveError = Writer ? Writer->wait() : std::nullopt;
+    std::optional<std::string> SaveError = WrittenAhead ? Writer->wait() : std::nullopt;
     if (D.stopped())
       return;
-    if (!Writer)
+    if (!WrittenAhead)
       SaveError = record(Inv, Units);
     if (SaveError) {
       // The module's outcome first, so that the invocation ends with it;
@@ -426,9 +427,21 @@ private:
     return std::nullopt;
   }
 
+  // Whether a record only refers to what the database stores already (a
+  // replayed unit's): then it is a few small rows.
+  static bool refersToStoredPayloads(const InvocationCache::Record &R) {
+    return R.Unit.PayloadId && R.Includes.PayloadId && (!R.Findings || R.Findings->PayloadId);
+  }
+
   // Hands the records of the invocation's units to the writer, as record()
-  // stores them.
+  // stores them, unless they are only small rows: written by record() on
+  // this thread, they cost less than waking the writer for them.
   void writeRecords(const ZQOpaqueInvocation &Inv, std::vector<Analysed> &Units) {
+    if (std::all_of(Units.begin(), Units.end(), [](const Analysed &A) {
+          return A.Record && refersToStoredPayloads(*A.Record);
+        }))
+      return;
+    WrittenAhead = true;
     std::vector<RecordWriter::Entry> Records;
     for (Analysed &A : Units) {
       if (A.Record)
@@ -716,6 +729,7 @@ private:
   std::set<std::string> FailedProviders;
   std::unique_ptr<InputPreparation> Workers;
   std::unique_ptr<RecordWriter> Writer; // with Workers and a database
+  bool WrittenAhead = false; // the current invocation's records went to Writer
   const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
   // The files that unit's checks and generated code read.
   std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();
