@@ -6,18 +6,18 @@
 
 #include "compilers/TargetCompiler.h"
 #include "results/ChecksReport.h"
-#include "visitors/LocationTrackVisitor.h"
+#include "visitors/FileTrackVisitor.h"
 
 namespace talvo {
 
 class Tool;
 class TargetCompilerCache;
 
-class ChecksVisitor : public LocationTrackVisitor {
+class ChecksVisitor : public FileTrackVisitor {
 public:
   ChecksVisitor(const Tool &TheTool, TargetCompilerCache &Compilers,
                 std::vector<CheckRecord> &Records)
-      : LocationTrackVisitor(VisitorKind::Checks), records(&Records) {
+      : FileTrackVisitor(VisitorKind::Checks), records(&Records) {
     context.tool = &TheTool;
     context.compilers = &Compilers;
     context.compiler = &compiler;

@@ -38,7 +38,7 @@ const std::string *BaseProjectStatsVisitor::firstCheckFile(ZQOpaqueCheck *Check)
 }
 
 VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
-  LocationTrackVisitor::enterInvocation(I);
+  FileTrackVisitor::enterInvocation(I);
   invocationFiles.clear();
   invocationTime.start();
   invocationLanguage =
@@ -47,7 +47,7 @@ VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 }
 
 VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
-  LocationTrackVisitor::visitInputFile(Path);
+  FileTrackVisitor::visitInputFile(Path);
   addFileStatistics(*currentFile);
   FileStatistics &Statistics = getFileStatistics(*currentFile);
   Statistics.linesOfCode =
@@ -60,7 +60,7 @@ VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
 }
 
 VisitResult BaseProjectStatsVisitor::exitInvocation() {
-  LocationTrackVisitor::exitInvocation();
+  FileTrackVisitor::exitInvocation();
   invocationTime.stop();
   if (invocationTime.Start)
     for (const std::string &File : invocationFiles)
@@ -70,7 +70,7 @@ VisitResult BaseProjectStatsVisitor::exitInvocation() {
 
 VisitResult
 BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
-  LocationTrackVisitor::enterModule(M);
+  FileTrackVisitor::enterModule(M);
   for (const std::string &File : invocationFiles)
     getFileStatistics(File).analyzed = true;
   return VisitResult::Continue;

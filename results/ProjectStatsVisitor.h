@@ -6,7 +6,7 @@
 #include "results/ProjectStatistics.h"
 #include "results/SourceLineCounts.h"
 #include "support/Duration.h"
-#include "visitors/LocationTrackVisitor.h"
+#include "visitors/FileTrackVisitor.h"
 
 #include "llvm/ADT/SetVector.h"
 
@@ -16,9 +16,9 @@ namespace talvo {
 
 /// The per-invocation and per-file bookkeeping shared by the statistics
 /// collectors; subclasses own the records.
-class BaseProjectStatsVisitor : public LocationTrackVisitor {
+class BaseProjectStatsVisitor : public FileTrackVisitor {
 public:
-  using LocationTrackVisitor::LocationTrackVisitor;
+  using FileTrackVisitor::FileTrackVisitor;
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;

@@ -1,7 +1,6 @@
 #include "visitors/LocationTrackVisitor.h"
 
 #include "support/EngineHandle.h"
-#include "support/PathCompare.h"
 
 #include "zq/zq.h"
 
@@ -29,34 +28,6 @@ LocationTrackVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
 VisitResult LocationTrackVisitor::exitScope(EngineHandle<ZQOpaqueScope> &) {
   if (!scopes.empty())
     scopes.pop_back();
-  return VisitResult::Continue;
-}
-
-VisitResult
-LocationTrackVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
-  invocationDirectory = getInvocationDirectory(Invocation);
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::visitInputFile(llvm::StringRef Path) {
-  currentFile = makeAbsolutePath(Path, invocationDirectory.value_or(""));
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::exitInvocation() {
-  invocationDirectory.reset();
-  currentFile.reset();
-  return VisitResult::Continue;
-}
-
-VisitResult
-LocationTrackVisitor::enterModule(EngineHandle<ZQOpaqueModule> &Module) {
-  module = Module.get();
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::exitModule(EngineHandle<ZQOpaqueModule> &) {
-  module = nullptr;
   return VisitResult::Continue;
 }
 

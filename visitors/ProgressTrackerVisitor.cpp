@@ -50,7 +50,7 @@ std::string resolveDisplayPath(StringRef Path, StringRef Directory,
 }
 
 ProgressTrackerVisitor::ProgressTrackerVisitor(VisitorKind Kind)
-    : LocationTrackVisitor(Kind) {
+    : FileTrackVisitor(Kind) {
   workingDirectory = currentWorkingDirectory();
 }
 
@@ -68,7 +68,7 @@ void ProgressTrackerVisitor::readInputFiles(ZQOpaqueInvocation *Invocation,
 }
 
 VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
-  LocationTrackVisitor::enterInvocation(I);
+  FileTrackVisitor::enterInvocation(I);
   stepTime.start();
   errorCheckIds.clear();
   moduleState = ModuleState::Started;
@@ -82,7 +82,7 @@ VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 }
 
 VisitResult ProgressTrackerVisitor::visitInputFile(StringRef Path) {
-  LocationTrackVisitor::visitInputFile(Path);
+  FileTrackVisitor::visitInputFile(Path);
   visitedFiles.push_back(Path.str());
   return VisitResult::Continue;
 }
@@ -95,7 +95,7 @@ VisitResult ProgressTrackerVisitor::beginFileAnalysis() {
 }
 
 VisitResult ProgressTrackerVisitor::exitInvocation() {
-  LocationTrackVisitor::exitInvocation();
+  FileTrackVisitor::exitInvocation();
   endStep(fileAnalysisTime);
   if (moduleState == ModuleState::Finished)
     doneFiles.insert(inputFiles.begin(), inputFiles.end());
@@ -105,7 +105,7 @@ VisitResult ProgressTrackerVisitor::exitInvocation() {
 
 VisitResult
 ProgressTrackerVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
-  LocationTrackVisitor::exitModule(M);
+  FileTrackVisitor::exitModule(M);
   moduleState = ModuleState::Finished;
   cacheStatus =
       static_cast<ModuleCacheStatus>(libzq_Module_getCacheStatus(M.get()));
