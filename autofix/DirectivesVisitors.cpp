@@ -147,7 +147,7 @@ ParallelizationReport ParallelizationVisitor::makeReport(AutoFixKind Kind,
   R.opportunityDepth = opportunityDepth;
   R.location = scopes.empty()
                    ? std::nullopt
-                   : makeFilePositionFromPointer(&scopes.back().begin,
+                   : makeFilePositionFromPointer(&scopes.back().begin(),
                                                  functionName);
   R.paradigm = getAutoFixParadigm(Kind, Teams);
   R.isLoop = inLoop;
@@ -294,7 +294,7 @@ ParallelizationReport ParallelizationVisitor::collectCodeGenResults(
   R.opportunityDepth = opportunityDepth;
   R.location = scopes.empty() ? std::nullopt
                               : makeFilePositionFromPointer(
-                                    &scopes.back().begin, functionName);
+                                    &scopes.back().begin(), functionName);
   R.paradigm = Paradigm;
   R.isLoop = inLoop;
   if (libzq_CodeGenerator_getNumberOfRewrites(Generator) != 0) {
@@ -339,7 +339,7 @@ SimpleDirectivesVisitor::exitAnalysis(EngineHandle<ZQOpaqueAnalysis> &Analysis) 
   // that enables OpenACC and OpenMP rejects the directives of both on one
   // loop.
   if (stacksOffloadingStandards(rewriteRequest) && !scopes.empty()) {
-    ZQOpaquePosition *Begin = scopes.back().begin.get();
+    ZQOpaquePosition *Begin = scopes.back().begin().get();
     const char *Path = Begin && libzq_Position_isValid(Begin)
                            ? libzq_Position_getFilePath(Begin)
                            : nullptr;
@@ -416,7 +416,7 @@ VisitResult CombinedSimdDirectivesVisitor::exitAnalysis(
       return VisitResult::Continue;
     }
     if (!scopes.empty()) {
-      ZQOpaquePosition *Begin = scopes.back().begin.get();
+      ZQOpaquePosition *Begin = scopes.back().begin().get();
       bool Valid = Begin && libzq_Position_isValid(Begin);
       const char *File = Valid ? libzq_Position_getFilePath(Begin) : nullptr;
       outerLoopScope = OuterLoop{scopes.size(), File ? File : "",

@@ -1,5 +1,6 @@
 #include "driver/AnalysisActions.h"
 
+#include "cli/Tool.h"
 #include "driver/VisitorPipeline.h"
 #include "reports/ChecksReportWriter.h"
 #include "reports/ScreeningReport.h"
@@ -12,8 +13,12 @@ namespace talvo {
 
 VisitorPtr ChecksOption::createVisitor() {
   auto Stats = std::make_shared<ProjectStatsVisitor>(statistics);
+  Stats->shareLineCounts(lineCounts);
   checksVisitor =
       std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
+  // The text report without --verbose shows a line per check.
+  checksVisitor->setSummaryOnly(streams.format == OutputFormat::Text &&
+                                !tool.arguments.isChecksReportVerbose());
   checkTableVisitor =
       std::make_shared<CheckTableVisitor>(checksReport.occurrences);
   loopExampleVisitor =

@@ -4,6 +4,7 @@
 #ifndef TALVO_DRIVER_VISITACTION_H
 #define TALVO_DRIVER_VISITACTION_H
 
+#include "results/SourceLineCounts.h"
 #include "results/TalvoExecutionStats.h"
 #include "support/Duration.h"
 #include "support/OutputStreams.h"
@@ -63,6 +64,9 @@ public:
   TargetCompilerCache &compilers;
   TimeSpan analysisTime;
   std::shared_ptr<AnalyzableCounterVisitor> counter;
+  /// The lines of code of the run's files, for every visitor that counts
+  /// them.
+  SourceLineCounts lineCounts;
   std::optional<DatabaseStatus> databaseStatus;
   std::vector<ModuleConfigHandle> allModuleConfigs;
   std::vector<std::reference_wrapper<ModuleConfigHandle>> selectedModuleConfigs;

@@ -29,6 +29,7 @@ VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
   }
   if (Stages & CounterStage) {
     Action.counter = std::make_shared<AnalyzableCounterVisitor>(Action.stats);
+    Action.counter->shareLineCounts(Action.lineCounts);
     Visitor = makeMultipleVisitor({std::move(Visitor), Action.counter});
   }
   if (Stages & FilterChainStage) {

@@ -88,11 +88,18 @@ void printCheckEntries(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, uint32_t Flags) {
   bool Verbose = Flags & ArgumentFlag::Verbose;
   SourceLineCache Cache;
+  // A summary line per check goes through OS at its level: buffered, OS
+  // indents many lines at a time instead of each piece of text on its own.
+  // Verbose entries change the level between their lines, which must reach
+  // OS as they are written.
+  if (!Verbose)
+    OS.SetBufferSize(1 << 16);
   for (size_t I = 0; I < Records.size(); ++I) {
     if (Verbose && I != 0)
       OS << '\n';
     printCheckEntry(*Records[I], OS, Cache, Verbose, Flags & Sast);
   }
+  OS.SetUnbuffered();
 }
 
 void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,

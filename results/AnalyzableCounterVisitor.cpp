@@ -42,7 +42,8 @@ VisitResult AnalyzableCounterVisitor::visitInputFile(llvm::StringRef Path) {
   ++visitedFileCount;
   if (currentFile) {
     invocationFiles.insert(*currentFile);
-    invocationLines += countSourceLines(*currentFile, invocationLanguage);
+    invocationLines +=
+        countSourceLines(lineCounts, *currentFile, invocationLanguage);
   }
   return VisitResult::Continue;
 }
@@ -72,7 +73,7 @@ AnalyzableCounterVisitor::exitFunction(EngineHandle<ZQOpaqueFunction> &F) {
           Position ? libzq_Position_getFilePath(Position.get()) : nullptr) {
     std::string Absolute = makeAbsolutePath(Path);
     if (invocationFiles.insert(Absolute).second)
-      stats->linesOfCode += countSourceLines(Path, invocationLanguage);
+      stats->linesOfCode += countSourceLines(lineCounts, Path, invocationLanguage);
   }
   if (isYes(libzq_Function_isSuccessfullyCompiled(F.get())))
     ++stats->compiledFunctions;

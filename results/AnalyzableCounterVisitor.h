@@ -4,6 +4,7 @@
 #ifndef TALVO_RESULTS_ANALYZABLECOUNTERVISITOR_H
 #define TALVO_RESULTS_ANALYZABLECOUNTERVISITOR_H
 
+#include "results/SourceLineCounts.h"
 #include "results/TalvoExecutionStats.h"
 #include "visitors/ProgressTrackerVisitor.h"
 
@@ -17,6 +18,10 @@ class AnalyzableCounterVisitor : public ProgressTrackerVisitor {
 public:
   explicit AnalyzableCounterVisitor(TalvoExecutionStats &Stats)
       : ProgressTrackerVisitor(VisitorKind::AnalyzableCounter), stats(&Stats) {}
+
+  /// Counts the lines of the files through Counts, which other visitors of
+  /// the run share.
+  void shareLineCounts(SourceLineCounts &Counts) { lineCounts = &Counts; }
 
   VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
@@ -42,6 +47,7 @@ private:
   void countVisitedFiles(bool Failed);
 
   TalvoExecutionStats *stats;
+  SourceLineCounts *lineCounts = nullptr;
   llvm::StringSet<> invocationFiles;
   uint64_t visitedFileCount = 0;
   uint32_t invocationLines = 0;

@@ -5,7 +5,7 @@
 namespace talvo {
 
 VisitResult ChecksVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
-  LocationTrackVisitor::enterInvocation(I);
+  FileTrackVisitor::enterInvocation(I);
   context.language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
   if (!context.compilers->compilers.empty())
     compiler = getInvocationCompiler(*context.compilers, I);
@@ -14,7 +14,7 @@ VisitResult ChecksVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 }
 
 VisitResult ChecksVisitor::visitInputFile(llvm::StringRef Path) {
-  LocationTrackVisitor::visitInputFile(Path);
+  FileTrackVisitor::visitInputFile(Path);
   context.inputFiles.push_back(*currentFile);
   return VisitResult::Continue;
 }

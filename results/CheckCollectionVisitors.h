@@ -6,18 +6,18 @@
 
 #include "compilers/TargetCompiler.h"
 #include "results/ChecksReport.h"
-#include "visitors/LocationTrackVisitor.h"
+#include "visitors/FileTrackVisitor.h"
 
 namespace talvo {
 
 class Tool;
 class TargetCompilerCache;
 
-class ChecksVisitor : public LocationTrackVisitor {
+class ChecksVisitor : public FileTrackVisitor {
 public:
   ChecksVisitor(const Tool &TheTool, TargetCompilerCache &Compilers,
                 std::vector<CheckRecord> &Records)
-      : LocationTrackVisitor(VisitorKind::Checks), records(&Records) {
+      : FileTrackVisitor(VisitorKind::Checks), records(&Records) {
     context.tool = &TheTool;
     context.compilers = &Compilers;
     context.compiler = &compiler;
@@ -25,6 +25,10 @@ public:
   // The context points into the visitor.
   ChecksVisitor(const ChecksVisitor &) = delete;
   ChecksVisitor &operator=(const ChecksVisitor &) = delete;
+
+  /// Records only what a summary of each check shows (see
+  /// CheckRecordContext::summaryOnly).
+  void setSummaryOnly(bool SummaryOnly) { context.summaryOnly = SummaryOnly; }
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;

@@ -25,8 +25,8 @@ std::optional<std::string> readSuggestion(ZQOpaqueCheck *Check, ZQCheckID Id) {
   return takeEngineString(libzq_Check_getSuggestion(Check));
 }
 
-llvm::SmallVector<RelatedCode, 1> readRelatedCodes(ZQOpaqueCheck *Check) {
-  llvm::SmallVector<RelatedCode, 1> Codes;
+llvm::SmallVector<RelatedCode, 0> readRelatedCodes(ZQOpaqueCheck *Check) {
+  llvm::SmallVector<RelatedCode, 0> Codes;
   unsigned NumBlocks = libzq_Check_getNumRelatedCodes(Check);
   for (unsigned I = 0; I < NumBlocks; ++I) {
     ZQOpaqueCheckRelatedCode *Block = libzq_Check_getIthRelatedCode(Check, I);
@@ -58,7 +58,7 @@ llvm::SmallVector<RelatedCode, 1> readRelatedCodes(ZQOpaqueCheck *Check) {
 }
 
 /// Every position of the check, or nothing when one is unusable.
-std::optional<llvm::SmallVector<FilePosition, 1>>
+std::optional<llvm::SmallVector<FilePosition, 0>>
 readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
   EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
                                           libzq_PositionList_dispose);
@@ -66,7 +66,7 @@ readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
   if (Size == 0)
     return std::nullopt;
   bool FileOnly = Id == 53 || Id == 61;
-  llvm::SmallVector<FilePosition, 1> Positions;
+  llvm::SmallVector<FilePosition, 0> Positions;
   for (unsigned I = 0; I < Size; ++I) {
     EngineHandle<ZQOpaquePosition> Handle(libzq_PositionList_get(List.get(), I),
                                           libzq_Position_dispose);
@@ -86,12 +86,23 @@ readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
 std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
                                             const CheckRecordContext &Context) {
   ZQCheckID Id = libzq_Check_getID(Check);
+  if (Context.summaryOnly) {
+    std::optional<llvm::SmallVector<FilePosition, 0>> Positions =
+        readPositions(Check, Id);
+    if (!Positions)
+      return std::nullopt;
+    CheckRecord Record;
+    Record.positions = std::move(*Positions);
+    Record.checkId = Id;
+    Record.title = getCheckTitle(Id).str();
+    return Record;
+  }
   std::optional<std::string> Suggestion = readSuggestion(Check, Id);
-  llvm::SmallVector<RelatedCode, 1> Codes = readRelatedCodes(Check);
-  llvm::SmallVector<std::string, 1> AutoFixLines;
+  llvm::SmallVector<RelatedCode, 0> Codes = readRelatedCodes(Check);
+  llvm::SmallVector<std::string, 0> AutoFixLines;
   bool AutoFixAvailable =
       addAutoFixLines(Check, Context, Suggestion, AutoFixLines);
-  std::optional<llvm::SmallVector<FilePosition, 1>> Positions =
+  std::optional<llvm::SmallVector<FilePosition, 0>> Positions =
       readPositions(Check, Id);
   if (!Positions)
     return std::nullopt;

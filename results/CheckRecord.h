@@ -48,16 +48,20 @@ struct CheckRecord {
   CheckRecord(CheckRecord &&) noexcept = default;
   CheckRecord &operator=(CheckRecord &&) noexcept = default;
 
+  // The lists hold their elements apart from the record: a run keeps tens
+  // of thousands of records in one growing vector, and small records are
+  // cheap to move when it grows.
+
   /// In the library's order; never empty, no position has a function name.
-  llvm::SmallVector<FilePosition, 1> positions;
+  llvm::SmallVector<FilePosition, 0> positions;
   /// The path of each position as the library gave it, made absolute.
   llvm::StringMap<llvm::SmallString<128>> absolutePaths;
   ZQCheckID checkId = 0;
   std::string title;
-  llvm::SmallVector<RelatedCode, 1> relatedCodes;
+  llvm::SmallVector<RelatedCode, 0> relatedCodes;
   std::optional<std::string> suggestion;
   /// Variant headings and `rewrite` command lines, in the order added.
-  llvm::SmallVector<std::string, 1> autoFixLines;
+  llvm::SmallVector<std::string, 0> autoFixLines;
   /// True when one of the AutoFix lines is a rewrite command line.
   bool autoFixAvailable = false;
 };
@@ -70,6 +74,10 @@ struct CheckRecordContext {
   TargetCompilerCache *compilers = nullptr;
   /// Absolute paths of the current invocation's input files, in event order.
   std::vector<std::string> inputFiles;
+  /// The report shows only where each check is, which one and its title:
+  /// the related code, the suggestion, the AutoFix lines and the absolute
+  /// paths are left out of the record.
+  bool summaryOnly = false;
 };
 
 /// The record of a borrowed check handle, or nothing when one of the check's

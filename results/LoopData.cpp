@@ -96,7 +96,7 @@ template <typename T>
 std::optional<FilePosition> LoopDataHolderVisitor<T>::getScopePosition() const {
   if (scopes.empty())
     return std::nullopt;
-  return makeFilePositionFromPointer(&scopes.back().begin, functionName);
+  return makeFilePositionFromPointer(&scopes.back().begin(), functionName);
 }
 
 template class LoopDataHolderVisitor<DatascopingVar>;

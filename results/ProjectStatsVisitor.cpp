@@ -20,8 +20,25 @@ std::optional<std::string> getFirstCheckFile(ZQOpaqueCheck *Check) {
   return makeAbsolutePath(Path);
 }
 
+const std::string *BaseProjectStatsVisitor::firstCheckFile(ZQOpaqueCheck *Check) {
+  EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
+                                          libzq_PositionList_dispose);
+  if (!List || libzq_PositionList_size(List.get()) == 0)
+    return nullptr;
+  EngineHandle<ZQOpaquePosition> First(libzq_PositionList_get(List.get(), 0),
+                                       libzq_Position_dispose);
+  const char *Path = First ? libzq_Position_getFilePath(First.get()) : nullptr;
+  if (!Path)
+    return nullptr;
+  if (lastCheckFile.empty() || lastCheckPath != Path) {
+    lastCheckFile = makeAbsolutePath(Path);
+    lastCheckPath = Path;
+  }
+  return &lastCheckFile;
+}
+
 VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
-  LocationTrackVisitor::enterInvocation(I);
+  FileTrackVisitor::enterInvocation(I);
   invocationFiles.clear();
   invocationTime.start();
   invocationLanguage =
@@ -30,11 +47,12 @@ VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 }
 
 VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
-  LocationTrackVisitor::visitInputFile(Path);
+  FileTrackVisitor::visitInputFile(Path);
   addFileStatistics(*currentFile);
   FileStatistics &Statistics = getFileStatistics(*currentFile);
-  Statistics.linesOfCode = countSourceLines(
-      *currentFile, invocationLanguage.value_or(SourceLanguage::Other));
+  Statistics.linesOfCode =
+      countSourceLines(lineCounts, *currentFile,
+                       invocationLanguage.value_or(SourceLanguage::Other));
   // Analysed once the library enters the invocation's module.
   Statistics.analyzed = false;
   invocationFiles.insert(*currentFile);
@@ -42,7 +60,7 @@ VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
 }
 
 VisitResult BaseProjectStatsVisitor::exitInvocation() {
-  LocationTrackVisitor::exitInvocation();
+  FileTrackVisitor::exitInvocation();
   invocationTime.stop();
   if (invocationTime.Start)
     for (const std::string &File : invocationFiles)
@@ -52,22 +70,25 @@ VisitResult BaseProjectStatsVisitor::exitInvocation() {
 
 VisitResult
 BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
-  LocationTrackVisitor::enterModule(M);
+  FileTrackVisitor::enterModule(M);
   for (const std::string &File : invocationFiles)
     getFileStatistics(File).analyzed = true;
   return VisitResult::Continue;
 }
 
 VisitResult BaseProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  if (std::optional<std::string> File = getFirstCheckFile(C))
+  if (const std::string *File = firstCheckFile(C))
     ++getFileStatistics(*File).numChecks;
   return VisitResult::Continue;
 }
 
 VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  if (std::optional<std::string> File = getFirstCheckFile(C))
-    ++getFileStatistics(*File).checksById[libzq_Check_getID(C)];
-  return BaseProjectStatsVisitor::visitCheck(C);
+  if (const std::string *File = firstCheckFile(C)) {
+    ProjectStatistics &Statistics = getFileStatistics(*File);
+    ++Statistics.checksById[libzq_Check_getID(C)];
+    ++Statistics.numChecks;
+  }
+  return VisitResult::Continue;
 }
 
 ProjectStatistics &

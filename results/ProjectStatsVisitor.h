@@ -4,8 +4,9 @@
 #define TALVO_RESULTS_PROJECTSTATSVISITOR_H
 
 #include "results/ProjectStatistics.h"
+#include "results/SourceLineCounts.h"
 #include "support/Duration.h"
-#include "visitors/LocationTrackVisitor.h"
+#include "visitors/FileTrackVisitor.h"
 
 #include "llvm/ADT/SetVector.h"
 
@@ -15,9 +16,9 @@ namespace talvo {
 
 /// The per-invocation and per-file bookkeeping shared by the statistics
 /// collectors; subclasses own the records.
-class BaseProjectStatsVisitor : public LocationTrackVisitor {
+class BaseProjectStatsVisitor : public FileTrackVisitor {
 public:
-  using LocationTrackVisitor::LocationTrackVisitor;
+  using FileTrackVisitor::FileTrackVisitor;
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
@@ -25,12 +26,22 @@ public:
   VisitResult exitInvocation() override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
 
+  /// Counts the lines of the files through Counts, which other visitors of
+  /// the run share.
+  void shareLineCounts(SourceLineCounts &Counts) { lineCounts = &Counts; }
+
   /// The record of the path, created when missing.
   virtual FileStatistics &getFileStatistics(llvm::StringRef Path) = 0;
   /// Resets the record of the path to an empty one.
   virtual void addFileStatistics(llvm::StringRef Path) = 0;
 
 protected:
+  /// The absolute path of the first position of a check, as
+  /// getFirstCheckFile gives it; null when there is none. The last path
+  /// made absolute is remembered: the checks of a unit are mostly in one
+  /// file.
+  const std::string *firstCheckFile(ZQOpaqueCheck *Check);
+
   /// The record of Path in Records; when missing, one with the file's lines
   /// and a zero time is inserted and the file joins the invocation's files.
   template <typename RecordMap>
@@ -41,7 +52,7 @@ protected:
     if (It != Records.end())
       return It->second;
     typename RecordMap::value_type::second_type Record;
-    Record.linesOfCode = countSourceLines(Path, invocationLanguage);
+    Record.linesOfCode = countSourceLines(lineCounts, Path, invocationLanguage);
     Record.analysisTime = std::chrono::nanoseconds(0);
     invocationFiles.insert(Path.str());
     return Records.insert({std::move(Key), std::move(Record)}).first->second;
@@ -52,6 +63,11 @@ protected:
                   std::set<std::string>>
       invocationFiles;
   std::optional<SourceLanguage> invocationLanguage;
+  SourceLineCounts *lineCounts = nullptr;
+
+private:
+  std::string lastCheckPath;
+  std::string lastCheckFile;
 };
 
 /// The absolute path of the first position of a check; none when the check

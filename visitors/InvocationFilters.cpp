@@ -44,11 +44,17 @@ bool InvocationInputFilter::isOutsideInputs(ZQOpaquePosition *Position) const {
     return true;
   // The library reports absolute paths; a relative one belongs to the
   // invocation's directory.
-  std::string Absolute =
-      makeAbsolutePath(Path, invocationDirectory.value_or(""));
+  llvm::StringRef Directory =
+      invocationDirectory ? llvm::StringRef(*invocationDirectory) : "";
+  if (lastAbsolutePath.empty() || lastPath != Path ||
+      lastDirectory != Directory) {
+    lastAbsolutePath = makeAbsolutePath(Path, Directory);
+    lastPath = Path;
+    lastDirectory = Directory.str();
+  }
   if (!currentInputs.empty())
-    return !currentInputs.count(Absolute);
-  return !visitInputs.count(Absolute);
+    return !currentInputs.count(lastAbsolutePath);
+  return !visitInputs.count(lastAbsolutePath);
 }
 
 VisitResult

@@ -39,6 +39,11 @@ private:
   llvm::SmallSet<std::string, 4> currentInputs;
   llvm::SmallSet<std::string, 32> visitInputs;
   std::optional<std::string> invocationDirectory;
+  // The last path made absolute, with the directory it was made absolute
+  // in: the positions of a unit's checks are mostly in one file.
+  mutable std::string lastPath;
+  mutable std::string lastDirectory;
+  mutable std::string lastAbsolutePath;
 };
 
 /// Lets through only the invocations of the --lang languages.

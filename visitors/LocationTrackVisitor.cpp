@@ -1,6 +1,8 @@
 #include "visitors/LocationTrackVisitor.h"
 
-#include "support/PathCompare.h"
+#include "support/EngineHandle.h"
+
+#include "zq/zq.h"
 
 namespace talvo {
 
@@ -9,47 +11,23 @@ LocationTrackVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
   inLoop = libzq_Scope_isLoopScope(Scope.get()) != 0;
   EngineHandle<ZQOpaqueIdentifer> Name(libzq_Scope_getFunctionName(Scope.get()),
                                        libzq_Identifier_dispose);
-  functionName = getIdentifierName(Name.get(), "<unknown>");
-  ScopeEntry Entry;
-  Entry.end = EngineHandle<ZQOpaquePosition>(
-      libzq_Scope_getEndPosition(Scope.get()), libzq_Position_dispose);
-  Entry.begin = EngineHandle<ZQOpaquePosition>(
-      libzq_Scope_getBeginPosition(Scope.get()), libzq_Position_dispose);
-  scopes.push_back(std::move(Entry));
+  // The scopes of a function share its name: it is copied only when it
+  // changes.
+  EngineHandle<ZQOpaqueString> Text(
+      Name ? libzq_Identifier_getName(Name.get()) : nullptr,
+      libzq_String_dispose);
+  const char *Data = Text ? libzq_String_getData(Text.get()) : nullptr;
+  llvm::StringRef NewName =
+      !Text ? llvm::StringRef("<unknown>") : Data ? llvm::StringRef(Data) : "";
+  if (functionName != NewName)
+    functionName.assign(NewName.data(), NewName.size());
+  scopes.emplace_back(Scope.get());
   return VisitResult::Continue;
 }
 
 VisitResult LocationTrackVisitor::exitScope(EngineHandle<ZQOpaqueScope> &) {
   if (!scopes.empty())
     scopes.pop_back();
-  return VisitResult::Continue;
-}
-
-VisitResult
-LocationTrackVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
-  invocationDirectory = getInvocationDirectory(Invocation);
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::visitInputFile(llvm::StringRef Path) {
-  currentFile = makeAbsolutePath(Path, invocationDirectory.value_or(""));
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::exitInvocation() {
-  invocationDirectory.reset();
-  currentFile.reset();
-  return VisitResult::Continue;
-}
-
-VisitResult
-LocationTrackVisitor::enterModule(EngineHandle<ZQOpaqueModule> &Module) {
-  module = Module.get();
-  return VisitResult::Continue;
-}
-
-VisitResult LocationTrackVisitor::exitModule(EngineHandle<ZQOpaqueModule> &) {
-  module = nullptr;
   return VisitResult::Continue;
 }
 

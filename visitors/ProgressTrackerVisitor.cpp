@@ -30,8 +30,8 @@ std::vector<std::string> readInputPaths(ZQOpaqueInvocation *Invocation) {
   return Paths;
 }
 
-std::string joinDisplayPaths(ArrayRef<std::string> Paths, StringRef Directory) {
-  SmallString<128> WorkingDirectory = currentWorkingDirectory();
+std::string joinDisplayPaths(ArrayRef<std::string> Paths, StringRef Directory,
+                             StringRef WorkingDirectory) {
   std::string Text;
   raw_string_ostream OS(Text);
   ListSeparator Separator(", ");
@@ -50,7 +50,7 @@ std::string resolveDisplayPath(StringRef Path, StringRef Directory,
 }
 
 ProgressTrackerVisitor::ProgressTrackerVisitor(VisitorKind Kind)
-    : LocationTrackVisitor(Kind) {
+    : FileTrackVisitor(Kind) {
   workingDirectory = currentWorkingDirectory();
 }
 
@@ -68,7 +68,7 @@ void ProgressTrackerVisitor::readInputFiles(ZQOpaqueInvocation *Invocation,
 }
 
 VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
-  LocationTrackVisitor::enterInvocation(I);
+  FileTrackVisitor::enterInvocation(I);
   stepTime.start();
   errorCheckIds.clear();
   moduleState = ModuleState::Started;
@@ -82,19 +82,20 @@ VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
 }
 
 VisitResult ProgressTrackerVisitor::visitInputFile(StringRef Path) {
-  LocationTrackVisitor::visitInputFile(Path);
+  FileTrackVisitor::visitInputFile(Path);
   visitedFiles.push_back(Path.str());
   return VisitResult::Continue;
 }
 
 VisitResult ProgressTrackerVisitor::beginFileAnalysis() {
   fileListText +=
-      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""));
+      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""),
+                       workingDirectory);
   return VisitResult::Continue;
 }
 
 VisitResult ProgressTrackerVisitor::exitInvocation() {
-  LocationTrackVisitor::exitInvocation();
+  FileTrackVisitor::exitInvocation();
   endStep(fileAnalysisTime);
   if (moduleState == ModuleState::Finished)
     doneFiles.insert(inputFiles.begin(), inputFiles.end());
@@ -104,7 +105,7 @@ VisitResult ProgressTrackerVisitor::exitInvocation() {
 
 VisitResult
 ProgressTrackerVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
-  LocationTrackVisitor::exitModule(M);
+  FileTrackVisitor::exitModule(M);
   moduleState = ModuleState::Finished;
   cacheStatus =
       static_cast<ModuleCacheStatus>(libzq_Module_getCacheStatus(M.get()));
@@ -162,7 +163,8 @@ VisitResult ProgressTrackerVisitor::enterDependency(ZQOpaqueInvocation *&I) {
   visitedFiles.clear();
   std::string Directory = getInvocationDirectory(I);
   readInputFiles(I, Directory);
-  fileListText = joinDisplayPaths(readInputPaths(I), Directory);
+  fileListText =
+      joinDisplayPaths(readInputPaths(I), Directory, workingDirectory);
   return VisitResult::Continue;
 }
 

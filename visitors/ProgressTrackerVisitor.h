@@ -5,7 +5,7 @@
 #define TALVO_VISITORS_PROGRESSTRACKERVISITOR_H
 
 #include "support/Duration.h"
-#include "visitors/LocationTrackVisitor.h"
+#include "visitors/FileTrackVisitor.h"
 
 #include "llvm/ADT/Hashing.h"
 #include "llvm/ADT/SetVector.h"
@@ -43,7 +43,7 @@ enum class ModuleCacheStatus : int32_t {
   InternalDatabaseError = 7
 };
 
-class ProgressTrackerVisitor : public LocationTrackVisitor {
+class ProgressTrackerVisitor : public FileTrackVisitor {
 public:
   explicit ProgressTrackerVisitor(VisitorKind Kind);
 

@@ -35,7 +35,12 @@ extern "C" {
 ZQCheckID libzq_Check_getID(ZQOpaqueCheck *c) { return c ? c->Id : 0; }
 
 ZQOpaquePositionList *libzq_Check_getPositions(ZQOpaqueCheck *c) {
-  return zq::newPositionList(c ? c->Positions : std::vector<ZQOpaquePosition>());
+  if (!c)
+    return zq::newPositionList(std::vector<ZQOpaquePosition>());
+  if (!c->DeliveredPositions)
+    c->DeliveredPositions =
+        std::make_shared<const std::vector<ZQOpaquePosition>>(c->Positions);
+  return zq::newPositionList(c->DeliveredPositions);
 }
 
 ZQOpaqueString *libzq_Check_getSuggestion(ZQOpaqueCheck *c) {

@@ -3,12 +3,16 @@
 #include "api/CompilationDB.h"
 #include "frontend/fortran/ModuleScanner.h"
 #include "model/Invocation.h"
+#include "visit/InputPreparation.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <map>
 #include <queue>
 #include <set>
+#include <thread>
 
 namespace zq {
 namespace {
@@ -89,9 +93,29 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries) {
       Slots.push_back(I);
   if (Slots.size() < 2)
     return;
-  std::vector<FortranModules> Uses;
-  for (std::size_t Slot : Slots)
-    Uses.push_back(scanEntry(Entries[Slot]));
+  // Each scan reads and preprocesses its source: they run on as many
+  // threads as a visit would use.
+  std::vector<FortranModules> Uses(Slots.size());
+  std::vector<std::exception_ptr> Failures(Slots.size());
+  std::atomic<std::size_t> Next{0};
+  auto Work = [&] {
+    for (std::size_t K; (K = Next++) < Slots.size();) {
+      try {
+        Uses[K] = scanEntry(Entries[Slots[K]]);
+      } catch (...) {
+        Failures[K] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> Threads;
+  for (std::size_t T = 1; T < std::min<std::size_t>(defaultVisitJobs(), Slots.size() / 2); ++T)
+    Threads.emplace_back(Work);
+  Work();
+  for (std::thread &T : Threads)
+    T.join();
+  for (const std::exception_ptr &Failure : Failures)
+    if (Failure)
+      std::rethrow_exception(Failure);
   std::vector<std::size_t> Order = topologicalOrder(Uses);
   std::vector<ZQOpaqueCompilationDBEntry> Fortran;
   for (std::size_t Index : Order)

@@ -25,13 +25,13 @@ uint64_t libzq_Position_getFileOffset(ZQOpaquePosition *p) {
 void libzq_Position_dispose(ZQOpaquePosition *p) { delete p; }
 
 unsigned libzq_PositionList_size(ZQOpaquePositionList *l) {
-  return l ? static_cast<unsigned>(l->Items.size()) : 0;
+  return l && l->Items ? static_cast<unsigned>(l->Items->size()) : 0;
 }
 
 ZQOpaquePosition *libzq_PositionList_get(ZQOpaquePositionList *l, unsigned i) {
-  if (!l || i >= l->Items.size())
+  if (!l || !l->Items || i >= l->Items->size())
     return nullptr;
-  return zq::newPosition(l->Items[i]);
+  return zq::newPosition((*l->Items)[i]);
 }
 
 void libzq_PositionList_dispose(ZQOpaquePositionList *l) { delete l; }

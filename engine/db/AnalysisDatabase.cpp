@@ -11,7 +11,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace zq::db {
@@ -258,6 +260,17 @@ std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
   return S.integer(0);
 }
 
+// SQLite keeps statistics of its memory by default, under one mutex that
+// every allocation of every connection takes: the connections of a visit's
+// worker threads and of the visit itself would wait for each other at each
+// row. Nothing here reads the statistics. Set before SQLite initializes,
+// that is before the first connection of the process opens; later it is
+// refused and changes nothing.
+void configureSqlite() {
+  static std::once_flag Once;
+  std::call_once(Once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 AnalysisDatabase::~AnalysisDatabase() { close(); }
@@ -273,6 +286,10 @@ sqlite3_stmt *AnalysisDatabase::prepared(const char *Sql) const {
 }
 
 void AnalysisDatabase::close() {
+  // The checkpoint needs this connection open: a file whose last connection
+  // closes is checkpointed by that connection.
+  if (Checkpointer.joinable())
+    Checkpointer.join();
   for (auto &[Sql, Stmt] : Prepared)
     sqlite3_finalize(Stmt);
   Prepared.clear();
@@ -338,6 +355,7 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     return Incompatible;
   }
 
+  configureSqlite();
   int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (Probe.State != FileState::Ours)
     Flags |= SQLITE_OPEN_CREATE;
@@ -542,6 +560,32 @@ bool AnalysisDatabase::finishExecution() {
   S.bind(1, nowMilliseconds());
   S.bind(2, *Execution);
   return S.step() == SQLITE_DONE;
+}
+
+void AnalysisDatabase::checkpointInBackground() {
+  if (!Db)
+    return;
+  if (Checkpointer.joinable())
+    Checkpointer.join();
+  auto Checkpoint = [File = Path] {
+    sqlite3 *Connection = nullptr;
+    if (sqlite3_open_v2(File.c_str(), &Connection,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+      // A connection finds the file's log when it first reads. A passive
+      // checkpoint waits for no other connection and none waits for it.
+      sqlite3_exec(Connection, "SELECT count(*) FROM sqlite_master", nullptr,
+                   nullptr, nullptr);
+      sqlite3_wal_checkpoint_v2(Connection, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                nullptr, nullptr);
+    }
+    sqlite3_close_v2(Connection);
+  };
+  try {
+    Checkpointer = std::thread(Checkpoint);
+  } catch (const std::system_error &) {
+    // No thread: the file is checkpointed when this connection closes.
+  }
 }
 
 bool AnalysisDatabase::beginWrites() { return Db && execute("BEGIN IMMEDIATE"); }

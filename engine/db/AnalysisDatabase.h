@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,12 @@ public:
   /// Marks the current execution as finished.
   bool finishExecution();
 
+  /// Starts copying what the log of the file holds into the file itself on
+  /// a thread of its own, through a connection of its own, while this one
+  /// goes on: closing it then has little left to copy and to wait for.
+  /// Best effort: what is not copied is copied when it closes, as always.
+  void checkpointInBackground();
+
   /// Writes a readable listing of the whole database.
   bool dump(std::FILE *Out) const;
   /// Keeps the \p Keep newest executions and everything they recorded.
@@ -115,6 +122,7 @@ private:
   sqlite3_stmt *prepared(const char *Sql) const;
 
   sqlite3 *Db = nullptr;
+  std::thread Checkpointer;
   mutable std::unordered_map<const char *, sqlite3_stmt *> Prepared;
   std::string Path;
   std::optional<int64_t> Execution;

@@ -73,6 +73,9 @@ struct ZQOpaqueCheck {
   std::vector<ZQOpaqueCheckFix> Fixes;
   // The analysis of the check's loop, for directive AutoFixes.
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
+  // Positions as lists handed to the tool share them: made on the first
+  // request, when the check is complete and delivered.
+  mutable std::shared_ptr<const std::vector<ZQOpaquePosition>> DeliveredPositions;
 };
 
 namespace zq {

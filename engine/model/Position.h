@@ -5,6 +5,7 @@
 #define ZQ_MODEL_POSITION_H
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ struct ZQOpaquePosition {
 };
 
 struct ZQOpaquePositionList {
-  std::vector<ZQOpaquePosition> Items;
+  /// Shared with whatever the list was asked of, which no longer changes
+  /// them: handing a list out copies no position.
+  std::shared_ptr<const std::vector<ZQOpaquePosition>> Items;
 };
 
 namespace zq {
@@ -46,6 +49,13 @@ inline ZQOpaquePosition *newPosition(ZQOpaquePosition P) {
 
 /// A new list handle the caller owns (libzq_PositionList_dispose).
 inline ZQOpaquePositionList *newPositionList(std::vector<ZQOpaquePosition> Ps) {
+  return new ZQOpaquePositionList{
+      std::make_shared<const std::vector<ZQOpaquePosition>>(std::move(Ps))};
+}
+
+/// A new list handle over positions shared with their owner.
+inline ZQOpaquePositionList *
+newPositionList(std::shared_ptr<const std::vector<ZQOpaquePosition>> Ps) {
   return new ZQOpaquePositionList{std::move(Ps)};
 }
 

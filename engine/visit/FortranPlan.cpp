@@ -127,8 +127,12 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
   for (ZQOpaqueModuleConfig *C : All) {
     if (!isFortran(C))
       continue;
+    // Whether the invocation provides modules is answered from these scans
+    // rather than by scanning its sources again.
+    bool Provides = false;
     for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
       std::string Path = C->Invocation->inputPath(I);
+      Provides = Provides || !Scan(*C->Invocation, I).Provides.empty();
       for (const std::string &M : Scan(*C->Invocation, I).Provides)
         if (Plan.ProviderOf.emplace(M, Path).second)
           ConfigOf.emplace(M, C);
@@ -138,6 +142,8 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
           It->second.clear();
       }
     }
+    if (!C->Invocation->ProvidesModules)
+      C->Invocation->ProvidesModules = Provides;
   }
   std::set<ZQOpaqueModuleConfig *> Chosen(Selected.begin(), Selected.end());
   std::vector<ZQOpaqueModuleConfig *> Work;

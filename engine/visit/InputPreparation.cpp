@@ -21,6 +21,8 @@ unsigned defaultVisitJobs() {
 
 struct InputPreparation::Worker {
   InputPreparation *Owner = nullptr;
+  unsigned Index = 0;
+  std::condition_variable WorkAllowed; // waits for the window to move
   pthread_t Thread{};
   std::unique_ptr<db::AnalysisDatabase> Reader;
   std::unique_ptr<Frontend> C;
@@ -54,8 +56,10 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
   pthread_attr_t Attributes;
   pthread_attr_init(&Attributes);
   pthread_attr_setstacksize(&Attributes, WorkerStackSize);
+  Garbage.resize(States.size());
   for (auto &W : States) {
     W->Owner = this;
+    W->Index = static_cast<unsigned>(&W - States.data());
     if (pthread_create(&W->Thread, &Attributes, &InputPreparation::start, W.get()) != 0)
       break;
     Started.push_back(W.get());
@@ -73,10 +77,15 @@ InputPreparation::~InputPreparation() {
   {
     std::lock_guard<std::mutex> Guard(Lock);
     Stopping = true;
+    wakeAll();
   }
-  WorkAllowed.notify_all();
   for (Worker *W : Started)
     pthread_join(W->Thread, nullptr);
+}
+
+void InputPreparation::wakeAll() {
+  for (Worker *W : Started)
+    W->WorkAllowed.notify_one();
 }
 
 void InputPreparation::work(Worker &W) {
@@ -86,21 +95,22 @@ void InputPreparation::work(Worker &W) {
     std::vector<std::shared_ptr<void>> Freed;
     {
       std::unique_lock<std::mutex> Guard(Lock);
+      std::vector<std::shared_ptr<void>> &Mine = Garbage[W.Index];
       auto CanStart = [&] { return Next < Tasks.size() && Next < Consumed + Window; };
       // A worker with nothing to do sleeps until half the window is free
-      // (or there is garbage to free): the visit then wakes the workers
-      // once for many tasks instead of once for each.
-      if (!Stopping && !CanStart() && Next < Tasks.size() && Garbage.size() < GarbageBatch) {
+      // (or it has garbage to free): the visit then wakes the workers once
+      // for many tasks instead of once for each.
+      if (!Stopping && !CanStart() && Next < Tasks.size() && Mine.size() < GarbageBatch) {
         ++Sleeping;
-        WorkAllowed.wait(Guard, [&] {
+        W.WorkAllowed.wait(Guard, [&] {
           return Stopping || Next >= Tasks.size() || Next + refill() <= Consumed + Window ||
-                 Garbage.size() >= GarbageBatch;
+                 Mine.size() >= GarbageBatch;
         });
         --Sleeping;
       }
       if (Stopping)
         return;
-      Freed.swap(Garbage);
+      Freed.swap(Mine);
       if (CanStart()) {
         Index = Next++;
         Starts = true;
@@ -138,6 +148,7 @@ void InputPreparation::work(Worker &W) {
 
 PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
   PreparedInput Out;
+  Out.PreparedBy = W.Index;
   InvocationCache::Lookup Found;
   if (W.Reader)
     Found = InvocationCache::lookupIn(*W.Reader, *T.Inv, T.Input, T.ModuleDeps);
@@ -173,16 +184,16 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
   return Out;
 }
 
-void InputPreparation::discard(std::shared_ptr<void> Dropped) {
-  bool Wake;
-  {
-    std::lock_guard<std::mutex> Guard(Lock);
-    // Workers that have ended leave it to the destructor.
-    Garbage.push_back(std::move(Dropped));
-    Wake = Sleeping && Garbage.size() >= GarbageBatch;
-  }
-  if (Wake)
-    WorkAllowed.notify_one();
+void InputPreparation::discard(std::shared_ptr<void> Dropped, unsigned PreparedBy) {
+  if (Garbage.empty())
+    return; // freed here
+  // What the visit prepared itself goes to any worker.
+  unsigned Index = PreparedBy < Garbage.size() ? PreparedBy : 0;
+  std::lock_guard<std::mutex> Guard(Lock);
+  // Workers that have ended leave it to the destructor.
+  Garbage[Index].push_back(std::move(Dropped));
+  if (Sleeping && Garbage[Index].size() == GarbageBatch && Index < Started.size())
+    Started[Index]->WorkAllowed.notify_one();
 }
 
 PreparedInput InputPreparation::take(size_t Index) {
@@ -194,7 +205,7 @@ PreparedInput InputPreparation::take(size_t Index) {
   }
   Consumed = std::max(Consumed, Index + 1);
   if (Sleeping && Next + refill() <= Consumed + Window)
-    WorkAllowed.notify_all();
+    wakeAll();
   Awaited = Index;
   TaskReady.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
   Awaited = SIZE_MAX;

@@ -6,7 +6,7 @@
 //
 // Each worker then also analyses the unit's loops, looks for its checks and
 // serializes what the database stores, so that the visit's own thread only
-// sends events and writes.
+// sends events, while a writer thread (RecordWriter) stores the records.
 //
 // Each worker owns its front ends (one libclang index each, its own Fortran
 // module tables) and its own read-only connection to the database; nothing
@@ -46,6 +46,10 @@ struct InputTask {
 /// what its events report (a unit without errors) and what the database
 /// stores for it (with a database).
 struct PreparedInput {
+  /// The worker that prepared it, which frees it best (see discard); none
+  /// when the visit prepared it itself.
+  static constexpr unsigned ByVisit = ~0u;
+  unsigned PreparedBy = ByVisit;
   int Status = 0; // ModuleCacheStatus
   bool Replayed = false;
   TranslationUnit Unit;
@@ -85,11 +89,12 @@ public:
   /// were not taken are dropped.
   PreparedInput take(size_t Index);
 
-  /// Hands back what the visit is done with (the models of an invocation)
-  /// for a worker to free: the workers allocated most of it, and freeing
-  /// it on the visit's thread both takes the visit's time and waits for
-  /// the workers' allocator.
-  void discard(std::shared_ptr<void> Garbage);
+  /// Hands back what the visit is done with (a prepared model and what
+  /// came with it) for the worker that prepared it (PreparedBy) to free:
+  /// freeing it on the visit's thread takes the visit's time, and on
+  /// another worker both workers wait for the allocator's lock of the one
+  /// that allocated it.
+  void discard(std::shared_ptr<void> Garbage, unsigned PreparedBy);
 
 private:
   struct Worker;
@@ -105,13 +110,15 @@ private:
   std::vector<Worker *> Started;
 
   std::mutex Lock;
-  // Two conditions, so that a task taken wakes one worker and a task
-  // finished wakes the visit only when it waits for that task: waking every
-  // thread each time costs more than a cached unit's whole preparation.
-  std::condition_variable WorkAllowed; // workers wait for the window to move
-  std::condition_variable TaskReady;   // the visit waits for its task
+  // A condition for each worker and one for the visit, so that garbage
+  // wakes the worker that frees it and a task finished wakes the visit only
+  // when it waits for that task: waking every thread each time costs more
+  // than a cached unit's whole preparation.
+  std::condition_variable TaskReady; // the visit waits for its task
+  /// Wakes the sleeping workers (the window moved, or the visit ends).
+  void wakeAll();
   size_t Awaited = SIZE_MAX;           // the task the visit waits for
-  unsigned Sleeping = 0;               // workers waiting for WorkAllowed
+  unsigned Sleeping = 0;             // workers waiting to be woken
   // How much of the window must be free before sleeping workers wake.
   size_t refill() const { return Window / 2; }
   // How many invocations' models wait before a sleeping worker frees them.
@@ -121,7 +128,8 @@ private:
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
   std::vector<std::optional<PreparedInput>> Done;
-  std::vector<std::shared_ptr<void>> Garbage; // for the workers to free
+  /// By worker: what each frees.
+  std::vector<std::vector<std::shared_ptr<void>>> Garbage;
   std::vector<std::exception_ptr> Failures;
 };
 

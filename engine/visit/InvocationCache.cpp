@@ -194,7 +194,12 @@ InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv
 std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool WithChecks) {
   if (!Found.Findings || (WithChecks && !Found.Findings->WithChecks))
     return std::nullopt;
-  UnitFindings Out = *Found.Findings;
+  // Moved out: the lookup keeps only whether they held checks, which is
+  // what recordFor asks of it.
+  bool StoredWithChecks = Found.Findings->WithChecks;
+  UnitFindings Out = std::move(*Found.Findings);
+  *Found.Findings = UnitFindings();
+  Found.Findings->WithChecks = StoredWithChecks;
   if (!WithChecks && Out.WithChecks) {
     Out.WithChecks = false;
     Out.Checks.clear();

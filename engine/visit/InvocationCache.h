@@ -74,7 +74,8 @@ public:
                           const UnitFindings *Findings);
 
   /// The findings of a replayed unit for a visit that looks for checks
-  /// (WithChecks) or not, taken from the lookup when it has them.
+  /// (WithChecks) or not, moved out of the lookup when it has them (the
+  /// lookup keeps whether they held checks).
   static std::optional<UnitFindings> storedFindings(Lookup &Found, bool WithChecks);
 
   /// Records the model of input I in the current execution. Gives the

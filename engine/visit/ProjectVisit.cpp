@@ -16,6 +16,7 @@
 #include "visit/InputPreparation.h"
 #include "visit/InvocationCache.h"
 #include "visit/LargeStack.h"
+#include "visit/RecordWriter.h"
 #include "visit/UnitFindings.h"
 #include "visit/VisitLog.h"
 
@@ -157,13 +158,18 @@ public:
         break;
       config(*Request.Selected[K], Plan, K);
     }
+    Writer.reset();
     Workers.reset();
     if (Project.FortranFrontend) {
       Project.FortranFrontend->setModuleSources({});
       Project.FortranFrontend->setProcedureSources({});
     }
+    bool Recorded = Cache.enabled();
     if (std::optional<std::string> Error = Cache.finish())
       D.single(ZQEvent_SaveFailure, const_cast<char *>(Error->c_str()));
+    else if (Recorded)
+      // The tool reports while the execution reaches the file.
+      Project.Database.checkpointInBackground();
     printStats(D.Stats);
     return !D.stopped();
   }
@@ -242,8 +248,14 @@ private:
         std::move(Tasks), Request.Jobs, Cache.database(),
         InputPreparation::Sources{moduleSources(Plan), sourcesOf(Plan.ProcedureProviderOf)},
         reportsChecks());
-    if (!Workers->running())
+    if (!Workers->running()) {
       Workers.reset();
+      return;
+    }
+    // The workers prepare each input's record: they are written while the
+    // events of their invocation are sent.
+    if (Cache.enabled())
+      Writer = RecordWriter::start(Cache);
   }
 
   // The module dependency prescan of the Fortran sources.
@@ -366,10 +378,13 @@ private:
     D.single(ZQEvent_FileAnalysisStart, nullptr);
     if (D.stopped())
       return;
+    WrittenAhead = false;
     std::vector<Analysed> Units = analyse(Inv, Wanted, Plan, Index);
+    std::optional<std::string> SaveError = WrittenAhead ? Writer->wait() : std::nullopt;
     if (D.stopped())
       return;
-    std::optional<std::string> SaveError = record(Inv, Units);
+    if (!WrittenAhead)
+      SaveError = record(Inv, Units);
     if (SaveError) {
       // The module's outcome first, so that the invocation ends with it;
       // then the failure, which ends the visit.
@@ -383,11 +398,15 @@ private:
     if (SaveError)
       D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
     if (Workers)
-      Workers->discard(std::make_shared<std::vector<Analysed>>(std::move(Units)));
+      for (Analysed &A : Units) {
+        unsigned PreparedBy = A.PreparedBy;
+        Workers->discard(std::make_shared<Analysed>(std::move(A)), PreparedBy);
+      }
   }
 
   // One input's model, parsed or replayed from the database.
   struct Analysed {
+    unsigned PreparedBy; // see PreparedInput
     unsigned Input;
     TranslationUnit Unit;
     int Status;
@@ -406,6 +425,33 @@ private:
                        : Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
         return Error;
     return std::nullopt;
+  }
+
+  // Whether a record only refers to what the database stores already (a
+  // replayed unit's): then it is a few small rows.
+  static bool refersToStoredPayloads(const InvocationCache::Record &R) {
+    return R.Unit.PayloadId && R.Includes.PayloadId && (!R.Findings || R.Findings->PayloadId);
+  }
+
+  // Hands the records of the invocation's units to the writer, as record()
+  // stores them, unless they are only small rows: written by record() on
+  // this thread, they cost less than waking the writer for them.
+  void writeRecords(const ZQOpaqueInvocation &Inv, std::vector<Analysed> &Units) {
+    if (std::all_of(Units.begin(), Units.end(), [](const Analysed &A) {
+          return A.Record && refersToStoredPayloads(*A.Record);
+        }))
+      return;
+    WrittenAhead = true;
+    std::vector<RecordWriter::Entry> Records;
+    for (Analysed &A : Units) {
+      if (A.Record)
+        Records.emplace_back(std::move(*A.Record), A.Status);
+      else
+        Records.emplace_back(InvocationCache::prepareRecord(Inv, A.Input, A.Unit, A.ModuleDeps),
+                             A.Status);
+      A.Record.reset();
+    }
+    Writer->write(std::move(Records));
   }
 
   // Input I of the invocation of selected configuration Index: from the
@@ -462,10 +508,12 @@ private:
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
       Module.InputSourceSupport[I] = Unit.SourceSupport;
       Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
-      Analysed.push_back({I, std::move(Unit), Found.Status, std::move(Deps),
+      Analysed.push_back({Found.PreparedBy, I, std::move(Unit), Found.Status, std::move(Deps),
                           std::move(Found.Findings), std::move(Found.Record)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
+    if (Writer)
+      writeRecords(Inv, Analysed);
     D.messages(ZQMessages_Compilation, Diagnostics);
     if (D.stopped())
       return Analysed;
@@ -605,7 +653,9 @@ private:
       return;
     const ZQOpaquePosition &Where = C.Positions.front();
     if (Request.ChecksConfig &&
-        Request.ChecksConfig->isSuppressed(C.Id, Where.FilePath.value_or(""), Where.Line))
+        Request.ChecksConfig->isSuppressed(
+            C.Id, Where.FilePath ? std::string_view(*Where.FilePath) : std::string_view(),
+            Where.Line))
       return;
     if (debugging("checks"))
       debugLine("checks", describeCheck(C));
@@ -678,6 +728,8 @@ private:
   // provide do not exist.
   std::set<std::string> FailedProviders;
   std::unique_ptr<InputPreparation> Workers;
+  std::unique_ptr<RecordWriter> Writer; // with Workers and a database
+  bool WrittenAhead = false; // the current invocation's records went to Writer
   const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
   // The files that unit's checks and generated code read.
   std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();

@@ -40,6 +40,10 @@ TEST(CheckRecordOrder, PriorityThenCountThenIdentifierStable) {
   EXPECT_EQ(order({{Low, 1}, {Low, 2}, {High, 3}}),
             (std::vector<std::pair<ZQCheckID, uint32_t>>{
                 {High, 3}, {Low, 1}, {Low, 2}}));
+  // Interleaved records are grouped by check, each group in record order.
+  EXPECT_EQ(order({{Low, 1}, {High, 2}, {Low, 3}, {High, 4}, {Low, 5}}),
+            (std::vector<std::pair<ZQCheckID, uint32_t>>{
+                {High, 2}, {High, 4}, {Low, 1}, {Low, 3}, {Low, 5}}));
   auto [Small, Large] = findPair(true);
   ASSERT_NE(Small, 0);
   // Equal priorities: more records first, then the smaller identifier.
