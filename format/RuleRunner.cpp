@@ -147,6 +147,7 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
   for (RuleVisitor *Rule : Rules)
     Rule->begin(Context);
   if (!Dispatch.empty()) {
+    TheEditor.getAnalysis().indexExcludedRanges();
     const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     // Without ranges every node is in scope, and its range need not be
     // asked for.

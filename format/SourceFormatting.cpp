@@ -24,6 +24,7 @@ void addConversionEdits(Editor &Result, ConvertedSource &Converted,
                         const StyleConfig &Style) {
   for (const ByteRange &Range : Converted.protectedRanges)
     Result.getAnalysis().excludedRanges.push_back(Range);
+  Result.getAnalysis().indexExcludedRanges();
   for (TextEdit &Edit : Converted.undoEdits) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
@@ -235,9 +236,11 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     SmallVector<uint64_t, 4> Comments = convertedComments(Work.undoEdits);
     for (uint64_t &Comment : Comments)
       Comment = mapRangeThroughRepair(Rewrites, Comment, Comment).first;
+    // Only the errors of a candidate decide; the one that parses is
+    // analysed in full.
     std::optional<Editor> Parsed = parseAndBuildEditor(
         {rewriteConvertedText(Text, Rewrites, Name), {}}, Style, Streams,
-        Options.ranges, Comments, {});
+        Options.ranges, Comments, {}, AnalysisDepth::SyntaxErrorsOnly);
     if (!Parsed)
       return std::nullopt;
     StringRef Candidate = Parsed->getText();
@@ -270,6 +273,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
       if (Errors.empty()) {
+        completeAnalysis(*Parsed, Style, Options.ranges, Comments, {});
         Best.emplace(std::move(*Parsed));
         break;
       }

@@ -151,16 +151,36 @@ struct SyntaxTreeAnalysis {
   /// Inside one of the included ranges (or all of them is included) and in
   /// none of the excluded ones.
   bool isInScope(uint64_t Begin, uint64_t End) const;
+
+  /// Indexes the excluded ranges for `isInScope`, which otherwise tries
+  /// each of them: a fixed-form file may have one per comment line. Ranges
+  /// are only ever added; those added since are tried one by one.
+  void indexExcludedRanges();
+
+private:
+  RangeIndex ExcludedIndex;
+  /// The number of excluded ranges, from the first, that the index holds.
+  size_t IndexedExclusions = 0;
 };
 
 /// The offsets at which the lines of \p Text start. A line ends at "\n",
 /// "\r\n", "\n\r" or a lone "\r", as the written text counts lines.
 std::vector<uint64_t> findLineStarts(llvm::StringRef Text);
 
+/// How much of the analysis a parse needs.
+enum class AnalysisDepth {
+  /// Everything the rules read.
+  Full,
+  /// The syntax errors alone, in the order a full analysis finds them: a
+  /// parse that is only asked whether the text reads.
+  SyntaxErrorsOnly
+};
+
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      llvm::StringRef Text,
                                      llvm::ArrayRef<uint64_t> ConvertedComments,
-                                     llvm::ArrayRef<SyntaxError> SeedErrors);
+                                     llvm::ArrayRef<SyntaxError> SeedErrors,
+                                     AnalysisDepth Depth = AnalysisDepth::Full);
 
 } // namespace talvo::format
 

@@ -118,13 +118,7 @@ private:
   }
 
   static bool isLineInScope(const Editor &TheEditor, uint64_t LineStart) {
-    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
-    auto Holds = [&](const ByteRange &R) {
-      return R.begin <= LineStart && LineStart <= R.end;
-    };
-    return (Analysis.includedRanges.empty() ||
-            llvm::any_of(Analysis.includedRanges, Holds)) &&
-           llvm::none_of(Analysis.excludedRanges, Holds);
+    return TheEditor.getAnalysis().isInScope(LineStart, LineStart);
   }
 
   /// The lines a literal continues on are indented as continuation lines.
