@@ -36,18 +36,31 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
   auto Contains = [&](const ByteRange &R) { return R.contains(Begin, End); };
   if (!includedRanges.empty() && llvm::none_of(includedRanges, Contains))
     return false;
-  size_t Indexed = std::min(IndexedExclusions, excludedRanges.size());
-  if (Indexed > 0 && ExcludedIndex.anyContains(Begin, End))
+  // Among the sorted ranges, the last that begins early enough ends last.
+  auto Sorted = excludedRanges.begin() +
+                std::min(IndexedExclusions, excludedRanges.size());
+  auto After = std::partition_point(
+      excludedRanges.begin(), Sorted,
+      [&](const ByteRange &R) { return R.begin <= Begin; });
+  if (After != excludedRanges.begin() && std::prev(After)->end >= End)
     return false;
-  return std::none_of(excludedRanges.begin() + Indexed, excludedRanges.end(),
-                      Contains);
+  return std::none_of(Sorted, excludedRanges.end(), Contains);
 }
 
 void SyntaxTreeAnalysis::indexExcludedRanges() {
   if (IndexedExclusions == excludedRanges.size())
     return;
-  ExcludedIndex.assign(excludedRanges);
-  IndexedExclusions = excludedRanges.size();
+  // By begin, the longest first: a range that ends no later than one before
+  // it lies inside that one, and holds nothing the other does not.
+  llvm::sort(excludedRanges, [](const ByteRange &L, const ByteRange &R) {
+    return L.begin != R.begin ? L.begin < R.begin : L.end > R.end;
+  });
+  size_t Kept = 0;
+  for (const ByteRange &Range : excludedRanges)
+    if (Kept == 0 || Range.end > excludedRanges[Kept - 1].end)
+      excludedRanges[Kept++] = Range;
+  excludedRanges.truncate(Kept);
+  IndexedExclusions = Kept;
 }
 
 /// Every line of \p Text is blank or a comment; a lone carriage return also

@@ -152,14 +152,15 @@ struct SyntaxTreeAnalysis {
   /// none of the excluded ones.
   bool isInScope(uint64_t Begin, uint64_t End) const;
 
-  /// Indexes the excluded ranges for `isInScope`, which otherwise tries
-  /// each of them: a fixed-form file may have one per comment line. Ranges
-  /// are only ever added; those added since are tried one by one.
+  /// Sorts the excluded ranges for `isInScope`, which otherwise tries each
+  /// of them (a fixed-form file may have one per comment line), and drops
+  /// those that another one holds, in place: a binary search then answers.
+  /// Ranges are only ever added; those added since are tried one by one.
   void indexExcludedRanges();
 
 private:
-  RangeIndex ExcludedIndex;
-  /// The number of excluded ranges, from the first, that the index holds.
+  /// The number of excluded ranges, from the first, that are sorted, with
+  /// their begins and ends ascending.
   size_t IndexedExclusions = 0;
 };
 

@@ -80,16 +80,20 @@ TEST(RangeIndex, AnswersAsAScanOfTheRanges) {
   EXPECT_FALSE(Empty.anyContains(0, 0));
 }
 
-/// Excluded ranges indexed, and more added after the index: the scope is
-/// that of a scan of the ranges, inside the included ones.
+/// Excluded ranges indexed (nested, overlapping, touching, repeated, empty
+/// and unsorted), and more added after the index: the scope is that of a
+/// scan of all the ranges added, inside the included ones.
 TEST(ScopeQuery, IndexedExclusionsAnswerAsAScan) {
   SyntaxTreeAnalysis Analysis;
   Analysis.includedRanges = {{0, 80}};
-  Analysis.excludedRanges = {{40, 60}, {5, 10}, {42, 45}, {10, 12}, {70, 70}};
+  Analysis.excludedRanges = {{40, 60}, {5, 10},  {42, 45}, {10, 12},
+                             {70, 70}, {40, 50}, {5, 10},  {44, 65}};
+  std::vector<ByteRange> Added(Analysis.excludedRanges.begin(),
+                               Analysis.excludedRanges.end());
   auto Scan = [&](uint64_t Begin, uint64_t End) {
     auto Holds = [&](const ByteRange &R) { return R.contains(Begin, End); };
     return llvm::any_of(Analysis.includedRanges, Holds) &&
-           llvm::none_of(Analysis.excludedRanges, Holds);
+           llvm::none_of(Added, Holds);
   };
   auto ExpectScan = [&] {
     for (uint64_t Begin = 0; Begin <= 100; ++Begin)
@@ -100,8 +104,10 @@ TEST(ScopeQuery, IndexedExclusionsAnswerAsAScan) {
   ExpectScan();
   Analysis.indexExcludedRanges();
   ExpectScan();
-  Analysis.excludedRanges.push_back({0, 3});
-  Analysis.excludedRanges.push_back({50, 90});
+  for (ByteRange Range : {ByteRange{0, 3}, ByteRange{50, 90}}) {
+    Analysis.excludedRanges.push_back(Range);
+    Added.push_back(Range);
+  }
   ExpectScan();
   Analysis.indexExcludedRanges();
   ExpectScan();
