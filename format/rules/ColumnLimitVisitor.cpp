@@ -92,6 +92,8 @@ bool isOnPreprocessorLine(const BaseEditor &Editor, uint64_t Offset) {
 struct LineBound {
   uint32_t line = 0;
   uint64_t generation = 0;
+  /// Where the line starts.
+  uint64_t start = 0;
   /// Where the line's text ends, before its line break.
   uint64_t contentEnd = 0;
   bool fits = false;
@@ -110,6 +112,7 @@ LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
   Bound.generation = Editor.edits().generation();
   uint64_t Start = Editor.getLineStart(Line);
   uint64_t End = std::min<uint64_t>(Editor.getLineStart(Line + 1), Text.size());
+  Bound.start = Start;
   while (End > Start && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
     --End;
   Bound.contentEnd = End;
@@ -207,9 +210,13 @@ private:
   /// the limit.
   bool fitsOnItsLine(const BaseEditor &E, uint64_t Begin, uint64_t End,
                      uint32_t Limit) {
+    uint64_t Generation = E.edits().generation();
+    // The line of the last node, with the same edits, needs no look-up.
+    if (Bound && Bound->generation == Generation && Bound->start <= Begin &&
+        End <= Bound->contentEnd)
+      return Bound->fits;
     uint32_t Line = E.getPosition(Begin).line;
-    if (!Bound || Bound->line != Line ||
-        Bound->generation != E.edits().generation())
+    if (!Bound || Bound->line != Line || Bound->generation != Generation)
       Bound = boundLine(E, Line, Limit);
     return Bound->fits && End <= Bound->contentEnd;
   }
