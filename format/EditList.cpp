@@ -76,6 +76,7 @@ void EditList::renumber(size_t Chunk) {
 }
 
 void EditList::insert(size_t Index, TextEdit Edit) {
+  ++Generation;
   count(Edit);
   if (Chunks.empty()) {
     Chunks.emplace_back();
@@ -128,6 +129,7 @@ void EditList::insert(size_t Index, TextEdit Edit) {
 void EditList::erase(size_t Index) {
   if (Index >= Size)
     return;
+  ++Generation;
   const_iterator It = at(Index);
   ChunkData &Target = Chunks[It.Chunk];
   Target.edits.erase(Target.edits.begin() + It.Pos);
@@ -144,6 +146,7 @@ void EditList::erase(size_t Index) {
 }
 
 void EditList::assign(const EditList &Other, size_t First, size_t Last) {
+  ++Generation;
   Source = Other.Source;
   Chunks.clear();
   Starts = {0};

@@ -79,6 +79,9 @@ public:
 
   size_t size() const { return Size; }
   bool empty() const { return Size == 0; }
+  /// Changes with every insertion, update or removal: an answer computed
+  /// from the edits holds while it stays the same.
+  uint64_t generation() const { return Generation; }
   const TextEdit &operator[](size_t Index) const { return *at(Index); }
   const_iterator begin() const { return const_iterator(this, 0, 0); }
   const_iterator end() const {
@@ -157,6 +160,7 @@ public:
   void insert(size_t Index, TextEdit Edit);
   /// Replaces the edit at \p Index by what \p Change makes of it.
   template <typename Fn> void update(size_t Index, Fn &&Change) {
+    ++Generation;
     const_iterator It = at(Index);
     Change(Chunks[It.Chunk].edits[It.Pos]);
     count(Chunks[It.Chunk].edits[It.Pos]);
@@ -187,6 +191,7 @@ private:
   size_t Size = 0;
   /// The chunk a search found last; a guess that each search checks.
   mutable size_t LastChunk = 0;
+  uint64_t Generation = 0;
 };
 
 } // namespace talvo::format

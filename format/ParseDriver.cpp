@@ -92,7 +92,7 @@ std::optional<Editor>
 parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
                     FormatMessageStreams &Streams, ArrayRef<FormatRange> Ranges,
                     ArrayRef<uint64_t> ConvertedComments,
-                    ArrayRef<SyntaxError> SeedErrors) {
+                    ArrayRef<SyntaxError> SeedErrors, AnalysisDepth Depth) {
   MemoryBufferRef Ref = Source.owned ? Source.owned->getMemBufferRef()
                                      : Source.view;
   StringRef Text = Ref.getBuffer();
@@ -139,14 +139,27 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
   if (isEnvVarSet("TALVOFMT_DUMP_AST"))
     dumpTree(Tree, Text, Name, Streams);
 
-  SyntaxTreeAnalysis Analysis =
-      analyzeSyntaxTree(Tree, Style, Text, ConvertedComments, SeedErrors);
+  SyntaxTreeAnalysis Analysis = analyzeSyntaxTree(
+      Tree, Style, Text, ConvertedComments, SeedErrors, Depth);
   std::optional<Editor> Result(std::in_place, std::move(Source.owned), Text,
                                Name, Tree, std::move(Analysis), Style,
                                Streams);
   for (const FormatRange &Range : Ranges)
     Result->getAnalysis().addIncludedRange(Result->toByteRange(Range));
   return Result;
+}
+
+void completeAnalysis(Editor &TheEditor, const StyleConfig &Style,
+                      ArrayRef<FormatRange> Ranges,
+                      ArrayRef<uint64_t> ConvertedComments,
+                      ArrayRef<SyntaxError> SeedErrors) {
+  SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
+  // The partial analysis goes first: the full one is the larger.
+  Analysis = SyntaxTreeAnalysis();
+  Analysis = analyzeSyntaxTree(TheEditor.getTree(), Style, TheEditor.getText(),
+                               ConvertedComments, SeedErrors);
+  for (const FormatRange &Range : Ranges)
+    Analysis.addIncludedRange(TheEditor.toByteRange(Range));
 }
 
 raw_ostream &dumpSyntaxTree(TSNode Node, raw_ostream &OS, StringRef Text,

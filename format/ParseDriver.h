@@ -21,12 +21,23 @@ struct ParseSource {
 };
 
 /// None after a failed parse (time-out); the message has been printed.
+/// \p Depth: an editor analysed for its syntax errors alone is completed
+/// with `completeAnalysis` before any rule reads it.
 std::optional<Editor>
 parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
                     FormatMessageStreams &Streams,
                     llvm::ArrayRef<FormatRange> Ranges,
                     llvm::ArrayRef<uint64_t> ConvertedComments,
-                    llvm::ArrayRef<SyntaxError> SeedErrors);
+                    llvm::ArrayRef<SyntaxError> SeedErrors,
+                    AnalysisDepth Depth = AnalysisDepth::Full);
+
+/// Gives an editor built with `AnalysisDepth::SyntaxErrorsOnly` the full
+/// analysis of its tree, as `parseAndBuildEditor` would have built it with
+/// the same arguments.
+void completeAnalysis(Editor &TheEditor, const StyleConfig &Style,
+                      llvm::ArrayRef<FormatRange> Ranges,
+                      llvm::ArrayRef<uint64_t> ConvertedComments,
+                      llvm::ArrayRef<SyntaxError> SeedErrors);
 
 /// One line of the tree dump: type, position and (shortened) text.
 llvm::raw_ostream &dumpSyntaxTree(TSNode Node, llvm::raw_ostream &OS,

@@ -7,6 +7,7 @@
 #include "format/RuleContext.h"
 #include "format/StatementRepair.h"
 
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/Support/ErrorHandling.h"
 
@@ -24,6 +25,7 @@ void addConversionEdits(Editor &Result, ConvertedSource &Converted,
                         const StyleConfig &Style) {
   for (const ByteRange &Range : Converted.protectedRanges)
     Result.getAnalysis().excludedRanges.push_back(Range);
+  Result.getAnalysis().indexExcludedRanges();
   for (TextEdit &Edit : Converted.undoEdits) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
@@ -139,22 +141,51 @@ struct RepairedStatement {
   }
 };
 
-/// The first lines of the statements that \p Error of the converted text
-/// \p Text (line starts \p Starts) may be in: its own, and the next one for
-/// an error at the end of a statement, where the parse may have found that
-/// the next one does not fit.
-SmallVector<uint32_t, 2> statementsOfError(StringRef Text,
-                                           ArrayRef<uint64_t> Starts,
-                                           const SyntaxError &Error) {
-  ByteRange Statement = findConvertedStatement(Text, Error.begin);
-  SmallVector<uint32_t, 2> Lines{lineOf(Starts, Statement.begin)};
-  if (Error.begin >= Statement.begin &&
-      Text.slice(Error.begin, Statement.end).trim(" \t\r").empty())
-    if (std::optional<uint64_t> Next =
-            findNextConvertedStatement(Text, Error.begin))
-      Lines.push_back(lineOf(Starts, *Next));
-  return Lines;
-}
+/// The statements of the converted text \p Text (line starts \p Starts)
+/// that its errors may be in. A statement is found from the line an offset
+/// is on, once per line: the many errors of a statement continued over
+/// hundreds of lines would each read all of it.
+class ErrorStatements {
+public:
+  ErrorStatements(StringRef Text, ArrayRef<uint64_t> Starts)
+      : Text(Text), Starts(Starts) {}
+
+  /// The first lines of the statements that \p Error may be in: its own,
+  /// and the next one for an error at the end of a statement, where the
+  /// parse may have found that the next one does not fit.
+  SmallVector<uint32_t, 2> of(const SyntaxError &Error) {
+    Found &Line = lookUp(Error.begin);
+    ByteRange Statement = Line.statement;
+    SmallVector<uint32_t, 2> Lines{lineOf(Starts, Statement.begin)};
+    if (Error.begin >= Statement.begin &&
+        Text.slice(Error.begin, Statement.end).trim(" \t\r").empty()) {
+      if (!Line.next)
+        Line.next = findNextConvertedStatement(Text, Error.begin);
+      if (*Line.next)
+        Lines.push_back(lineOf(Starts, **Line.next));
+    }
+    return Lines;
+  }
+
+private:
+  struct Found {
+    ByteRange statement;
+    /// The start of the next statement, once asked for.
+    std::optional<std::optional<uint64_t>> next;
+  };
+
+  Found &lookUp(uint64_t Offset) {
+    uint32_t Line = lineOf(Starts, std::min<uint64_t>(Offset, Text.size()));
+    auto [It, New] = ByLine.try_emplace(Line);
+    if (New)
+      It->second.statement = findConvertedStatement(Text, Offset);
+    return It->second;
+  }
+
+  StringRef Text;
+  ArrayRef<uint64_t> Starts;
+  DenseMap<uint32_t, Found> ByLine;
+};
 
 /// The parse of the converted fixed-form text \p Text (named \p Name),
 /// whose statements with syntax errors (\p FirstErrors, as its first parse
@@ -182,10 +213,11 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
   // away.
   auto AddStatements = [&](ArrayRef<SyntaxError> Errors, StringRef In,
                            ArrayRef<uint64_t> InStarts) {
+    ErrorStatements Found(In, InStarts);
     for (const SyntaxError &Error : Errors) {
       if (Error.kind != SyntaxErrorKind::UnexpectedConstruct)
         return false;
-      SmallVector<uint32_t, 2> Lines = statementsOfError(In, InStarts, Error);
+      SmallVector<uint32_t, 2> Lines = Found.of(Error);
       auto [It, New] = Statements.try_emplace(Lines.front());
       if (New) {
         It->second.errorLine = lineOf(InStarts, Error.begin);
@@ -287,17 +319,20 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     SmallVector<uint64_t, 4> Comments = convertedComments(Work.undoEdits);
     for (uint64_t &Comment : Comments)
       Comment = mapRangeThroughRepair(Rewrites, Comment, Comment).first;
+    // Only the errors of a candidate decide; the one that parses is
+    // analysed in full.
     std::optional<Editor> Parsed = parseAndBuildEditor(
         {rewriteConvertedText(Text, Rewrites, Name), {}}, Style, Streams,
-        Options.ranges, Comments, {});
+        Options.ranges, Comments, {}, AnalysisDepth::SyntaxErrorsOnly);
     if (!Parsed)
       return std::nullopt;
     StringRef Candidate = Parsed->getText();
     const auto &Errors = Parsed->getAnalysis().syntaxErrors;
     std::vector<uint64_t> CandidateStarts = lineStarts(Candidate);
     DenseSet<uint32_t> Failed;
+    ErrorStatements CandidateStatements(Candidate, CandidateStarts);
     for (const SyntaxError &Error : Errors)
-      for (uint32_t Line : statementsOfError(Candidate, CandidateStarts, Error))
+      for (uint32_t Line : CandidateStatements.of(Error))
         Failed.insert(Line);
     // A tried statement keeps its repair when it parses, and tries its next
     // one otherwise; one that waited and parses now needs none.
@@ -324,6 +359,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
       if (Errors.empty()) {
+        completeAnalysis(*Parsed, Style, Options.ranges, Comments, {});
         Best.emplace(std::move(*Parsed));
         break;
       }

@@ -400,10 +400,16 @@ public:
 
   /// Whether the nodes are kept for the rules' walk.
   bool RecordNodes = true;
+  /// Only the syntax errors are looked for.
+  bool ErrorsOnly = false;
 
   void enter(TSNode Node) {
     auto [Symbol, Type] = getNodeSymbolAndType(Node);
     bool Leaf = ts_node_child_count(Node) == 0;
+    if (ErrorsOnly) {
+      checkErrorsOnEntry(Node, Symbol, Type, Leaf);
+      return;
+    }
     if (Result.syntaxErrors.empty() && RecordNodes)
       Result.nodes.push_back(
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
@@ -471,6 +477,25 @@ public:
     LabelsAtEntry.push_back(LabelsSeen);
     if (Leaf)
       PreviousLeaf = Node;
+  }
+
+  /// The checks of `enter` that find syntax errors, in its order, and the
+  /// ancestors they read.
+  void checkErrorsOnEntry(TSNode Node, TSSymbol Symbol, StringRef Type,
+                          bool Leaf) {
+    const NodeRoles &Roles = rolesOf(Symbol, Type);
+    if (Leaf) {
+      checkError(Node);
+      if (Roles.leaf == LeafRole::Continuation)
+        checkContinuation(Node);
+      else if (Roles.leaf == LeafRole::DirectiveWord)
+        checkDirectiveLine(Node);
+    }
+    if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
+      checkLabel(Node);
+    Ancestors.push_back(Node);
+    AncestorTypes.push_back(Type);
+    LabelsAtEntry.push_back(LabelsSeen);
   }
 
   /// Leaves the last node entered that is not left yet.
@@ -760,11 +785,11 @@ private:
     if (Style.Language == StyleLanguage::FortranFixedForm &&
         columnOf(ts_node_end_byte(Node)) > 5)
       Valid = false;
-    // The statement it labels starts on its line.
-    TSNode Next = ts_node_next_sibling(Node);
-    while (!ts_node_is_null(Next) && getNodeType(Next) == "whitespace")
-      Next = ts_node_next_sibling(Next);
-    if (!ts_node_is_null(Next) && startLine(Next) != endLine(Node))
+    // The statement it labels starts on its line. The label is entered
+    // before it joins the ancestors: the last of them is its parent.
+    std::optional<TSNode> Next = findNextSolidSibling(
+        Node, Ancestors.empty() ? TSNode{} : Ancestors.back(), Scratch);
+    if (Next && startLine(*Next) != endLine(Node))
       Valid = false;
     if (!Valid)
       Result.syntaxErrors.push_back(
@@ -897,7 +922,8 @@ void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      StringRef Text,
                                      ArrayRef<uint64_t> ConvertedComments,
-                                     ArrayRef<SyntaxError> SeedErrors) {
+                                     ArrayRef<SyntaxError> SeedErrors,
+                                     AnalysisDepth Depth) {
   SyntaxTreeAnalysis Result;
   Result.text = Text;
   Result.syntaxErrors.append(SeedErrors.begin(), SeedErrors.end());
@@ -906,7 +932,8 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // A record per node adds a fourth to the memory of the tree, which holds
   // about 50 bytes per byte of text: the rules walk a large file's tree
   // again instead.
-  Walk.RecordNodes = Text.size() <= MaxRecordedTextBytes;
+  Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly;
+  Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
   walkOpenTree(
       ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
       [&] { Walk.leave(); });

@@ -165,10 +165,20 @@ struct SyntaxTreeAnalysis {
 /// "\r\n", "\n\r" or a lone "\r", as the written text counts lines.
 std::vector<uint64_t> findLineStarts(llvm::StringRef Text);
 
+/// How much of the analysis a parse needs.
+enum class AnalysisDepth {
+  /// Everything the rules read.
+  Full,
+  /// The syntax errors alone, in the order a full analysis finds them: a
+  /// parse that is only asked whether the text reads.
+  SyntaxErrorsOnly
+};
+
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                                      llvm::StringRef Text,
                                      llvm::ArrayRef<uint64_t> ConvertedComments,
-                                     llvm::ArrayRef<SyntaxError> SeedErrors);
+                                     llvm::ArrayRef<SyntaxError> SeedErrors,
+                                     AnalysisDepth Depth = AnalysisDepth::Full);
 
 } // namespace talvo::format
 

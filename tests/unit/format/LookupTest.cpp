@@ -80,6 +80,39 @@ TEST(RangeIndex, AnswersAsAScanOfTheRanges) {
   EXPECT_FALSE(Empty.anyContains(0, 0));
 }
 
+/// Excluded ranges indexed (nested, overlapping, touching, repeated, empty
+/// and unsorted), and more added after the index: the scope is that of a
+/// scan of all the ranges added, inside the included ones.
+TEST(ScopeQuery, IndexedExclusionsAnswerAsAScan) {
+  SyntaxTreeAnalysis Analysis;
+  Analysis.includedRanges = {{0, 80}};
+  Analysis.excludedRanges = {{40, 60}, {5, 10},  {42, 45}, {10, 12},
+                             {70, 70}, {40, 50}, {5, 10},  {44, 65}};
+  std::vector<ByteRange> Added(Analysis.excludedRanges.begin(),
+                               Analysis.excludedRanges.end());
+  auto Scan = [&](uint64_t Begin, uint64_t End) {
+    auto Holds = [&](const ByteRange &R) { return R.contains(Begin, End); };
+    return llvm::any_of(Analysis.includedRanges, Holds) &&
+           llvm::none_of(Added, Holds);
+  };
+  auto ExpectScan = [&] {
+    for (uint64_t Begin = 0; Begin <= 100; ++Begin)
+      for (uint64_t End = Begin; End <= 100; ++End)
+        ASSERT_EQ(Analysis.isInScope(Begin, End), Scan(Begin, End))
+            << "[" << Begin << ", " << End << "]";
+  };
+  ExpectScan();
+  Analysis.indexExcludedRanges();
+  ExpectScan();
+  for (ByteRange Range : {ByteRange{0, 3}, ByteRange{50, 90}}) {
+    Analysis.excludedRanges.push_back(Range);
+    Added.push_back(Range);
+  }
+  ExpectScan();
+  Analysis.indexExcludedRanges();
+  ExpectScan();
+}
+
 /// The gaps between program units: one of blank and comment lines (a lone
 /// carriage return ends a line too), one with a line of code, and one that
 /// ends inside a unit, after an interface block nested in it.

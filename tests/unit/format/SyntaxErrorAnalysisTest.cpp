@@ -1,0 +1,88 @@
+// The analysis of a parse that is only asked for its syntax errors: the
+// same errors, in the same order, as the full analysis finds, and the full
+// analysis once it is completed.
+#include "format/FormatMessageStreams.h"
+#include "format/ParseDriver.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace talvo::format {
+namespace {
+
+using ErrorTuple = std::tuple<uint64_t, uint64_t, SyntaxErrorKind>;
+
+std::vector<ErrorTuple> errorsOf(const Editor &E) {
+  std::vector<ErrorTuple> Errors;
+  for (const SyntaxError &Error : E.getAnalysis().syntaxErrors)
+    Errors.emplace_back(Error.begin, Error.end, Error.kind);
+  return Errors;
+}
+
+class SyntaxErrorAnalysis : public testing::Test {
+protected:
+  std::optional<Editor> parse(llvm::StringRef Text, AnalysisDepth Depth) {
+    return parseAndBuildEditor(
+        {nullptr, llvm::MemoryBufferRef(Text, "t.f90")}, Style, Streams, {},
+        {}, {}, Depth);
+  }
+
+  StyleConfig Style{StylePreset::Talvo, StyleLanguage::FortranFreeForm};
+  FormatMessageStreams Streams{"talvo", ColorMode::Never, llvm::nulls(),
+                               llvm::nulls()};
+};
+
+TEST_F(SyntaxErrorAnalysis, FindsTheErrorsOfTheFullAnalysis) {
+  // An error node, labels too long, away from their statement and followed
+  // by blanks, a line that goes on after its "&", a directive after code,
+  // and a first code line that starts with "&".
+  const char *Texts[] = {
+      "program p\n  x = = 1\nend program\n",
+      "123456 continue\n10\n  x = 1\n20   y = 2\nend\n",
+      "x = 1 &\n  + 2 & y\nend\n",
+      "subroutine s\n  x = 1 #define A 2\nend subroutine\n",
+      "! lead\n& x = 1\nend\n",
+      "do 10 i = 1, 2\n 10 continue\n 00000 continue\nend\n"};
+  for (const char *Text : Texts) {
+    std::optional<Editor> Full = parse(Text, AnalysisDepth::Full);
+    std::optional<Editor> Errors =
+        parse(Text, AnalysisDepth::SyntaxErrorsOnly);
+    ASSERT_TRUE(Full && Errors) << Text;
+    EXPECT_FALSE(Full->getAnalysis().syntaxErrors.empty()) << Text;
+    EXPECT_EQ(errorsOf(*Errors), errorsOf(*Full)) << Text;
+  }
+}
+
+TEST_F(SyntaxErrorAnalysis, CompletedAnalysisIsTheFullOne) {
+  const char *Text = "module m\ncontains\n  subroutine s(a)\n    real a\n"
+                     "    ! talvo format off\n    a=1\n    ! talvo format on\n"
+                     "    if (a .gt. 0) a = a + 1\n  end subroutine\nend module\n";
+  std::optional<Editor> Full = parse(Text, AnalysisDepth::Full);
+  std::optional<Editor> Completed =
+      parse(Text, AnalysisDepth::SyntaxErrorsOnly);
+  ASSERT_TRUE(Full && Completed);
+  EXPECT_TRUE(Completed->getAnalysis().depthChanges.empty());
+  completeAnalysis(*Completed, Style, {}, {}, {});
+  const SyntaxTreeAnalysis &A = Full->getAnalysis();
+  const SyntaxTreeAnalysis &B = Completed->getAnalysis();
+  EXPECT_TRUE(B.syntaxErrors.empty());
+  EXPECT_EQ(B.nodes.size(), A.nodes.size());
+  EXPECT_FALSE(B.nodes.empty());
+  EXPECT_EQ(B.excludedRanges, A.excludedRanges);
+  EXPECT_EQ(B.programUnitRanges, A.programUnitRanges);
+  EXPECT_EQ(B.operatorSpaceOffsets, A.operatorSpaceOffsets);
+  EXPECT_EQ(B.whitespaceKinds, A.whitespaceKinds);
+  ASSERT_EQ(B.depthChanges.size(), A.depthChanges.size());
+  for (size_t I = 0; I < A.depthChanges.size(); ++I) {
+    EXPECT_EQ(B.depthChanges[I].offset, A.depthChanges[I].offset);
+    EXPECT_EQ(B.depthChanges[I].depth, A.depthChanges[I].depth);
+  }
+}
+
+} // namespace
+} // namespace talvo::format
