@@ -38,6 +38,11 @@ FREE_SUFFIXES = {".f90", ".F90", ".f95", ".F95", ".f03", ".F03", ".f08",
 PREPROCESSED = {".F", ".FOR", ".FTN", ".F77", ".F90", ".F95", ".F03", ".F08"}
 
 
+def is_kept_out(folder_name):
+    name = folder_name.lower()
+    return "lapack" in name or "blas" in name
+
+
 def collect(folders, per_folder):
     files = []
     for folder in folders:
@@ -45,7 +50,9 @@ def collect(folders, per_folder):
         for root, dirs, names in os.walk(folder):
             # A Debian source tree keeps the unpatched files of its patches
             # under .pc: copies, not more code.
-            dirs[:] = [d for d in dirs if d != ".pc"]
+            # Copies of the reference linear-algebra libraries bundled in
+            # other packages are left out, as bench/rewrite-corpus.py does.
+            dirs[:] = [d for d in dirs if d != ".pc" and not is_kept_out(d)]
             for name in names:
                 suffix = os.path.splitext(name)[1]
                 if suffix in FIXED_SUFFIXES or suffix in FREE_SUFFIXES:
