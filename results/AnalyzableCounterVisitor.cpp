@@ -176,7 +176,7 @@ void AnalyzableCounterVisitor::recordModuleProblems(
     for (const std::string &Name : Names) {
       stats->moduleProblems.missingExternalModules.insert(Name);
       if (!stats->firstMissingExternal)
-        stats->firstMissingExternal.emplace(fileListText, Name);
+        stats->firstMissingExternal.emplace(fileList(), Name);
     }
     break;
   case ZQ_MODULE_ERROR_MISSING_INTERNAL_MODULES:
