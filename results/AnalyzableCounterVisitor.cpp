@@ -32,6 +32,7 @@ VisitResult AnalyzableCounterVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   invocationLanguage =
       static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
   invocationFiles.clear();
+  lastFunctionPath.clear();
   if (isYes(libzq_Invocation_isDependency(I)))
     ++stats->dependencyInvocations;
   return VisitResult::Continue;
@@ -69,8 +70,12 @@ VisitResult
 AnalyzableCounterVisitor::exitFunction(EngineHandle<ZQOpaqueFunction> &F) {
   EngineHandle<ZQOpaquePosition> Position(libzq_Function_getPosition(F.get()),
                                           libzq_Position_dispose);
-  if (const char *Path =
-          Position ? libzq_Position_getFilePath(Position.get()) : nullptr) {
+  const char *Path =
+      Position ? libzq_Position_getFilePath(Position.get()) : nullptr;
+  // The functions of a file come one after another: a path seen last in this
+  // invocation is among its files already.
+  if (Path && (lastFunctionPath.empty() || lastFunctionPath != Path)) {
+    lastFunctionPath = Path;
     std::string Absolute = makeAbsolutePath(Path);
     if (invocationFiles.insert(Absolute).second)
       stats->linesOfCode += countSourceLines(lineCounts, Path, invocationLanguage);
@@ -176,7 +181,7 @@ void AnalyzableCounterVisitor::recordModuleProblems(
     for (const std::string &Name : Names) {
       stats->moduleProblems.missingExternalModules.insert(Name);
       if (!stats->firstMissingExternal)
-        stats->firstMissingExternal.emplace(fileListText, Name);
+        stats->firstMissingExternal.emplace(fileList(), Name);
     }
     break;
   case ZQ_MODULE_ERROR_MISSING_INTERNAL_MODULES:

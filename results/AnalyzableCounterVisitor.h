@@ -49,6 +49,8 @@ private:
   TalvoExecutionStats *stats;
   SourceLineCounts *lineCounts = nullptr;
   llvm::StringSet<> invocationFiles;
+  /// The library's path of the last function of the invocation.
+  std::string lastFunctionPath;
   uint64_t visitedFileCount = 0;
   uint32_t invocationLines = 0;
   SourceLanguage invocationLanguage = SourceLanguage::Other;

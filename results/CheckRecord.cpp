@@ -68,10 +68,8 @@ readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
   bool FileOnly = Id == 53 || Id == 61;
   llvm::SmallVector<FilePosition, 0> Positions;
   for (unsigned I = 0; I < Size; ++I) {
-    EngineHandle<ZQOpaquePosition> Handle(libzq_PositionList_get(List.get(), I),
-                                          libzq_Position_dispose);
     std::optional<FilePosition> Position =
-        makeFilePositionFromPointer(&Handle, "");
+        makeFilePosition(libzq_PositionList_at(List.get(), I), "");
     if (!Position)
       return std::nullopt;
     if (FileOnly)

@@ -25,9 +25,8 @@ const std::string *BaseProjectStatsVisitor::firstCheckFile(ZQOpaqueCheck *Check)
                                           libzq_PositionList_dispose);
   if (!List || libzq_PositionList_size(List.get()) == 0)
     return nullptr;
-  EngineHandle<ZQOpaquePosition> First(libzq_PositionList_get(List.get(), 0),
-                                       libzq_Position_dispose);
-  const char *Path = First ? libzq_Position_getFilePath(First.get()) : nullptr;
+  ZQOpaquePosition *First = libzq_PositionList_at(List.get(), 0);
+  const char *Path = First ? libzq_Position_getFilePath(First) : nullptr;
   if (!Path)
     return nullptr;
   if (lastCheckFile.empty() || lastCheckPath != Path) {

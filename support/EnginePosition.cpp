@@ -28,9 +28,13 @@ makeFilePosition(const std::optional<EngineHandle<ZQOpaquePosition>> &Handle,
 std::optional<FilePosition>
 makeFilePositionFromPointer(const EngineHandle<ZQOpaquePosition> *Handle,
                             StringRef FunctionName) {
-  if (!Handle || !Handle->get() || !libzq_Position_isValid(Handle->get()))
+  return makeFilePosition(Handle ? Handle->get() : nullptr, FunctionName);
+}
+
+std::optional<FilePosition> makeFilePosition(ZQOpaquePosition *P,
+                                             StringRef FunctionName) {
+  if (!P || !libzq_Position_isValid(P))
     return std::nullopt;
-  ZQOpaquePosition *P = Handle->get();
   uint32_t Column = libzq_Position_getColumn(P);
   uint32_t Line = libzq_Position_getLine(P);
   const char *Path = libzq_Position_getFilePath(P);

@@ -118,6 +118,9 @@ std::optional<FilePositionWithVar> parseFilePositionWithVar(llvm::StringRef Text
 std::optional<FilePosition>
 makeFilePosition(const std::optional<EngineHandle<ZQOpaquePosition>> &Handle,
                  llvm::StringRef FunctionName);
+/// The same for a position the caller does not own, which may be null.
+std::optional<FilePosition> makeFilePosition(ZQOpaquePosition *Position,
+                                             llvm::StringRef FunctionName);
 /// The same for a handle reached through a pointer, which may be null.
 std::optional<FilePosition>
 makeFilePositionFromPointer(const EngineHandle<ZQOpaquePosition> *Handle,

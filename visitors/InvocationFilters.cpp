@@ -70,12 +70,9 @@ VisitResult InvocationInputFilter::visitCheck(ZQOpaqueCheck *&Check) {
   EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
                                           libzq_PositionList_dispose);
   unsigned Size = List ? libzq_PositionList_size(List.get()) : 0;
-  for (unsigned I = 0; I < Size; ++I) {
-    EngineHandle<ZQOpaquePosition> Position(
-        libzq_PositionList_get(List.get(), I), libzq_Position_dispose);
-    if (!isOutsideInputs(Position.get()))
+  for (unsigned I = 0; I < Size; ++I)
+    if (!isOutsideInputs(libzq_PositionList_at(List.get(), I)))
       return inner->visitCheck(Check);
-  }
   return VisitResult::SkipChildren;
 }
 

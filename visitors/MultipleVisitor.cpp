@@ -13,6 +13,7 @@ VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
     switch (Call(*children[I])) {
     case VisitResult::Stop:
       children[I].reset();
+      ++released;
       break;
     case VisitResult::Continue:
       Results.set(I);
@@ -33,9 +34,8 @@ VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
 
 VisitResult
 MultipleVisitor::combineResults(const llvm::SmallBitVector &Results) const {
-  auto IsReleased = [](const VisitorPtr &Child) { return !Child; };
-  bool Stop = mode == StopMode::WhenAny ? llvm::any_of(children, IsReleased)
-                                        : llvm::all_of(children, IsReleased);
+  bool Stop = mode == StopMode::WhenAny ? released != 0
+                                        : released == children.size();
   if (Stop)
     return VisitResult::Stop;
   return Results.any() ? VisitResult::Continue : VisitResult::SkipChildren;

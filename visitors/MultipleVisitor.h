@@ -7,6 +7,7 @@
 #include "visitors/AnalyzerVisitor.h"
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SmallBitVector.h"
 #include "llvm/ADT/SmallVector.h"
 
@@ -20,7 +21,9 @@ class MultipleVisitor : public AnalyzerVisitor {
 public:
   MultipleVisitor(std::vector<VisitorPtr> Children, StopMode Mode)
       : AnalyzerVisitor(VisitorKind::Multiple), children(std::move(Children)),
-        mode(Mode) {}
+        mode(Mode) {
+    released = llvm::count(children, nullptr);
+  }
 
   VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
@@ -81,6 +84,8 @@ private:
 
   llvm::SmallVector<llvm::SmallBitVector, 5> activeSets;
   std::vector<VisitorPtr> children;
+  /// How many slots of children are empty.
+  size_t released = 0;
   StopMode mode;
 };
 

@@ -67,6 +67,14 @@ void ProgressTrackerVisitor::readInputFiles(ZQOpaqueInvocation *Invocation,
     inputFiles.push_back(makeAbsolutePath(Input, Directory));
 }
 
+const std::string &ProgressTrackerVisitor::fileList() {
+  for (size_t Count : fileListParts)
+    fileListText += joinDisplayPaths(ArrayRef(visitedFiles).take_front(Count),
+                                     fileListDirectory, workingDirectory);
+  fileListParts.clear();
+  return fileListText;
+}
+
 VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   FileTrackVisitor::enterInvocation(I);
   stepTime.start();
@@ -75,9 +83,13 @@ VisitResult ProgressTrackerVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   cacheStatus = ModuleCacheStatus::Done;
   inputFiles.clear();
   visitedFiles.clear();
-  readInputFiles(I, *invocationDirectory);
+  if (tracksDoneFiles)
+    readInputFiles(I, *invocationDirectory);
   fileListText.clear();
-  invocationHash = hashInvocation(I);
+  fileListParts.clear();
+  fileListDirectory = *invocationDirectory;
+  if (tracksInvocationHash)
+    invocationHash = hashInvocation(I);
   return VisitResult::Continue;
 }
 
@@ -88,9 +100,7 @@ VisitResult ProgressTrackerVisitor::visitInputFile(StringRef Path) {
 }
 
 VisitResult ProgressTrackerVisitor::beginFileAnalysis() {
-  fileListText +=
-      joinDisplayPaths(visitedFiles, invocationDirectory.value_or(""),
-                       workingDirectory);
+  fileListParts.push_back(visitedFiles.size());
   return VisitResult::Continue;
 }
 
@@ -162,7 +172,9 @@ VisitResult ProgressTrackerVisitor::enterDependency(ZQOpaqueInvocation *&I) {
   inputFiles.clear();
   visitedFiles.clear();
   std::string Directory = getInvocationDirectory(I);
-  readInputFiles(I, Directory);
+  if (tracksDoneFiles)
+    readInputFiles(I, Directory);
+  fileListParts.clear();
   fileListText =
       joinDisplayPaths(readInputPaths(I), Directory, workingDirectory);
   return VisitResult::Continue;

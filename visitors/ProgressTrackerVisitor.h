@@ -63,9 +63,16 @@ protected:
   /// The absolute inputs of the invocation, against its directory.
   void readInputFiles(ZQOpaqueInvocation *Invocation,
                       llvm::StringRef Directory);
+  /// The display paths of the files being analysed or of the dependency
+  /// being built, ", "-separated; put together when first asked for.
+  const std::string &fileList();
+
+  /// What only some trackers use, followed only when set by them: the files
+  /// whose module is done, and the hash of each invocation.
+  bool tracksDoneFiles = false;
+  bool tracksInvocationHash = false;
 
   llvm::SmallString<128> workingDirectory;
-  std::string fileListText;
   llvm::hash_code invocationHash = 0;
   ModuleState moduleState = ModuleState::Idle;
   std::optional<ModuleCacheStatus> cacheStatus;
@@ -78,6 +85,13 @@ protected:
   TimeSpan stepTime;
   std::chrono::nanoseconds fileAnalysisTime{0};
   std::chrono::nanoseconds moduleGenerationTime{0};
+
+private:
+  std::string fileListText;
+  /// visitedFiles.size() at each start of a file analysis not yet put into
+  /// fileListText: each adds that many first visited files to the list.
+  llvm::SmallVector<size_t, 2> fileListParts;
+  std::string fileListDirectory;
 };
 
 /// The display path of a file of an invocation: a relative path joined to

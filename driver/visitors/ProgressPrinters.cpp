@@ -96,7 +96,7 @@ void ProgressPrinter::printInvocationLine() {
   indentWhenNested();
   *stream << "[";
   writePadded(*stream, invocationNumber, Total);
-  *stream << "/" << Total << "] " << fileListText;
+  *stream << "/" << Total << "] " << fileList();
   auto It = repetitions->find(invocationHash);
   if (It != repetitions->end() && It->second > 0)
     *stream << " (" << (It->second + 1) << " entries)";
@@ -255,7 +255,7 @@ VisitResult ProgressPrinter::enterDependency(ZQOpaqueInvocation *&I) {
   providesModules = true;
   if (has(ProgressFiles | ProgressDependencies)) {
     indentWhenNested();
-    *stream << "[Dep] " << fileListText << " ...";
+    *stream << "[Dep] " << fileList() << " ...";
     stream->flush();
   }
   return VisitResult::Continue;

@@ -27,7 +27,10 @@ public:
                   VisitConfiguration &Configuration)
       : ProgressTrackerVisitor(VisitorKind::ProgressPrinter), stream(&Stream),
         flags(Flags), repetitions(&Repetitions),
-        visitConfiguration(&Configuration) {}
+        visitConfiguration(&Configuration) {
+    tracksDoneFiles = true;
+    tracksInvocationHash = true;
+  }
 
   VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;

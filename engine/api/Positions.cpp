@@ -34,6 +34,13 @@ ZQOpaquePosition *libzq_PositionList_get(ZQOpaquePositionList *l, unsigned i) {
   return zq::newPosition((*l->Items)[i]);
 }
 
+ZQOpaquePosition *libzq_PositionList_at(ZQOpaquePositionList *l, unsigned i) {
+  if (!l || !l->Items || i >= l->Items->size())
+    return nullptr;
+  // Every accessor of a position only reads it.
+  return const_cast<ZQOpaquePosition *>(&(*l->Items)[i]);
+}
+
 void libzq_PositionList_dispose(ZQOpaquePositionList *l) { delete l; }
 
 } // extern "C"

@@ -25,6 +25,10 @@ ZQ_API unsigned libzq_PositionList_size(ZQOpaquePositionList *l);
  * range. */
 ZQ_API ZQOpaquePosition *libzq_PositionList_get(ZQOpaquePositionList *l,
                                                 unsigned i);
+/* The list's own position, borrowed: valid while the list lives, never
+ * disposed; null when out of range. */
+ZQ_API ZQOpaquePosition *libzq_PositionList_at(ZQOpaquePositionList *l,
+                                               unsigned i);
 ZQ_API void libzq_PositionList_dispose(ZQOpaquePositionList *l);
 
 ZQ_END_DECLS

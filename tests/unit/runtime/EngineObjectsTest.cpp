@@ -35,6 +35,24 @@ TEST(EnginePositions, ListHandsOutIndependentCopies) {
   libzq_PositionList_dispose(L);
 }
 
+TEST(EnginePositions, ListLendsItsOwnPositions) {
+  ZQOpaquePositionList *L = zq::newPositionList(
+      {zq::makePosition("/src/a.c", 3, 4, 17), zq::makeInvalidPosition()});
+  ZQOpaquePosition *A = libzq_PositionList_at(L, 0);
+  EXPECT_EQ(A, libzq_PositionList_at(L, 0)) << "positions are borrowed";
+  EXPECT_STREQ(libzq_Position_getFilePath(A), "/src/a.c");
+  EXPECT_EQ(libzq_Position_getLine(A), 3u);
+  EXPECT_EQ(libzq_Position_getColumn(A), 4u);
+  EXPECT_FALSE(libzq_Position_isValid(libzq_PositionList_at(L, 1)));
+  EXPECT_EQ(libzq_PositionList_at(L, 2), nullptr);
+  EXPECT_EQ(libzq_PositionList_at(nullptr, 0), nullptr);
+  // A copy outlives the list; a borrowed position does not.
+  ZQOpaquePosition *Copy = libzq_PositionList_get(L, 0);
+  libzq_PositionList_dispose(L);
+  EXPECT_STREQ(libzq_Position_getFilePath(Copy), "/src/a.c");
+  libzq_Position_dispose(Copy);
+}
+
 TEST(EngineMessages, ReadBackThroughTheInterface) {
   ZQOpaqueMessage Located = zq::makeMessage(
       zq::SeverityError, zq::MessageParseError, "expected ';'",
