@@ -44,7 +44,7 @@ const CONDITIONALS = '@conditionals';
 // expression forms, the signed number of a data value, the cosubscript
 // extent) are internal; their rules show them under the shared name.
 const RULE_ORDER = [
-  'translation_unit', '_relaxed_translation_unit',
+  'translation_unit', 'whitespace', '_relaxed_translation_unit',
   '_top_level_item_no_program', '_top_level_item_normal',
   '_top_level_item_normal_no_program', '_top_level_item_floating',
   'preproc_include', 'preproc_def', 'preproc_function_def', 'preproc_params',
@@ -88,7 +88,7 @@ const RULE_ORDER = [
   '_data_value_unary_expression', 'do_loop', 'do_statement',
   'end_do_loop_statement', 'do_label_statement', 'end_do_label_statement',
   'while_statement', 'concurrent_statement', 'concurrent_header',
-  'concurrent_control', 'concurrent_locality', 'binary_op', 'if_statement',
+  'concurrent_control', '_concurrent_mask', 'concurrent_locality', 'binary_op', 'if_statement',
   'inline_if_statement', 'arithmetic_if_statement', 'block_if_statement',
   'end_if_statement', 'elseif_clause', 'else_clause', 'where_statement',
   'inline_where_statement', 'block_where_statement', 'end_where_statement',
@@ -222,7 +222,7 @@ module.exports = grammar({
     $._preproc_unary_operator,
     $.hollerith_constant,
     $.macro_identifier,
-    $.whitespace,
+    $._if_keyword,
   ],
 
   extras: $ => [
@@ -235,7 +235,6 @@ module.exports = grammar({
 
   supertypes: $ => [
     $._argument_item,
-    $._expression,
     $._specification_parts,
     $._statements,
   ],

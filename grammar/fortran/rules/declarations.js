@@ -512,8 +512,8 @@ const rules = {
   data_set: $ => prec(PREC_STATEMENT, seq(
     commaSep1(prec(PREC_STATEMENT, choice(
       $._plain_identifier,
-      $.call_expression,
-      $.derived_type_member_expression,
+      alias($._designator_call, $.call_expression),
+      alias($._designator_member, $.derived_type_member_expression),
       $.implied_do_loop_expression,
     ))),
     $.data_value,
@@ -522,7 +522,7 @@ const rules = {
   data_value: $ => {
     const value = prec(PREC_STATEMENT, choice(
       alias($._data_value_unary_expression, $.unary_expression),
-      $.call_expression,
+      alias($._designator_call, $.call_expression),
       $.complex_literal,
       $.number_literal,
       $.boolean_literal,

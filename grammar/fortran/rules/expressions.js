@@ -330,11 +330,5 @@ module.exports = {
     _plain_identifier: $ => choice($.identifier, $.macro_identifier),
   },
 
-  inline: $ => [$._plain_identifier],
-
-  conflicts: $ => [
-    // "(" X "," with X a number, a name or a unary expression: a complex
-    // literal or the list of an implied do loop.
-    [$.complex_literal, $._expression],
-  ],
+  inline: $ => [$._plain_identifier, $._expression],
 };

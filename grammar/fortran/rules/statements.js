@@ -227,7 +227,7 @@ module.exports = {
       '(',
       optional(seq(field('type', $.intrinsic_type), '::')),
       commaSep1($.concurrent_control),
-      optional(seq(',', alias($._expression, $.concurrent_mask))),
+      optional(seq(',', alias($._concurrent_mask, $.concurrent_mask))),
       ')',
     ),
 
@@ -239,6 +239,9 @@ module.exports = {
       field('final', $._expression),
       optional(seq(':', field('step', $._expression))),
     ),
+
+    // The mask is a node of its own around the expression.
+    _concurrent_mask: $ => $._expression,
 
     concurrent_locality: $ => choice(
       seq(
@@ -260,13 +263,13 @@ module.exports = {
     if_statement: $ => choice($.inline_if_statement, $.block_if_statement),
 
     inline_if_statement: $ => seq(
-      kw('if'),
+      alias($._if_keyword, 'if'),
       $.parenthesized_expression,
       $._statements,
     ),
 
     arithmetic_if_statement: $ => seq(
-      kw('if'),
+      alias($._if_keyword, 'if'),
       $.parenthesized_expression,
       $.statement_label_reference,
       ',',
@@ -277,7 +280,7 @@ module.exports = {
 
     block_if_statement: $ => seq(
       optional($.block_label_start_expression),
-      kw('if'),
+      alias($._if_keyword, 'if'),
       $.parenthesized_expression,
       kw('then'),
       optional($._block_label),
@@ -572,9 +575,6 @@ module.exports = {
   conflicts: $ => [
     // "stop (" may begin a stop code or a reference to a variable "stop".
     [$.stop_statement, $.identifier],
-    // "if (" may begin an if statement or a reference to a variable "if".
-    [$.inline_if_statement, $.arithmetic_if_statement, $.block_if_statement,
-     $.identifier],
     // "elseif (" may begin the clause or a reference to "elseif".
     [$.elseif_clause, $.identifier],
     // After a clause's statements, a word that may close the clause ("end",

@@ -6,6 +6,9 @@ module.exports = {
     // The named "none" of "implicit none"; other rules alias it.
     none: $ => /[Nn][Oo][Nn][Ee]/,
 
+    // A run of blanks between tokens.
+    whitespace: $ => /[ \t]+/,
+
     assumed_rank: $ => '..',
 
     implicit_range_letter: $ => /[A-Za-z]/,

@@ -33,7 +33,7 @@ enum TokenType {
   PREPROC_UNARY_OPERATOR, // _preproc_unary_operator
   HOLLERITH_CONSTANT,    // hollerith_constant
   MACRO_IDENTIFIER,      // macro_identifier
-  WHITESPACE,            // whitespace
+  IF_KEYWORD,            // _if_keyword: "if" that begins an if statement
 };
 
 // The identifiers of TALVO_TS_MACRO_IDS, in the order listed.
@@ -257,12 +257,9 @@ static StepResult scan_other_space(FortranScannerState *state, TSLexer *lexer,
   const bool ends_statement =
       valid[END_OF_STATEMENT] && !state->in_continuation;
   while (is_space(lexer->lookahead)) {
-    if (valid[WHITESPACE] && is_blank(lexer->lookahead)) {
-      consume_blanks(lexer);
-      lexer->mark_end(lexer);
-      lexer->result_symbol = WHITESPACE;
-      return STEP_TOKEN;
-    }
+    // A run of blanks is the generated lexer's whitespace token, which the
+    // runtime stores inline rather than as a separate allocation.
+    if (is_blank(lexer->lookahead)) return STEP_NO_TOKEN;
     if (ends_statement && is_line_end(lexer->lookahead)) break;
     skip(lexer);
   }
@@ -424,8 +421,8 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
 // The kind prefix of a character literal: a word ending in "_" before a
 // quote, which ends before that underscore. first_letter is the letter that
 // the BOZ step already consumed, or 0.
-static StepResult scan_kind_prefix(TSLexer *lexer, int32_t first_letter) {
-  int32_t last = first_letter;
+static StepResult scan_kind_prefix(TSLexer *lexer, const char *prefix) {
+  int32_t last = prefix[0] ? (unsigned char)prefix[strlen(prefix) - 1] : 0;
   while (is_word_char(lexer->lookahead)) {
     if (lexer->lookahead == '_') lexer->mark_end(lexer);
     last = lexer->lookahead;
@@ -440,18 +437,18 @@ static StepResult scan_kind_prefix(TSLexer *lexer, int32_t first_letter) {
 // quote) or a macro identifier. first_letter is the letter that the BOZ step
 // already consumed, or 0.
 static StepResult scan_word(FortranScannerState *state, TSLexer *lexer,
-                            const bool *valid, int32_t first_letter) {
+                            const bool *valid, const char *prefix) {
   // Most words are names for the generated lexer: without macros, only a
   // kind prefix can be taken here, and that needs no copy of the word.
   const bool want_macro =
       valid[MACRO_IDENTIFIER] && state->macro_identifiers.size > 0;
   if (!valid[STRING_LITERAL_KIND] && !want_macro) return STEP_NO_TOKEN;
-  if (!first_letter && !is_alpha(lexer->lookahead)) return STEP_NO_TOKEN;
-  if (!want_macro) return scan_kind_prefix(lexer, first_letter);
+  if (!prefix[0] && !is_alpha(lexer->lookahead)) return STEP_NO_TOKEN;
+  if (!want_macro) return scan_kind_prefix(lexer, prefix);
 
   WordBuffer word;
   word_init(&word);
-  if (first_letter) word_push(&word, first_letter);
+  for (const char *p = prefix; *p; ++p) word_push(&word, *p);
   while (is_word_char(lexer->lookahead)) {
     // The kind prefix ends before its last underscore.
     if (lexer->lookahead == '_') lexer->mark_end(lexer);
@@ -475,15 +472,102 @@ static StepResult scan_word(FortranScannerState *state, TSLexer *lexer,
   return result;
 }
 
+// --- "if" at the start of a statement -----------------------------------------
+
+// Skips blanks, continuation marks with the line ends and comment lines after
+// them, and comments. False at a line end that no "&" continues, or at the
+// end of the text: the statement ends there.
+static bool skip_gap(TSLexer *lexer, bool *continued) {
+  for (;;) {
+    int32_t c = lexer->lookahead;
+    if (at_end_or_nul(lexer)) return false;
+    if (is_blank(c) || c == '\f' || c == '\v') {
+      consume(lexer);
+    } else if (c == '&') {
+      *continued = true;
+      consume(lexer);
+    } else if (c == '!') {
+      while (!at_end_or_nul(lexer) && !is_line_end(lexer->lookahead))
+        consume(lexer);
+    } else if (is_line_end(c)) {
+      if (!*continued) return false;
+      consume(lexer);
+    } else {
+      *continued = false;
+      return true;
+    }
+  }
+}
+
+// Whether the statement that begins with the word "if" just read uses a
+// variable named IF: no "(" follows, or a parenthesised part (with character
+// literals inside it skipped) is followed by "=" or "=>", "%" or "(". An if
+// statement never has any of these after its condition. An unbalanced part
+// is taken as the condition of an if statement.
+static bool if_names_a_variable(TSLexer *lexer) {
+  bool continued = false;
+  if (!skip_gap(lexer, &continued) || lexer->lookahead != '(') return true;
+  uint32_t depth = 0;
+  for (;;) {
+    if (!skip_gap(lexer, &continued)) return false;
+    const int32_t c = lexer->lookahead;
+    if (is_quote(c)) {
+      consume(lexer);
+      for (;;) {
+        if (at_end_or_nul(lexer)) return false;
+        const int32_t d = lexer->lookahead;
+        if (d == c) {
+          consume(lexer);
+          if (lexer->lookahead != c) break;
+        } else if (d == '&') {
+          continued = true;
+        } else if (is_line_end(d)) {
+          if (!continued) return false;
+        } else if (!is_blank(d)) {
+          continued = false;
+        }
+        consume(lexer);
+      }
+      continue;
+    }
+    consume(lexer);
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      break;
+    }
+  }
+  if (!skip_gap(lexer, &continued)) return false;
+  const int32_t c = lexer->lookahead;
+  if (c == '%' || c == '(') return true;
+  if (c != '=') return false;
+  consume(lexer);
+  return lexer->lookahead != '=';
+}
+
+// At "i" or "I" where an if statement may begin: the keyword "if" unless the
+// statement assigns to a variable named IF. Any other word goes on to the
+// word step with the letters read so far.
+static StepResult scan_if_keyword(FortranScannerState *state, TSLexer *lexer,
+                                  const bool *valid) {
+  char prefix[3] = {(char)lexer->lookahead, 0, 0};
+  consume(lexer);
+  if (lexer->lookahead != 'f' && lexer->lookahead != 'F')
+    return scan_word(state, lexer, valid, prefix);
+  prefix[1] = (char)lexer->lookahead;
+  consume(lexer);
+  if (is_word_char(lexer->lookahead))
+    return scan_word(state, lexer, valid, prefix);
+  lexer->mark_end(lexer);
+  if (if_names_a_variable(lexer)) return STEP_NO_TOKEN;
+  lexer->result_symbol = IF_KEYWORD;
+  return STEP_TOKEN;
+}
+
 static bool scan(FortranScannerState *state, TSLexer *lexer,
                  const bool *valid) {
-  const int32_t c = lexer->lookahead;
-
-  if (valid[WHITESPACE] && is_blank(c)) {
-    consume_blanks(lexer);
-    lexer->mark_end(lexer);
-    return accept(lexer, WHITESPACE);
-  }
+  // A run of blanks is the generated lexer's whitespace token.
+  if (is_blank(lexer->lookahead)) return false;
 
   StepResult step;
   if (valid[END_OF_STATEMENT] &&
@@ -530,7 +614,12 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
     }
   }
 
-  return scan_word(state, lexer, valid, prefix_letter) == STEP_TOKEN;
+  if (!prefix_letter && valid[IF_KEYWORD] &&
+      (lexer->lookahead == 'i' || lexer->lookahead == 'I'))
+    return scan_if_keyword(state, lexer, valid) == STEP_TOKEN;
+
+  const char prefix[2] = {(char)prefix_letter, 0};
+  return scan_word(state, lexer, valid, prefix) == STEP_TOKEN;
 }
 
 // --- Entry points ----------------------------------------------------------
