@@ -19,7 +19,7 @@ namespace talvo::grammar::inventory {
 /// derived_type_member_expression, a coarray_expression) and an associate
 /// name with its selector (a pointer_association_statement). Each keyword
 /// that may also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 791;
+inline constexpr unsigned SymbolCount = 790;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
@@ -157,7 +157,7 @@ inline constexpr const char *Fields[] = {
 
 /// The hidden supertypes.
 inline constexpr const char *Supertypes[] = {
-    "_argument_item", "_expression", "_specification_parts", "_statements",
+    "_argument_item", "_specification_parts", "_statements",
 };
 
 } // namespace talvo::grammar::inventory

@@ -9,7 +9,7 @@ const char *tokenName(int token) {
       "\"&\"",  "_integer_literal", "_float_literal", "_boz_literal",
       "string_literal", "identifier", "_external_end_of_statement",
       "_preproc_unary_operator", "hollerith_constant", "macro_identifier",
-      "whitespace"};
+      "_if_keyword"};
   return token >= 0 && token < TokenCount ? Names[token] : "?";
 }
 
@@ -28,13 +28,14 @@ ValidSet ValidSet::all() {
 
 ValidSet valid(std::initializer_list<Tok> tokens) {
   ValidSet set = ValidSet::of(tokens);
-  set.bits[Amp] = set.bits[Ws] = true;
+  set.bits[Amp] = true;
   return set;
 }
 
 namespace sets {
 const ValidSet Recovery = ValidSet::all();
 const ValidSet Operand = valid({Int, Real, Boz, Str, Kind, Macro});
+const ValidSet Statement = valid({Int, Macro, IfKw});
 const ValidSet OperandOrEnd = valid({Int, Real, Boz, Str, Kind, Eos, Macro});
 const ValidSet EndOrMacro = valid({Eos, Macro});
 const ValidSet MacroOnly = valid({Macro});

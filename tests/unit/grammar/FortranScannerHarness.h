@@ -39,14 +39,14 @@ enum Tok : int {
   Unary,
   Holl,
   Macro,
-  Ws,
+  IfKw,
   TokenCount
 };
 
 const char *tokenName(int token);
 
-// A set of valid external tokens. "&" and whitespace are valid everywhere in
-// the grammar, so every set built with `valid` contains them.
+// A set of valid external tokens. "&" is valid everywhere in the grammar, so
+// every set built with `valid` contains it.
 struct ValidSet {
   std::array<bool, TokenCount> bits{};
   static ValidSet of(std::initializer_list<Tok> tokens);
@@ -59,6 +59,7 @@ ValidSet valid(std::initializer_list<Tok> tokens);
 namespace sets {
 extern const ValidSet Recovery;      // every token (error recovery)
 extern const ValidSet Operand;       // start of a statement or operand
+extern const ValidSet Statement;     // where an if statement may begin
 extern const ValidSet OperandOrEnd;  // after return, stop, a where header
 extern const ValidSet EndOrMacro;    // after save, public, end
 extern const ValidSet MacroOnly;     // after type and attribute keywords

@@ -32,21 +32,21 @@ const std::vector<SequenceCase> &sequenceCases() {
   static const std::vector<SequenceCase> Cases = {
       {"AssignmentLine",
        "x  =  1\n",
-       {{1, Lexical, token(Ws, 1, 3)},
-        {4, Operand, token(Ws, 4, 6)},
+       {{1, Lexical, NoToken},
+        {4, Operand, NoToken},
         {6, Operand, token(Int, 6, 7)},
         {7, End, token(Eos, 7, 8)}}},
       {"TrailingComment",
        "x = 1 ! note",
-       {{5, End, token(Ws, 5, 6)}, {6, End, token(Eos, 6, 6)}}},
+       {{5, End, NoToken}, {6, End, token(Eos, 6, 6)}}},
       {"LastLineWithoutBreak", "x = 1", {{5, End, token(Eos, 5, 5)}}},
       // x = a + &
       //     b
       {"ContinuedOperand",
        "x = a + &\n    b",
-       {{7, Operand, token(Ws, 7, 8)},
+       {{7, Operand, NoToken},
         {8, Operand, token(Amp, 8, 9)},
-        {9, Operand, token(Ws, 10, 14)},
+        {9, Operand, NoToken},
         {14, Operand, token(Amp, 14, 14)},
         {14, Operand, NoToken}}},
       // x = a + &
@@ -54,20 +54,20 @@ const std::vector<SequenceCase> &sequenceCases() {
       {"ContinuedWithLeadingMark",
        "x = a + &\n    & b",
        {{8, Operand, token(Amp, 8, 9)},
-        {9, Operand, token(Ws, 10, 14)},
+        {9, Operand, NoToken},
         {14, Operand, token(Amp, 14, 15)},
-        {15, Operand, token(Ws, 15, 16)},
+        {15, Operand, NoToken},
         {16, Operand, NoToken}}},
       // x = a &  ! note
       //   + b
       // The comment (offsets 9 to 15) is the generated lexer's.
       {"CommentAfterMark",
        "x = a &  ! note\n  + b",
-       {{5, End, token(Ws, 5, 6)},
+       {{5, End, NoToken},
         {6, End, token(Amp, 6, 7)},
-        {7, End, token(Ws, 7, 9)},
+        {7, End, NoToken},
         {9, End, NoToken},
-        {15, End, token(Ws, 16, 18)},
+        {15, End, NoToken},
         {18, End, token(Amp, 18, 18)},
         {18, End, NoToken}}},
       // a = b + &
@@ -77,13 +77,13 @@ const std::vector<SequenceCase> &sequenceCases() {
        "a = b + &\n! note\n  c",
        {{8, Operand, token(Amp, 8, 9)},
         {9, Operand, NoToken},
-        {16, Operand, token(Ws, 17, 19)},
+        {16, Operand, NoToken},
         {19, Operand, token(Amp, 19, 19)}}},
       // x = a +
       //   b
       {"OperatorWithoutMark",
        "x = a +\n  b",
-       {{7, Operand, token(Ws, 8, 10)}, {10, Operand, NoToken}}},
+       {{7, Operand, NoToken}, {10, Operand, NoToken}}},
       // x = b&
       // + c
       {"NameBeforeMark",
@@ -97,21 +97,21 @@ const std::vector<SequenceCase> &sequenceCases() {
       // #if A && B: the first "&" is the operator, the second an extra.
       {"PreprocessorAnd",
        "#if A && B",
-       {{5, Lexical, token(Ws, 5, 6)},
+       {{5, Lexical, NoToken},
         {6, Lexical, token(Amp, 6, 7)},
         {7, PreprocOperand, token(Amp, 7, 8)},
-        {8, PreprocOperand, token(Ws, 8, 9)},
+        {8, PreprocOperand, NoToken},
         {9, PreprocOperand, NoToken}}},
       // #if A & B: a zero-width "&" stands before the next operand.
       {"PreprocessorBitAnd",
        "#if A & B",
        {{6, Lexical, token(Amp, 6, 7)},
-        {7, PreprocOperand, token(Ws, 7, 8)},
+        {7, PreprocOperand, NoToken},
         {8, PreprocOperand, token(Amp, 8, 8)}}},
       {"StatementEndsAfterContinuedLine",
        "a = &\n b\n",
        {{4, Operand, token(Amp, 4, 5)},
-        {5, Operand, token(Ws, 6, 7)},
+        {5, Operand, NoToken},
         {7, Operand, token(Amp, 7, 7)},
         {8, End, token(Eos, 8, 9)}}},
   };

@@ -28,7 +28,7 @@ void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.Name; }
 const std::vector<TokenCase> &tokenCases() {
   static const std::vector<TokenCase> Cases = {
       // Blanks and statement ends.
-      {"BlankRun", "  \t x", Operand, token(Ws, 0, 4)},
+      {"BlankRun", "  \t x", Operand, NoToken},
       {"BlanksNeedTheirToken", "  x", ValidSet::of({Eos}), NoToken},
       {"LineFeedEndsStatement", "\nx", End, token(Eos, 0, 1)},
       {"CrLfEndsStatement", "\r\nx", End, token(Eos, 0, 2)},
@@ -36,16 +36,16 @@ const std::vector<TokenCase> &tokenCases() {
       {"EndBeforeComment", "! note", End, token(Eos, 0, 0)},
       {"EndAtEndOfInput", "", End, token(Eos, 0, 0)},
       {"EndAtEndOfInputWhileContinued", "", End, token(Eos, 0, 0), true},
-      {"NoEndWhileContinued", "\n  x", End, token(Ws, 1, 3), true, true},
-      {"LineBreakSkippedWhereNoEnd", "\n  b", Operand, token(Ws, 1, 3)},
+      {"NoEndWhileContinued", "\n  x", End, NoToken, true, true},
+      {"LineBreakSkippedWhereNoEnd", "\n  b", Operand, NoToken},
       // A form feed or vertical tab is skipped alone: the line end after it
       // still ends the statement.
       {"FormFeedThenLineEnd", "\f\nx", End, token(Eos, 1, 2)},
       {"VerticalTabThenLineEnd", "\v\n  x", End, token(Eos, 1, 2)},
       {"VerticalTabThenEndOfInput", "\v", End, token(Eos, 1, 1)},
-      {"VerticalTabThenBlanks", "\v  x", End, token(Ws, 1, 3)},
+      {"VerticalTabThenBlanks", "\v  x", End, NoToken},
       {"FormFeedLineBreakSkippedWhereNoEnd", "\f\n  b", Operand,
-       token(Ws, 2, 4)},
+       NoToken},
 
       // Continuation marks.
       {"TrailingMarkStartsContinuation", "&\n  b", Operand, token(Amp, 0, 1),
@@ -54,8 +54,8 @@ const std::vector<TokenCase> &tokenCases() {
       {"ContinuedLineLeadingMark", "& b", Operand, token(Amp, 0, 1), true,
        false},
       {"ContinuedLineAfterSkippedBreak", "\n\n  \tb", Lexical,
-       token(Ws, 2, 5), true, true},
-      {"ContinuedLineBlankRunFirst", "  b", Operand, token(Ws, 0, 2), true,
+       NoToken, true, true},
+      {"ContinuedLineBlankRunFirst", "  b", Operand, NoToken, true,
        true},
       {"CommentKeepsContinuation", "! note", Operand, NoToken, true},
       {"MarkWhereOnlyLexicalTokens", "& x", Lexical, token(Amp, 0, 1), false,
@@ -170,6 +170,30 @@ const std::vector<TokenCase> &tokenCases() {
       {"PlainWord", "value", Operand, NoToken},
       {"KindPrefixNotValid", "kind_'x'", MacroOnly, NoToken},
       {"WordMayNotStartWithDigitOrUnderscore", "_k_'x'", Operand, NoToken},
+
+      // "if" at the start of a statement: the keyword of an if statement
+      // unless the statement uses a variable named IF.
+      {"IfStatement", "if (x) y = 1", Statement, token(IfKw, 0, 2)},
+      {"IfConstruct", "IF(a(1) == b) THEN", Statement, token(IfKw, 0, 2)},
+      {"ArithmeticIf", "if (n) 10, 20, 30", Statement, token(IfKw, 0, 2)},
+      {"IfConditionWithParenthesisInLiteral", "if (s == ')') x = 1",
+       Statement, token(IfKw, 0, 2)},
+      {"IfConditionWithDoubledQuote", "if (s == 'a'')=') x = 1", Statement,
+       token(IfKw, 0, 2)},
+      {"IfConditionContinued", "if (a .and. & ! why\n  & b) =", Statement,
+       NoToken},
+      {"IfConditionContinuedIsKeyword", "if (a .and. &\n! note\n  & b) x = 1",
+       Statement, token(IfKw, 0, 2)},
+      {"IfEqualityAfterConditionIsKeyword", "if (x) == 1", Statement,
+       token(IfKw, 0, 2)},
+      {"IfUnbalancedIsKeyword", "if (x\ny = 1", Statement, token(IfKw, 0, 2)},
+      {"ArrayNamedIfAssigned", "IF(I) = 3", Statement, NoToken},
+      {"ArrayNamedIfPointerAssigned", "if(i) => p", Statement, NoToken},
+      {"ArrayNamedIfSubstring", "if(i)(1:2) = 'ab'", Statement, NoToken},
+      {"ArrayNamedIfComponent", "if(i)%a = 1", Statement, NoToken},
+      {"VariableNamedIf", "if = 3", Statement, NoToken},
+      {"LongerWordIsNoKeyword", "iffy (x) y = 1", Statement, NoToken},
+      {"IfNotValid", "if (x) y = 1", Operand, NoToken},
   };
   return Cases;
 }
