@@ -100,11 +100,14 @@ uint64_t computeIndentationWidth(const StyleConfig &Style, uint64_t Depth,
   else if (Style.IndentSize)
     ContinuationIndent = 2 * uint64_t(*Style.IndentSize);
   uint64_t Base = Style.StatementColumnOffset;
-  uint64_t Width = (Continuation ? ContinuationIndent : 0) +
+  // A line measured from past its label field or continuation column is
+  // limited as if measured from column 1, like the line it continues: the
+  // wrapper that breaks a line and the next run's indentation must agree.
+  uint64_t Skipped = WithBase ? 0 : Base;
+  uint64_t Width = Base + (Continuation ? ContinuationIndent : 0) +
                    (Style.IndentSize ? Depth * *Style.IndentSize : 0);
-  if (WithBase)
-    Width += Base;
-  return limitIndentationWidth(Style, Width);
+  uint64_t Limited = limitIndentationWidth(Style, Width);
+  return Limited - std::min(Limited, Skipped);
 }
 
 uint64_t limitIndentationWidth(const StyleConfig &Style, uint64_t Width) {
