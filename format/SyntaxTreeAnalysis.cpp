@@ -321,7 +321,7 @@ bool isNameType(StringRef Type) {
 }
 
 /// What the analysis checks on a leaf.
-enum class LeafRole : uint8_t { None, Continuation, DirectiveWord };
+enum class LeafRole : uint8_t { None, Continuation, DirectiveWord, Literal };
 
 /// What the analysis visits a node for; the types are exclusive.
 enum class VisitRole : uint8_t {
@@ -354,6 +354,8 @@ NodeRoles classifyNodeRoles(StringRef Type) {
     Roles.leaf = LeafRole::Continuation;
   else if (Type.starts_with("#") || Type == "preproc_directive")
     Roles.leaf = LeafRole::DirectiveWord;
+  else if (Type == "string_literal")
+    Roles.leaf = LeafRole::Literal;
   using V = VisitRole;
   if (Type == "whitespace")
     Roles.visit = V::Whitespace;
@@ -422,6 +424,8 @@ public:
         checkContinuation(Node);
       else if (Roles.leaf == LeafRole::DirectiveWord)
         checkDirectiveLine(Node);
+      else if (Roles.leaf == LeafRole::Literal)
+        checkLiteralLines(Node);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -817,6 +821,23 @@ private:
     if (!Valid)
       Result.syntaxErrors.push_back({Begin, ts_node_end_byte(Word),
                                      SyntaxErrorKind::UnexpectedConstruct});
+  }
+
+  /// A character literal goes on over a line end only after the "&" that
+  /// continues it. The grammar takes in a lone "\r" as a character, but
+  /// the lines are counted, wrapped and given their line ends with it as a
+  /// line end, as it is everywhere else: the literal is not closed on its
+  /// line.
+  void checkLiteralLines(TSNode Node) {
+    auto [Begin, End] = getNodeByteRange(Node);
+    StringRef Literal = Text.slice(Begin, End);
+    for (size_t At = Literal.find('\r'); At != StringRef::npos;
+         At = Literal.find('\r', At + 1))
+      if (!Literal.take_front(At).rtrim(" \t\r\n").ends_with("&")) {
+        Result.syntaxErrors.push_back(
+            {Begin + At, Begin + At + 1, SyntaxErrorKind::UnexpectedConstruct});
+        return;
+      }
   }
 
   /// The continuation marks come in pairs: the "&" that ends a line, then
