@@ -18,7 +18,9 @@ bool RuleContext::isLabelInLabelField(TSNode Node) const {
   if (editor.getStyle().Language != StyleLanguage::FortranFixedForm ||
       getNodeType(Node) != "statement_label")
     return false;
-  uint64_t EndColumn = ts_node_end_point(Node).column + 1;
+  // Columns as the editor counts lines: the tree starts a row at "\n"
+  // alone, not at a lone "\r".
+  uint64_t EndColumn = editor.getPosition(ts_node_end_byte(Node)).column;
   if (EndColumn > 6)
     return false;
   StringRef Text = editor.getText();
@@ -69,14 +71,14 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
         return {0, LineStart};
     }
     if (getNodeType(Node) == "comment" &&
-        ts_node_start_point(Node).column == 0 &&
+        editor.getPosition(ts_node_start_byte(Node)).column == 1 &&
         Style.IndentExceptions.Comments != CommentIndentation::Indent)
       return {0, LineStart};
 
     auto [Begin, End] = getNodeByteRange(Node);
     LabelLine = isLabelInLabelField(Node) ||
                 (getNodeType(Node) == "&" && End > Begin &&
-                 ts_node_end_point(Node).column == 6 &&
+                 editor.getPosition(End).column == 7 &&
                  Text.slice(std::min<uint64_t>(LineStart, Text.size()),
                             std::min<uint64_t>(Begin, Text.size()))
                      .trim(Blanks)

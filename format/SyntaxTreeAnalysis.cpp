@@ -243,10 +243,12 @@ std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
 
 /// \p LabelBefore: a statement label may stand among the nodes of the
 /// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
-/// cursor to search its children with.
+/// cursor to search its children with. \p StartsLine: the node starts in
+/// the first column of its line.
 IndentAction classifyIndentation(TSNode Node, IndentType Kind,
                                  const StyleConfig &Style, bool LabelBefore,
-                                 TSNode Parent, TSTreeCursor &Scratch) {
+                                 TSNode Parent, TSTreeCursor &Scratch,
+                                 function_ref<bool()> StartsLine) {
   using A = IndentAction;
   using T = IndentType;
   ContainsIndentation Contains = Style.IndentExceptions.Contains;
@@ -303,8 +305,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
     case CommentIndentation::DoNotIndent:
       return A::KeepUnindented;
     case CommentIndentation::IndentIfAlreadyIndented:
-      return ts_node_start_point(Node).column == 0 ? A::KeepUnindented
-                                                   : A::None;
+      return StartsLine() ? A::KeepUnindented : A::None;
     }
     return A::None;
   case T::Opening:
@@ -680,7 +681,10 @@ private:
     IndentAction Action =
         classifyIndentation(Node, Kind, Style, LabelBefore,
                             Ancestors.empty() ? TSNode{} : Ancestors.back(),
-                            Scratch);
+                            Scratch, [&] {
+                              // The tree's rows do not end at a lone "\r".
+                              return columnOf(ts_node_start_byte(Node)) == 0;
+                            });
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")

@@ -25,12 +25,14 @@ public:
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (!ts_node_is_named(Node) || !Context.isLabelInLabelField(Node))
       return;
-    TSPoint Start = ts_node_start_point(Node), End = ts_node_end_point(Node);
-    if (Start.row != End.row || End.column - Start.column > 5)
-      return;
     Editor &TheEditor = Context.editor;
     StringRef Text = TheEditor.getText();
     auto [Begin, Finish] = getNodeByteRange(Node);
+    // Lines as the editor counts them, a lone "\r" ending one too.
+    TextPosition Start = TheEditor.getPosition(Begin);
+    TextPosition End = TheEditor.getPosition(Finish);
+    if (Start.line != End.line || End.column - Start.column > 5)
+      return;
     EditTransaction Transaction(TheEditor, EditKind::FixedFormLabelMisaligned,
                                 TheEditor.getPosition(Begin));
     bool Moved = false;
@@ -38,7 +40,7 @@ public:
     case LabelAlignmentStyle::Preserve:
       break;
     case LabelAlignmentStyle::Right: {
-      uint64_t Shift = End.column < 5 ? 5 - End.column : 0;
+      uint64_t Shift = End.column < 6 ? 6 - End.column : 0;
       // The blanks taken after the label must not hold a line end.
       StringRef After = Text.substr(Finish, Shift);
       if (Shift == 0 || After.size() != Shift ||
@@ -50,7 +52,7 @@ public:
       break;
     }
     case LabelAlignmentStyle::Left: {
-      uint64_t Shift = std::min<uint64_t>(Start.column, Begin);
+      uint64_t Shift = std::min<uint64_t>(Start.column - 1, Begin);
       if (Shift == 0)
         break;
       Transaction.insertSpaces(Finish, Shift);
