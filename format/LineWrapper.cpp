@@ -360,6 +360,14 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
       T.record(Begin, End, Text);
     return 0;
   }
+  // A comment whose continuation lines would start past the column limit
+  // is no shorter for a break: each run would break its last line again.
+  if (kind == LineWrapperKind::Comment && !NoLimit &&
+      continuationLineStart(false).size() >= style->ColumnLimit) {
+    if (RecordText)
+      T.record(Begin, End, Text);
+    return 0;
+  }
   uint64_t Offset = Begin;
   bool Recorded = false;
   if (kind == LineWrapperKind::Preprocessor ||
