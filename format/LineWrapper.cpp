@@ -18,6 +18,24 @@ constexpr uint64_t Unlimited = std::numeric_limits<uint64_t>::max();
 
 bool isBlank(char C) { return StringRef(" \t\n\v\f\r").contains(C); }
 
+/// Where the comment that ends a directive's text starts: the first "!"
+/// from \p From on outside quotes, or npos.
+size_t findDirectiveComment(StringRef Text, size_t From) {
+  char Quote = 0;
+  for (size_t I = From; I < Text.size(); ++I) {
+    char C = Text[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+    } else if (C == '\'' || C == '"') {
+      Quote = C;
+    } else if (C == '!') {
+      return I;
+    }
+  }
+  return StringRef::npos;
+}
+
 SpacingStyle concatSpacing(const StyleConfig &Style) {
   return Style.SpacesAroundOperators[ConcatClass];
 }
@@ -388,12 +406,34 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
   if (kind == LineWrapperKind::Code)
     kind = LineWrapperKind::BrokenCode;
 
+  // A directive's text ends at its comment: a break inside the comment, or
+  // right before it, would make the comment's words directive text on the
+  // next line. Where the comment starts in Text as it is taken from.
+  size_t CommentAt = StringRef::npos;
+  if (kind == LineWrapperKind::Directive)
+    CommentAt = findDirectiveComment(
+        Text, !prefix.empty() && Text.starts_with(prefix) ? prefix.size() : 0);
+  auto DropText = [&](size_t N) {
+    Text = Text.drop_front(N);
+    if (CommentAt != StringRef::npos)
+      CommentAt = CommentAt >= N ? CommentAt - N : StringRef::npos;
+  };
+
   uint32_t Count = 0;
   while (Text.size() > D) {
     size_t R;
     bool Whole = false;
-    if (kind == LineWrapperKind::Directive && Text.ends_with("&")) {
-      StringRef After = Text.drop_front(std::min<uint64_t>(D, Text.size()));
+    // The directive's own text, before its comment and the blanks ahead of
+    // it.
+    size_t CodeEnd = CommentAt == StringRef::npos
+                         ? Text.size()
+                         : Text.take_front(CommentAt).rtrim(InlineBlanks).size();
+    // Text that fits, with a comment that does not, stays on its line.
+    if (kind == LineWrapperKind::Directive && CodeEnd <= D)
+      break;
+    StringRef Code = Text.take_front(CodeEnd);
+    if (kind == LineWrapperKind::Directive && Code.ends_with("&")) {
+      StringRef After = Code.drop_front(std::min<uint64_t>(D, Code.size()));
       After = After.drop_back();
       if (llvm::all_of(After, isBlank))
         Whole = true;
@@ -405,7 +445,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
                kind == LineWrapperKind::Preprocessor) {
       R = D;
     } else if (kind == LineWrapperKind::Directive) {
-      size_t From = std::min<uint64_t>(Text.size(), D + 1);
+      size_t From = std::min<uint64_t>(CodeEnd, D + 1);
       size_t Blank = Text.take_front(From).find_last_of(' ');
       R = Blank != StringRef::npos && Blank < D ? Blank + 1 : Text.size();
     } else {
@@ -418,9 +458,12 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
         R = 0;
     }
     if (!Whole && (R == 0 || R > D)) {
-      if (kind == LineWrapperKind::String ||
-          kind == LineWrapperKind::Directive) {
+      if (kind == LineWrapperKind::String) {
         R = D;
+      } else if (kind == LineWrapperKind::Directive) {
+        // Only the directive's own text is split; a comment after text
+        // that fits stays with it, too long as it is.
+        R = D < CodeEnd ? D : Text.size();
       } else if (kind == LineWrapperKind::Comment) {
         size_t Blank = Text.find(' ', D);
         R = Blank != StringRef::npos ? Blank : Text.size();
@@ -456,7 +499,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     } else {
       Offset += R;
     }
-    Text = Text.drop_front(R);
+    DropText(R);
     if (Text.empty() || (FinalPiece && Text.size() <= endReserve()))
       break;
     if (kind == LineWrapperKind::Comment && Text.trim(InlineBlanks).empty())
@@ -466,7 +509,7 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
       size_t Drop = kind == LineWrapperKind::Comment
                         ? Text.size() - Text.ltrim(InlineBlanks).size()
                         : 1;
-      Text = Text.drop_front(Drop);
+      DropText(Drop);
       if (!RecordText) {
         T.record(Offset, Offset + Drop, "");
         Offset += Drop;
