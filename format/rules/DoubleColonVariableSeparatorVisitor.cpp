@@ -3,7 +3,9 @@
 #include "format/rules/Rules.h"
 
 #include "format/EditTransaction.h"
+#include "format/InlineBlanks.h"
 #include "format/NodeSearch.h"
+#include "format/OperatorClassification.h"
 #include "format/RuleContext.h"
 
 using namespace llvm;
@@ -61,6 +63,24 @@ public:
     if (Refused || !First || !ts_node_eq(*First, Entity))
       return;
     uint64_t Start = getNodeByteRange(*First).first;
+    // The "::" gets the blanks the operator spacing asks for, as the next
+    // run would give it: those before it replace the blanks that part the
+    // type from the entity on its line (none when the two are written
+    // together). A side the spacing leaves alone keeps its blanks, and "::"
+    // is followed by one.
+    const StyleConfig &Style = Context.editor.getStyle();
+    OperatorSpacing Spacing = makeOperatorSpacing(
+        Style.SpacesAroundOperators[static_cast<unsigned>(
+            OperatorClass::DoubleColon)]);
+    StringRef Text = Context.editor.getText();
+    uint64_t BlankBegin = Start;
+    while (BlankBegin > 0 && isInlineBlank(Text[BlankBegin - 1]))
+      --BlankBegin;
+    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(*First);
+    // A continuation mark before the entity is no type: the blanks after it
+    // are the continued line's indentation.
+    bool AfterType = Spacing.before && Prev && getNodeType(*Prev) != "&" &&
+                     ts_node_end_byte(*Prev) == BlankBegin;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,
                                 Context.editor.getPosition(Start));
     // An entity that starts a continuation line would get "::" before the
@@ -68,10 +88,21 @@ public:
     if (TypeEnd &&
         ts_node_end_point(*TypeEnd).row < ts_node_start_point(*First).row) {
       uint64_t End = getNodeByteRange(*TypeEnd).second;
-      Transaction.insertSpaces(End, 1).insert(End, "::");
+      Transaction.insert(End, (Spacing.before.value_or(" ") + "::").str());
       return;
     }
-    Transaction.insert(Start, "::").insertSpaces(Start, 1);
+    // The blanks stay edits of their own, so that a break the wrapper makes
+    // there falls after the "::".
+    if (AfterType) {
+      StringRef Have = Text.slice(BlankBegin, Start);
+      if (Have.empty())
+        Transaction.insertSpaces(Start, Spacing.before->size());
+      else if (Have != *Spacing.before)
+        Transaction.replace(BlankBegin, Start, *Spacing.before);
+    }
+    Transaction.insert(Start, "::");
+    if (unsigned After = Spacing.after.value_or(" ").size())
+      Transaction.insertSpaces(Start, After);
   }
 
 private:
