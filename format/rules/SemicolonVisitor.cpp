@@ -38,10 +38,16 @@ public:
     if (!TheEditor.getStyle().RemoveSemicolons)
       return;
     // Without it, the continuation mark after it would start its line, or
-    // the one before it would continue the statement into nothing.
+    // the one before it would continue the statement into nothing. In fixed
+    // form the mark after it is the one the conversion puts at the end of
+    // a continued line, which the written text never shows: the line after
+    // continues the semicolon's line, which must keep something to
+    // continue.
+    bool Fixed =
+        TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm;
     if (Next && getNodeType(*Next) == "&" &&
         ts_node_end_byte(*Next) > ts_node_start_byte(*Next) &&
-        !isOffsetDeleted(TheEditor, ts_node_start_byte(*Next)))
+        (Fixed || !isOffsetDeleted(TheEditor, ts_node_start_byte(*Next))))
       return;
     if (Prev && getNodeType(*Prev) == "&" && isContinued(*Prev, Context))
       return;
@@ -146,12 +152,18 @@ private:
       return;
     StringRef Text = TheEditor.getText();
     auto [Begin, End] = getNodeByteRange(Semicolon);
+    // In fixed form a mark after it is the one the conversion puts at the
+    // end of a continued line: what follows stands on the continuation
+    // line, whose mark in column 6 no line break can go before.
     if (getNodeType(Next) == "&" &&
-        !isOffsetDeleted(TheEditor, ts_node_start_byte(Next)))
+        (Style.Language == StyleLanguage::FortranFixedForm ||
+         !isOffsetDeleted(TheEditor, ts_node_start_byte(Next))))
       return;
     size_t LineEnd = Text.find_first_of("\r\n", End);
     if (Text.slice(End, LineEnd).trim(InlineBlanks).empty())
       return;
+    // The statement after it, past the marks the fixed-form conversion
+    // wrote; none when the continued line holds nothing but its mark.
 
     {
       EditTransaction Transaction(TheEditor,
