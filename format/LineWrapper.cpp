@@ -425,9 +425,10 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
     bool Whole = false;
     // The directive's own text, before its comment and the blanks ahead of
     // it.
-    size_t CodeEnd = CommentAt == StringRef::npos
-                         ? Text.size()
-                         : Text.take_front(CommentAt).rtrim(InlineBlanks).size();
+    size_t CodeEnd =
+        CommentAt == StringRef::npos
+            ? Text.size()
+            : Text.take_front(CommentAt).rtrim(InlineBlanks).size();
     // Text that fits, with a comment that does not, stays on its line.
     if (kind == LineWrapperKind::Directive && CodeEnd <= D)
       break;

@@ -678,13 +678,12 @@ private:
     // without a label entered since the parent, it is none.
     bool LabelBefore =
         LabelsAtEntry.empty() || LabelsAtEntry.back() != LabelsSeen;
-    IndentAction Action =
-        classifyIndentation(Node, Kind, Style, LabelBefore,
-                            Ancestors.empty() ? TSNode{} : Ancestors.back(),
-                            Scratch, [&] {
-                              // The tree's rows do not end at a lone "\r".
-                              return columnOf(ts_node_start_byte(Node)) == 0;
-                            });
+    IndentAction Action = classifyIndentation(
+        Node, Kind, Style, LabelBefore,
+        Ancestors.empty() ? TSNode{} : Ancestors.back(), Scratch, [&] {
+          // The tree's rows do not end at a lone "\r".
+          return columnOf(ts_node_start_byte(Node)) == 0;
+        });
     if (Action == IndentAction::None)
       return;
     if (Type == "do_label_statement")

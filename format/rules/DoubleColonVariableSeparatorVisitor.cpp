@@ -69,8 +69,8 @@ public:
     // together). A side the spacing leaves alone keeps its blanks, and "::"
     // is followed by one.
     const StyleConfig &Style = Context.editor.getStyle();
-    OperatorSpacing Spacing = makeOperatorSpacing(
-        Style.SpacesAroundOperators[static_cast<unsigned>(
+    OperatorSpacing Spacing =
+        makeOperatorSpacing(Style.SpacesAroundOperators[static_cast<unsigned>(
             OperatorClass::DoubleColon)]);
     StringRef Text = Context.editor.getText();
     uint64_t BlankBegin = Start;
