@@ -19,9 +19,11 @@ constexpr uint64_t Unlimited = std::numeric_limits<uint64_t>::max();
 bool isBlank(char C) { return StringRef(" \t\n\v\f\r").contains(C); }
 
 /// Where the comment that ends a directive's text starts: the first "!"
-/// from \p From on outside quotes, or npos.
+/// from \p From on outside quotes, or npos. A quote that the line never
+/// closes opens no literal.
 size_t findDirectiveComment(StringRef Text, size_t From) {
   char Quote = 0;
+  size_t QuoteAt = 0;
   for (size_t I = From; I < Text.size(); ++I) {
     char C = Text[I];
     if (Quote) {
@@ -29,11 +31,12 @@ size_t findDirectiveComment(StringRef Text, size_t From) {
         Quote = 0;
     } else if (C == '\'' || C == '"') {
       Quote = C;
+      QuoteAt = I;
     } else if (C == '!') {
       return I;
     }
   }
-  return StringRef::npos;
+  return Quote ? findDirectiveComment(Text, QuoteAt + 1) : StringRef::npos;
 }
 
 SpacingStyle concatSpacing(const StyleConfig &Style) {
