@@ -420,13 +420,7 @@ public:
       Result.nodes = {};
     const NodeRoles &Roles = rolesOf(Symbol, Type);
     if (Leaf) {
-      checkError(Node);
-      if (Roles.leaf == LeafRole::Continuation)
-        checkContinuation(Node);
-      else if (Roles.leaf == LeafRole::DirectiveWord)
-        checkDirectiveLine(Node);
-      else if (Roles.leaf == LeafRole::Literal)
-        checkLiteralLines(Node);
+      checkLeafErrors(Node, Roles);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -489,18 +483,31 @@ public:
   void checkErrorsOnEntry(TSNode Node, TSSymbol Symbol, StringRef Type,
                           bool Leaf) {
     const NodeRoles &Roles = rolesOf(Symbol, Type);
-    if (Leaf) {
-      checkError(Node);
-      if (Roles.leaf == LeafRole::Continuation)
-        checkContinuation(Node);
-      else if (Roles.leaf == LeafRole::DirectiveWord)
-        checkDirectiveLine(Node);
-    }
+    if (Leaf)
+      checkLeafErrors(Node, Roles);
     if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
       checkLabel(Node);
     Ancestors.push_back(Node);
     AncestorTypes.push_back(Type);
     LabelsAtEntry.push_back(LabelsSeen);
+  }
+
+  /// The syntax checks of a leaf.
+  void checkLeafErrors(TSNode Node, const NodeRoles &Roles) {
+    checkError(Node);
+    switch (Roles.leaf) {
+    case LeafRole::None:
+      break;
+    case LeafRole::Continuation:
+      checkContinuation(Node);
+      break;
+    case LeafRole::DirectiveWord:
+      checkDirectiveLine(Node);
+      break;
+    case LeafRole::Literal:
+      checkLiteralLines(Node);
+      break;
+    }
   }
 
   /// Leaves the last node entered that is not left yet.

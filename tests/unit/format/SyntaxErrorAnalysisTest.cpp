@@ -40,8 +40,10 @@ protected:
 TEST_F(SyntaxErrorAnalysis, FindsTheErrorsOfTheFullAnalysis) {
   // An error node, labels too long, away from their statement and followed
   // by blanks, a line that goes on after its "&", a directive after code,
-  // and a first code line that starts with "&".
+  // a first code line that starts with "&", and a literal that holds a
+  // lone carriage return outside a continuation.
   const char *Texts[] = {
+      "program p\n  print *, 'a\rb'\nend program\n",
       "program p\n  x = = 1\nend program\n",
       "123456 continue\n10\n  x = 1\n20   y = 2\nend\n",
       "x = 1 &\n  + 2 & y\nend\n",
