@@ -3,6 +3,7 @@
 // offset map, and the check for code pushed past the column limit.
 #include "format/CommentDirective.h"
 #include "format/FixedFormConversion.h"
+#include "UndoEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,7 @@ ConversionOptions fixedForm(uint32_t Limit) {
 /// The converted text with its undo edits applied, as the written file
 /// reads when no rule changed anything.
 std::string undo(const ConvertedSource &Converted) {
-  llvm::StringRef Text = Converted.buffer->getBuffer();
-  std::vector<TextEdit> Edits = Converted.undoEdits;
-  std::stable_sort(Edits.begin(), Edits.end(),
-                   [](const TextEdit &A, const TextEdit &B) {
-                     return A.begin < B.begin;
-                   });
-  std::string Out;
-  uint64_t Last = 0;
-  for (const TextEdit &E : Edits) {
-    Out += Text.slice(Last, E.begin);
-    Out += E.text;
-    Last = E.end;
-  }
-  Out += Text.drop_front(Last);
-  return Out;
+  return applyUndoEdits(Converted.buffer->getBuffer(), Converted.undoEdits);
 }
 
 struct ConversionCase {

@@ -3,6 +3,7 @@
 // back, and the offsets that move with the rewrites.
 #include "format/FixedFormConversion.h"
 #include "format/StatementRepair.h"
+#include "UndoEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,6 @@ ConvertedSource convert(llvm::StringRef Source) {
   Options.fixedForm = true;
   return convertSourceForParsing(llvm::MemoryBufferRef(Source, "x.f"),
                                  Options);
-}
-
-/// The converted text with its undo edits applied; an insertion goes before
-/// a replacement that starts at its place.
-std::string undo(llvm::StringRef Text, std::vector<TextEdit> Edits) {
-  std::stable_sort(Edits.begin(), Edits.end(),
-                   [](const TextEdit &A, const TextEdit &B) {
-                     return std::pair(A.begin, A.end) <
-                            std::pair(B.begin, B.end);
-                   });
-  std::string Out;
-  uint64_t Last = 0;
-  for (const TextEdit &E : Edits) {
-    Out += Text.slice(Last, E.begin);
-    Out += E.text;
-    Last = E.end;
-  }
-  Out += Text.drop_front(Last);
-  return Out;
 }
 
 struct RepairCase {
@@ -98,7 +80,7 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
     ASSERT_FALSE(Repairs.empty());
     ASSERT_TRUE(applyStatementRepair(Text, Converted, Repairs.front()));
     EXPECT_EQ(Text, C.Repaired);
-    EXPECT_EQ(undo(Text, Converted.undoEdits), C.Source);
+    EXPECT_EQ(applyUndoEdits(Text, Converted.undoEdits), C.Source);
   }
 }
 
@@ -189,7 +171,7 @@ TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
                   "      Y = 2\n"
                   "      Z = A&\n"
                   "     &**2\n");
-  EXPECT_EQ(undo(Text, Converted.undoEdits), Source);
+  EXPECT_EQ(applyUndoEdits(Text, Converted.undoEdits), Source);
   // The line mappings still cover the text without gap, each line's from
   // its start (a tab-formatted line has a second one for its statement).
   const std::vector<LineMapping> &Mappings = Converted.lineMappings;
