@@ -76,11 +76,6 @@ public:
     uint64_t BlankBegin = Start;
     while (BlankBegin > 0 && isInlineBlank(Text[BlankBegin - 1]))
       --BlankBegin;
-    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(*First);
-    // A continuation mark before the entity is no type: the blanks after it
-    // are the continued line's indentation.
-    bool AfterType = Spacing.before && Prev && getNodeType(*Prev) != "&" &&
-                     ts_node_end_byte(*Prev) == BlankBegin;
     EditTransaction Transaction(Context.editor, EditKind::MissingDoubleColon,
                                 Context.editor.getPosition(Start));
     // An entity that starts a continuation line would get "::" before the
@@ -92,8 +87,10 @@ public:
       return;
     }
     // The blanks stay edits of their own, so that a break the wrapper makes
-    // there falls after the "::".
-    if (AfterType) {
+    // there falls after the "::". Only blanks right after the type count:
+    // after a continuation mark they are the continued line's indentation.
+    if (Spacing.before && TypeEnd &&
+        ts_node_end_byte(*TypeEnd) == BlankBegin) {
       StringRef Have = Text.slice(BlankBegin, Start);
       if (Have.empty())
         Transaction.insertSpaces(Start, Spacing.before->size());
