@@ -33,6 +33,11 @@ public:
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;
+  /// Nothing of a loop's analysis is needed: its sections and variables
+  /// are not asked for.
+  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
+    return VisitResult::SkipChildren;
+  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "Checks";
   }
@@ -54,6 +59,11 @@ public:
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
+  /// Nothing of a loop's analysis is needed: its sections and variables
+  /// are not asked for.
+  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
+    return VisitResult::SkipChildren;
+  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "CheckTable";
   }
@@ -69,6 +79,11 @@ public:
       : AnalyzerVisitor(VisitorKind::LoopExample), loopExample(&LoopExample) {}
 
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
+  /// Nothing of a loop's analysis is needed: its sections and variables
+  /// are not asked for.
+  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
+    return VisitResult::SkipChildren;
+  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "LoopExample";
   }

@@ -210,7 +210,8 @@ VisitResult ProgressPrinter::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {
     stream->flush();
   }
   functionsListed = true;
-  return VisitResult::Continue;
+  // Nothing inside the function shows in the progress lines.
+  return VisitResult::SkipChildren;
 }
 
 VisitResult ProgressPrinter::exitInvocation() {
