@@ -120,10 +120,15 @@ void printRelatedLines(const RelatedCode &Code, raw_indented_ostream &OS,
 
 void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
                      SourceLineCache &Cache, bool Verbose, bool SastTags) {
-  std::string Position;
-  raw_string_ostream PositionOS(Position);
+  printCheckEntry(Record, OS, Cache, Verbose, SastTags, isTerminalOutput(OS));
+}
+
+void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
+                     SourceLineCache &Cache, bool Verbose, bool SastTags,
+                     bool Escape) {
+  SmallString<256> Position;
+  raw_svector_ostream PositionOS(Position);
   Record.positions.front().print(PositionOS);
-  bool Escape = isTerminalOutput(OS);
   printEngineText(OS, Position, Escape);
   OS << " [";
   printBold(OS, raw_ostream::GREEN, getCheckTextId(Record.checkId));

@@ -23,6 +23,11 @@ namespace talvo {
 /// adds the CWE tags and their links.
 void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
                      SourceLineCache &Cache, bool Verbose, bool SastTags);
+/// The same with the escaping of control characters in the engine's texts
+/// given: writers of many entries decide it once for the whole report.
+void printCheckEntry(const CheckRecord &Record, raw_indented_ostream &OS,
+                     SourceLineCache &Cache, bool Verbose, bool SastTags,
+                     bool Escape);
 /// The title, then one level deeper the suggestion and AutoFix options.
 void printCheckMessage(const CheckRecord &Record, raw_indented_ostream &OS);
 void printSuggestion(raw_indented_ostream &OS, const CheckRecord &Record);

@@ -1,4 +1,5 @@
 #include "reports/ChecksReportWriter.h"
+#include "support/TerminalText.h"
 
 #include "checks/CheckCatalogue.h"
 #include "cli/ArgumentOptions.h"
@@ -94,10 +95,11 @@ void printCheckEntries(raw_colored_ostream &OS,
   // OS as they are written.
   if (!Verbose)
     OS.SetBufferSize(1 << 16);
+  bool Escape = isTerminalOutput(OS);
   for (size_t I = 0; I < Records.size(); ++I) {
     if (Verbose && I != 0)
       OS << '\n';
-    printCheckEntry(*Records[I], OS, Cache, Verbose, Flags & Sast);
+    printCheckEntry(*Records[I], OS, Cache, Verbose, Flags & Sast, Escape);
   }
   OS.SetUnbuffered();
 }

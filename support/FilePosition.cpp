@@ -14,16 +14,33 @@ FilePosition::FilePosition(StringRef Path, StringRef FunctionName,
                            uint32_t Line, uint32_t Column)
     : path(Path), line(Line), column(Column), functionName(FunctionName) {}
 
+namespace {
+
+/// Writes ":" and Value in decimal in front of Begin; returns the new start.
+char *prependNumber(char *Begin, uint32_t Value) {
+  do {
+    *--Begin = static_cast<char>('0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  *--Begin = ':';
+  return Begin;
+}
+
+} // namespace
+
 raw_ostream &FilePosition::print(raw_ostream &OS) const {
   OS << path;
   if (!functionName.empty())
     OS << ':' << functionName;
-  if (line != 0) {
-    OS << ':' << line;
-    if (column != 0)
-      OS << ':' << column;
-  }
-  return OS;
+  if (line == 0)
+    return OS;
+  // ":line" and ":column" in one write: reports print a position per check,
+  // often into unbuffered streams.
+  char Text[2 * 11];
+  char *End = Text + sizeof(Text);
+  char *Begin = column != 0 ? prependNumber(End, column) : End;
+  Begin = prependNumber(Begin, line);
+  return OS.write(Begin, static_cast<size_t>(End - Begin));
 }
 
 raw_ostream &FilePosition::printFunctionLocation(raw_ostream &OS) const {
