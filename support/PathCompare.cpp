@@ -58,6 +58,18 @@ std::string makeAbsolutePath(StringRef Path, StringRef Base) {
   // Most paths are normal already: what the rest would give.
   if (isNormalAbsolutePath(Path))
     return Path.str();
+  // So are most inputs of an invocation: a plain relative path in a normal
+  // directory, which joined to it needs no dots removed.
+  if (!Path.empty() && Path.front() != '/' && isNormalAbsolutePath(Base)) {
+    std::string Joined;
+    Joined.reserve(Base.size() + 1 + Path.size());
+    Joined.append(Base.data(), Base.size());
+    if (Joined.back() != '/')
+      Joined += '/';
+    Joined.append(Path.data(), Path.size());
+    if (isNormalAbsolutePath(Joined))
+      return Joined;
+  }
   SmallString<256> Result(Path);
   if (isRelative(Path)) {
     if (Base.empty()) {

@@ -70,6 +70,20 @@ TEST(PathCompare, MakeAbsolutePath) {
   EXPECT_EQ(makeAbsolutePath("/a/./b"), "/a/b");
   EXPECT_EQ(makeAbsolutePath("/a/./b", "/ignored"), "/a/b");
   EXPECT_EQ(makeAbsolutePath("c//d/", "/x"), "/x/c/d");
+  // Plain relative paths joined to a directory, as a normal one or through
+  // the removal of dots when the base or the join is not normal.
+  const struct {
+    const char *Path, *Base, *Expected;
+  } Joins[] = {
+      {"k.c", "/x/y", "/x/y/k.c"},  {"k.c", "/", "/k.c"},
+      {"a/k.c", "/x", "/x/a/k.c"},  {"k.c", "/x/y/", "/x/y/k.c"},
+      {"k.c", "/x/./y", "/x/y/k.c"}, {"k.c", "/x/../y", "/y/k.c"},
+      {"", "/x/y", "/x/y"},         {"a/..", "/x", "/x"},
+      {"./k.c", "/x", "/x/k.c"},
+  };
+  for (const auto &J : Joins)
+    EXPECT_EQ(makeAbsolutePath(J.Path, J.Base), J.Expected)
+        << J.Path << " in " << J.Base;
   WorkingDirectoryGuard Guard("/");
   EXPECT_EQ(makeAbsolutePath("usr/./lib"), "/usr/lib");
 }
