@@ -83,11 +83,24 @@ VisitResult BaseProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
 
 VisitResult ProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
   if (const std::string *File = firstCheckFile(C)) {
-    ProjectStatistics &Statistics = getFileStatistics(*File);
+    ProjectStatistics &Statistics = checkFileStatistics(*File);
     ++Statistics.checksById[libzq_Check_getID(C)];
     ++Statistics.numChecks;
   }
   return VisitResult::Continue;
+}
+
+ProjectStatistics &
+ProjectStatsVisitor::checkFileStatistics(llvm::StringRef Path) {
+  if (lastCheckRecord < statistics->size()) {
+    auto &Last = *(statistics->begin() + lastCheckRecord);
+    if (llvm::StringRef(Last.first) == Path)
+      return Last.second;
+  }
+  ProjectStatistics &Record = getFileStatistics(Path);
+  lastCheckRecord = static_cast<size_t>(
+      statistics->find(llvm::SmallString<128>(Path)) - statistics->begin());
+  return Record;
 }
 
 ProjectStatistics &

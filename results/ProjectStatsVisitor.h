@@ -93,7 +93,13 @@ public:
   void addFileStatistics(llvm::StringRef Path) override;
 
 private:
+  /// The record of a check's file: the checks of a unit mostly name one
+  /// file, so the record found last is tried before the map.
+  ProjectStatistics &checkFileStatistics(llvm::StringRef Path);
+
   ProjectStatisticsMap *statistics;
+  /// Where in the map the record of the last check's file is.
+  size_t lastCheckRecord = 0;
 };
 
 } // namespace talvo
