@@ -81,21 +81,49 @@ VisitResult MiscMessagePrinterVisitor::exitModuleConfig() {
   return inner->exitModuleConfig();
 }
 
+std::vector<std::string> MiscMessagePrinterVisitor::exclusionCommandLine(
+    ArrayRef<std::string> Inputs) {
+  ExclusionTemplate &Template = exclusionTemplates[Inputs.size()];
+  if (Template.words.empty()) {
+    // Each value is a marker that no word of a command line can hold (a
+    // NUL character around the input's index), found again in the words
+    // and taken out.
+    SmallVector<ExtraOption, 4> Extras;
+    for (size_t I = 0; I < Inputs.size(); ++I)
+      Extras.push_back(
+          {OptionID::Exclude, std::string(1, '\0') + std::to_string(I) + '\0'});
+    SmallVector<std::string, 32> Words;
+    arguments->collectCommandLine(Words, arguments->getSubcommand(), Extras,
+                                  std::nullopt, nullptr, nullptr, 0);
+    for (size_t W = 0; W < Words.size(); ++W) {
+      std::string &Word = Words[W];
+      for (size_t Start = Word.find('\0'); Start != std::string::npos;
+           Start = Word.find('\0', Start)) {
+        size_t End = Word.find('\0', Start + 1);
+        size_t Input = std::stoul(Word.substr(Start + 1, End - Start - 1));
+        Word.erase(Start, End - Start + 1);
+        Template.slots.push_back({W, Start, Input});
+      }
+    }
+    Template.words.assign(Words.begin(), Words.end());
+  }
+  std::vector<std::string> Words = Template.words;
+  // Backwards, so that a value put in leaves the offsets before it alone.
+  for (const ExclusionTemplate::Slot &Slot : llvm::reverse(Template.slots))
+    Words[Slot.word].insert(Slot.offset, Inputs[Slot.input]);
+  return Words;
+}
+
 VisitResult
 MiscMessagePrinterVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
-  SmallVector<ExtraOption, 4> Extras;
+  SmallVector<std::string, 4> Inputs;
   unsigned Count = libzq_Invocation_getNumberOfInputs(Invocation);
   for (unsigned I = 0; I < Count; ++I)
-    Extras.push_back({OptionID::Exclude,
-                      takeEngineString(libzq_Invocation_getInput(Invocation, I))
-                          .value_or("")});
+    Inputs.push_back(
+        takeEngineString(libzq_Invocation_getInput(Invocation, I)).value_or(""));
   // The words stay a vector from start to end: the crash message quotes
   // them for the shell and never re-splits a rendered string.
-  SmallVector<std::string, 32> Words;
-  arguments->collectCommandLine(Words, arguments->getSubcommand(), Extras,
-                                std::nullopt, nullptr, nullptr, 0);
-  std::optional<std::vector<std::string>> Context(
-      std::vector<std::string>(Words.begin(), Words.end()));
+  std::optional<std::vector<std::string>> Context(exclusionCommandLine(Inputs));
   CrashContext::get().exchangeAnalyzedFiles(Context);
   return inner->enterInvocation(Invocation);
 }

@@ -6,8 +6,10 @@
 
 #include "visitors/ComposedVisitor.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -40,8 +42,23 @@ public:
   }
 
 private:
+  /// The words of the run's command line with an exclusion of each input,
+  /// made once per number of inputs: each input goes into a word at an
+  /// offset.
+  struct ExclusionTemplate {
+    struct Slot {
+      size_t word, offset, input;
+    };
+    std::vector<std::string> words;
+    std::vector<Slot> slots;
+  };
+
   llvm::raw_ostream &beginError();
   void printCompilerOutput(ZQOpaqueModuleReport *Report);
+  /// The command line that the crash message suggests while Inputs are
+  /// analysed: the run's own with "--exclude" and each input.
+  std::vector<std::string>
+  exclusionCommandLine(llvm::ArrayRef<std::string> Inputs);
 
   OutputStreams *streams;
   const VisitConfiguration *visitConfiguration;
@@ -49,6 +66,7 @@ private:
   std::optional<std::string> moduleCommand;
   bool failureReported = false;
   bool noInvocation = false;
+  std::map<size_t, ExclusionTemplate> exclusionTemplates;
 };
 
 class AbortOnErrorVisitor : public ComposedVisitor {
