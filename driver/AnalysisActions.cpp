@@ -7,6 +7,7 @@
 #include "reports/SupportReport.h"
 #include "results/CheckCollectionVisitors.h"
 #include "results/ProjectStatsVisitor.h"
+#include "support/LeaveToExit.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
@@ -68,6 +69,20 @@ VisitorPtr SupportOption::createVisitor() {
 
 void SupportOption::report() {
   printSupportReport(streams, tool, support, checksReport);
+}
+
+void ChecksOption::leaveResultsToExit() {
+  leaveToExit(std::move(checksReport));
+  leaveToExit(std::move(statistics));
+}
+
+void ScreeningOption::leaveResultsToExit() {
+  leaveToExit(std::move(checksReport));
+  leaveToExit(std::move(statistics));
+}
+
+void SupportOption::leaveResultsToExit() {
+  leaveToExit(std::move(checksReport));
 }
 
 } // namespace talvo

@@ -21,6 +21,7 @@ public:
 
   VisitorPtr createVisitor() override;
   void report() override;
+  void leaveResultsToExit() override;
 
   const ChecksReport &getChecksReport() const { return checksReport; }
   const ProjectStatisticsMap &getStatistics() const { return statistics; }
@@ -39,6 +40,7 @@ public:
 
   VisitorPtr createVisitor() override;
   void report() override;
+  void leaveResultsToExit() override;
 
 private:
   std::shared_ptr<ProjectStatsVisitor> projectStatsVisitor;
@@ -55,6 +57,7 @@ public:
 
   VisitorPtr createVisitor() override;
   void report() override;
+  void leaveResultsToExit() override;
 
   const SupportStatistics &getSupportStatistics() const { return support; }
 

@@ -55,6 +55,10 @@ public:
   virtual void report() = 0;
   /// The final output after the report.
   virtual void finish() = 0;
+  /// The process ends after the run: containers of results that hold many
+  /// small allocations and nothing to close are left to it (kept reachable)
+  /// instead of being freed one allocation at a time.
+  virtual void leaveResultsToExit() {}
 
   std::optional<EngineHandle<ZQOpaqueProject>> project;
   Tool &tool;

@@ -55,6 +55,7 @@ int runAnalysis(talvo::Tool &TheTool) {
   if (std::optional<std::string> Report =
           TheTool.arguments.getMemorySampleReportPath())
     talvo::writeMemorySampleReport(*Report, TheTool.err);
+  Action->leaveResultsToExit();
   Action.reset();
   return Succeeded ? 0 : 1;
 }
