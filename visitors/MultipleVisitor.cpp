@@ -4,11 +4,13 @@ namespace talvo {
 
 template <typename Fn>
 VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
-  const llvm::SmallBitVector *Current =
-      activeSets.empty() ? nullptr : &activeSets.back();
-  llvm::SmallBitVector Results(children.size());
+  const uint64_t *Current =
+      activeSets.empty() ? nullptr : activeSets.end() - setWords;
+  llvm::SmallVector<uint64_t, 1> Results(setWords, 0);
+  bool AnyContinues = false;
   for (size_t I = 0, E = children.size(); I != E; ++I) {
-    if (!children[I] || (Current && !Current->test(I)))
+    uint64_t Bit = uint64_t(1) << (I % 64);
+    if (!children[I] || (Current && !(Current[I / 64] & Bit)))
       continue;
     switch (Call(*children[I])) {
     case VisitResult::Stop:
@@ -16,29 +18,29 @@ VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
       ++released;
       break;
     case VisitResult::Continue:
-      Results.set(I);
+      Results[I / 64] |= Bit;
+      AnyContinues = true;
       break;
     case VisitResult::SkipChildren:
       break;
     }
   }
-  VisitResult Answer = combineResults(Results);
+  VisitResult Answer = combineResults(AnyContinues);
   if (Kind == Level::Enter && Answer == VisitResult::Continue)
-    activeSets.push_back(std::move(Results));
+    activeSets.append(Results.begin(), Results.end());
   else if (Kind == Level::Exit && !activeSets.empty())
-    activeSets.pop_back();
+    activeSets.truncate(activeSets.size() - setWords);
   if (Answer == VisitResult::Stop)
     activeSets.clear();
   return Answer;
 }
 
-VisitResult
-MultipleVisitor::combineResults(const llvm::SmallBitVector &Results) const {
+VisitResult MultipleVisitor::combineResults(bool AnyContinues) const {
   bool Stop = mode == StopMode::WhenAny ? released != 0
                                         : released == children.size();
   if (Stop)
     return VisitResult::Stop;
-  return Results.any() ? VisitResult::Continue : VisitResult::SkipChildren;
+  return AnyContinues ? VisitResult::Continue : VisitResult::SkipChildren;
 }
 
 VisitResult MultipleVisitor::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {

@@ -8,9 +8,10 @@
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/STLExtras.h"
-#include "llvm/ADT/SmallBitVector.h"
 #include "llvm/ADT/SmallVector.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace talvo {
@@ -23,6 +24,7 @@ public:
       : AnalyzerVisitor(VisitorKind::Multiple), children(std::move(Children)),
         mode(Mode) {
     released = llvm::count(children, nullptr);
+    setWords = std::max<size_t>(1, (children.size() + 63) / 64);
   }
 
   VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &F) override;
@@ -74,16 +76,20 @@ public:
 
   /// Released children leave their slot empty.
   const std::vector<VisitorPtr> &getChildren() const { return children; }
-  size_t getDepth() const { return activeSets.size(); }
+  size_t getDepth() const { return activeSets.size() / setWords; }
 
 private:
   enum class Level { Enter, Exit, Single };
 
   template <typename Fn> VisitResult fanOut(Level Kind, Fn &&Call);
-  VisitResult combineResults(const llvm::SmallBitVector &Results) const;
+  VisitResult combineResults(bool AnyContinues) const;
 
-  llvm::SmallVector<llvm::SmallBitVector, 5> activeSets;
+  /// The result sets of the elements entered, innermost last: a set is
+  /// setWords words, with one bit per child. Events are many and groups
+  /// small, so a set is kept as plain words.
+  llvm::SmallVector<uint64_t, 8> activeSets;
   std::vector<VisitorPtr> children;
+  size_t setWords = 1;
   /// How many slots of children are empty.
   size_t released = 0;
   StopMode mode;

@@ -117,6 +117,41 @@ TEST(MultipleVisitor, ReleasedChildrenStayReleased) {
   EXPECT_EQ(E->calls, Calls{"enterScope"});
 }
 
+TEST(MultipleVisitor, LargeGroupsKeepEveryChildApart) {
+  // More children than one word of bits: the children that continue past
+  // the 64th keep their own places at every level.
+  std::vector<std::shared_ptr<RecordingVisitor>> Recorders;
+  std::vector<VisitorPtr> Children;
+  for (size_t I = 0; I < 130; ++I) {
+    Recorders.push_back(std::make_shared<RecordingVisitor>());
+    if (I != 3 && I != 64 && I != 129)
+      Recorders.back()->script["enterFunction"] = K;
+    if (I == 64)
+      Recorders.back()->script["enterScope"] = K;
+    Children.push_back(Recorders.back());
+  }
+  MultipleVisitor Group(Children, StopMode::WhenAny);
+  EngineHandle<ZQOpaqueFunction> Function;
+  EngineHandle<ZQOpaqueScope> Scope;
+  ZQOpaqueCheck *Check = nullptr;
+  EXPECT_EQ(Group.enterFunction(Function), C);
+  EXPECT_EQ(Group.enterScope(Scope), C);
+  EXPECT_EQ(Group.getDepth(), 2u);
+  EXPECT_EQ(Group.visitCheck(Check), C);
+  EXPECT_EQ(Group.exitScope(Scope), C);
+  EXPECT_EQ(Group.visitCheck(Check), C);
+  EXPECT_EQ(Group.exitFunction(Function), C);
+  EXPECT_EQ(Group.getDepth(), 0u);
+  const Calls Inside = {"enterFunction", "enterScope", "visitCheck",
+                        "exitScope",     "visitCheck", "exitFunction"};
+  EXPECT_EQ(Recorders[3]->calls, Inside);
+  EXPECT_EQ(Recorders[129]->calls, Inside);
+  EXPECT_EQ(Recorders[64]->calls,
+            (Calls{"enterFunction", "enterScope", "visitCheck", "exitFunction"}));
+  EXPECT_EQ(Recorders[65]->calls, Calls{"enterFunction"});
+  EXPECT_EQ(Recorders[0]->calls, Calls{"enterFunction"});
+}
+
 TEST(MultipleVisitor, MakeMultipleVisitorWrapsOnlyGroups) {
   auto A = std::make_shared<RecordingVisitor>();
   EXPECT_EQ(makeMultipleVisitor({}), nullptr);
