@@ -33,6 +33,10 @@ size_t skipCharLiteral(StringRef Text, size_t Begin) {
   return std::min(I, Text.size());
 }
 
+/// Whether C changes the state of the C line counter once its line holds
+/// code: the other characters, blanks included, only add to that code.
+bool endsCodeRun(char C) { return C == '\n' || C == '/' || C == '"' || C == '\''; }
+
 } // namespace
 
 uint32_t countCSourceLines(StringRef Text) {
@@ -67,6 +71,8 @@ uint32_t countCSourceLines(StringRef Text) {
     } else {
       HoldsCode = true;
       ++I;
+      while (I < End && !endsCodeRun(Text[I]))
+        ++I;
     }
   }
   return Lines + (HoldsCode ? 1 : 0);
