@@ -337,6 +337,8 @@ void AnalysisDatabase::close() {
     sqlite3_close_v2(Db);
   Db = nullptr;
   Execution.reset();
+  OpenedVersion.reset();
+  Unchanged = false;
 }
 
 bool AnalysisDatabase::execute(const char *Sql) {
@@ -463,6 +465,8 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   // a power cut may lose the last transactions but never its consistency.
   execute("PRAGMA journal_mode = WAL");
   execute("PRAGMA synchronous = NORMAL");
+  if (Execution)
+    OpenedVersion = pragmaValue(Db, "PRAGMA data_version");
   Error.clear();
   return Opened;
 }
@@ -519,26 +523,26 @@ bool AnalysisDatabase::insertInvocation(const InvocationFingerprint &F,
 
 AnalysisDatabase::Reuse
 AnalysisDatabase::recordReusingInvocation(const InvocationFingerprint &F,
-                                          int CacheStatus, int64_t Earlier) {
+                                          int CacheStatus, int64_t Results) {
   if (!Db || !Execution)
     return Reuse::Failed;
-  // The earlier invocation is checked under the write lock: the results it
-  // refers to are those of its fingerprint, and an id another run reused
-  // after pruning is never taken for it. (One INSERT ... SELECT from the
-  // same table would copy the row through a temporary table.)
-  int64_t Results;
-  {
+  // Results looked up since the file was opened are there as long as no
+  // other run changed it. Otherwise they are checked under the write lock,
+  // through an invocation of the same fingerprint that refers to them: a
+  // prune may have dropped them, and their id may have been given again.
+  if (!Unchanged) {
     Statement S(prepared(
-        "SELECT coalesce(results_of, id) FROM invocations WHERE id = ?1 AND "
-        "directory = ?2 AND input = ?3 AND arguments = ?4 AND input_hash = ?5 "
-        "AND included_files_hash = ?6 AND module_dependencies = ?7"));
+        "SELECT 1 FROM invocations WHERE directory = ?1 AND input = ?2 AND "
+        "coalesce(results_of, id) = ?3 AND arguments = ?4 AND "
+        "input_hash = ?5 AND included_files_hash = ?6 AND "
+        "module_dependencies = ?7 LIMIT 1"));
     if (!S) {
       Error = sqlite3_errmsg(Db);
       return Reuse::Failed;
     }
-    S.bind(1, Earlier);
-    S.bind(2, F.Directory);
-    S.bind(3, F.Input);
+    S.bind(1, F.Directory);
+    S.bind(2, F.Input);
+    S.bind(3, Results);
     S.bind(4, F.Arguments);
     S.bind(5, F.InputHash);
     S.bind(6, F.IncludedFilesHash);
@@ -550,7 +554,6 @@ AnalysisDatabase::recordReusingInvocation(const InvocationFingerprint &F,
       Error = sqlite3_errmsg(Db);
       return Reuse::Failed;
     }
-    Results = S.integer(0);
   }
   return insertInvocation(F, CacheStatus, Results) ? Reuse::Recorded
                                                    : Reuse::Failed;
@@ -609,7 +612,8 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
                                          const std::string &Input) const {
   if (!Db)
     return std::nullopt;
-  Statement S(prepared("SELECT id, arguments, input_hash, included_files_hash, "
+  Statement S(prepared("SELECT coalesce(results_of, id), arguments, "
+                  "input_hash, included_files_hash, "
                   "module_dependencies FROM invocations "
                   "WHERE directory = ?1 AND input = ?2 AND execution_id < ?3 "
                   "ORDER BY execution_id DESC, id DESC LIMIT 1"));
@@ -626,21 +630,19 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
 }
 
 std::vector<StoredResult>
-AnalysisDatabase::loadResults(int64_t Invocation) const {
-  std::vector<StoredResult> Results;
+AnalysisDatabase::loadResults(int64_t Results) const {
+  std::vector<StoredResult> Loaded;
   if (!Db)
-    return Results;
-  Statement S(prepared("SELECT r.kind, p.data, p.id FROM invocations i "
-                  "JOIN results r ON r.invocation_id = "
-                  "coalesce(i.results_of, i.id) "
+    return Loaded;
+  Statement S(prepared("SELECT r.kind, p.data, p.id FROM results r "
                   "JOIN payloads p ON p.id = r.payload_id "
-                  "WHERE i.id = ?1 ORDER BY r.id"));
+                  "WHERE r.invocation_id = ?1 ORDER BY r.id"));
   if (!S)
-    return Results;
-  S.bind(1, Invocation);
+    return Loaded;
+  S.bind(1, Results);
   while (S.step() == SQLITE_ROW)
-    Results.push_back({S.text(0), S.text(1), S.integer(2)});
-  return Results;
+    Loaded.push_back({S.text(0), S.text(1), S.integer(2)});
+  return Loaded;
 }
 
 bool AnalysisDatabase::finishExecution() {
@@ -680,9 +682,20 @@ void AnalysisDatabase::checkpointInBackground() {
   }
 }
 
-bool AnalysisDatabase::beginWrites() { return Db && execute("BEGIN IMMEDIATE"); }
+bool AnalysisDatabase::beginWrites() {
+  if (!Db || !execute("BEGIN IMMEDIATE"))
+    return false;
+  // Under the write lock: no other connection changes the file until the
+  // writes are committed.
+  Unchanged = OpenedVersion &&
+              pragmaValue(Db, "PRAGMA data_version") == OpenedVersion;
+  return true;
+}
 
-bool AnalysisDatabase::commitWrites() { return Db && execute("COMMIT"); }
+bool AnalysisDatabase::commitWrites() {
+  Unchanged = false;
+  return Db && execute("COMMIT");
+}
 
 bool AnalysisDatabase::dump(std::FILE *Out) const {
   if (!Db) {

@@ -84,23 +84,26 @@ public:
 
   enum class Reuse { Recorded, EarlierGone, Failed };
   /// Records an invocation of the current execution whose results are
-  /// those of the earlier invocation \p Earlier, whole: it refers to them,
-  /// one row whatever they hold. EarlierGone, with nothing recorded, when
-  /// this file no longer holds Earlier with the directory, input and
-  /// fingerprint of \p F (another run pruned it since it was looked up):
-  /// its results are then stored as for any other invocation.
+  /// the ones stored under \p Results (as findPreviousInvocation gave
+  /// them), whole: it refers to them, one row whatever they hold.
+  /// EarlierGone, with nothing recorded, when this file no longer holds
+  /// them for an invocation with the directory, input and fingerprint of
+  /// \p F (another run pruned them since they were looked up): they are
+  /// then stored as for any other invocation.
   Reuse recordReusingInvocation(const InvocationFingerprint &F,
-                                int CacheStatus, int64_t Earlier);
+                                int CacheStatus, int64_t Results);
   /// Stores R for the invocation: a new payload, or the one R was loaded
   /// from when this file still holds it.
   bool storeResult(int64_t Invocation, const StoredResult &R);
   /// The newest recorded fingerprint of the invocation that analysed
-  /// \p Input in \p Directory, with its id, from an earlier execution.
+  /// \p Input in \p Directory in an earlier execution, with the id its
+  /// results are stored under: its own, or that of the invocation whose
+  /// results it refers to.
   std::optional<std::pair<int64_t, InvocationFingerprint>>
   findPreviousInvocation(const std::string &Directory,
                          const std::string &Input) const;
-  /// The results of the invocation, its own or those it refers to.
-  std::vector<StoredResult> loadResults(int64_t Invocation) const;
+  /// The results stored under \p Results.
+  std::vector<StoredResult> loadResults(int64_t Results) const;
   /// Groups the writes that follow into one transaction until
   /// commitWrites, so that a visit stores its whole execution at once.
   bool beginWrites();
@@ -143,6 +146,13 @@ private:
   mutable std::unordered_map<const char *, sqlite3_stmt *> Prepared;
   std::string Path;
   std::optional<int64_t> Execution;
+  /// PRAGMA data_version once the execution was started: it stays as it
+  /// is while no other connection changes the file.
+  std::optional<int64_t> OpenedVersion;
+  /// Within beginWrites and commitWrites, whether no other connection
+  /// changed the file since it was opened: then every invocation that a
+  /// reader found is still there.
+  bool Unchanged = false;
   mutable std::string Error;
 };
 

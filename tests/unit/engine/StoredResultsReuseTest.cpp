@@ -68,7 +68,9 @@ protected:
   // The kinds and payloads of the invocation's results.
   std::set<std::string> results(int64_t Invocation) {
     std::set<std::string> Out;
-    for (const StoredResult &R : open(false)->loadResults(Invocation)) {
+    int64_t Results = count("SELECT coalesce(results_of, id) FROM invocations WHERE id = " +
+                            std::to_string(Invocation));
+    for (const StoredResult &R : open(false)->loadResults(Results)) {
       EXPECT_TRUE(R.PayloadId);
       Out.insert(R.Kind + "=" + R.Payload);
     }
@@ -88,6 +90,15 @@ protected:
     return N;
   }
   int64_t rows(const char *Table) { return count(std::string("SELECT count(*) FROM ") + Table); }
+
+  // A change of the file by another connection.
+  void touch() {
+    sqlite3 *Db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(Path.c_str(), &Db));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(Db, "UPDATE executions SET finished_at = 7", nullptr,
+                                      nullptr, nullptr));
+    sqlite3_close(Db);
+  }
 
   std::string dump() {
     std::FILE *Out = std::tmpfile();
@@ -167,14 +178,13 @@ TEST_F(StoredResultsReuse, PruningKeepsTheResultsAKeptInvocationRefersTo) {
   EXPECT_EQ(0, rows("payloads"));
 }
 
-// Another run may prune the earlier invocation between the lookup and the
-// write: nothing is recorded then, and the results are stored again, with
-// their payloads when those are gone too.
-TEST_F(StoredResultsReuse, AnInvocationNoLongerHeldIsNotReferredTo) {
+// Once another run changed the file, results looked up before are only
+// referred to when an invocation of the same fingerprint still refers to
+// them.
+TEST_F(StoredResultsReuse, ResultsAreCheckedOnceAnotherRunChangedTheFile) {
   int64_t First = storeNew(Input, "U1");
-  std::vector<StoredResult> Loaded = open(false)->loadResults(First);
-  ASSERT_EQ(2u, Loaded.size());
   auto Db = open(true);
+  touch();
   InvocationFingerprint Other = Input;
   Other.Arguments = "gcc -O2 -c a.c";
   ASSERT_TRUE(Db->beginWrites());
@@ -182,9 +192,20 @@ TEST_F(StoredResultsReuse, AnInvocationNoLongerHeldIsNotReferredTo) {
             Db->recordReusingInvocation(Other, Cached, First));
   EXPECT_EQ(AnalysisDatabase::Reuse::EarlierGone,
             Db->recordReusingInvocation(Input, Cached, First + 1));
+  EXPECT_EQ(AnalysisDatabase::Reuse::Recorded,
+            Db->recordReusingInvocation(Input, Cached, First));
   ASSERT_TRUE(Db->commitWrites());
-  EXPECT_EQ(1, rows("invocations"));
+  EXPECT_EQ(2, rows("invocations"));
+}
 
+// Another run may prune the results between the lookup and the write:
+// nothing is recorded then, and they are stored again, with their payloads
+// as those are gone too.
+TEST_F(StoredResultsReuse, ResultsPrunedByAnotherRunAreStoredAgain) {
+  int64_t First = storeNew(Input, "U1");
+  std::vector<StoredResult> Loaded = open(false)->loadResults(First);
+  ASSERT_EQ(2u, Loaded.size());
+  auto Db = open(true);
   ASSERT_TRUE(open(false)->prune(1)); // keeps only Db's execution
   EXPECT_EQ(0, rows("payloads"));
   ASSERT_TRUE(Db->beginWrites());
