@@ -22,6 +22,8 @@ namespace {
 
 // The layout of the SQLite file header that tells us whose file it is.
 constexpr size_t HeaderSize = 100;
+constexpr size_t FormatVersionsOffset = 18; // write and read versions
+constexpr unsigned char WalFormat = 2;
 constexpr size_t UserVersionOffset = 60;
 constexpr size_t ApplicationIdOffset = 68;
 constexpr char SqliteMagic[] = "SQLite format 3";
@@ -130,6 +132,8 @@ enum class FileState { Missing, Empty, Ours, Refused };
 struct FileProbe {
   FileState State = FileState::Refused;
   int32_t SchemaVersion = 0;
+  /// The file is in WAL mode (ours only).
+  bool Wal = false;
   std::string Reason;
 };
 
@@ -193,6 +197,8 @@ FileProbe probeFile(const std::string &Path) {
   }
   Result.State = FileState::Ours;
   Result.SchemaVersion = readBigEndian32(Header + UserVersionOffset);
+  Result.Wal = Header[FormatVersionsOffset] == WalFormat &&
+               Header[FormatVersionsOffset + 1] == WalFormat;
   return Result;
 }
 
@@ -410,6 +416,11 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   Path = FilePath;
   sqlite3_busy_timeout(Db, 10000);
   sqlite3_extended_result_codes(Db, 1);
+  // A file already in WAL mode commits the check below as every later
+  // transaction, without waiting for the disk (see below); a new one is
+  // created with every sync.
+  if (Probe.Wal)
+    execute("PRAGMA synchronous = NORMAL");
 
   // Check again under the write lock: the file may have changed since it
   // was probed.
