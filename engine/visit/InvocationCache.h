@@ -36,8 +36,9 @@ public:
     db::StoredResult Includes;
     /// What the unit's events report, when it has no errors.
     std::optional<db::StoredResult> Findings;
-    /// The earlier invocation whose stored results these are, all of
-    /// them: the record then refers to them instead of storing them.
+    /// The id the database stores these results under, when they are all
+    /// of them as stored: the record then refers to them instead of
+    /// storing them again.
     std::optional<int64_t> Reuses;
   };
 
