@@ -22,6 +22,8 @@ namespace {
 
 // The layout of the SQLite file header that tells us whose file it is.
 constexpr size_t HeaderSize = 100;
+constexpr size_t FormatVersionsOffset = 18; // write and read versions
+constexpr unsigned char WalFormat = 2;
 constexpr size_t UserVersionOffset = 60;
 constexpr size_t ApplicationIdOffset = 68;
 constexpr char SqliteMagic[] = "SQLite format 3";
@@ -41,7 +43,8 @@ CREATE TABLE invocations(
   input_hash TEXT NOT NULL,
   included_files_hash TEXT NOT NULL,
   module_dependencies TEXT NOT NULL,
-  cache_status INTEGER NOT NULL
+  cache_status INTEGER NOT NULL,
+  results_of INTEGER
 );
 CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
 CREATE TABLE payloads(
@@ -50,12 +53,35 @@ CREATE TABLE payloads(
 );
 CREATE TABLE results(
   id INTEGER PRIMARY KEY,
-  invocation_id INTEGER NOT NULL REFERENCES invocations(id) ON DELETE CASCADE,
+  invocation_id INTEGER NOT NULL,
   kind TEXT NOT NULL,
   payload_id INTEGER NOT NULL REFERENCES payloads(id)
 );
 CREATE INDEX results_by_invocation ON results(invocation_id);
 CREATE INDEX results_by_payload ON results(payload_id);
+)sql";
+
+// Results belong to the invocation that stored them (results.invocation_id).
+// An invocation whose results are those of an earlier one, whole, refers to
+// it (invocations.results_of, null for its own results) instead of holding
+// a copy; all of these have the directory, input and fingerprint of the one
+// that stored them. The results stay while any invocation refers to them,
+// also once the one that stored them is deleted with its execution, and a
+// payload stays while any result refers to it.
+const char *const Cleanup = R"sql(
+CREATE TRIGGER results_unreferenced AFTER DELETE ON invocations
+WHEN NOT EXISTS (SELECT 1 FROM invocations i
+                 WHERE i.directory = OLD.directory AND i.input = OLD.input
+                   AND coalesce(i.results_of, i.id) =
+                       coalesce(OLD.results_of, OLD.id))
+BEGIN
+  DELETE FROM results WHERE invocation_id = coalesce(OLD.results_of, OLD.id);
+END;
+CREATE TRIGGER payload_unreferenced AFTER DELETE ON results
+WHEN NOT EXISTS (SELECT 1 FROM results WHERE payload_id = OLD.payload_id)
+BEGIN
+  DELETE FROM payloads WHERE id = OLD.payload_id;
+END;
 )sql";
 
 // Schema 1 kept each payload in its result: every payload becomes a row of
@@ -80,16 +106,34 @@ CREATE INDEX results_by_invocation ON results(invocation_id);
 CREATE INDEX results_by_payload ON results(payload_id);
 )sql";
 
-// Payloads that no result refers to any more.
-const char *const DropUnreferencedPayloads =
-    "DELETE FROM payloads WHERE NOT EXISTS "
-    "(SELECT 1 FROM results WHERE results.payload_id = payloads.id)";
+// Schema 2 gave every invocation rows of its own for its results, and
+// deleted them with it: each invocation keeps its results, which no longer
+// go with it by a foreign key but by the cleanup triggers.
+const char *const UpgradeFromSchema2 = R"sql(
+ALTER TABLE invocations ADD COLUMN results_of INTEGER;
+CREATE TABLE results_3(
+  id INTEGER PRIMARY KEY,
+  invocation_id INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  payload_id INTEGER NOT NULL REFERENCES payloads(id)
+);
+INSERT INTO results_3(id, invocation_id, kind, payload_id)
+  SELECT id, invocation_id, kind, payload_id FROM results;
+DROP TABLE results;
+ALTER TABLE results_3 RENAME TO results;
+CREATE INDEX results_by_invocation ON results(invocation_id);
+CREATE INDEX results_by_payload ON results(payload_id);
+DELETE FROM payloads WHERE NOT EXISTS
+  (SELECT 1 FROM results WHERE results.payload_id = payloads.id);
+)sql";
 
 enum class FileState { Missing, Empty, Ours, Refused };
 
 struct FileProbe {
   FileState State = FileState::Refused;
   int32_t SchemaVersion = 0;
+  /// The file is in WAL mode (ours only).
+  bool Wal = false;
   std::string Reason;
 };
 
@@ -153,6 +197,8 @@ FileProbe probeFile(const std::string &Path) {
   }
   Result.State = FileState::Ours;
   Result.SchemaVersion = readBigEndian32(Header + UserVersionOffset);
+  Result.Wal = Header[FormatVersionsOffset] == WalFormat &&
+               Header[FormatVersionsOffset + 1] == WalFormat;
   return Result;
 }
 
@@ -191,7 +237,7 @@ std::string schemaStamp() {
 
 /// Whether this version reads the schema, as it is or once upgraded.
 bool isReadableSchema(int64_t Version) {
-  return Version == SchemaVersion || Version == UpgradableSchemaVersion;
+  return Version >= OldestUpgradableSchemaVersion && Version <= SchemaVersion;
 }
 
 std::string incompatibleMessage(int32_t Found) {
@@ -297,6 +343,8 @@ void AnalysisDatabase::close() {
     sqlite3_close_v2(Db);
   Db = nullptr;
   Execution.reset();
+  OpenedVersion.reset();
+  Unchanged = false;
 }
 
 bool AnalysisDatabase::execute(const char *Sql) {
@@ -309,11 +357,12 @@ bool AnalysisDatabase::execute(const char *Sql) {
 }
 
 bool AnalysisDatabase::createSchema() {
-  return execute(Schema) && execute(schemaStamp().c_str());
+  return execute(Schema) && execute(Cleanup) && execute(schemaStamp().c_str());
 }
 
-bool AnalysisDatabase::upgradeSchema() {
-  return execute(UpgradeFromSchema1) && execute(schemaStamp().c_str());
+bool AnalysisDatabase::upgradeSchema(int64_t From) {
+  return (From > 1 || execute(UpgradeFromSchema1)) && execute(UpgradeFromSchema2) &&
+         execute(Cleanup) && execute(schemaStamp().c_str());
 }
 
 bool AnalysisDatabase::dropEverything() {
@@ -367,6 +416,11 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   Path = FilePath;
   sqlite3_busy_timeout(Db, 10000);
   sqlite3_extended_result_codes(Db, 1);
+  // A file already in WAL mode commits the check below as every later
+  // transaction, without waiting for the disk (see below); a new one is
+  // created with every sync.
+  if (Probe.Wal)
+    execute("PRAGMA synchronous = NORMAL");
 
   // Check again under the write lock: the file may have changed since it
   // was probed.
@@ -392,10 +446,10 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     return Fail("not a Talvo analysis database (an SQLite file of another "
                 "application)",
                 Failed);
-  } else if (*Version == UpgradableSchemaVersion) {
+  } else if (*Version != SchemaVersion && isReadableSchema(*Version)) {
     // An earlier schema of ours: upgraded in the same transaction, so that
     // the file holds either schema whole and nothing it stored is lost.
-    if (!upgradeSchema())
+    if (!upgradeSchema(*Version))
       return Fail(Error, Failed);
   } else if (*Version != SchemaVersion) {
     if (!Reset)
@@ -422,6 +476,8 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   // a power cut may lose the last transactions but never its consistency.
   execute("PRAGMA journal_mode = WAL");
   execute("PRAGMA synchronous = NORMAL");
+  if (Execution)
+    OpenedVersion = pragmaValue(Db, "PRAGMA data_version");
   Error.clear();
   return Opened;
 }
@@ -443,15 +499,21 @@ std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {
 std::optional<int64_t>
 AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
                                    int CacheStatus) {
-  if (!Db || !Execution)
+  if (!Db || !Execution || !insertInvocation(F, CacheStatus, std::nullopt))
     return std::nullopt;
+  return sqlite3_last_insert_rowid(Db);
+}
+
+bool AnalysisDatabase::insertInvocation(const InvocationFingerprint &F,
+                                        int CacheStatus,
+                                        std::optional<int64_t> ResultsOf) {
   Statement S(prepared("INSERT INTO invocations(execution_id, directory, input, "
                   "arguments, input_hash, included_files_hash, "
-                  "module_dependencies, cache_status) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+                  "module_dependencies, cache_status, results_of) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
   if (!S) {
     Error = sqlite3_errmsg(Db);
-    return std::nullopt;
+    return false;
   }
   S.bind(1, *Execution);
   S.bind(2, F.Directory);
@@ -461,18 +523,59 @@ AnalysisDatabase::recordInvocation(const InvocationFingerprint &F,
   S.bind(6, F.IncludedFilesHash);
   S.bind(7, F.ModuleDependencies);
   S.bind(8, static_cast<int64_t>(CacheStatus));
+  if (ResultsOf)
+    S.bind(9, *ResultsOf);
   if (S.step() != SQLITE_DONE) {
     Error = sqlite3_errmsg(Db);
-    return std::nullopt;
+    return false;
   }
-  return sqlite3_last_insert_rowid(Db);
+  return true;
 }
 
-bool AnalysisDatabase::payloadExists(int64_t Id) const {
-  Statement S(prepared("SELECT 1 FROM payloads WHERE id = ?1"));
+AnalysisDatabase::Reuse
+AnalysisDatabase::recordReusingInvocation(const InvocationFingerprint &F,
+                                          int CacheStatus, int64_t Results) {
+  if (!Db || !Execution)
+    return Reuse::Failed;
+  // Results looked up since the file was opened are there as long as no
+  // other run changed it. Otherwise they are checked under the write lock,
+  // through an invocation of the same fingerprint that refers to them: a
+  // prune may have dropped them, and their id may have been given again.
+  if (!Unchanged) {
+    Statement S(prepared(
+        "SELECT 1 FROM invocations WHERE directory = ?1 AND input = ?2 AND "
+        "coalesce(results_of, id) = ?3 AND arguments = ?4 AND "
+        "input_hash = ?5 AND included_files_hash = ?6 AND "
+        "module_dependencies = ?7 LIMIT 1"));
+    if (!S) {
+      Error = sqlite3_errmsg(Db);
+      return Reuse::Failed;
+    }
+    S.bind(1, F.Directory);
+    S.bind(2, F.Input);
+    S.bind(3, Results);
+    S.bind(4, F.Arguments);
+    S.bind(5, F.InputHash);
+    S.bind(6, F.IncludedFilesHash);
+    S.bind(7, F.ModuleDependencies);
+    int RC = S.step();
+    if (RC == SQLITE_DONE)
+      return Reuse::EarlierGone;
+    if (RC != SQLITE_ROW) {
+      Error = sqlite3_errmsg(Db);
+      return Reuse::Failed;
+    }
+  }
+  return insertInvocation(F, CacheStatus, Results) ? Reuse::Recorded
+                                                   : Reuse::Failed;
+}
+
+bool AnalysisDatabase::payloadHolds(int64_t Id, const std::string &Data) const {
+  Statement S(prepared("SELECT 1 FROM payloads WHERE id = ?1 AND data = ?2"));
   if (!S)
     return false;
   S.bind(1, Id);
+  S.bindBlob(2, Data);
   return S.step() == SQLITE_ROW;
 }
 
@@ -480,10 +583,11 @@ bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
   if (!Db)
     return false;
   // A payload loaded from this file is stored once: the result refers to
-  // it, unless another run pruned it since it was loaded (the writes of a
-  // batch hold the write lock, so it stays until they are committed).
+  // it, unless another run pruned it since it was loaded, and perhaps gave
+  // its id to another payload (the writes of a batch hold the write lock,
+  // so it stays as it is until they are committed).
   int64_t Payload;
-  if (R.PayloadId && payloadExists(*R.PayloadId)) {
+  if (R.PayloadId && payloadHolds(*R.PayloadId, R.Payload)) {
     Payload = *R.PayloadId;
   } else {
     Statement P(prepared("INSERT INTO payloads(data) VALUES (?1)"));
@@ -519,7 +623,8 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
                                          const std::string &Input) const {
   if (!Db)
     return std::nullopt;
-  Statement S(prepared("SELECT id, arguments, input_hash, included_files_hash, "
+  Statement S(prepared("SELECT coalesce(results_of, id), arguments, "
+                  "input_hash, included_files_hash, "
                   "module_dependencies FROM invocations "
                   "WHERE directory = ?1 AND input = ?2 AND execution_id < ?3 "
                   "ORDER BY execution_id DESC, id DESC LIMIT 1"));
@@ -536,19 +641,19 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
 }
 
 std::vector<StoredResult>
-AnalysisDatabase::loadResults(int64_t Invocation) const {
-  std::vector<StoredResult> Results;
+AnalysisDatabase::loadResults(int64_t Results) const {
+  std::vector<StoredResult> Loaded;
   if (!Db)
-    return Results;
+    return Loaded;
   Statement S(prepared("SELECT r.kind, p.data, p.id FROM results r "
                   "JOIN payloads p ON p.id = r.payload_id "
                   "WHERE r.invocation_id = ?1 ORDER BY r.id"));
   if (!S)
-    return Results;
-  S.bind(1, Invocation);
+    return Loaded;
+  S.bind(1, Results);
   while (S.step() == SQLITE_ROW)
-    Results.push_back({S.text(0), S.text(1), S.integer(2)});
-  return Results;
+    Loaded.push_back({S.text(0), S.text(1), S.integer(2)});
+  return Loaded;
 }
 
 bool AnalysisDatabase::finishExecution() {
@@ -588,9 +693,20 @@ void AnalysisDatabase::checkpointInBackground() {
   }
 }
 
-bool AnalysisDatabase::beginWrites() { return Db && execute("BEGIN IMMEDIATE"); }
+bool AnalysisDatabase::beginWrites() {
+  if (!Db || !execute("BEGIN IMMEDIATE"))
+    return false;
+  // Under the write lock: no other connection changes the file until the
+  // writes are committed.
+  Unchanged = OpenedVersion &&
+              pragmaValue(Db, "PRAGMA data_version") == OpenedVersion;
+  return true;
+}
 
-bool AnalysisDatabase::commitWrites() { return Db && execute("COMMIT"); }
+bool AnalysisDatabase::commitWrites() {
+  Unchanged = false;
+  return Db && execute("COMMIT");
+}
 
 bool AnalysisDatabase::dump(std::FILE *Out) const {
   if (!Db) {
@@ -633,7 +749,8 @@ bool AnalysisDatabase::dump(std::FILE *Out) const {
                       " WHERE i.execution_id = e.id) "
                       "FROM executions e ORDER BY e.id");
   Statement Invs(Db, "SELECT id, directory, input, arguments, input_hash, "
-                     "included_files_hash, module_dependencies, cache_status "
+                     "included_files_hash, module_dependencies, cache_status, "
+                     "coalesce(results_of, id) "
                      "FROM invocations WHERE execution_id = ?1 ORDER BY id");
   if (!Execs || !Invs) {
     Error = sqlite3_errmsg(Db);
@@ -669,7 +786,7 @@ bool AnalysisDatabase::dump(std::FILE *Out) const {
                    cacheStatusText(Invs.integer(7)).c_str());
       std::string Kinds;
       int64_t Total = 0;
-      for (const auto &[Kind, N] : ResultCounts[Inv]) {
+      for (const auto &[Kind, N] : ResultCounts[Invs.integer(8)]) {
         Kinds += (Kinds.empty() ? "" : ", ") + Kind + " " + std::to_string(N);
         Total += N;
       }
@@ -701,7 +818,9 @@ bool AnalysisDatabase::prune(unsigned Keep) {
     return false;
   }
   S.bind(1, static_cast<int64_t>(Keep));
-  if (S.step() != SQLITE_DONE || !execute(DropUnreferencedPayloads)) {
+  // The cleanup triggers drop the results and payloads that nothing kept
+  // refers to any more.
+  if (S.step() != SQLITE_DONE) {
     Error = sqlite3_errmsg(Db);
     return false;
   }

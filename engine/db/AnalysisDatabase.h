@@ -25,9 +25,10 @@ namespace zq::db {
 /// The SQLite application id of our files ("ZQDB").
 inline constexpr int32_t ApplicationId = 0x5A514442;
 /// The schema this library reads and writes.
-inline constexpr int32_t SchemaVersion = 2;
-/// The earlier schema it upgrades in place, keeping what it holds.
-inline constexpr int32_t UpgradableSchemaVersion = 1;
+inline constexpr int32_t SchemaVersion = 3;
+/// The earliest schema it upgrades in place, keeping what it holds: every
+/// one from it to SchemaVersion is.
+inline constexpr int32_t OldestUpgradableSchemaVersion = 1;
 
 /// Results of AnalysisDatabase::open, as the C interface returns them.
 enum OpenStatus : int { Opened = 0, Incompatible = 1, Failed = 2 };
@@ -45,7 +46,7 @@ struct InvocationFingerprint {
 /// One stored result of an invocation (its kind and an opaque payload).
 /// A result loaded from the database knows where its payload is stored: a
 /// later invocation that stores it again refers to that payload instead of
-/// copying it.
+/// copying it, while the file still holds it unchanged.
 struct StoredResult {
   std::string Kind;
   std::string Payload;
@@ -80,15 +81,29 @@ public:
   /// Records an invocation of the current execution; gives its id.
   std::optional<int64_t> recordInvocation(const InvocationFingerprint &F,
                                           int CacheStatus);
+
+  enum class Reuse { Recorded, EarlierGone, Failed };
+  /// Records an invocation of the current execution whose results are
+  /// the ones stored under \p Results (as findPreviousInvocation gave
+  /// them), whole: it refers to them, one row whatever they hold.
+  /// EarlierGone, with nothing recorded, when this file no longer holds
+  /// them for an invocation with the directory, input and fingerprint of
+  /// \p F (another run pruned them since they were looked up): they are
+  /// then stored as for any other invocation.
+  Reuse recordReusingInvocation(const InvocationFingerprint &F,
+                                int CacheStatus, int64_t Results);
   /// Stores R for the invocation: a new payload, or the one R was loaded
   /// from when this file still holds it.
   bool storeResult(int64_t Invocation, const StoredResult &R);
   /// The newest recorded fingerprint of the invocation that analysed
-  /// \p Input in \p Directory, with its id, from an earlier execution.
+  /// \p Input in \p Directory in an earlier execution, with the id its
+  /// results are stored under: its own, or that of the invocation whose
+  /// results it refers to.
   std::optional<std::pair<int64_t, InvocationFingerprint>>
   findPreviousInvocation(const std::string &Directory,
                          const std::string &Input) const;
-  std::vector<StoredResult> loadResults(int64_t Invocation) const;
+  /// The results stored under \p Results.
+  std::vector<StoredResult> loadResults(int64_t Results) const;
   /// Groups the writes that follow into one transaction until
   /// commitWrites, so that a visit stores its whole execution at once.
   bool beginWrites();
@@ -113,8 +128,13 @@ public:
 private:
   bool execute(const char *Sql);
   bool createSchema();
-  bool upgradeSchema();
-  bool payloadExists(int64_t Id) const;
+  /// Upgrades the earlier schema \p From to the current one.
+  bool upgradeSchema(int64_t From);
+  bool payloadHolds(int64_t Id, const std::string &Data) const;
+  /// Inserts an invocation of the current execution, with its own results
+  /// or those of the invocation \p ResultsOf.
+  bool insertInvocation(const InvocationFingerprint &F, int CacheStatus,
+                        std::optional<int64_t> ResultsOf);
   bool dropEverything();
   void close();
   /// The statement of \p Sql (a string literal: its address is the key),
@@ -126,6 +146,13 @@ private:
   mutable std::unordered_map<const char *, sqlite3_stmt *> Prepared;
   std::string Path;
   std::optional<int64_t> Execution;
+  /// PRAGMA data_version once the execution was started: it stays as it
+  /// is while no other connection changes the file.
+  std::optional<int64_t> OpenedVersion;
+  /// Within beginWrites and commitWrites, whether no other connection
+  /// changed the file since it was opened: then every invocation that a
+  /// reader found is still there.
+  bool Unchanged = false;
   mutable std::string Error;
 };
 

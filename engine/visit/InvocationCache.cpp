@@ -151,15 +151,22 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
     Out.Status = CacheInternalDatabaseError;
   if (Out.Status != CacheCached)
     return Out;
+  // The record is the stored one, whole, unless a part of it is left out.
+  std::optional<int64_t> Whole;
+  if (IncludeList)
+    Whole = Previous->first;
   // Findings that do not fit the model are left out: the visit finds
   // them again and stores them anew.
-  if (Findings && !(Out.Findings = deserializeFindings(Findings->Payload, *Out.Unit, Variables)))
+  if (Findings && !(Out.Findings = deserializeFindings(Findings->Payload, *Out.Unit, Variables))) {
     Findings = nullptr;
+    Whole.reset();
+  }
   Out.Stored = Record{std::move(Now), std::move(*Unit),
                       IncludeList ? std::move(*IncludeList)
                                   : db::StoredResult{IncludesKind, std::string()},
                       Findings ? std::optional<db::StoredResult>(std::move(*Findings))
-                               : std::nullopt};
+                               : std::nullopt,
+                      Whole};
   return Out;
 }
 
@@ -170,6 +177,7 @@ InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation 
   Record R{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
            {UnitKind, serializeUnit(Unit)},
            {IncludesKind, joinLines(Unit.Includes)},
+           std::nullopt,
            std::nullopt};
   if (Findings)
     if (std::optional<std::string> Bytes = serializeFindings(Unit, *Findings))
@@ -230,10 +238,18 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
     BatchSize = 0;
     BatchStart = std::chrono::steady_clock::now();
   }
-  std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
-  if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes) ||
-      (R.Findings && !Db->storeResult(*Id, *R.Findings)))
+  // A record that is an earlier one whole refers to it: one row.
+  db::AnalysisDatabase::Reuse Reused = db::AnalysisDatabase::Reuse::EarlierGone;
+  if (R.Reuses)
+    Reused = Db->recordReusingInvocation(R.Fingerprint, Status, *R.Reuses);
+  if (Reused == db::AnalysisDatabase::Reuse::Failed)
     return error();
+  if (Reused == db::AnalysisDatabase::Reuse::EarlierGone) {
+    std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
+    if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes) ||
+        (R.Findings && !Db->storeResult(*Id, *R.Findings)))
+      return error();
+  }
   if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
     InBatch = false;
     if (!Db->commitWrites())

@@ -36,6 +36,10 @@ public:
     db::StoredResult Includes;
     /// What the unit's events report, when it has no errors.
     std::optional<db::StoredResult> Findings;
+    /// The id the database stores these results under, when they are all
+    /// of them as stored: the record then refers to them instead of
+    /// storing them again.
+    std::optional<int64_t> Reuses;
   };
 
   struct Lookup {

@@ -221,6 +221,40 @@ TEST_F(VisitThreads, SameEventsWithADatabase) {
   EXPECT_EQ(Other, Cached);
 }
 
+// A cached visit refers to the results it replays instead of storing them
+// again; they stay when the execution that stored them is pruned.
+TEST_F(VisitThreads, CachedVisitsReferToTheStoredResults) {
+  std::vector<std::string> First = visit(4, "refer.db");
+  auto Rows = [&](const char *Sql) {
+    sqlite3 *Db = nullptr;
+    EXPECT_EQ(sqlite3_open((Dir / "refer.db").c_str(), &Db), SQLITE_OK);
+    sqlite3_stmt *S = nullptr;
+    long long N = -1;
+    if (sqlite3_prepare_v2(Db, Sql, -1, &S, nullptr) == SQLITE_OK &&
+        sqlite3_step(S) == SQLITE_ROW)
+      N = sqlite3_column_int64(S, 0);
+    sqlite3_finalize(S);
+    sqlite3_close(Db);
+    return N;
+  };
+  long long Results = Rows("SELECT count(*) FROM results");
+  long long Payloads = Rows("SELECT count(*) FROM payloads");
+  ASSERT_GT(Results, 0);
+  std::vector<std::string> Cached = visit(4, "refer.db");
+  EXPECT_NE(First, Cached);
+  EXPECT_EQ(visit(1, "refer.db"), Cached);
+  EXPECT_EQ(Rows("SELECT count(*) FROM results"), Results);
+  EXPECT_EQ(Rows("SELECT count(*) FROM payloads"), Payloads);
+
+  ZQOpaqueProject *P = libzq_Project_create();
+  ASSERT_EQ(libzq_Project_openOrCreateDb(P, (Dir / "refer.db").c_str(), 0, nullptr, 0), 0);
+  EXPECT_NE(libzq_Project_pruneDB(P, 1), 0);
+  libzq_Project_dispose(P);
+  EXPECT_EQ(Rows("SELECT count(*) FROM results"), Results);
+  EXPECT_EQ(visit(4, "refer.db"), Cached);
+  EXPECT_EQ(visit(1, "refer.db"), Cached);
+}
+
 // A replayed unit sends the findings stored with it, as the first visit
 // found them; findings stored without checks do not answer a visit with
 // checks (they are found again and stored with them), and findings with
