@@ -963,7 +963,9 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // A record per node adds a fourth to the memory of the tree, which holds
   // about 50 bytes per byte of text: the rules walk a large file's tree
   // again instead.
-  Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly;
+  Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly ||
+                    (Depth == AnalysisDepth::FullWithoutErrors &&
+                     ts_node_has_error(ts_tree_root_node(Tree)));
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
   walkOpenTree(
       ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },

@@ -171,7 +171,10 @@ enum class AnalysisDepth {
   Full,
   /// The syntax errors alone, in the order a full analysis finds them: a
   /// parse that is only asked whether the text reads.
-  SyntaxErrorsOnly
+  SyntaxErrorsOnly,
+  /// Full for a tree without error or missing nodes, the syntax errors
+  /// alone for one with some: a parse whose errors stop the rules.
+  FullWithoutErrors
 };
 
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
