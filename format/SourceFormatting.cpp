@@ -598,7 +598,10 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
                                   ConversionOptions::fromStyle(Style), Streams,
                                   Options)
           : parseAndBuildEditor({nullptr, Source}, Style, Streams,
-                                Options.ranges, {}, {});
+                                Options.ranges, {}, {},
+                                Options.onError == OnErrorMode::Force
+                                    ? AnalysisDepth::Full
+                                    : AnalysisDepth::FullWithoutErrors);
   if (!TheEditor) {
     if (!needsConversion(Style))
       LockedMessageStream(Streams).error()
