@@ -6,11 +6,14 @@ namespace talvo::format {
 namespace {
 
 void putNumber(std::string &Out, uint64_t Value) {
+  char Buffer[10];
+  size_t Size = 0;
   while (Value >= 0x80) {
-    Out += char((Value & 0x7f) | 0x80);
+    Buffer[Size++] = char((Value & 0x7f) | 0x80);
     Value >>= 7;
   }
-  Out += char(Value);
+  Buffer[Size++] = char(Value);
+  Out.append(Buffer, Size);
 }
 
 uint64_t getNumber(const char *&At) {
@@ -35,15 +38,23 @@ uint32_t getCount(const char *&At) {
 
 } // namespace
 
-PackedEdits::PackedEdits(std::vector<TextEdit> &&Edits) : Count(Edits.size()) {
+PackedEdits::PackedEdits(std::vector<TextEdit> &&Edits, size_t MinPackedSize)
+    : Count(Edits.size()) {
+  if (Edits.empty() || Edits.size() < MinPackedSize) {
+    Unpacked = std::move(Edits);
+    return;
+  }
+  // An undo edit takes some ten bytes: its kind, a few for its offsets and
+  // the text it puts back.
+  Bytes.reserve(Edits.size() * 12);
   // Edits come mostly in text order: a begin is stored as the distance
   // from the previous one, folded to a small number either way.
   uint64_t Previous = 0;
   for (const TextEdit &Edit : Edits) {
     Bytes += char(Edit.kind);
-    uint64_t Delta = Edit.begin - Previous;
-    putNumber(Bytes, Edit.begin >= Previous ? Delta << 1
-                                            : ((Previous - Edit.begin) << 1) - 1);
+    putNumber(Bytes, Edit.begin >= Previous
+                         ? (Edit.begin - Previous) << 1
+                         : ((Previous - Edit.begin) << 1) - 1);
     Previous = Edit.begin;
     putNumber(Bytes, Edit.end - Edit.begin);
     putNumber(Bytes, Edit.text.size());
@@ -58,7 +69,14 @@ PackedEdits::PackedEdits(std::vector<TextEdit> &&Edits) : Count(Edits.size()) {
   Bytes.shrink_to_fit();
 }
 
-void PackedEdits::forEach(function_ref<void(TextEdit &&)> Call) const {
+void PackedEdits::take(function_ref<void(TextEdit &&)> Call) {
+  if (!isPacked()) {
+    for (TextEdit &Edit : Unpacked)
+      Call(std::move(Edit));
+    std::vector<TextEdit>().swap(Unpacked);
+    Count = 0;
+    return;
+  }
   const char *At = Bytes.data();
   uint64_t Previous = 0;
   for (size_t I = 0; I < Count; ++I) {
@@ -78,14 +96,21 @@ void PackedEdits::forEach(function_ref<void(TextEdit &&)> Call) const {
     Edit.sourceBreaks = getCount(At);
     Call(std::move(Edit));
   }
+  std::string().swap(Bytes);
+  Count = 0;
 }
 
 std::vector<TextEdit> PackedEdits::unpack(size_t ExtraRoom) {
   std::vector<TextEdit> Edits;
+  if (!isPacked()) {
+    Edits = std::move(Unpacked);
+    Unpacked.clear();
+    Count = 0;
+    Edits.reserve(Edits.size() + ExtraRoom);
+    return Edits;
+  }
   Edits.reserve(Count + ExtraRoom);
-  forEach([&](TextEdit &&Edit) { Edits.push_back(std::move(Edit)); });
-  std::string().swap(Bytes);
-  Count = 0;
+  take([&](TextEdit &&Edit) { Edits.push_back(std::move(Edit)); });
   return Edits;
 }
 

@@ -20,15 +20,16 @@ namespace talvo::format {
 namespace {
 
 /// Gives the editor of a converted text the undo edits that bring the
-/// written text back to the source layout, read straight from their packed
-/// form, and keeps rules out of the ranges the conversion protects.
-void addConversionEdits(Editor &Result, const PackedEdits &UndoEdits,
+/// written text back to the source layout, taken one by one from the list
+/// that held them while the text was parsed, and keeps rules out of the
+/// ranges the conversion protects.
+void addConversionEdits(Editor &Result, PackedEdits &UndoEdits,
                         ArrayRef<ByteRange> ProtectedRanges,
                         const StyleConfig &Style) {
   for (const ByteRange &Range : ProtectedRanges)
     Result.getAnalysis().excludedRanges.push_back(Range);
   Result.getAnalysis().indexExcludedRanges();
-  UndoEdits.forEach([&](TextEdit &&Edit) {
+  UndoEdits.take([&](TextEdit &&Edit) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
         Result.getAnalysis().isInScope(Edit.begin, Edit.end)) {
