@@ -114,9 +114,11 @@ uint64_t SyntaxTreeAnalysis::getDepthAt(uint64_t Offset) const {
 
 std::optional<WhitespaceKind>
 SyntaxTreeAnalysis::getWhitespaceKind(uint64_t Offset) const {
-  auto It = llvm::partition_point(whitespaceKinds, [&](uint64_t Entry) {
-    return getWhitespaceOffset(Entry) < Offset;
-  });
+  // Words sort by their offset: those of smaller offsets are smaller than
+  // any word of the offset asked for.
+  uint64_t Least = packWhitespaceKind(Offset, WhitespaceKind(0));
+  auto It = llvm::partition_point(
+      whitespaceKinds, [&](uint64_t Entry) { return Entry < Least; });
   if (It == whitespaceKinds.end() || getWhitespaceOffset(*It) != Offset)
     return std::nullopt;
   return unpackWhitespaceKind(*It);
