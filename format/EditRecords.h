@@ -67,8 +67,10 @@ using IssueHandle = uint32_t;
 inline constexpr uint32_t NotCounted = std::numeric_limits<uint32_t>::max();
 
 /// One pending change: [begin, end) of the unedited text becomes `text`.
+/// A large file holds a hundred thousand of them: an edit seldom carries
+/// more than two issues, and its text seldom more than a few blanks.
 struct TextEdit {
-  llvm::SmallVector<IssueHandle, 6> issues;
+  llvm::SmallVector<IssueHandle, 2> issues;
   EditKind kind = EditKind::MisalignedAmpersand;
   uint64_t begin = 0;
   uint64_t end = 0;

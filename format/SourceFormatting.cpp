@@ -3,6 +3,7 @@
 #include "format/EditedOutput.h"
 #include "format/FixedFormConversion.h"
 #include "format/FormatMessageStreams.h"
+#include "format/PackedEdits.h"
 #include "format/ParseDriver.h"
 #include "format/RuleContext.h"
 #include "format/StatementRepair.h"
@@ -19,14 +20,16 @@ namespace talvo::format {
 namespace {
 
 /// Gives the editor of a converted text the undo edits that bring the
-/// written text back to the source layout, and keeps rules out of the
+/// written text back to the source layout, taken one by one from the list
+/// that held them while the text was parsed, and keeps rules out of the
 /// ranges the conversion protects.
-void addConversionEdits(Editor &Result, ConvertedSource &Converted,
+void addConversionEdits(Editor &Result, PackedEdits &UndoEdits,
+                        ArrayRef<ByteRange> ProtectedRanges,
                         const StyleConfig &Style) {
-  for (const ByteRange &Range : Converted.protectedRanges)
+  for (const ByteRange &Range : ProtectedRanges)
     Result.getAnalysis().excludedRanges.push_back(Range);
   Result.getAnalysis().indexExcludedRanges();
-  for (TextEdit &Edit : Converted.undoEdits) {
+  UndoEdits.take([&](TextEdit &&Edit) {
     if (Edit.kind == EditKind::UndoCommentModernization &&
         Style.ModernizeComments &&
         Result.getAnalysis().isInScope(Edit.begin, Edit.end)) {
@@ -34,10 +37,10 @@ void addConversionEdits(Editor &Result, ConvertedSource &Converted,
       if (std::optional<IssueHandle> Issue =
               Result.addIssue(At, EditKind::ModernizingComment))
         Result.getAlreadyFixedIssues().insert(*Issue);
-      continue;
+      return;
     }
     Result.addEdit(std::move(Edit));
-  }
+  });
 }
 
 /// The comments that the conversion made of preprocessor directives.
@@ -243,6 +246,8 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
   // Text is what the last parse read: the statements that wait are those
   // with its errors.
   bool TextParsed = true;
+  // The undo edits while a candidate is parsed, and once one parses.
+  PackedEdits Packed;
   for (unsigned Parses = 0;;) {
     // Split tokens and statements as they stand are tried together. Joined
     // blanks are tried once nothing else is left: for the first statement,
@@ -252,8 +257,8 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     // blanks joined ("end subroutine s", "character*8 function f" after an
     // "en d"): it waits until it comes first. One whose joins all failed
     // next to others' tries them again alone.
-    UndoEditIndex Undos(Work.undoEdits);
-    SmallVector<std::pair<uint32_t, Attempt>, 16> Attempts;
+    std::optional<UndoEditIndex> Undos(std::in_place, Work.undoEdits);
+    std::vector<std::pair<uint32_t, Attempt>> Attempts;
     for (auto &[Begin, Statement] : Statements) {
       if (Statement.done)
         continue;
@@ -261,7 +266,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
           Text, Starts[Statement.errorLine] + Statement.errorColumn);
       auto NextAttempt = [&] {
         Attempt Next = Statement.attempt(Repairs);
-        while (Next.repair && Undos.overlaps(*Next.repair)) {
+        while (Next.repair && Undos->overlaps(*Next.repair)) {
           ++Statement.next;
           Next = Statement.attempt(Repairs);
         }
@@ -309,16 +314,17 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     llvm::sort(Rewrites, [](const TextRewrite &A, const TextRewrite &B) {
       return A.begin < B.begin;
     });
-    if (Undos.overlaps(Rewrites))
+    if (Undos->overlaps(Rewrites))
       return std::nullopt;
-    // The undo edits of a large file take megabytes: they make room for the
-    // repairs' own while no tree is held, not next to the candidate's.
-    Work.undoEdits.reserve(Work.undoEdits.size() + Rewrites.size());
+    Undos.reset();
     // The candidate is parsed from a buffer of its own, which the editor
     // keeps; the conversion follows it only once its repairs are kept.
     SmallVector<uint64_t, 4> Comments = convertedComments(Work.undoEdits);
     for (uint64_t &Comment : Comments)
       Comment = mapRangeThroughRepair(Rewrites, Comment, Comment).first;
+    // The undo edits of a large file take megabytes: they wait packed
+    // while the candidate's tree is built.
+    Packed = PackedEdits(std::move(Work.undoEdits));
     // Only the errors of a candidate decide; the one that parses is
     // analysed in full.
     std::optional<Editor> Parsed = parseAndBuildEditor(
@@ -351,14 +357,30 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
         llvm::append_range(Kept, *Next.repair);
       }
     }
-    if (Kept.size() == Rewrites.size()) {
+    // A candidate that the rules will not walk serves for its text and
+    // errors: its tree goes before the undo edits unpack, with room for the
+    // repairs' own.
+    bool KeepsAll = Kept.size() == Rewrites.size();
+    bool Reads = KeepsAll && Errors.empty();
+    if (Reads) {
+      // What the round decided goes too: a large file tries thousands of
+      // repairs at once.
+      std::vector<std::pair<uint32_t, Attempt>>().swap(Attempts);
+      std::vector<TextRewrite>().swap(Kept);
+    } else {
+      Parsed->releaseTree();
+    }
+    Work.undoEdits = Packed.unpack(Rewrites.size());
+    if (KeepsAll) {
       if (!applyStatementRepair(Text, Work, Rewrites))
         return std::nullopt;
       Starts = std::move(CandidateStarts);
       TextParsed = true;
       if (!AddStatements(Errors, Text, Starts))
         return std::nullopt;
-      if (Errors.empty()) {
+      if (Reads) {
+        // The undo edits wait packed again while the analysis grows.
+        Packed = PackedEdits(std::move(Work.undoEdits));
         completeAnalysis(*Parsed, Style, Options.ranges, Comments, {});
         Best.emplace(std::move(*Parsed));
         break;
@@ -378,19 +400,24 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     if (!AddStatements(Errors, Candidate, CandidateStarts))
       return std::nullopt;
   }
+  // The editor holds the text with every repair: the copy goes before the
+  // undo edits are added.
+  assert(Text == Best->getText() && "the parsed text lacks a repair");
+  std::string().swap(Text);
+  StringRef Repaired = Best->getText();
   // The statement keeps its text; its first line may still be indented,
   // after the label that stays in columns 1 to 5.
   for (auto &[Begin, Statement] : Statements) {
     if (!Statement.changed)
       continue;
-    ByteRange Range = findConvertedStatement(Text, Starts[Begin]);
-    size_t FirstChar = Text.find_first_not_of(" \t", Range.begin);
+    ByteRange Range = findConvertedStatement(Repaired, Starts[Begin]);
+    size_t FirstChar = Repaired.find_first_not_of(" \t", Range.begin);
     if (FirstChar < Range.begin + 6)
-      FirstChar = Text.find_first_not_of(" \t", Range.begin + 6);
+      FirstChar = Repaired.find_first_not_of(" \t", Range.begin + 6);
     Range.begin = std::min<uint64_t>(FirstChar, Range.end);
     Work.protectedRanges.push_back(Range);
   }
-  addConversionEdits(*Best, Work, Style);
+  addConversionEdits(*Best, Packed, Work.protectedRanges, Style);
   return Best;
 }
 
@@ -423,15 +450,21 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
   SmallVector<uint64_t, 4> ConvertedComments =
       convertedComments(Converted.undoEdits);
 
+  // The undo edits wait packed while the text is parsed.
+  PackedEdits UndoEdits(std::move(Converted.undoEdits));
+
   auto CannotFormat = [&] {
     LockedMessageStream(Streams).error()
         << "Cannot format fixed-form file '" << Path << "'\n";
     return std::nullopt;
   };
-  std::optional<Editor> Result =
-      parseAndBuildEditor({std::move(Converted.buffer), {}}, Style, Streams,
-                          Options.ranges, ConvertedComments,
-                          Converted.seedErrors);
+  // A parse with syntax errors serves for its errors alone, unless the
+  // rules are to run regardless.
+  std::optional<Editor> Result = parseAndBuildEditor(
+      {std::move(Converted.buffer), {}}, Style, Streams, Options.ranges,
+      ConvertedComments, Converted.seedErrors,
+      Options.onError == OnErrorMode::Force ? AnalysisDepth::Full
+                                            : AnalysisDepth::FullWithoutErrors);
   if (!Result)
     return CannotFormat();
 
@@ -441,15 +474,17 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     // analysis go before a repaired text is parsed.
     SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
                                       Analysis.syntaxErrors.end());
-    // Where the errors stand in the source, should they be reported.
-    std::vector<LineMapping> Mappings;
-    if (!Conversion.fixedForm) {
-      Mappings = std::move(Converted.lineMappings);
-    } else {
-      Mappings = Converted.lineMappings;
+    // Where the errors stand in the source, should they be reported. The
+    // repairs move the converted text, but these mappings serve for the
+    // errors of the text as converted; the repairs' editor needs none.
+    std::vector<LineMapping> Mappings = std::move(Converted.lineMappings);
+    Converted.lineMappings.clear();
+    if (Conversion.fixedForm) {
+      Result->releaseTree();
       std::string Text = Result->getText().str();
       std::string Name = Result->getBufferName().str();
       Result.reset();
+      Converted.undoEdits = UndoEdits.unpack();
       if (std::optional<Editor> Repaired = parseRepairedStatements(
               std::move(Text), Name, Errors, std::move(Converted), Style,
               Streams, Options))
@@ -475,7 +510,7 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
                   nullptr, std::move(Refused), Style, Streams);
   }
 
-  addConversionEdits(*Result, Converted, Style);
+  addConversionEdits(*Result, UndoEdits, Converted.protectedRanges, Style);
   return Result;
 }
 
@@ -520,10 +555,11 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
   // given a name or keyword that the visible branch alone suggests.
   StyleConfig Kept = Style;
   Kept.EndStatementFormat = EndFormatStyle::Preserve;
-  std::optional<Editor> Result =
-      parseAndBuildEditor({std::move(Converted.buffer), {}}, Kept, Streams,
-                          Options.ranges, ConvertedComments,
-                          Converted.seedErrors);
+  PackedEdits UndoEdits(std::move(Converted.undoEdits));
+  std::optional<Editor> Result = parseAndBuildEditor(
+      {std::move(Converted.buffer), {}}, Kept, Streams, Options.ranges,
+      ConvertedComments, Converted.seedErrors,
+      AnalysisDepth::FullWithoutErrors);
   if (!Result)
     return std::nullopt;
   // The statements of the branch parsed may need repairs too.
@@ -532,14 +568,16 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
       return std::nullopt;
     const auto &Found = Result->getAnalysis().syntaxErrors;
     SmallVector<SyntaxError, 4> Errors(Found.begin(), Found.end());
+    Result->releaseTree();
     std::string Text = Result->getText().str();
     std::string Name = Result->getBufferName().str();
     Result.reset();
+    Converted.undoEdits = UndoEdits.unpack();
     return parseRepairedStatements(std::move(Text), Name, Errors,
                                    std::move(Converted), Kept, Streams,
                                    Options);
   }
-  addConversionEdits(*Result, Converted, Kept);
+  addConversionEdits(*Result, UndoEdits, Converted.protectedRanges, Kept);
   return Result;
 }
 
@@ -561,7 +599,10 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
                                   ConversionOptions::fromStyle(Style), Streams,
                                   Options)
           : parseAndBuildEditor({nullptr, Source}, Style, Streams,
-                                Options.ranges, {}, {});
+                                Options.ranges, {}, {},
+                                Options.onError == OnErrorMode::Force
+                                    ? AnalysisDepth::Full
+                                    : AnalysisDepth::FullWithoutErrors);
   if (!TheEditor) {
     if (!needsConversion(Style))
       LockedMessageStream(Streams).error()

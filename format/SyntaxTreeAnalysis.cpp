@@ -114,11 +114,14 @@ uint64_t SyntaxTreeAnalysis::getDepthAt(uint64_t Offset) const {
 
 std::optional<WhitespaceKind>
 SyntaxTreeAnalysis::getWhitespaceKind(uint64_t Offset) const {
+  // Words sort by their offset: those of smaller offsets are smaller than
+  // any word of the offset asked for.
+  uint64_t Least = packWhitespaceKind(Offset, WhitespaceKind(0));
   auto It = llvm::partition_point(
-      whitespaceKinds, [&](const auto &Entry) { return Entry.first < Offset; });
-  if (It == whitespaceKinds.end() || It->first != Offset)
+      whitespaceKinds, [&](uint64_t Entry) { return Entry < Least; });
+  if (It == whitespaceKinds.end() || getWhitespaceOffset(*It) != Offset)
     return std::nullopt;
-  return It->second;
+  return unpackWhitespaceKind(*It);
 }
 
 namespace {
@@ -569,8 +572,8 @@ private:
     if (!Prev || startLine(Node) > startLine(*Prev) ||
         (Fixed && (getNodeType(*Prev) == "&" ||
                    getNodeType(*Prev) == "statement_label"))) {
-      Result.whitespaceKinds.push_back(
-          {ts_node_start_byte(Node), WhitespaceKind::Leading});
+      Result.whitespaceKinds.push_back(packWhitespaceKind(
+          ts_node_start_byte(Node), WhitespaceKind::Leading));
       return;
     }
     PendingWhitespace = Node;
@@ -586,7 +589,8 @@ private:
       Kind = Fixed && getNodeType(*Next) == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
-    Result.whitespaceKinds.push_back({ts_node_start_byte(Node), Kind});
+    Result.whitespaceKinds.push_back(
+        packWhitespaceKind(ts_node_start_byte(Node), Kind));
   }
 
   void recordMacroDefinition(TSNode Node) {
@@ -963,7 +967,9 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // A record per node adds a fourth to the memory of the tree, which holds
   // about 50 bytes per byte of text: the rules walk a large file's tree
   // again instead.
-  Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly;
+  Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly ||
+                    (Depth == AnalysisDepth::FullWithoutErrors &&
+                     ts_node_has_error(ts_tree_root_node(Tree)));
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
   walkOpenTree(
       ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
@@ -972,12 +978,15 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
   auto &Kinds = Result.whitespaceKinds;
-  auto ByOffset = [](const auto &L, const auto &R) { return L.first < R.first; };
+  auto ByOffset = [](uint64_t L, uint64_t R) {
+    return getWhitespaceOffset(L) < getWhitespaceOffset(R);
+  };
   if (!std::is_sorted(Kinds.begin(), Kinds.end(), ByOffset))
     std::stable_sort(Kinds.begin(), Kinds.end(), ByOffset);
   size_t Kept = 0;
   for (size_t I = 0; I < Kinds.size(); ++I) {
-    if (Kept > 0 && Kinds[Kept - 1].first == Kinds[I].first)
+    if (Kept > 0 &&
+        getWhitespaceOffset(Kinds[Kept - 1]) == getWhitespaceOffset(Kinds[I]))
       Kinds[Kept - 1] = Kinds[I];
     else
       Kinds[Kept++] = Kinds[I];

@@ -123,8 +123,9 @@ struct SyntaxTreeAnalysis {
   /// The indentation structure, ascending by offset.
   std::vector<DepthChange> depthChanges;
   /// The kind of each "whitespace" token by its start offset, ascending
-  /// once the analysis is done.
-  std::vector<std::pair<uint64_t, WhitespaceKind>> whitespaceKinds;
+  /// once the analysis is done: a large file has one for nearly every
+  /// other token, each kept in one word (`packWhitespaceKind`).
+  std::vector<uint64_t> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
   /// `preprocessorRanges` and `lineStartRanges`, indexed once the analysis
@@ -161,6 +162,16 @@ struct SyntaxTreeAnalysis {
   void indexExcludedRanges() { excludedIndex.assign(excludedRanges); }
 };
 
+/// A whitespace token's start offset and kind in one word: the offset
+/// above the kind's two bits, so that words sort by offset.
+inline uint64_t packWhitespaceKind(uint64_t Offset, WhitespaceKind Kind) {
+  return Offset << 2 | uint64_t(Kind);
+}
+inline uint64_t getWhitespaceOffset(uint64_t Packed) { return Packed >> 2; }
+inline WhitespaceKind unpackWhitespaceKind(uint64_t Packed) {
+  return WhitespaceKind(Packed & 3);
+}
+
 /// The offsets at which the lines of \p Text start. A line ends at "\n",
 /// "\r\n", "\n\r" or a lone "\r", as the written text counts lines.
 std::vector<uint64_t> findLineStarts(llvm::StringRef Text);
@@ -171,7 +182,10 @@ enum class AnalysisDepth {
   Full,
   /// The syntax errors alone, in the order a full analysis finds them: a
   /// parse that is only asked whether the text reads.
-  SyntaxErrorsOnly
+  SyntaxErrorsOnly,
+  /// Full for a tree without error or missing nodes, the syntax errors
+  /// alone for one with some: a parse whose errors stop the rules.
+  FullWithoutErrors
 };
 
 SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,

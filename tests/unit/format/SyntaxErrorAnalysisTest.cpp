@@ -54,9 +54,40 @@ TEST_F(SyntaxErrorAnalysis, FindsTheErrorsOfTheFullAnalysis) {
     std::optional<Editor> Full = parse(Text, AnalysisDepth::Full);
     std::optional<Editor> Errors =
         parse(Text, AnalysisDepth::SyntaxErrorsOnly);
-    ASSERT_TRUE(Full && Errors) << Text;
+    std::optional<Editor> Either =
+        parse(Text, AnalysisDepth::FullWithoutErrors);
+    ASSERT_TRUE(Full && Errors && Either) << Text;
     EXPECT_FALSE(Full->getAnalysis().syntaxErrors.empty()) << Text;
     EXPECT_EQ(errorsOf(*Errors), errorsOf(*Full)) << Text;
+    EXPECT_EQ(errorsOf(*Either), errorsOf(*Full)) << Text;
+  }
+}
+
+TEST_F(SyntaxErrorAnalysis, FullWithoutErrorsAnalysesOnlyAnErrorFreeTree) {
+  // A tree with an error node gets the errors alone; one without, the full
+  // analysis, also when a literal holds a lone carriage return, an error
+  // that the tree does not show.
+  const char *WithErrorNode = "program p\n  x = = 1\nend program\n";
+  std::optional<Editor> Partial =
+      parse(WithErrorNode, AnalysisDepth::FullWithoutErrors);
+  ASSERT_TRUE(Partial);
+  EXPECT_TRUE(Partial->getAnalysis().whitespaceKinds.empty());
+  EXPECT_TRUE(Partial->getAnalysis().depthChanges.empty());
+
+  for (const char *Text : {"program p\n  x = 1\nend program\n",
+                           "program p\n  print *, 'a\rb'\nend program\n"}) {
+    std::optional<Editor> Full = parse(Text, AnalysisDepth::Full);
+    std::optional<Editor> Either =
+        parse(Text, AnalysisDepth::FullWithoutErrors);
+    ASSERT_TRUE(Full && Either) << Text;
+    EXPECT_EQ(errorsOf(*Either), errorsOf(*Full)) << Text;
+    EXPECT_FALSE(Either->getAnalysis().whitespaceKinds.empty()) << Text;
+    EXPECT_EQ(Either->getAnalysis().whitespaceKinds,
+              Full->getAnalysis().whitespaceKinds)
+        << Text;
+    EXPECT_EQ(Either->getAnalysis().depthChanges.size(),
+              Full->getAnalysis().depthChanges.size())
+        << Text;
   }
 }
 
