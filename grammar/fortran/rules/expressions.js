@@ -43,6 +43,17 @@ function extent($, upper) {
   );
 }
 
+// A parenthesised list of arguments or subscripts; the argument-list
+// reading of a parenthesised list wins by its dynamic precedence.
+function argumentList($) {
+  return prec.dynamic(1, seq(
+    '(',
+    optional(commaSep1(choice(
+      $._expression, $._argument_item, $.alternate_return_specifier))),
+    ')',
+  ));
+}
+
 // A part of a complex literal.
 function complexPart($) {
   return choice($.number_literal, $.unary_expression, $._plain_identifier);
@@ -126,7 +137,8 @@ module.exports = {
     // statement that is a reference alone (a macro call) names: a name, and
     // the subscripts, substrings, components and cosubscripts after it. The
     // nodes are those of the same text read as an expression; an operator or
-    // a literal there is a syntax error.
+    // a literal there is a syntax error. Inlined: the parser reduces no
+    // level of its own for it.
     _designator: $ => choice(
       $._plain_identifier,
       alias($._designator_call, $.call_expression),
@@ -160,13 +172,9 @@ module.exports = {
       ')',
     ),
 
-    // Every argument list in a reading adds 1 to its dynamic precedence.
-    _argument_list: $ => prec.dynamic(1, seq(
-      '(',
-      optional(commaSep1(choice(
-        $._expression, $._argument_item, $.alternate_return_specifier))),
-      ')',
-    )),
+    // Every argument list in a reading adds 1 to its dynamic precedence
+    // (see argumentList); this hidden form is the list of a kind.
+    _argument_list: $ => argumentList($),
 
     _argument_item: $ => choice(
       $.assumed_rank,
@@ -177,7 +185,9 @@ module.exports = {
       $.assumed_size,
     ),
 
-    argument_list: $ => $._argument_list,
+    // The same list without the hidden level, so that the parser reduces
+    // an argument list once.
+    argument_list: $ => argumentList($),
 
     keyword_argument: $ => seq(
       field('name', $._plain_identifier),
@@ -187,7 +197,9 @@ module.exports = {
 
     _extent_specifier: $ => extent($, choice($._expression, $.assumed_size)),
 
-    extent_specifier: $ => $._extent_specifier,
+    // The extent itself rather than the hidden rule, so that the parser
+    // reduces an extent once.
+    extent_specifier: $ => extent($, choice($._expression, $.assumed_size)),
 
     multiple_subscript: $ => seq('@', $._expression),
 
@@ -330,5 +342,5 @@ module.exports = {
     _plain_identifier: $ => choice($.identifier, $.macro_identifier),
   },
 
-  inline: $ => [$._plain_identifier, $._expression],
+  inline: $ => [$._plain_identifier, $._expression, $._designator],
 };

@@ -300,6 +300,7 @@ module.exports = {
 
     function_result: $ => seq(kw('result'), '(', $._plain_identifier, ')'),
 
+    // Inlined: the renamed name is the parent's own child.
     _name: $ => alias($._identifier, $.name),
 
     _parameters: $ => seq('(', ')'),
@@ -332,6 +333,8 @@ module.exports = {
 
     end_of_statement: $ => choice(';', $._external_end_of_statement),
   },
+
+  inline: $ => [$._name],
 
   conflicts: $ => [
     // After "module", a type keyword may be the module's name or the type of

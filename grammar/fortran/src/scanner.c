@@ -43,41 +43,45 @@ typedef struct {
   uint32_t capacity;
 } MacroIdentifierList;
 
+enum { SERIALIZED_STATE_SIZE = 24 };
+
 typedef struct {
   bool in_continuation;
   MacroIdentifierList macro_identifiers;
+  // The serialized record with a zero flag byte. The list does not change
+  // after creation, so the record is written once; serialize, which the
+  // runtime calls after every external token, copies it.
+  char record[SERIALIZED_STATE_SIZE];
 } FortranScannerState;
-
-enum { SERIALIZED_STATE_SIZE = 24 };
 
 // --- Character classes -----------------------------------------------------
 // The classes of the C library's wide-character tests in the "C" locale, which
 // are all ASCII. They are spelled out so that a locale set by the embedding
 // program cannot widen them.
 
-static bool is_blank(int32_t c) { return c == ' ' || c == '\t'; }
+static inline bool is_blank(int32_t c) { return c == ' ' || c == '\t'; }
 
-static bool is_space(int32_t c) {
+static inline bool is_space(int32_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-static bool is_digit(int32_t c) { return c >= '0' && c <= '9'; }
+static inline bool is_digit(int32_t c) { return c >= '0' && c <= '9'; }
 
-static bool is_xdigit(int32_t c) {
+static inline bool is_xdigit(int32_t c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-static bool is_alpha(int32_t c) {
+static inline bool is_alpha(int32_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-static bool is_alnum(int32_t c) { return is_alpha(c) || is_digit(c); }
+static inline bool is_alnum(int32_t c) { return is_alpha(c) || is_digit(c); }
 
-static bool is_word_char(int32_t c) { return is_alnum(c) || c == '_'; }
+static inline bool is_word_char(int32_t c) { return is_alnum(c) || c == '_'; }
 
-static bool is_quote(int32_t c) { return c == '"' || c == '\''; }
+static inline bool is_quote(int32_t c) { return c == '"' || c == '\''; }
 
-static bool is_exponent_letter(int32_t c) {
+static inline bool is_exponent_letter(int32_t c) {
   switch (c) {
   case 'd': case 'e': case 'q': case 'D': case 'E': case 'Q':
     return true;
@@ -86,7 +90,7 @@ static bool is_exponent_letter(int32_t c) {
   }
 }
 
-static bool is_boz_letter(int32_t c) {
+static inline bool is_boz_letter(int32_t c) {
   switch (c) {
   case 'b': case 'o': case 'z': case 'B': case 'O': case 'Z':
     return true;
@@ -97,15 +101,15 @@ static bool is_boz_letter(int32_t c) {
 
 // The letter of a BOZ literal before or after its digits: X is the common
 // extension's spelling of Z.
-static bool is_boz_radix_letter(int32_t c) {
+static inline bool is_boz_radix_letter(int32_t c) {
   return is_boz_letter(c) || c == 'x' || c == 'X';
 }
 
 // --- Lexer helpers ---------------------------------------------------------
 
-static void consume(TSLexer *lexer) { lexer->advance(lexer, false); }
+static inline void consume(TSLexer *lexer) { lexer->advance(lexer, false); }
 
-static void skip(TSLexer *lexer) { lexer->advance(lexer, true); }
+static inline void skip(TSLexer *lexer) { lexer->advance(lexer, true); }
 
 static bool accept(TSLexer *lexer, TSSymbol symbol) {
   lexer->result_symbol = symbol;
@@ -124,9 +128,15 @@ static void consume_digits(TSLexer *lexer) {
   while (is_digit(lexer->lookahead)) consume(lexer);
 }
 
-// The end of the text, or a NUL character inside it.
+// The end of the text, or a NUL character inside it. The lookahead is 0 at
+// the end of the text, so the end is only asked for there.
 static bool at_end_or_nul(const TSLexer *lexer) {
-  return lexer->eof(lexer) || lexer->lookahead == 0;
+  return lexer->lookahead == 0;
+}
+
+// The end of the text itself (not a NUL character inside it).
+static bool at_end(const TSLexer *lexer) {
+  return lexer->lookahead == 0 && lexer->eof(lexer);
 }
 
 // At "&": consumes it, all white space after it and the "&" that must open the
@@ -223,7 +233,7 @@ typedef enum { STEP_TOKEN, STEP_NO_TOKEN, STEP_NEXT } StepResult;
 
 static StepResult scan_end_of_statement(FortranScannerState *state,
                                         TSLexer *lexer) {
-  if (lexer->eof(lexer)) {
+  if (at_end(lexer)) {
     lexer->result_symbol = END_OF_STATEMENT;
     return STEP_TOKEN;
   }
@@ -246,7 +256,13 @@ static StepResult scan_end_of_statement(FortranScannerState *state,
   return STEP_TOKEN;
 }
 
-static bool is_line_end(int32_t c) { return c == '\n' || c == '\r'; }
+static inline bool is_line_end(int32_t c) { return c == '\n' || c == '\r'; }
+
+// The characters at which the end-of-statement step may find a token: a line
+// end, a comment, and 0 (the end of the text, or a NUL character).
+static inline bool may_end_statement(int32_t c) {
+  return c == '\n' || c == '\r' || c == '!' || c == 0;
+}
 
 // Skips white space up to the next token. A run of blanks on the way is
 // returned as whitespace where that token is valid. A form feed or vertical
@@ -276,7 +292,7 @@ static StepResult scan_string_literal(TSLexer *lexer, bool boz_valid) {
   bool hex_digits_only = true;
   bool empty = true;
   for (;;) {
-    if (lexer->eof(lexer) || lexer->lookahead == '\n') return STEP_NO_TOKEN;
+    if (at_end(lexer) || lexer->lookahead == '\n') return STEP_NO_TOKEN;
     if (lexer->lookahead == '&') {
       hex_digits_only = false;
       consume(lexer);
@@ -570,11 +586,14 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
   if (is_blank(lexer->lookahead)) return false;
 
   StepResult step;
-  if (valid[END_OF_STATEMENT] &&
+  if (valid[END_OF_STATEMENT] && may_end_statement(lexer->lookahead) &&
       (step = scan_end_of_statement(state, lexer)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
-  if ((step = scan_other_space(state, lexer, valid)) != STEP_NEXT)
+  // At any character but white space the space step skips nothing and would
+  // only ask the end-of-statement step again, which found nothing here.
+  if (is_space(lexer->lookahead) &&
+      (step = scan_other_space(state, lexer, valid)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
   // The first character of a continued line: a leading "&" there is taken,
@@ -589,7 +608,8 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
   if (valid[STRING_LITERAL] && is_quote(lexer->lookahead))
     return scan_string_literal(lexer, valid[BOZ_LITERAL]) == STEP_TOKEN;
 
-  if (valid[HOLLERITH_CONSTANT] &&
+  // A Hollerith constant begins with its count.
+  if (valid[HOLLERITH_CONSTANT] && is_digit(lexer->lookahead) &&
       (step = scan_hollerith_constant(lexer)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
@@ -618,11 +638,31 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
       (lexer->lookahead == 'i' || lexer->lookahead == 'I'))
     return scan_if_keyword(state, lexer, valid) == STEP_TOKEN;
 
+  // Most words are names for the generated lexer: the word step only runs
+  // where a kind prefix or a macro identifier may stand.
+  if (!valid[STRING_LITERAL_KIND] &&
+      !(valid[MACRO_IDENTIFIER] && state->macro_identifiers.size > 0))
+    return false;
   const char prefix[2] = {(char)prefix_letter, 0};
   return scan_word(state, lexer, valid, prefix) == STEP_TOKEN;
 }
 
 // --- Entry points ----------------------------------------------------------
+
+static void write_le(char *buffer, uint64_t value, unsigned bytes) {
+  for (unsigned i = 0; i < bytes; ++i) buffer[i] = (char)(value >> (8 * i));
+}
+
+// The state's 24-byte record, little-endian: the continuation flag, seven
+// zero bytes, then the address, count and capacity of the identifier list.
+static void write_record(const FortranScannerState *state, char *buffer) {
+  const MacroIdentifierList *list = &state->macro_identifiers;
+  memset(buffer, 0, SERIALIZED_STATE_SIZE);
+  buffer[0] = state->in_continuation ? 1 : 0;
+  write_le(buffer + 8, (uint64_t)(uintptr_t)list->contents, 8);
+  write_le(buffer + 16, list->size, 4);
+  write_le(buffer + 20, list->capacity, 4);
+}
 
 // The list for scanners created on this thread; null means "not given", and
 // the environment variable is read instead. Each thread has its own, so
@@ -645,6 +685,7 @@ void *tree_sitter_fortran_external_scanner_create(void) {
   const char *value = thread_macro_identifiers ? thread_macro_identifiers
                                                : getenv("TALVO_TS_MACRO_IDS");
   if (value) macro_list_parse(&state->macro_identifiers, value);
+  write_record(state, state->record);
   return state;
 }
 
@@ -661,21 +702,11 @@ bool tree_sitter_fortran_external_scanner_scan(void *payload, TSLexer *lexer,
   return scan(payload, lexer, valid_symbols);
 }
 
-static void write_le(char *buffer, uint64_t value, unsigned bytes) {
-  for (unsigned i = 0; i < bytes; ++i) buffer[i] = (char)(value >> (8 * i));
-}
-
-// The state's 24-byte record, little-endian: the continuation flag, seven
-// zero bytes, then the address, count and capacity of the identifier list.
 unsigned tree_sitter_fortran_external_scanner_serialize(void *payload,
                                                         char *buffer) {
   const FortranScannerState *state = payload;
-  const MacroIdentifierList *list = &state->macro_identifiers;
-  memset(buffer, 0, SERIALIZED_STATE_SIZE);
+  memcpy(buffer, state->record, SERIALIZED_STATE_SIZE);
   buffer[0] = state->in_continuation ? 1 : 0;
-  write_le(buffer + 8, (uint64_t)(uintptr_t)list->contents, 8);
-  write_le(buffer + 16, list->size, 4);
-  write_le(buffer + 20, list->capacity, 4);
   return SERIALIZED_STATE_SIZE;
 }
 

@@ -19,7 +19,7 @@ namespace talvo::grammar::inventory {
 /// derived_type_member_expression, a coarray_expression) and an associate
 /// name with its selector (a pointer_association_statement). Each keyword
 /// that may also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 790;
+inline constexpr unsigned SymbolCount = 788;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.

@@ -36,6 +36,11 @@ const std::vector<TokenCase> &tokenCases() {
       {"EndBeforeComment", "! note", End, token(Eos, 0, 0)},
       {"EndAtEndOfInput", "", End, token(Eos, 0, 0)},
       {"EndAtEndOfInputWhileContinued", "", End, token(Eos, 0, 0), true},
+      // A NUL character inside the text reads as 0 like the end of the text,
+      // but ends no statement.
+      {"NulIsNotTheEndOfInput", std::string("\0x", 2), End, NoToken},
+      {"NulIsNotTheEndOfInputWhereOperand", std::string("\0x", 2),
+       OperandOrEnd, NoToken},
       {"NoEndWhileContinued", "\n  x", End, NoToken, true, true},
       {"LineBreakSkippedWhereNoEnd", "\n  b", Operand, NoToken},
       // A form feed or vertical tab is skipped alone: the line end after it
