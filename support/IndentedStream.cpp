@@ -31,6 +31,12 @@ void raw_indented_ostream::writeLinePiece(StringRef Piece) {
 void raw_indented_ostream::write_impl(const char *Ptr, size_t Size) {
   if (Size == 0)
     return;
+  if (Width * level == 0) {
+    // Nothing to put in front of the lines: the text goes as it is.
+    Target.write(Ptr, Size);
+    AtLineStart = Ptr[Size - 1] == '\n';
+    return;
+  }
   StringRef Text(Ptr, Size);
   bool EndsWithNewline = Text.back() == '\n';
   if (EndsWithNewline)

@@ -119,6 +119,18 @@ std::string normalizePath(const std::string &Path, const std::string &Base) {
   // are normal already; they are what the slow way below would give.
   if (isNormalAbsolutePath(Path))
     return Path;
+  // So are most inputs joined to their normal directory: a plain relative
+  // path needs no component removed.
+  if (!Path.empty() && Path.front() != '/' && isNormalAbsolutePath(Base)) {
+    std::string Joined;
+    Joined.reserve(Base.size() + 1 + Path.size());
+    Joined += Base;
+    if (Joined.back() != '/')
+      Joined += '/';
+    Joined += Path;
+    if (isNormalAbsolutePath(Joined))
+      return Joined;
+  }
   std::filesystem::path P(Path);
   if (P.is_relative())
     P = std::filesystem::path(Base) / P;

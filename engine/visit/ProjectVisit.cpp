@@ -132,7 +132,8 @@ std::string directoryOf(const ZQOpaqueModuleConfig &C) {
 class Visit {
 public:
   Visit(ZQOpaqueProject &P, const VisitRequest &R)
-      : Project(P), Request(R), D(R), Cache(R.Full ? &P.Database : nullptr) {}
+      : Project(P), Request(R), D(R), Cache(R.Full ? &P.Database : nullptr),
+        DebugChecks(debugging("checks")) {}
 
   bool run() {
     if (!Request.Full) {
@@ -657,7 +658,7 @@ private:
             C.Id, Where.FilePath ? std::string_view(*Where.FilePath) : std::string_view(),
             Where.Line))
       return;
-    if (debugging("checks"))
+    if (DebugChecks)
       debugLine("checks", describeCheck(C));
     D.single(ZQEvent_Check, &C);
   }
@@ -734,6 +735,7 @@ private:
   // The files that unit's checks and generated code read.
   std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();
   std::vector<size_t> FirstTask; // by selected configuration
+  bool DebugChecks = false; // each check delivered is described
 };
 
 } // namespace

@@ -24,6 +24,15 @@ TEST(NormalPath, OtherPathsAreNormalized) {
     EXPECT_EQ(zq::normalizePath(C.Path, "/base"), C.Normal) << C.Path;
   }
   EXPECT_FALSE(zq::isNormalAbsolutePath(""));
+  // Relative paths against bases normal or not, and the root.
+  struct Join {
+    const char *Path, *Base, *Normal;
+  } Joins[] = {{"a/b.c", "/x", "/x/a/b.c"}, {"b.c", "/", "/b.c"},
+               {"b.c", "/x/", "/x/b.c"},    {"b.c", "/x/./y", "/x/y/b.c"},
+               {"", "/x", "/x"},            {"a/../b.c", "/x", "/x/b.c"}};
+  for (const Join &J : Joins)
+    EXPECT_EQ(zq::normalizePath(J.Path, J.Base), J.Normal)
+        << J.Path << " in " << J.Base;
 }
 
 } // namespace

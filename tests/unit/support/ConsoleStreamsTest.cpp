@@ -26,6 +26,12 @@ TEST(IndentedStream, LevelChangesTakeEffectAtTheNextLine) {
   OS.level = 1;
   OS << "y\nz";
   EXPECT_EQ(Text, "xy\n    z");
+  // A line ended at level 0 starts the next one at the new level.
+  OS.level = 0;
+  OS << "\n\nw\n";
+  OS.level = 2;
+  OS << "v\n";
+  EXPECT_EQ(Text, "xy\n    z\n\nw\n        v\n");
 }
 
 // Text written byte by byte through the chunked stream reaches an indented
