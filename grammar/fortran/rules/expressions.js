@@ -22,6 +22,8 @@ const PREC = {
   POSTFIX: 12,
   // "null" followed by "(" always begins a null literal, never a call.
   NULL_LITERAL: 13,
+  // A call statement's own argument list ends its called designator.
+  CALL_ARGUMENTS: 20,
 };
 
 function binary(level, left, operator, right, assoc = prec.left) {
@@ -163,10 +165,36 @@ module.exports = {
     // Every argument list in a reading adds 1 to its dynamic precedence.
     _argument_list: $ => prec.dynamic(1, seq(
       '(',
-      optional(commaSep1(choice(
-        $._expression, $._argument_item, $.alternate_return_specifier))),
+      optional(choice($._argument, $._arguments)),
       ')',
     )),
+
+    // The argument list of a call statement, shown as argument_list: only
+    // there may an argument be an alternate return ("call s(x, *10)").
+    // Where the list may also end the called designator, it is the call's.
+    _call_argument_list: $ => prec(PREC.CALL_ARGUMENTS, prec.dynamic(1, seq(
+      '(',
+      optional(choice($._argument, $._arguments, $._arguments_with_return)),
+      ')',
+    ))),
+
+    // Two or more arguments, built from the left, so that both lists share
+    // the arguments before an alternate return and only that return decides
+    // which list it is. A single argument takes no node of its own.
+    _arguments: $ => seq(
+      choice($._argument, $._arguments),
+      ',',
+      $._argument,
+    ),
+
+    _arguments_with_return: $ => choice(
+      $.alternate_return_specifier,
+      seq(choice($._argument, $._arguments, $._arguments_with_return), ',',
+          $.alternate_return_specifier),
+      seq($._arguments_with_return, ',', $._argument),
+    ),
+
+    _argument: $ => choice($._expression, $._argument_item),
 
     _argument_item: $ => choice(
       $.assumed_rank,
@@ -330,5 +358,5 @@ module.exports = {
     _plain_identifier: $ => choice($.identifier, $.macro_identifier),
   },
 
-  inline: $ => [$._plain_identifier, $._expression],
+  inline: $ => [$._plain_identifier, $._expression, $._argument],
 };
