@@ -223,6 +223,7 @@ module.exports = grammar({
     $.hollerith_constant,
     $.macro_identifier,
     $._if_keyword,
+    $._keyword_name,
   ],
 
   extras: $ => [

@@ -131,6 +131,9 @@ module.exports = {
     // a literal there is a syntax error.
     _designator: $ => choice(
       $._plain_identifier,
+      // A statement keyword that the scanner found to name the variable
+      // assigned to ("read(1) = 2").
+      alias($._keyword_name, $.identifier),
       alias($._designator_call, $.call_expression),
       alias($._designator_member, $.derived_type_member_expression),
       alias($._designator_coarray, $.coarray_expression),
@@ -344,7 +347,11 @@ module.exports = {
     // name pattern, which they beat on equal text.
     identifier: $ => choice(
       ...KEYWORD_NAMES.map(keywordPattern),
-      /[A-Za-z_$][A-Za-z0-9_$]*/,
+      // A name may be split over a continuation: "&" right after its first
+      // part at the end of the line, and "&" right before the rest at the
+      // start of the next ("abc&" then "&def" is the name abcdef). A
+      // comment there would become part of the name's text.
+      /[A-Za-z_$][A-Za-z0-9_$]*(&[ \t]*(\r\n?|\n)[ \t]*&[A-Za-z0-9_$]+)*/,
     ),
 
     // A name where it is renamed (alias) and in the preprocessor's own

@@ -121,6 +121,11 @@ TEST_P(StatementErrorTest, RejectedNextToAccepted) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StatementErrorTest,
     testing::Values(
+        // A statement keyword before "(" begins its statement unless an
+        // assignment follows: then it names the variable assigned to.
+        RejectedInput{"read(1) == 2\n", "read(1) = 2\n"},
+        RejectedInput{"where(m) == 2\n", "where(m) = 2\n"},
+        RejectedInput{"lock(1) (2) == 3\n", "lock(1) (2) = 3\n"},
         // The alternate returns of a call statement: not in a function
         // reference inside its arguments.
         RejectedInput{"call s(f(*10))\n", "call s(f(1), *10)\n"},
