@@ -67,6 +67,11 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
        "      INTEGER (KIND=8) RECURSIVE FUNCTION F(X)\n", "F(", nullptr},
       {"a name after a type's length is joined", "      REAL*8 FOUT IERR\n",
        "IERR", "      REAL*8 FOUTIERR\n"},
+      {"an assignment's name that begins like a go to is joined",
+       "      GO TO(1) = 3\n", "(1)", "      GOTO(1) = 3\n"},
+      {"an assignment's name that begins like a call is joined",
+       "      CALL X = 1\n", "X =", "      CALLX = 1\n"},
+      {"nor a do loop's control", "      DO 10, I = 1, N\n", "I =", nullptr},
       {"Hollerith constant", "      CALL F(4HA BC, X Y)\n", "Y)", nullptr},
       {"FORMAT descriptors", "  10  FORMAT(I 3)\n", "3)", nullptr},
   };
