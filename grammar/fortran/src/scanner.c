@@ -608,9 +608,11 @@ static bool if_names_a_variable(TSLexer *lexer) {
 }
 
 // The words that the first word of a statement is compared with: "if", and
-// the statement keywords that, followed by "(", begin their statement
-// unless the scanner finds that they name a variable assigned to. Sorted,
-// so that the words that begin with the letters read so far are a range.
+// the keywords that, followed by "(", begin a statement (or a declaration)
+// unless the scanner finds that they name a variable assigned to. The type
+// names are left out: declarations that begin with them are common, and the
+// grammar reads "integer(1) = 2" without help. Sorted, so that the words
+// that begin with the letters read so far are a range.
 typedef struct {
   const char *text;
   uint8_t length;
@@ -618,19 +620,20 @@ typedef struct {
 
 #define STATEMENT_WORD(text) {text, sizeof text - 1}
 static const StatementWord STATEMENT_WORDS[] = {
-    STATEMENT_WORD("allocate"),  STATEMENT_WORD("associate"),
-    STATEMENT_WORD("backspace"), STATEMENT_WORD("call"),
-    STATEMENT_WORD("close"),     STATEMENT_WORD("deallocate"),
-    STATEMENT_WORD("dimension"), STATEMENT_WORD("endfile"),
-    STATEMENT_WORD("equivalence"), STATEMENT_WORD("flush"),
-    STATEMENT_WORD("forall"),    STATEMENT_WORD("goto"),
-    STATEMENT_WORD("if"),        STATEMENT_WORD("inquire"),
-    STATEMENT_WORD("lock"),      STATEMENT_WORD("nullify"),
-    STATEMENT_WORD("open"),      STATEMENT_WORD("parameter"),
-    STATEMENT_WORD("print"),     STATEMENT_WORD("read"),
-    STATEMENT_WORD("return"),    STATEMENT_WORD("rewind"),
-    STATEMENT_WORD("unlock"),    STATEMENT_WORD("wait"),
-    STATEMENT_WORD("where"),     STATEMENT_WORD("write"),
+    STATEMENT_WORD("abstract"), STATEMENT_WORD("allocate"),
+    STATEMENT_WORD("associate"), STATEMENT_WORD("backspace"),
+    STATEMENT_WORD("bind"), STATEMENT_WORD("call"), STATEMENT_WORD("close"),
+    STATEMENT_WORD("codimension"), STATEMENT_WORD("contains"),
+    STATEMENT_WORD("deallocate"), STATEMENT_WORD("dimension"),
+    STATEMENT_WORD("endfile"), STATEMENT_WORD("equivalence"),
+    STATEMENT_WORD("flush"), STATEMENT_WORD("forall"), STATEMENT_WORD("goto"),
+    STATEMENT_WORD("if"), STATEMENT_WORD("inquire"), STATEMENT_WORD("intent"),
+    STATEMENT_WORD("lock"), STATEMENT_WORD("nullify"), STATEMENT_WORD("open"),
+    STATEMENT_WORD("parameter"), STATEMENT_WORD("print"),
+    STATEMENT_WORD("procedure"), STATEMENT_WORD("read"),
+    STATEMENT_WORD("return"), STATEMENT_WORD("rewind"),
+    STATEMENT_WORD("unlock"), STATEMENT_WORD("wait"), STATEMENT_WORD("where"),
+    STATEMENT_WORD("write"),
 };
 #undef STATEMENT_WORD
 
