@@ -578,9 +578,9 @@ private:
     Output += Line.text;
   }
 
-  /// Whether the next statement line continues \p Index: a code line is
+  /// The next statement line when it continues \p Index: a code line is
   /// continued by code, a directive by a directive.
-  bool isContinued(size_t Index) const {
+  const SourceLine *findContinuation(size_t Index) const {
     bool Directive =
         Lines.lines[Index].kind == SourceLineKind::DirectiveComment;
     for (size_t I = Index + 1; I < Lines.lines.size(); ++I) {
@@ -590,12 +590,30 @@ private:
       bool NextDirective = Next.kind == SourceLineKind::DirectiveComment;
       if (NextDirective != Directive) {
         if (Directive)
-          return false;
+          return nullptr;
         continue;
       }
-      return isContinuation(Next);
+      return isContinuation(Next) ? &Next : nullptr;
     }
-    return false;
+    return nullptr;
+  }
+
+  bool isContinued(size_t Index) const {
+    return findContinuation(Index) != nullptr;
+  }
+
+  /// Whether the "&" that continues the code line \p Index needs a blank
+  /// before it: the code ends in a name or number (\p Last is its last
+  /// character) and the continuation line's statement starts with one in
+  /// column 7. The grammar reads "abc&" and "&def" as the one free-form
+  /// name "abcdef", but the converted continuation line's "&" only stands
+  /// in column 6: "CALL" and "FOO" in column 7 of the next line stay two
+  /// words, as they were.
+  bool needsBlankBeforeAmpersand(size_t Index, char Last) const {
+    if (!isWordChar(Last) || Lines.lines[Index].stringOpen)
+      return false;
+    const SourceLine *Next = findContinuation(Index);
+    return Next && Next->layout.size() > 6 && isWordChar(Next->layout[6]);
   }
 
   void convertDirectiveLine(size_t Index) {
@@ -739,7 +757,7 @@ private:
 
     if (!Options.columnLimitSet) {
       if (Continued)
-        appendContinuationAmpersand(Statement, /*Directive=*/false);
+        appendContinuationAmpersand(Statement, /*Directive=*/false, Index);
       Output += Statement;
       return;
     }
@@ -749,6 +767,9 @@ private:
     if (Continued || !Overflow.empty())
       pad(Statement.size());
     if (Continued) {
+      // A statement that fills the field up to the limit.
+      if (!Output.empty() && needsBlankBeforeAmpersand(Index, Output.back()))
+        Output += ' ';
       Output += '&';
       addUndo(EditKind::UndoContinuationAmpersand,
               LineStart + 6 + Statement.size(), Output.size(), "");
@@ -778,17 +799,23 @@ private:
       Output.append(Width - StatementSize, ' ');
   }
 
-  void appendContinuationAmpersand(std::string &Statement, bool Directive) {
+  /// Appends the "&" that continues the statement of line \p Index on the
+  /// next line, apart from the code where needsBlankBeforeAmpersand says
+  /// so (code lines only).
+  void appendContinuationAmpersand(std::string &Statement, bool Directive,
+                                   std::optional<size_t> Index = std::nullopt) {
     StringRef Code = StringRef(Statement).take_front(
         findInlineComment(Statement, LineQuote).value_or(Statement.size()));
     size_t Last = Code.find_last_not_of(Blanks);
     if (Last == StringRef::npos)
       return;
     size_t At = Last + 1;
-    Statement.insert(At, "&");
+    StringRef Mark =
+        Index && needsBlankBeforeAmpersand(*Index, Code[Last]) ? " &" : "&";
+    Statement.insert(At, Mark.str());
     addUndo(Directive ? EditKind::UndoDirectiveAmpersand
                       : EditKind::UndoContinuationAmpersand,
-            LineStart + 6 + At, LineStart + 7 + At, "");
+            LineStart + 6 + At, LineStart + 6 + At + Mark.size(), "");
   }
 
   /// On a continued line the comment goes after the "&" that ends the

@@ -405,6 +405,40 @@ std::optional<uint64_t> findNextConvertedStatement(StringRef Text,
   return Next->begin;
 }
 
+/// The "=" of an assignment in the statement fields \p Codes: the first
+/// "=" outside parentheses and literals that is no part of "==", "=>",
+/// "/=", "<=" or ">=", with no "," outside parentheses anywhere in the
+/// statement (which makes "DO 10 I = 1, N" a loop). None for any other
+/// statement.
+static std::optional<uint64_t>
+findAssignmentEquals(StringRef Text,
+                     ArrayRef<std::pair<uint64_t, uint64_t>> Codes,
+                     function_ref<bool(uint64_t)> InLiteral) {
+  std::optional<uint64_t> Equals;
+  int Depth = 0;
+  char Previous = 0;
+  for (auto [Begin, End] : Codes) {
+    for (uint64_t I = Begin; I < End; ++I) {
+      char C = Text[I];
+      if (C == ' ' || C == '\t' || InLiteral(I))
+        continue;
+      if (C == '(') {
+        ++Depth;
+      } else if (C == ')') {
+        --Depth;
+      } else if (Depth == 0 && C == ',') {
+        return std::nullopt;
+      } else if (Depth == 0 && C == '=' && !Equals &&
+                 !StringRef("=/<>").contains(Previous) &&
+                 (I + 1 >= End || (Text[I + 1] != '=' && Text[I + 1] != '>'))) {
+        Equals = I;
+      }
+      Previous = C;
+    }
+  }
+  return Equals;
+}
+
 std::vector<StatementRepair> findStatementRepairs(StringRef Text,
                                                   uint64_t ErrorOffset) {
   std::vector<StatementRepair> Repairs;
@@ -499,6 +533,11 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
   SmallVector<uint64_t, 2> KeywordRuns =
       blanksAfterKeywords(Text, Codes.front().first, Codes.front().second);
   SmallVector<std::pair<uint64_t, uint64_t>, 8> Runs;
+  // The runs after the keywords, and before them all runs of the name that
+  // an assignment assigns to.
+  StatementRepair AssignedName;
+  bool KeywordInName = false;
+  std::optional<uint64_t> Equals = findAssignmentEquals(Text, Codes, InLiteral);
   for (auto [Begin, End] : Codes) {
     for (uint64_t I = Begin; I < End; ++I) {
       if (Text[I] != ' ' && Text[I] != '\t')
@@ -508,8 +547,13 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
         ++RunEnd;
       if (I > Begin && RunEnd < End && isWordChar(Text[I - 1]) &&
           isWordChar(Text[RunEnd]) && !InLiteral(I)) {
-        if (!llvm::is_contained(KeywordRuns, I))
+        bool AfterKeyword = llvm::is_contained(KeywordRuns, I);
+        if (!AfterKeyword)
           Runs.push_back({I, RunEnd});
+        if (Equals && RunEnd < *Equals) {
+          AssignedName.push_back({I, RunEnd, ""});
+          KeywordInName |= AfterKeyword;
+        }
       }
       I = RunEnd;
     }
@@ -529,6 +573,11 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
     });
     Repairs.push_back(std::move(Repair));
   }
+  // Last, an assignment to a name that begins like a statement: fixed form
+  // ignores the blanks after the keyword too ("GO TO(1) = 3", "CALL X = 1"
+  // and "DO X = 1" assign to GOTO, CALLX and DOX).
+  if (KeywordInName)
+    Repairs.push_back(std::move(AssignedName));
   return Repairs;
 }
 

@@ -197,7 +197,9 @@ private:
         return;
       auto [NameStart, NameEnd] = getNodeByteRange(Name);
       StringRef Text = Context.editor.getText().slice(NameStart, NameEnd);
-      if (!Text.empty())
+      // A name split over a continuation line ("a_&", "&b") is not copied:
+      // its line break would land inside the end statement.
+      if (!Text.empty() && !Text.contains('&'))
         addMissingEndTokens(Node, Parts, Text, Context, When);
       return;
     }

@@ -59,6 +59,30 @@ bool isInPreprocessorText(const RuleContext &Context,
   return false;
 }
 
+/// Replaces \p Text, which starts at \p Start, by \p Recased of the same
+/// length, one piece between blanks and line ends at a time: a name split
+/// over a continuation line ("abc&", "  &def") keeps the line end and the
+/// indentation after it out of the edit, for the rules that lay them out.
+static bool replacePieces(EditTransaction &Transaction, uint64_t Start,
+                          StringRef Text, StringRef Recased) {
+  bool Edited = false;
+  for (size_t I = 0, N = Text.size(); I < N;) {
+    if (isSpace(Text[I])) {
+      ++I;
+      continue;
+    }
+    size_t End = I;
+    while (End < N && !isSpace(Text[End]))
+      ++End;
+    if (Text.slice(I, End) != Recased.slice(I, End)) {
+      Transaction.replace(Start + I, Start + End, Recased.slice(I, End));
+      Edited = true;
+    }
+    I = End;
+  }
+  return Edited;
+}
+
 void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
                 RuleContext &Context, const MacroNames &Macros) {
   if (Casing == CasingStyle::Preserve)
@@ -97,8 +121,13 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
             ? applyCasing(Text, Casing, Context.firstSpellings)
             : applySimpleCasing(Text, Casing);
     if (Recased != Text && !Macros.isProtected(Text, Recased)) {
-      Transaction.replace(Start, End, Recased);
-      Edited = true;
+      if (Recased.size() == Text.size() &&
+          Text.find_first_of("\n\r") != StringRef::npos) {
+        Edited = replacePieces(Transaction, Start, Text, Recased);
+      } else {
+        Transaction.replace(Start, End, Recased);
+        Edited = true;
+      }
     }
   }
   if (!Edited)

@@ -60,7 +60,8 @@ const KEYWORD_NAMES = [
   'open', 'optional', 'parameter', 'pause', 'pointer', 'print', 'private',
   'protected', 'public', 'pure', 'rank', 'read', 'real', 'recursive',
   'return', 'rewind', 'save', 'select', 'sequence', 'shared', 'simple',
-  'static', 'stop', 'sync', 'target', 'texture', 'type', 'unit', 'unlock',
+  'static', 'stop', 'sync', 'target', 'texture', 'then', 'type', 'unit',
+  'unlock',
   'use', 'value', 'volatile', 'wait', 'where', 'write',
 ];
 

@@ -416,10 +416,12 @@ const rules = {
     seq('*', $.parenthesized_expression),
   ),
 
+  // The length after an entity's name: "*" and digits, or "*" and a
+  // parenthesised length ("n*(10)", "s*(*)", "c*(:)", "d*(l+1)").
   character_length: $ => seq(
     '*',
     optional(/[0-9]+/),
-    optional(seq('(', '*', ')')),
+    optional(seq('(', choice('*', ':', $._expression), ')')),
   ),
 
   _standalone_type_qualifier: $ => choice(

@@ -22,6 +22,8 @@ const PREC = {
   POSTFIX: 12,
   // "null" followed by "(" always begins a null literal, never a call.
   NULL_LITERAL: 13,
+  // A call statement's own argument list ends its called designator.
+  CALL_ARGUMENTS: 20,
 };
 
 function binary(level, left, operator, right, assoc = prec.left) {
@@ -48,8 +50,7 @@ function extent($, upper) {
 function argumentList($) {
   return prec.dynamic(1, seq(
     '(',
-    optional(commaSep1(choice(
-      $._expression, $._argument_item, $.alternate_return_specifier))),
+    optional(choice($._argument, $._arguments)),
     ')',
   ));
 }
@@ -141,6 +142,9 @@ module.exports = {
     // level of its own for it.
     _designator: $ => choice(
       $._plain_identifier,
+      // A statement keyword that the scanner found to name the variable
+      // assigned to ("read(1) = 2").
+      alias($._keyword_name, $.identifier),
       alias($._designator_call, $.call_expression),
       alias($._designator_member, $.derived_type_member_expression),
       alias($._designator_coarray, $.coarray_expression),
@@ -175,6 +179,33 @@ module.exports = {
     // Every argument list in a reading adds 1 to its dynamic precedence
     // (see argumentList); this hidden form is the list of a kind.
     _argument_list: $ => argumentList($),
+
+    // The argument list of a call statement, shown as argument_list: only
+    // there may an argument be an alternate return ("call s(x, *10)").
+    // Where the list may also end the called designator, it is the call's.
+    _call_argument_list: $ => prec(PREC.CALL_ARGUMENTS, prec.dynamic(1, seq(
+      '(',
+      optional(choice($._argument, $._arguments, $._arguments_with_return)),
+      ')',
+    ))),
+
+    // Two or more arguments, built from the left, so that both lists share
+    // the arguments before an alternate return and only that return decides
+    // which list it is. A single argument takes no node of its own.
+    _arguments: $ => seq(
+      choice($._argument, $._arguments),
+      ',',
+      $._argument,
+    ),
+
+    _arguments_with_return: $ => choice(
+      $.alternate_return_specifier,
+      seq(choice($._argument, $._arguments, $._arguments_with_return), ',',
+          $.alternate_return_specifier),
+      seq($._arguments_with_return, ',', $._argument),
+    ),
+
+    _argument: $ => choice($._expression, $._argument_item),
 
     _argument_item: $ => choice(
       $.assumed_rank,
@@ -328,7 +359,11 @@ module.exports = {
     // name pattern, which they beat on equal text.
     identifier: $ => choice(
       ...KEYWORD_NAMES.map(keywordPattern),
-      /[A-Za-z_$][A-Za-z0-9_$]*/,
+      // A name may be split over a continuation: "&" right after its first
+      // part at the end of the line, and "&" right before the rest at the
+      // start of the next ("abc&" then "&def" is the name abcdef). A
+      // comment there would become part of the name's text.
+      /[A-Za-z_$][A-Za-z0-9_$]*(&[ \t]*(\r\n?|\n)[ \t]*&[A-Za-z0-9_$]+)*/,
     ),
 
     // A name where it is renamed (alias) and in the preprocessor's own
@@ -342,5 +377,5 @@ module.exports = {
     _plain_identifier: $ => choice($.identifier, $.macro_identifier),
   },
 
-  inline: $ => [$._plain_identifier, $._expression, $._designator],
+  inline: $ => [$._plain_identifier, $._expression, $._designator, $._argument],
 };

@@ -163,7 +163,7 @@ module.exports = {
       kw('call'),
       field('subroutine', $._expression),
       optional($.cuda_kernel_argument_list),
-      optional($.argument_list),
+      optional(alias($._call_argument_list, $.argument_list)),
     )),
 
     cuda_kernel_argument_list: $ => seq('<<<', commaSep1($._expression), '>>>'),

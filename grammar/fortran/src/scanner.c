@@ -5,7 +5,9 @@
 // continued line, integer, real and BOZ literals, character literals (with
 // doubled quotes and continuations inside them), Hollerith constants, the kind
 // prefix of a character literal, the unary operators of preprocessor
-// conditions, and identifiers that the user declares to be macros: the list
+// conditions, the keyword "if" that begins an if statement, a statement
+// keyword that is the name of a variable assigned to ("read(1) = 2"), and
+// identifiers that the user declares to be macros: the list
 // that the embedding program hands over for the parsers its thread creates
 // (tree_sitter_fortran_set_macro_identifiers), else TALVO_TS_MACRO_IDS.
 //
@@ -34,6 +36,8 @@ enum TokenType {
   HOLLERITH_CONSTANT,    // hollerith_constant
   MACRO_IDENTIFIER,      // macro_identifier
   IF_KEYWORD,            // _if_keyword: "if" that begins an if statement
+  KEYWORD_NAME,          // _keyword_name: a statement keyword that names
+                         // the variable an assignment assigns to
 };
 
 // The identifiers of TALVO_TS_MACRO_IDS, in the order listed.
@@ -52,6 +56,9 @@ typedef struct {
   // after creation, so the record is written once; serialize, which the
   // runtime calls after every external token, copies it.
   char record[SERIALIZED_STATE_SIZE];
+  // For each letter a to z, the first of the sorted statement words that
+  // begins with it or a later letter; the last entry is their count.
+  uint8_t statement_words_by_letter[27];
 } FortranScannerState;
 
 // --- Character classes -----------------------------------------------------
@@ -488,7 +495,7 @@ static StepResult scan_word(FortranScannerState *state, TSLexer *lexer,
   return result;
 }
 
-// --- "if" at the start of a statement -----------------------------------------
+// --- The first word of a statement ------------------------------------------
 
 // Skips blanks, continuation marks with the line ends and comment lines after
 // them, and comments. False at a line end that no "&" continues, or at the
@@ -515,44 +522,99 @@ static bool skip_gap(TSLexer *lexer, bool *continued) {
   }
 }
 
-// Whether the statement that begins with the word "if" just read uses a
-// variable named IF: no "(" follows, or a parenthesised part (with character
-// literals inside it skipped) is followed by "=" or "=>", "%" or "(". An if
-// statement never has any of these after its condition. An unbalanced part
-// is taken as the condition of an if statement.
-static bool if_names_a_variable(TSLexer *lexer) {
-  bool continued = false;
-  if (!skip_gap(lexer, &continued) || lexer->lookahead != '(') return true;
+// How a bracketed part ends for skip_bracketed.
+typedef enum {
+  PART_CLOSED,        // its closing bracket was consumed
+  PART_UNCLOSED,      // the statement ends before the part closes
+  PART_NO_SUBSCRIPTS, // it holds what no subscript list has (see below)
+} PartEnd;
+
+// Skips a bracketed part at "(" or "[": nested brackets, and character
+// literals (whose brackets do not count). With `subscripts`, stops early
+// where the part at its own level holds what a list of subscripts or
+// substring bounds never does: a character literal ("write(*, '(a)')"), a
+// lone "=" ("open(unit = 1)") or "*" as a whole item ("read(5, *)").
+static PartEnd skip_bracketed(TSLexer *lexer, bool *continued,
+                              bool subscripts) {
   uint32_t depth = 0;
+  int32_t previous = 0;
   for (;;) {
-    if (!skip_gap(lexer, &continued)) return false;
+    if (!skip_gap(lexer, continued)) return PART_UNCLOSED;
     const int32_t c = lexer->lookahead;
     if (is_quote(c)) {
+      if (subscripts && depth == 1) return PART_NO_SUBSCRIPTS;
       consume(lexer);
       for (;;) {
-        if (at_end_or_nul(lexer)) return false;
+        if (at_end_or_nul(lexer)) return PART_UNCLOSED;
         const int32_t d = lexer->lookahead;
         if (d == c) {
           consume(lexer);
           if (lexer->lookahead != c) break;
         } else if (d == '&') {
-          continued = true;
+          *continued = true;
         } else if (is_line_end(d)) {
-          if (!continued) return false;
+          if (!*continued) return PART_UNCLOSED;
         } else if (!is_blank(d)) {
-          continued = false;
+          *continued = false;
         }
         consume(lexer);
       }
+      previous = c;
       continue;
     }
     consume(lexer);
-    if (c == '(') {
+    if (subscripts && depth == 1) {
+      const bool in_operator = previous == '/' || previous == '<' ||
+                               previous == '>' || previous == '=';
+      if (c == '=' && !in_operator && lexer->lookahead != '=')
+        return PART_NO_SUBSCRIPTS;
+      if (c == '*' && (previous == '(' || previous == ','))
+        return PART_NO_SUBSCRIPTS;
+    }
+    previous = c;
+    if (c == '(' || c == '[') {
       ++depth;
-    } else if (c == ')' && --depth == 0) {
-      break;
+    } else if ((c == ')' || c == ']') && --depth == 0) {
+      return PART_CLOSED;
     }
   }
+}
+
+// Whether the parenthesised part at "(" after a statement's first word
+// belongs to a variable that the statement assigns to: after it (and after
+// any further subscripts, substrings, cosubscripts and components) comes
+// "=" or "=>". No statement that begins with a keyword and "(" has either
+// there: "read (1) (a(i), i = 1, n)" holds its "=" inside the parentheses.
+// An unbalanced part belongs to the statement.
+static bool parenthesis_names_a_variable(TSLexer *lexer, bool *continued) {
+  if (skip_bracketed(lexer, continued, true) != PART_CLOSED) return false;
+  for (;;) {
+    if (!skip_gap(lexer, continued)) return false;
+    const int32_t c = lexer->lookahead;
+    if (c == '(' || c == '[') {
+      if (skip_bracketed(lexer, continued, true) != PART_CLOSED) return false;
+    } else if (c == '%') {
+      consume(lexer);
+      if (!skip_gap(lexer, continued) || !is_alpha(lexer->lookahead))
+        return false;
+      while (is_word_char(lexer->lookahead)) consume(lexer);
+    } else if (c == '=') {
+      consume(lexer);
+      return lexer->lookahead != '=';
+    } else {
+      return false;
+    }
+  }
+}
+
+// Whether the statement that begins with the word "if" just read uses a
+// variable named IF: no "(" follows, or a parenthesised part is followed by
+// "%" or "(" (an if statement never has either after its condition), or by
+// "=" or "=>" as after any other name assigned to.
+static bool if_names_a_variable(TSLexer *lexer) {
+  bool continued = false;
+  if (!skip_gap(lexer, &continued) || lexer->lookahead != '(') return true;
+  if (skip_bracketed(lexer, &continued, false) != PART_CLOSED) return false;
   if (!skip_gap(lexer, &continued)) return false;
   const int32_t c = lexer->lookahead;
   if (c == '%' || c == '(') return true;
@@ -561,22 +623,115 @@ static bool if_names_a_variable(TSLexer *lexer) {
   return lexer->lookahead != '=';
 }
 
-// At "i" or "I" where an if statement may begin: the keyword "if" unless the
-// statement assigns to a variable named IF. Any other word goes on to the
+// The words that the first word of a statement is compared with: "if", and
+// the keywords that, followed by "(", begin a statement (or a declaration)
+// unless the scanner finds that they name a variable assigned to. The type
+// names are left out: declarations that begin with them are common, and the
+// grammar reads "integer(1) = 2" without help. Sorted, so that the words
+// that begin with the letters read so far are a range.
+typedef struct {
+  const char *text;
+  uint8_t length;
+} StatementWord;
+
+#define STATEMENT_WORD(text) {text, sizeof text - 1}
+static const StatementWord STATEMENT_WORDS[] = {
+    STATEMENT_WORD("abstract"), STATEMENT_WORD("allocate"),
+    STATEMENT_WORD("associate"), STATEMENT_WORD("backspace"),
+    STATEMENT_WORD("bind"), STATEMENT_WORD("call"), STATEMENT_WORD("close"),
+    STATEMENT_WORD("codimension"), STATEMENT_WORD("contains"),
+    STATEMENT_WORD("deallocate"), STATEMENT_WORD("dimension"),
+    STATEMENT_WORD("endfile"), STATEMENT_WORD("equivalence"),
+    STATEMENT_WORD("flush"), STATEMENT_WORD("forall"), STATEMENT_WORD("goto"),
+    STATEMENT_WORD("if"), STATEMENT_WORD("inquire"), STATEMENT_WORD("intent"),
+    STATEMENT_WORD("lock"), STATEMENT_WORD("nullify"), STATEMENT_WORD("open"),
+    STATEMENT_WORD("parameter"), STATEMENT_WORD("print"),
+    STATEMENT_WORD("procedure"), STATEMENT_WORD("read"),
+    STATEMENT_WORD("return"), STATEMENT_WORD("rewind"),
+    STATEMENT_WORD("unlock"), STATEMENT_WORD("wait"), STATEMENT_WORD("where"),
+    STATEMENT_WORD("write"),
+};
+#undef STATEMENT_WORD
+
+enum {
+  STATEMENT_WORD_COUNT = sizeof STATEMENT_WORDS / sizeof STATEMENT_WORDS[0],
+  LONGEST_STATEMENT_WORD = 11,
+};
+
+static int32_t to_lower(int32_t c) {
+  return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The character at `position` of a statement word, 0 past its end.
+static int32_t word_char_at(size_t word, size_t position) {
+  const StatementWord *entry = &STATEMENT_WORDS[word];
+  return position < entry->length ? (unsigned char)entry->text[position] : 0;
+}
+
+// Narrows [*begin, *end), words that share their first `position`
+// characters, to those whose next character is `c`. False when none is.
+static bool narrow_statement_words(size_t *begin, size_t *end,
+                                   size_t position, int32_t c) {
+  size_t first = *begin;
+  while (first < *end && word_char_at(first, position) < c) ++first;
+  size_t last = first;
+  while (last < *end && word_char_at(last, position) == c) ++last;
+  if (first == last) return false;
+  *begin = first;
+  *end = last;
+  return true;
+}
+
+// The first word of a statement: "if" that begins an if statement, or a
+// statement keyword that names the variable an assignment assigns to
+// ("read(1) = 2", "where(i)%x = 1"). first_letter is the letter that the BOZ
+// step already consumed ("open", "backspace"), or 0. Letters are read only
+// while some statement word begins with them; any other word goes on to the
 // word step with the letters read so far.
-static StepResult scan_if_keyword(FortranScannerState *state, TSLexer *lexer,
-                                  const bool *valid) {
-  char prefix[3] = {(char)lexer->lookahead, 0, 0};
-  consume(lexer);
-  if (lexer->lookahead != 'f' && lexer->lookahead != 'F')
-    return scan_word(state, lexer, valid, prefix);
-  prefix[1] = (char)lexer->lookahead;
-  consume(lexer);
-  if (is_word_char(lexer->lookahead))
+static StepResult scan_statement_word(FortranScannerState *state,
+                                      TSLexer *lexer, const bool *valid,
+                                      int32_t first_letter) {
+  char prefix[LONGEST_STATEMENT_WORD + 2] = {0};
+  size_t length = 0;
+  // The words of the first letter come from the scanner's index.
+  const int32_t letter =
+      to_lower(first_letter ? first_letter : lexer->lookahead) - 'a';
+  size_t begin = state->statement_words_by_letter[letter];
+  size_t end = state->statement_words_by_letter[letter + 1];
+  for (;;) {
+    const bool taken = length == 0 && first_letter;
+    const int32_t c = taken ? first_letter : lexer->lookahead;
+    if (!is_alpha(c) || length == LONGEST_STATEMENT_WORD ||
+        !narrow_statement_words(&begin, &end, length, to_lower(c)))
+      break;
+    prefix[length++] = (char)c;
+    if (!taken) consume(lexer);
+  }
+  if (length == 0 && first_letter) prefix[length++] = (char)first_letter;
+  // A statement word is whole where its text ends with the word.
+  const bool whole = length > 0 && begin < end &&
+                     word_char_at(begin, length) == 0 &&
+                     !is_word_char(lexer->lookahead);
+  if (!whole) return scan_word(state, lexer, valid, prefix);
+
+  if (length == 2 && to_lower(prefix[0]) == 'i') {
+    if (!valid[IF_KEYWORD]) return scan_word(state, lexer, valid, prefix);
+    lexer->mark_end(lexer);
+    if (if_names_a_variable(lexer)) return STEP_NO_TOKEN;
+    lexer->result_symbol = IF_KEYWORD;
+    return STEP_TOKEN;
+  }
+
+  if (!valid[KEYWORD_NAME] ||
+      (valid[MACRO_IDENTIFIER] &&
+       macro_list_contains(&state->macro_identifiers, prefix, length)))
     return scan_word(state, lexer, valid, prefix);
   lexer->mark_end(lexer);
-  if (if_names_a_variable(lexer)) return STEP_NO_TOKEN;
-  lexer->result_symbol = IF_KEYWORD;
+  bool continued = false;
+  if (!skip_gap(lexer, &continued) || lexer->lookahead != '(' ||
+      !parenthesis_names_a_variable(lexer, &continued))
+    return STEP_NO_TOKEN;
+  lexer->result_symbol = KEYWORD_NAME;
   return STEP_TOKEN;
 }
 
@@ -634,9 +789,10 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
     }
   }
 
-  if (!prefix_letter && valid[IF_KEYWORD] &&
-      (lexer->lookahead == 'i' || lexer->lookahead == 'I'))
-    return scan_if_keyword(state, lexer, valid) == STEP_TOKEN;
+  if ((valid[IF_KEYWORD] || valid[KEYWORD_NAME]) &&
+      (prefix_letter || is_alpha(lexer->lookahead)))
+    return scan_statement_word(state, lexer, valid, prefix_letter) ==
+           STEP_TOKEN;
 
   // Most words are names for the generated lexer: the word step only runs
   // where a kind prefix or a macro identifier may stand.
@@ -664,6 +820,16 @@ static void write_record(const FortranScannerState *state, char *buffer) {
   write_le(buffer + 20, list->capacity, 4);
 }
 
+static void index_statement_words(uint8_t *by_letter) {
+  size_t word = 0;
+  for (int32_t letter = 'a'; letter <= 'z'; ++letter) {
+    while (word < STATEMENT_WORD_COUNT && word_char_at(word, 0) < letter)
+      ++word;
+    by_letter[letter - 'a'] = (uint8_t)word;
+  }
+  by_letter[26] = STATEMENT_WORD_COUNT;
+}
+
 // The list for scanners created on this thread; null means "not given", and
 // the environment variable is read instead. Each thread has its own, so
 // parses on several threads never see each other's list and nobody needs to
@@ -682,6 +848,7 @@ void tree_sitter_fortran_set_macro_identifiers(const char *value) {
 void *tree_sitter_fortran_external_scanner_create(void) {
   FortranScannerState *state = calloc(1, sizeof(FortranScannerState));
   if (!state) return NULL;
+  index_statement_words(state->statement_words_by_letter);
   const char *value = thread_macro_identifiers ? thread_macro_identifiers
                                                : getenv("TALVO_TS_MACRO_IDS");
   if (value) macro_list_parse(&state->macro_identifiers, value);

@@ -17,6 +17,10 @@ ConvertedSource convert(llvm::StringRef Source) {
                                  Options);
 }
 
+// A code line whose continuation line goes on with a name or number in
+// column 7 ends in " &" after a name or number of its own ("AB &" and "&CD"
+// on the next line), so that the grammar does not read the two as one
+// free-form name that a continuation splits; a repair leaves that blank.
 struct RepairCase {
   const char *Name;
   const char *Source;
@@ -41,11 +45,11 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
       {"power operator", "      T = B*\n     &  *2\n", "*2",
        "      T = B&\n     &  **2\n"},
       {"every split at once", "      T = AB\n     &C+1.\n     &5\n", "C+",
-       "      T = &\n     &ABC+&\n     &1.5\n"},
+       "      T =  &\n     &ABC+&\n     &1.5\n"},
       {"a name over three lines", "      T = AB\n     &CD\n     &EF\n", "EF",
-       "      T = &\n     &&\n     &ABCDEF\n"},
+       "      T =  &\n     & &\n     &ABCDEF\n"},
       {"name split next to a literal", "      N = 'A B' // NA\n     &ME\n",
-       "ME", "      N = 'A B' // &\n     &NAME\n"},
+       "ME", "      N = 'A B' //  &\n     &NAME\n"},
       {"blanks in a name, not in a literal",
        "      PRINT *, 'A B', FOUT IERR\n", "IERR",
        "      PRINT *, 'A B', FOUTIERR\n"},
@@ -63,6 +67,11 @@ TEST(StatementRepair, FirstRepairOfAStatement) {
        "      INTEGER (KIND=8) RECURSIVE FUNCTION F(X)\n", "F(", nullptr},
       {"a name after a type's length is joined", "      REAL*8 FOUT IERR\n",
        "IERR", "      REAL*8 FOUTIERR\n"},
+      {"an assignment's name that begins like a go to is joined",
+       "      GO TO(1) = 3\n", "(1)", "      GOTO(1) = 3\n"},
+      {"an assignment's name that begins like a call is joined",
+       "      CALL X = 1\n", "X =", "      CALLX = 1\n"},
+      {"nor a do loop's control", "      DO 10, I = 1, N\n", "I =", nullptr},
       {"Hollerith constant", "      CALL F(4HA BC, X Y)\n", "Y)", nullptr},
       {"FORMAT descriptors", "  10  FORMAT(I 3)\n", "3)", nullptr},
   };

@@ -10,16 +10,18 @@
 
 namespace talvo::grammar::inventory {
 
-/// Grammar symbols, alias names included (ts_language_symbol_count). Seven
+/// Grammar symbols, alias names included (ts_language_symbol_count). Nine
 /// are hidden and show no node of their own: the macro call that names a
 /// type-bound procedure (a call_expression), the bare derived type name of an
 /// array constructor's type (a derived_type), the program units that follow a
 /// main program without a program statement, the subscripted, component and
 /// cosubscripted forms of what an assignment assigns to (a call_expression, a
-/// derived_type_member_expression, a coarray_expression) and an associate
-/// name with its selector (a pointer_association_statement). Each keyword
-/// that may also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 788;
+/// derived_type_member_expression, a coarray_expression), a statement
+/// keyword that names the variable assigned to (an identifier), the argument
+/// list of a call statement (an argument_list) and an associate name with
+/// its selector (a pointer_association_statement). Each keyword that may
+/// also be a name adds the alias under which it shows as a keyword.
+inline constexpr unsigned SymbolCount = 794;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.

@@ -9,7 +9,7 @@ const char *tokenName(int token) {
       "\"&\"",  "_integer_literal", "_float_literal", "_boz_literal",
       "string_literal", "identifier", "_external_end_of_statement",
       "_preproc_unary_operator", "hollerith_constant", "macro_identifier",
-      "_if_keyword"};
+      "_if_keyword", "_keyword_name"};
   return token >= 0 && token < TokenCount ? Names[token] : "?";
 }
 
@@ -35,7 +35,7 @@ ValidSet valid(std::initializer_list<Tok> tokens) {
 namespace sets {
 const ValidSet Recovery = ValidSet::all();
 const ValidSet Operand = valid({Int, Real, Boz, Str, Kind, Macro});
-const ValidSet Statement = valid({Int, Macro, IfKw});
+const ValidSet Statement = valid({Int, Macro, IfKw, KwName});
 const ValidSet OperandOrEnd = valid({Int, Real, Boz, Str, Kind, Eos, Macro});
 const ValidSet EndOrMacro = valid({Eos, Macro});
 const ValidSet MacroOnly = valid({Macro});

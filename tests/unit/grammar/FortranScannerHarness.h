@@ -40,6 +40,7 @@ enum Tok : int {
   Holl,
   Macro,
   IfKw,
+  KwName,
   TokenCount
 };
 

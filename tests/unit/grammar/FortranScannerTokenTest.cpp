@@ -199,6 +199,43 @@ const std::vector<TokenCase> &tokenCases() {
       {"VariableNamedIf", "if = 3", Statement, NoToken},
       {"LongerWordIsNoKeyword", "iffy (x) y = 1", Statement, NoToken},
       {"IfNotValid", "if (x) y = 1", Operand, NoToken},
+
+      // A statement keyword before "(" is the name of a variable where an
+      // assignment follows the parenthesised part and what may follow it.
+      {"ArrayNamedReadAssigned", "read(1) = 2", Statement, token(KwName, 0, 4)},
+      {"ArrayNamedWriteComponent", "WRITE (i) % x(2) = 3", Statement,
+       token(KwName, 0, 5)},
+      {"ArrayNamedGotoSubstring", "goto(1)(1:2) = 'ab'", Statement,
+       token(KwName, 0, 4)},
+      {"ArrayNamedWherePointerAssigned", "where(1) => p", Statement,
+       token(KwName, 0, 5)},
+      {"ArrayNamedCallContinued", "call(1) &\n  & = 2", Statement,
+       token(KwName, 0, 4)},
+      // The first letter of "open" and "backspace" is also a BOZ letter.
+      {"ArrayNamedOpenAssigned", "open(1) = 2", Statement, token(KwName, 0, 4)},
+      {"ArrayNamedBackspaceAssigned", "backspace(1) = 2", Statement,
+       token(KwName, 0, 9)},
+      {"ReadWithImpliedDoIsKeyword", "read(1) (a(i), i = 1, n)", Statement,
+       NoToken},
+      {"ReadEqualityIsKeyword", "read(1) == 2", Statement, NoToken},
+      {"ReadWithParenthesisInLiteral", "write(*, '(a)=') x", Statement,
+       NoToken},
+      {"ReadWithSpecifierIsKeyword", "read(5, fmt = 1) x", Statement,
+       NoToken},
+      {"WriteWithStarIsKeyword", "write(*, *) x", Statement, NoToken},
+      {"ArrayNamedWriteComparedSubscript", "write(i /= j) = 2", Statement,
+       token(KwName, 0, 5)},
+      {"ArrayNamedReadProductSubscript", "read(2*i) = 2", Statement,
+       token(KwName, 0, 4)},
+      {"ArrayNamedIntentAssigned", "intent(1) = 2", Statement,
+       token(KwName, 0, 6)},
+      {"IntentStatementIsKeyword", "intent(in) :: x", Statement, NoToken},
+      {"ProcedureDeclarationIsKeyword", "procedure(f), pointer :: p => g",
+       Statement, NoToken},
+      {"KeywordNameNeedsParenthesis", "read = 2", Statement, NoToken},
+      {"OtherWordIsNoKeywordName", "reader(1) = 2", Statement, NoToken},
+      {"KeywordNameNotValid", "read(1) = 2", valid({Int, Macro, IfKw}),
+       NoToken},
   };
   return Cases;
 }

@@ -106,6 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedInput{"a%(b)", "a%b"}, RejectedInput{"a%1", "a%b1"},
         RejectedInput{"a .and b", "a .and. b"},
         RejectedInput{"'abc", "'abc'"},
-        RejectedInput{"f(1)(", "f(1)(2)"}));
+        RejectedInput{"f(1)(", "f(1)(2)"},
+        // An alternate return is an argument of a call statement only.
+        RejectedInput{"f(*10)", "f(*)"},
+        RejectedInput{"f(1, *10)", "f(1, 10)"},
+        RejectedInput{"a(1)%f(*10)", "a(1)%f(10)"}));
+
+class StatementErrorTest : public testing::TestWithParam<RejectedInput> {};
+
+TEST_P(StatementErrorTest, RejectedNextToAccepted) {
+  checkRow(GetParam().Rejected, GetParam().Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatementErrorTest,
+    testing::Values(
+        // A statement keyword before "(" begins its statement unless an
+        // assignment follows: then it names the variable assigned to.
+        RejectedInput{"read(1) == 2\n", "read(1) = 2\n"},
+        RejectedInput{"where(m) == 2\n", "where(m) = 2\n"},
+        RejectedInput{"lock(1) (2) == 3\n", "lock(1) (2) = 3\n"},
+        // The alternate returns of a call statement: not in a function
+        // reference inside its arguments.
+        RejectedInput{"call s(f(*10))\n", "call s(f(1), *10)\n"},
+        RejectedInput{"call s(1, *10)(2)\n", "call s(1, *10)\n"}));
 
 } // namespace
