@@ -46,12 +46,7 @@ const CONDITIONALS = '@conditionals';
 const RULE_ORDER = [
   'translation_unit', 'whitespace', '_relaxed_translation_unit',
   '_top_level_item_no_program', '_top_level_item_normal',
-  '_top_level_item_normal_no_program', '_top_level_item_floating',
-  'preproc_include', 'preproc_def', 'preproc_function_def', 'preproc_params',
-  'preproc_call', CONDITIONALS, '_preproc_expression',
-  '_preproc_parenthesized_expression', 'preproc_defined',
-  '_preproc_unary_expression', '_preproc_call_expression',
-  '_preproc_argument_list', 'binary_expression', 'program',
+  '_top_level_item_normal_no_program', '_top_level_item_floating', 'program',
   'program_statement', 'end_program_statement', 'module', 'module_statement',
   'end_module_statement', 'submodule', 'submodule_statement',
   'end_submodule_statement', 'module_name', 'interface', '_interface_items',
@@ -128,6 +123,14 @@ const RULE_ORDER = [
   'coarray_critical_statement', 'end_coarray_critical_statement',
   'conditional_expression', 'nil_literal', 'identifier', '_identifier',
   '_plain_identifier',
+  // The preprocessor's rules come after the name rule: their punctuation and
+  // directive tokens never read the same text as a name, and a name token
+  // numbered below 256 is kept inside its tree node instead of on the heap.
+  'preproc_include', 'preproc_def', 'preproc_function_def', 'preproc_params',
+  'preproc_call', CONDITIONALS, '_preproc_expression',
+  '_preproc_parenthesized_expression', 'preproc_defined',
+  '_preproc_unary_expression', '_preproc_call_expression',
+  '_preproc_argument_list', 'binary_expression',
   'end_of_statement',
 ];
 
