@@ -118,7 +118,10 @@ void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
   // (fixed form) or is no valid continuation (free form).
   EditedLineHead Head = getEditedLineHead(Editor, Offset);
   StringRef Before = Head.head;
-  if (Editor.getStyle().Language == StyleLanguage::FortranFixedForm)
+  // Columns 1-6 of a fixed-form statement line hold its label and mark; on
+  // a comment line they are the comment's own text.
+  if (Editor.getStyle().Language == StyleLanguage::FortranFixedForm &&
+      Wrapper.kind != LineWrapperKind::Comment)
     Before = Before.drop_front(std::min<size_t>(6, Before.size()));
   if (Wrapper.kind == LineWrapperKind::Directive) {
     size_t At = Before.find(Wrapper.prefix);
