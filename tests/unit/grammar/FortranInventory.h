@@ -21,7 +21,7 @@ namespace talvo::grammar::inventory {
 /// list of a call statement (an argument_list) and an associate name with
 /// its selector (a pointer_association_statement). Each keyword that may
 /// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 794;
+inline constexpr unsigned SymbolCount = 792;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
