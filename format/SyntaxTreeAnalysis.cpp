@@ -941,7 +941,11 @@ void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
   while (LineStart < Text.size()) {
     size_t LineEnd = std::min(Text.find_first_of("\r\n", LineStart), Text.size());
     StringRef Line = Text.slice(LineStart, LineEnd);
+    // Semicolons that begin a line end no statement and go when the file
+    // is formatted: a line of nothing else is no code line.
     size_t First = Line.find_first_not_of(InlineBlanks);
+    while (First != StringRef::npos && Line[First] == ';')
+      First = Line.find_first_not_of(InlineBlanks, First + 1);
     if (First != StringRef::npos) {
       if (Line[First] == '&')
         Result.syntaxErrors.push_back({LineStart + First, LineStart + First + 1,
