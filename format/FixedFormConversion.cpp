@@ -663,6 +663,13 @@ private:
               LineStart + 6 + Statement.size(), Output.size(), "");
     }
     appendOverflowComment(Overflow, /*Forced=*/true);
+    // A quote that the directive's text leaves open at the limit would read
+    // the comment made of the text past it as part of a literal, and its
+    // words as directive text once the line is broken: such a line is left
+    // as it stands.
+    if (!isBlankText(Overflow) && !ProtectedBegin &&
+        findOpenQuoteAtEnd(Statement, 0) != 0)
+      Result.protectedRanges.push_back({LineStart, Output.size()});
   }
 
   void convertCodeLine(size_t Index) {
