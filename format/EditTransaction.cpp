@@ -106,30 +106,56 @@ static bool hasInsertionAt(const BaseEditor &Editor, uint64_t Offset) {
   return false;
 }
 
-void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
-  std::optional<uint32_t> Column =
-      getEditedColumn(Editor, Editor.getPosition(Offset));
-  if (!Column)
-    return;
-  std::string Marker = Wrapper.endOfLineText(*Column);
-  bool AtStart = *Column == Wrapper.startColumn;
-  // Breaking where nothing precedes on the line gains no room, and would
-  // leave a line of nothing but blanks or "&", which ends the statement
-  // (fixed form) or is no valid continuation (free form).
-  EditedLineHead Head = getEditedLineHead(Editor, Offset);
-  StringRef Before = Head.head;
-  // Columns 1-6 of a fixed-form statement line hold its label and mark; on
-  // a comment line they are the comment's own text.
-  if (Editor.getStyle().Language == StyleLanguage::FortranFixedForm &&
-      Wrapper.kind != LineWrapperKind::Comment)
+/// The text before a break on its line that the break leaves there: past
+/// columns 1-6 of a fixed-form statement line and past a directive's
+/// sentinel.
+static StringRef textBeforeBreak(StringRef Head, const LineWrapper &Wrapper,
+                                 bool FixedForm) {
+  StringRef Before = Head;
+  if (FixedForm)
     Before = Before.drop_front(std::min<size_t>(6, Before.size()));
   if (Wrapper.kind == LineWrapperKind::Directive) {
     size_t At = Before.find(Wrapper.prefix);
     if (At != StringRef::npos)
       Before = Before.drop_front(At + Wrapper.prefix.size());
   }
-  if (Before.trim(" \t\v\f&").empty())
+  return Before;
+}
+
+bool EditTransaction::canBreakLine(uint64_t Offset,
+                                   const LineWrapper &Wrapper) const {
+  if (!getEditedColumn(Editor, Editor.getPosition(Offset)))
+    return false;
+  StringRef Head = getEditedLineHead(Editor, Offset).head;
+  if (Wrapper.kind == LineWrapperKind::Comment) {
+    // Columns 1-6 of a comment line are the comment's own text; a line of
+    // nothing but the comment mark and a "$" would read as a conditional
+    // compilation line.
+    StringRef Before = Head.ltrim(" \t\v\f");
+    Before = Before.drop_front(std::min<size_t>(1, Before.size())).ltrim('$');
+    return !Before.trim(" \t\v\f").empty();
+  }
+  // Breaking where nothing precedes on the line gains no room, and would
+  // leave a line of nothing but blanks or "&", which ends the statement
+  // (fixed form) or is no valid continuation (free form).
+  bool FixedForm =
+      Editor.getStyle().Language == StyleLanguage::FortranFixedForm;
+  return !textBeforeBreak(Head, Wrapper, FixedForm)
+              .trim(" \t\v\f&")
+              .empty();
+}
+
+void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
+  if (!canBreakLine(Offset, Wrapper))
     return;
+  std::optional<uint32_t> Column =
+      getEditedColumn(Editor, Editor.getPosition(Offset));
+  std::string Marker = Wrapper.endOfLineText(*Column);
+  bool AtStart = *Column == Wrapper.startColumn;
+  EditedLineHead Head = getEditedLineHead(Editor, Offset);
+  StringRef Before = textBeforeBreak(
+      Head.head, Wrapper,
+      Editor.getStyle().Language == StyleLanguage::FortranFixedForm);
   // A marker that would pass the limit takes the place of the blank that
   // ends the line instead.
   uint32_t Limit = Editor.getStyle().ColumnLimit;

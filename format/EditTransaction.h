@@ -43,6 +43,9 @@ public:
                         PieceKind Piece, bool EndsStatement);
   /// Records a line break with its continuation markers at \p Offset.
   void breakLine(uint64_t Offset, const LineWrapper &Wrapper);
+  /// A break at \p Offset leaves text of its own on the line before it
+  /// (breakLine records nothing otherwise).
+  bool canBreakLine(uint64_t Offset, const LineWrapper &Wrapper) const;
   /// The edit primitive: hands one edit to the editor.
   void record(uint64_t Begin, uint64_t End, const llvm::Twine &Text);
   /// Withdraws the issue and the edits this transaction stored.

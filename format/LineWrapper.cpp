@@ -508,6 +508,10 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
       break;
     if (kind == LineWrapperKind::Comment && Text.trim(InlineBlanks).empty())
       break;
+    // A comment that cannot break here keeps the rest of its text, blanks
+    // and all, on this line.
+    if (kind == LineWrapperKind::Comment && !T.canBreakLine(Offset, *this))
+      break;
     if (kind != LineWrapperKind::String && Text.starts_with(" ")) {
       // A comment's continuation starts at the word after the blanks.
       size_t Drop = kind == LineWrapperKind::Comment
