@@ -182,12 +182,32 @@ private:
     // The column limit rule measured a name or number before the keyword
     // went in front of it: where it no longer fits, it moves to the next
     // line now, as it would on the next run.
+    // The tokens of the selector after it (its ")") were measured before
+    // too, and move with it.
     auto [ArgumentBegin, ArgumentEnd] = getNodeByteRange(*Argument);
-    if (ts_node_child_count(*Argument) == 0)
-      Transaction.insertIfUnedited(
-          ArgumentBegin,
-          Context.editor.getText().slice(ArgumentBegin, ArgumentEnd),
-          PieceKind::Code, /*EndsStatement=*/false);
+    if (ts_node_child_count(*Argument) != 0)
+      return;
+    StringRef Text = Context.editor.getText();
+    Transaction.insertIfUnedited(ArgumentBegin,
+                                 Text.slice(ArgumentBegin, ArgumentEnd),
+                                 PieceKind::Code, /*EndsStatement=*/false);
+    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
+      TSNode Child = ts_node_child(Node, I);
+      auto [Begin, End] = getNodeByteRange(Child);
+      if (Begin < ArgumentEnd || Begin == End ||
+          ts_node_child_count(Child) != 0 || getNodeType(Child) == "whitespace")
+        continue;
+      Transaction.insertIfUnedited(Begin, Text.slice(Begin, End),
+                                   PieceKind::Code,
+                                   isFollowedByLineEnd(Text, End));
+    }
+  }
+
+  /// Only blanks stand between \p Offset and the end of its line.
+  static bool isFollowedByLineEnd(StringRef Text, uint64_t Offset) {
+    while (Offset < Text.size() && (Text[Offset] == ' ' || Text[Offset] == '\t'))
+      ++Offset;
+    return Offset < Text.size() && (Text[Offset] == '\n' || Text[Offset] == '\r');
   }
 
   bool InsideCharacterType = false;
