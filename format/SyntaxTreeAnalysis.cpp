@@ -406,9 +406,9 @@ public:
   /// Only the syntax errors are looked for.
   bool ErrorsOnly = false;
 
-  void enter(TSNode Node) {
-    auto [Symbol, Type] = getNodeSymbolAndType(Node);
-    bool Leaf = ts_node_child_count(Node) == 0;
+  /// \p Symbol: the node's public symbol; \p Leaf: it has no children.
+  void enter(TSNode Node, TSSymbol Symbol, bool Leaf) {
+    StringRef Type = getSymbolTypeName(Symbol);
     if (ErrorsOnly) {
       checkErrorsOnEntry(Node, Symbol, Type, Leaf);
       return;
@@ -515,7 +515,7 @@ public:
     TSNode Node = Ancestors.pop_back_val();
     AncestorTypes.pop_back();
     LabelsAtEntry.pop_back();
-    if (ts_node_child_count(Node) != 0)
+    if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
 
@@ -965,8 +965,11 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // again instead.
   Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly;
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
-  walkOpenTree(
-      ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
+  walkOpenTreeWithSymbols(
+      ts_tree_root_node(Tree),
+      [&](TSNode Node, TSSymbol Symbol, bool Leaf) {
+        Walk.enter(Node, Symbol, Leaf);
+      },
       [&] { Walk.leave(); });
   Walk.finish();
   // The walk meets the runs of blanks in text order; a run classified
