@@ -135,14 +135,16 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
     return false;
   if (From > To)
     return std::nullopt;
-  int64_t Lines = int64_t(Editor.getPosition(To).line) -
-                  int64_t(Editor.getPosition(From).line);
-  // Fast answer: the last source break before To stays when no edit
-  // replaces it.
-  if (Lines > 0) {
-    uint64_t BreakEnd = Editor.getLineStart(Editor.getPosition(To).line);
-    if (BreakEnd > From && !overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
+  // A source break lies between them when To's line starts after From.
+  // Fast answer: the last one stays when no edit replaces it; From's line
+  // is only looked up when some edit does.
+  uint32_t ToLine = Editor.getPosition(To).line;
+  uint64_t BreakEnd = Editor.getLineStart(ToLine);
+  int64_t Lines = 0;
+  if (BreakEnd > From) {
+    if (!overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
       return true;
+    Lines = int64_t(ToLine) - int64_t(Editor.getPosition(From).line);
   }
   walkBackFrom(Editor, To, [&](const TextEdit &Edit) {
     if (Edit.end <= From)

@@ -29,7 +29,8 @@ class LinePass {
 public:
   explicit LinePass(RuleContext &Context)
       : Context(Context), TheEditor(Context.editor),
-        Style(TheEditor.getStyle()), Text(TheEditor.getText()) {}
+        Style(TheEditor.getStyle()), Text(TheEditor.getText()),
+        Wanted(Context.getNormalizedNewline()) {}
 
   void run() {
     uint64_t N = Text.size();
@@ -84,6 +85,12 @@ private:
   bool holdsOnlyRemovedSemicolons(uint64_t Begin, uint64_t End) const {
     if (!Style.RemoveSemicolons)
       return false;
+    // Most lines start with something else.
+    uint64_t FirstSolid = Begin;
+    while (FirstSolid < End && isInlineBlank(Text[FirstSolid]))
+      ++FirstSolid;
+    if (FirstSolid == End || Text[FirstSolid] != ';')
+      return false;
     StringRef Line = Text.slice(Begin, End).trim(InlineBlanks);
     if (Line.empty() ||
         Line.find_first_not_of(" \t\v\f;") != StringRef::npos ||
@@ -120,7 +127,6 @@ private:
   }
 
   void normalizeLineEnd(uint64_t Begin, uint64_t End) {
-    std::optional<StringRef> Wanted = Context.getNormalizedNewline();
     if (!Wanted || Text.slice(Begin, End) == *Wanted || !mayEdit(Begin, End))
       return;
     EditTransaction(TheEditor, EditKind::InconsistentEndOfLine,
@@ -129,7 +135,7 @@ private:
   }
 
   StringRef lineEnd() const {
-    return Context.getNormalizedNewline().value_or(Context.newline);
+    return Wanted.value_or(Context.newline);
   }
 
   void insertEmptyLines(uint64_t Offset, uint64_t Count) {
@@ -208,6 +214,8 @@ private:
   Editor &TheEditor;
   const StyleConfig &Style;
   StringRef Text;
+  /// The line end the style asks for, if any.
+  std::optional<StringRef> Wanted;
   /// The line ends of the current run of empty lines, and where it starts.
   SmallVector<std::pair<uint64_t, uint64_t>, 3> Run;
   std::optional<uint64_t> RunStart;
@@ -231,9 +239,9 @@ public:
     if (!Style.RemoveConsecutiveWhitespace)
       return;
     auto [Begin, End] = getNodeByteRange(Node);
-    if (TheEditor.getAnalysis().getWhitespaceKind(Begin) !=
-            WhitespaceKind::Inner ||
-        End - Begin <= 1)
+    // Most runs are one blank: their kind need not be looked up.
+    if (End - Begin <= 1 || TheEditor.getAnalysis().getWhitespaceKind(Begin) !=
+                                WhitespaceKind::Inner)
       return;
     if (Style.Language == StyleLanguage::FortranFixedForm) {
       // Keep the label and continuation columns.
