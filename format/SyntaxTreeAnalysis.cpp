@@ -341,6 +341,8 @@ enum class RegionRole : uint8_t { None, Comment, ProgramUnit, Hollerith };
 /// Everything the walk asks of a node's type, answered once per symbol
 /// instead of comparing the type's name with each one on every node.
 struct NodeRoles {
+  /// The type's name.
+  StringRef type;
   LeafRole leaf = LeafRole::None;
   VisitRole visit = VisitRole::None;
   RegionRole region = RegionRole::None;
@@ -351,6 +353,7 @@ struct NodeRoles {
 
 NodeRoles classifyNodeRoles(StringRef Type) {
   NodeRoles Roles;
+  Roles.type = Type;
   if (Type == "&")
     Roles.leaf = LeafRole::Continuation;
   else if (Type.starts_with("#") || Type == "preproc_directive")
@@ -408,7 +411,8 @@ public:
 
   /// \p Symbol: the node's public symbol; \p Leaf: it has no children.
   void enter(TSNode Node, TSSymbol Symbol, bool Leaf) {
-    StringRef Type = getSymbolTypeName(Symbol);
+    const NodeRoles &Roles = rolesOf(Symbol);
+    StringRef Type = Roles.type;
     if (ErrorsOnly) {
       checkErrorsOnEntry(Node, Symbol, Type, Leaf);
       return;
@@ -418,7 +422,6 @@ public:
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     else if (!Result.nodes.empty())
       Result.nodes = {};
-    const NodeRoles &Roles = rolesOf(Symbol, Type);
     if (Leaf) {
       checkLeafErrors(Node, Roles);
       // The walk meets the leaves in text order: this one is the next leaf
@@ -482,7 +485,7 @@ public:
   /// ancestors they read.
   void checkErrorsOnEntry(TSNode Node, TSSymbol Symbol, StringRef Type,
                           bool Leaf) {
-    const NodeRoles &Roles = rolesOf(Symbol, Type);
+    const NodeRoles &Roles = rolesOf(Symbol);
     if (Leaf)
       checkLeafErrors(Node, Roles);
     if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
@@ -649,18 +652,18 @@ private:
     });
   }
 
-  /// What the walk does with the nodes of a type, found by name once per
-  /// symbol.
-  const NodeRoles &rolesOf(TSSymbol Symbol, StringRef Type) {
+  /// What the walk does with the nodes of a symbol, found by its type name
+  /// once per symbol.
+  const NodeRoles &rolesOf(TSSymbol Symbol) {
     if (Symbol >= 0x8000) {
-      Unlisted = classifyNodeRoles(Type);
+      Unlisted = classifyNodeRoles(getSymbolTypeName(Symbol));
       return Unlisted;
     }
     if (Symbol >= Roles.size())
       Roles.resize(Symbol + 1);
     std::optional<NodeRoles> &Known = Roles[Symbol];
     if (!Known)
-      Known = classifyNodeRoles(Type);
+      Known = classifyNodeRoles(getSymbolTypeName(Symbol));
     return *Known;
   }
 
