@@ -62,7 +62,15 @@ Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
       Streams(&Streams), Edits(Text) {
   if (this->Style.Language == StyleLanguage::FortranFixedForm)
     this->Style.StatementColumnOffset = 6;
-  computeLineStarts();
+  // The analysis of this text found its lines already.
+  std::vector<uint64_t> &Found = this->Analysis.lineStarts;
+  if (!Found.empty() && this->Analysis.text.data() == Text.data() &&
+      this->Analysis.text.size() == Text.size())
+    LineStarts =
+        std::make_shared<std::vector<uint64_t>>(std::move(Found));
+  else
+    computeLineStarts();
+  Found = {};
 }
 
 Editor::~Editor() = default;

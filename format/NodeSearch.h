@@ -45,9 +45,12 @@ inline bool isLiteralNodeType(llvm::StringRef Type) {
 [[noreturn]] void reportNodeEndsBeforeStart();
 
 /// {start byte, end byte}; an end before the start is a broken tree. Inline,
-/// as the rules ask it of most nodes.
+/// as the rules ask it of most nodes: the start is the node's own (what
+/// ts_node_start_byte answers), the size its subtree's.
 inline std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
-  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
+  uint32_t Start = Node.context[0];
+  uint64_t Begin = Start,
+           End = uint32_t(Start + talvo_node_size_bytes(Node.id));
   if (End < Begin)
     reportNodeEndsBeforeStart();
   return {Begin, End};

@@ -80,6 +80,13 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
 
 std::vector<uint64_t> findLineStarts(StringRef Text) {
   std::vector<uint64_t> Starts{0};
+  // Without a carriage return only "\n" ends a line.
+  if (Text.find('\r') == StringRef::npos) {
+    for (size_t At = Text.find('\n'); At != StringRef::npos;
+         At = Text.find('\n', At + 1))
+      Starts.push_back(At + 1);
+    return Starts;
+  }
   for (size_t I = 0, N = Text.size(); I < N; ++I) {
     char C = Text[I];
     if (C != '\n' && C != '\r')
@@ -521,6 +528,8 @@ public:
     if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
+
+  std::vector<uint64_t> takeLineStarts() { return std::move(LineStarts); }
 
   void finish() {
     if (PendingWhitespace)
@@ -975,6 +984,7 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
       },
       [&] { Walk.leave(); });
   Walk.finish();
+  Result.lineStarts = Walk.takeLineStarts();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
   auto &Kinds = Result.whitespaceKinds;

@@ -127,6 +127,9 @@ struct SyntaxTreeAnalysis {
   std::vector<std::pair<uint64_t, WhitespaceKind>> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
+  /// The line starts of `text` (findLineStarts), which the analysis needs
+  /// and hands on to the editor of the text, which takes them.
+  std::vector<uint64_t> lineStarts;
   /// `preprocessorRanges` and `lineStartRanges`, indexed once the analysis
   /// is done.
   RangeIndex preprocessorIndex;

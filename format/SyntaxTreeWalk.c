@@ -178,3 +178,7 @@ TSSymbol talvo_node_symbol(TSNode node, const TSLanguage **language) {
   return symbol == ts_builtin_sym_error ? symbol
                                         : own->public_symbol_map[symbol];
 }
+
+uint32_t talvo_node_size_bytes(const void *id) {
+  return ts_subtree_size(*(const Subtree *)id).bytes;
+}

@@ -43,6 +43,10 @@ void talvo_for_each_child(TSNode parent,
    language. */
 TSSymbol talvo_node_symbol(TSNode node, const TSLanguage **language);
 
+/* The number of bytes a node covers, what ts_node_end_byte less
+   ts_node_start_byte answers, read from the node's subtree \p id. */
+uint32_t talvo_node_size_bytes(const void *id);
+
 #ifdef __cplusplus
 }
 #endif

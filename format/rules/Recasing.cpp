@@ -67,9 +67,15 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
   StringRef Source = Context.editor.getText();
   End = std::min<uint64_t>(End, Source.size());
   StringRef Text = Source.slice(Start, End);
-  EditTransaction Transaction(Context.editor, Kind,
-                              Context.editor.getPosition(Start));
-  bool Edited = false;
+  // The transaction and its issue begin with the first edit: most words
+  // are cased as they should be.
+  std::optional<EditTransaction> Transaction;
+  auto Edit = [&]() -> EditTransaction & {
+    if (!Transaction)
+      Transaction.emplace(Context.editor, Kind,
+                          Context.editor.getPosition(Start));
+    return *Transaction;
+  };
   if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end")) {
     // ENDDO becomes EndDo and END DO End Do: END and the word after it are
     // cased apart. Such words never take part in the first spelling.
@@ -77,32 +83,24 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
     if (!Macros.isProtected(Text, Recased)) {
       StringRef Head = Text.take_front(3);
       std::string NewHead = applySimpleCasing(Head, Casing);
-      if (NewHead != Head) {
-        Transaction.replace(Start, Start + 3, NewHead);
-        Edited = true;
-      }
+      if (NewHead != Head)
+        Edit().replace(Start, Start + 3, NewHead);
       StringRef Tail = Text.drop_front(3);
       size_t Skipped = Tail.size();
       Tail = Tail.ltrim(" \t\n\v\f\r");
       Skipped -= Tail.size();
       std::string NewTail = applySimpleCasing(Tail, Casing);
-      if (NewTail != Tail) {
-        Transaction.replace(Start + 3 + Skipped, End, NewTail);
-        Edited = true;
-      }
+      if (NewTail != Tail)
+        Edit().replace(Start + 3 + Skipped, End, NewTail);
     }
   } else {
     std::string Recased =
         Kind == EditKind::IdentifierCasing
             ? applyCasing(Text, Casing, Context.firstSpellings)
             : applySimpleCasing(Text, Casing);
-    if (Recased != Text && !Macros.isProtected(Text, Recased)) {
-      Transaction.replace(Start, End, Recased);
-      Edited = true;
-    }
+    if (Recased != Text && !Macros.isProtected(Text, Recased))
+      Edit().replace(Start, End, Recased);
   }
-  if (!Edited)
-    Transaction.cancel();
 }
 
 } // namespace talvo::format
