@@ -373,4 +373,38 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   return Result;
 }
 
+LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
+  StringRef Text = Editor.getText();
+  LineBound Bound;
+  Bound.line = Line;
+  Bound.generation = Editor.edits().generation();
+  uint64_t Start = Editor.getLineStart(Line);
+  uint64_t End = std::min<uint64_t>(Editor.getLineStart(Line + 1), Text.size());
+  Bound.start = Start;
+  while (End > Start && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
+    --End;
+  Bound.contentEnd = End;
+  // Stored edits never overlap: walking back from the last one that
+  // begins by the line's end, the first that ends before the line ends the
+  // edits on it.
+  const EditList &Edits = Editor.edits();
+  uint64_t Added = 0;
+  bool Simple = true;
+  for (EditList::const_iterator It = Edits.findFirstBeginningFrom(End + 1);
+       It != Edits.begin();) {
+    const TextEdit &Edit = *--It;
+    if (Edit.end < Start)
+      break;
+    if (Edit.begin < Start || Edit.textBreaks > 0 || Edit.sourceBreaks > 0) {
+      Simple = false;
+      break;
+    }
+    uint64_t Removed = Edit.end - Edit.begin;
+    if (Edit.text.size() > Removed)
+      Added += Edit.text.size() - Removed;
+  }
+  Bound.fits = Simple && 1 + (End - Start) + Added < Limit;
+  return Bound;
+}
+
 } // namespace talvo::format

@@ -517,6 +517,15 @@ bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
   const uint32_t Limit = Style.ColumnLimit;
   if (Limit == 0)
     return true;
+  // A statement on one source line that no edit on it can take to the
+  // limit fits token by token as well.
+  auto [RootBegin, RootEnd] = getNodeByteRange(Root);
+  StringRef RootText = E.getText().slice(RootBegin, RootEnd);
+  if (RootText.find_first_of("\r\n") == StringRef::npos) {
+    LineBound Bound = boundLine(E, E.getPosition(RootBegin).line, Limit);
+    if (Bound.fits && Bound.start <= RootBegin && RootEnd <= Bound.contentEnd)
+      return true;
+  }
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   for (const AlignmentToken &Token : Tokens) {
     StringRef Type = getNodeType(Token.node);
