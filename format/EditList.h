@@ -1,10 +1,12 @@
 // The pending edits of a text model, kept in edit order. A file collects
 // tens of thousands of them, inserted all over the text while questions
 // about the edited text are asked between insertions, so the list is kept
-// in chunks: an insertion moves the edits of one chunk only, and each chunk
-// knows how many line breaks its edits add and how far they reach, so that
-// a question about an offset skips whole chunks instead of walking every
-// earlier edit.
+// in chunks: an insertion moves the entries of one chunk only, and each
+// chunk knows how many line breaks its edits add and how far they reach, so
+// that a question about an offset skips whole chunks instead of walking
+// every earlier edit. The edits themselves stay where they were stored, in
+// a pool of blocks: a chunk holds the numbers of their slots, which an
+// insertion moves at the cost of a few bytes each instead of whole edits.
 #ifndef TALVO_FORMAT_EDITLIST_H
 #define TALVO_FORMAT_EDITLIST_H
 
@@ -15,6 +17,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace talvo::format {
@@ -23,8 +26,32 @@ namespace talvo::format {
 unsigned countLineBreaks(llvm::StringRef Text);
 
 class EditList {
+  /// The stored edits by slot; a slot stays with its edit until the edit is
+  /// erased, and is then given to the next one.
+  class EditPool {
+  public:
+    TextEdit &operator[](uint32_t Slot) {
+      return Blocks[Slot / BlockSize][Slot % BlockSize];
+    }
+    const TextEdit &operator[](uint32_t Slot) const {
+      return Blocks[Slot / BlockSize][Slot % BlockSize];
+    }
+    /// Stores \p Edit; answers its slot.
+    uint32_t add(TextEdit &&Edit);
+    /// Frees the slot of an erased edit.
+    void release(uint32_t Slot);
+    void clear();
+
+  private:
+    static constexpr uint32_t BlockSize = 64;
+    std::vector<std::unique_ptr<TextEdit[]>> Blocks;
+    std::vector<uint32_t> Free;
+    uint32_t Used = 0;
+  };
+
   struct ChunkData {
-    std::vector<TextEdit> edits;
+    /// The slots of the chunk's edits, in edit order.
+    std::vector<uint32_t> slots;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -34,6 +61,11 @@ class EditList {
 public:
   /// A list over edits of \p Source (the unedited text).
   explicit EditList(llvm::StringRef Source = {}) : Source(Source) {}
+  /// A copy stores the edits anew, in edit order.
+  EditList(const EditList &Other);
+  EditList &operator=(const EditList &Other);
+  EditList(EditList &&) = default;
+  EditList &operator=(EditList &&) = default;
 
   class const_iterator {
   public:
@@ -44,10 +76,12 @@ public:
     using reference = const TextEdit &;
 
     const_iterator() = default;
-    reference operator*() const { return List->Chunks[Chunk].edits[Pos]; }
+    reference operator*() const {
+      return List->Pool[List->Chunks[Chunk].slots[Pos]];
+    }
     pointer operator->() const { return &**this; }
     const_iterator &operator++() {
-      if (++Pos == List->Chunks[Chunk].edits.size() &&
+      if (++Pos == List->Chunks[Chunk].slots.size() &&
           Chunk + 1 < List->Chunks.size()) {
         ++Chunk;
         Pos = 0;
@@ -57,7 +91,7 @@ public:
     const_iterator &operator--() {
       if (Pos == 0) {
         --Chunk;
-        Pos = List->Chunks[Chunk].edits.size();
+        Pos = List->Chunks[Chunk].slots.size();
       }
       --Pos;
       return *this;
@@ -87,7 +121,7 @@ public:
   const_iterator end() const {
     return Chunks.empty() ? begin()
                           : const_iterator(this, Chunks.size() - 1,
-                                           Chunks.back().edits.size());
+                                           Chunks.back().slots.size());
   }
   const_iterator at(size_t Index) const;
 
@@ -100,13 +134,16 @@ public:
     // Questions come mostly in text order: the chunk found last is tried
     // before a binary search.
     size_t Lo = 0, Hi = Chunks.size();
-    if (LastChunk < Hi && !Pred(Chunks[LastChunk].edits.back()) &&
-        (LastChunk == 0 || Pred(Chunks[LastChunk - 1].edits.back()))) {
+    auto Last = [&](size_t Chunk) -> const TextEdit & {
+      return Pool[Chunks[Chunk].slots.back()];
+    };
+    if (LastChunk < Hi && !Pred(Last(LastChunk)) &&
+        (LastChunk == 0 || Pred(Last(LastChunk - 1)))) {
       Lo = LastChunk;
     } else {
       while (Lo < Hi) {
         size_t Mid = (Lo + Hi) / 2;
-        if (Pred(Chunks[Mid].edits.back()))
+        if (Pred(Last(Mid)))
           Lo = Mid + 1;
         else
           Hi = Mid;
@@ -115,11 +152,12 @@ public:
     }
     if (Lo == Chunks.size())
       return end();
-    const std::vector<TextEdit> &Edits = Chunks[Lo].edits;
+    const std::vector<uint32_t> &Slots = Chunks[Lo].slots;
     return const_iterator(
         this, Lo,
-        std::partition_point(Edits.begin(), Edits.end(), Pred) -
-            Edits.begin());
+        std::partition_point(Slots.begin(), Slots.end(),
+                             [&](uint32_t Slot) { return Pred(Pool[Slot]); }) -
+            Slots.begin());
   }
   /// The number of leading edits for which \p Pred holds; \p Pred holds for
   /// a prefix of the list.
@@ -148,11 +186,13 @@ public:
     for (size_t C = std::min(Limit.Chunk + 1, Chunks.size()); C-- > 0;) {
       if (Chunks[C].maxEnd <= Offset)
         continue;
-      const std::vector<TextEdit> &Edits = Chunks[C].edits;
-      size_t N = C == Limit.Chunk ? Limit.Pos : Edits.size();
-      for (size_t I = N; I-- > 0;)
-        if (Edits[I].end > Offset && !Call(Edits[I]))
+      const std::vector<uint32_t> &Slots = Chunks[C].slots;
+      size_t N = C == Limit.Chunk ? Limit.Pos : Slots.size();
+      for (size_t I = N; I-- > 0;) {
+        const TextEdit &Edit = Pool[Slots[I]];
+        if (Edit.end > Offset && !Call(Edit))
           return;
+      }
     }
   }
 
@@ -162,8 +202,9 @@ public:
   template <typename Fn> void update(size_t Index, Fn &&Change) {
     ++Generation;
     const_iterator It = at(Index);
-    Change(Chunks[It.Chunk].edits[It.Pos]);
-    count(Chunks[It.Chunk].edits[It.Pos]);
+    TextEdit &Edit = Pool[Chunks[It.Chunk].slots[It.Pos]];
+    Change(Edit);
+    count(Edit);
     refresh(It.Chunk);
   }
   void erase(size_t Index);
@@ -185,6 +226,7 @@ private:
   void renumber(size_t Chunk);
 
   llvm::StringRef Source;
+  EditPool Pool;
   std::vector<ChunkData> Chunks;
   /// The index of each chunk's first edit, and the size last.
   std::vector<size_t> Starts = {0};

@@ -98,10 +98,18 @@ std::optional<size_t> Editor::addEdit(TextEdit Edit) {
 }
 
 std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
+  // The place of the edit, and the stored edit there (end() after the last):
+  // its neighbours are read through the iterator, not looked up by index.
   size_t Index = Edits.size();
-  if (!Edits.empty() && comesBefore(Edit, Edits[Edits.size() - 1]))
-    Index = Edits.partitionPoint(
+  EditList::const_iterator At = Edits.end();
+  if (!Edits.empty() && comesBefore(Edit, *std::prev(At))) {
+    At = Edits.partitionIterator(
         [&](const TextEdit &Stored) { return !comesBefore(Edit, Stored); });
+    Index = At == Edits.end() ? Edits.size() : At.index();
+  }
+  // The edits at Index and Index - 1, when there are such.
+  const TextEdit *Next = At == Edits.end() ? nullptr : &*At;
+  const TextEdit *Prev = At == Edits.begin() ? nullptr : &*std::prev(At);
   auto MergeInto = [&](size_t At) {
     Edits.update(At, [&](TextEdit &Stored) {
       auto Kind = Stored.kind;
@@ -130,9 +138,9 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
     });
     return std::nullopt;
   };
-  if (Index < Edits.size() && editsOverlap(Edits[Index], Edit))
+  if (Next && editsOverlap(*Next, Edit))
     return MergeInto(Index);
-  if (Index > 0 && editsOverlap(Edits[Index - 1], Edit))
+  if (Prev && editsOverlap(*Prev, Edit))
     return MergeInto(Index - 1);
   // Two rules that each want a blank at one place (after "=" and before
   // "/") want one blank there, not two.
@@ -142,8 +150,9 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
            !Edit.text.empty() &&
            StringRef(Edit.text).find_first_not_of(' ') == StringRef::npos;
   };
-  for (size_t Near : {Index, Index - 1})
-    if (Near < Edits.size() && SameBlank(Edits[Near])) {
+  for (auto [Near, Neighbour] :
+       {std::pair(Index, Next), std::pair(Index - 1, Prev)})
+    if (Neighbour && SameBlank(*Neighbour)) {
       Edits.update(Near, [&](TextEdit &Stored) {
         Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
       });
