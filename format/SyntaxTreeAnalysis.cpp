@@ -72,7 +72,15 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
       break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
-    if (holdsOnlyBlankOrCommentLines(text.slice(Begin, End)))
+    // Every line of a gap asks about it: its lines are read once.
+    if (gapVerdicts.size() != programUnitRanges.size())
+      gapVerdicts.assign(programUnitRanges.size(), GapUnread);
+    uint8_t &Verdict = gapVerdicts[I];
+    if (Verdict == GapUnread)
+      Verdict = holdsOnlyBlankOrCommentLines(text.slice(Begin, End))
+                    ? GapBlankOrComments
+                    : GapWithCode;
+    if (Verdict == GapBlankOrComments)
       return true;
   }
   return false;
