@@ -43,7 +43,10 @@ class EditList {
     void clear();
 
   private:
-    static constexpr uint32_t BlockSize = 64;
+    /// Small blocks: a copy of a few edits (the window of a scratch model)
+    /// takes little, and a block stays below the sizes whose allocation
+    /// makes the allocator tidy its free lists.
+    static constexpr uint32_t BlockSize = 8;
     std::vector<std::unique_ptr<TextEdit[]>> Blocks;
     std::vector<uint32_t> Free;
     uint32_t Used = 0;
