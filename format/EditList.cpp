@@ -28,20 +28,6 @@ unsigned countLineBreaks(StringRef Text) {
   return Count;
 }
 
-uint32_t EditList::EditPool::add(TextEdit &&Edit) {
-  uint32_t Slot;
-  if (!Free.empty()) {
-    Slot = Free.back();
-    Free.pop_back();
-  } else {
-    if (Used == Blocks.size() * BlockSize)
-      Blocks.push_back(std::make_unique<TextEdit[]>(BlockSize));
-    Slot = Used++;
-  }
-  (*this)[Slot] = std::move(Edit);
-  return Slot;
-}
-
 void EditList::EditPool::release(uint32_t Slot) {
   (*this)[Slot] = TextEdit();
   Free.push_back(Slot);
@@ -192,7 +178,7 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
       Chunks.push_back(std::move(Current));
       Current = ChunkData();
     }
-    Current.slots.push_back(Pool.add(TextEdit(*It)));
+    Current.slots.push_back(Pool.add(*It));
   }
   Chunks.push_back(std::move(Current));
   Size = Last - First;

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace talvo::format {
@@ -30,14 +32,25 @@ class EditList {
   /// erased, and is then given to the next one.
   class EditPool {
   public:
+    EditPool() = default;
+    EditPool(EditPool &&Other) noexcept { *this = std::move(Other); }
+    EditPool &operator=(EditPool &&Other) noexcept {
+      Blocks = std::move(Other.Blocks);
+      Free = std::move(Other.Free);
+      Used = std::exchange(Other.Used, 0);
+      Other.clear();
+      return *this;
+    }
+
     TextEdit &operator[](uint32_t Slot) {
-      return Blocks[Slot / BlockSize][Slot % BlockSize];
+      return Blocks[Slot / BlockSize]->at(Slot % BlockSize);
     }
     const TextEdit &operator[](uint32_t Slot) const {
-      return Blocks[Slot / BlockSize][Slot % BlockSize];
+      return Blocks[Slot / BlockSize]->at(Slot % BlockSize);
     }
     /// Stores \p Edit; answers its slot.
-    uint32_t add(TextEdit &&Edit);
+    uint32_t add(TextEdit &&Edit) { return store(std::move(Edit)); }
+    uint32_t add(const TextEdit &Edit) { return store(Edit); }
     /// Frees the slot of an erased edit.
     void release(uint32_t Slot);
     void clear();
@@ -47,7 +60,49 @@ class EditList {
     /// takes little, and a block stays below the sizes whose allocation
     /// makes the allocator tidy its free lists.
     static constexpr uint32_t BlockSize = 8;
-    std::vector<std::unique_ptr<TextEdit[]>> Blocks;
+
+    /// Room for BlockSize edits, of which the first `constructed` are made
+    /// (slots are handed out in order; freed ones stay made).
+    class Block {
+    public:
+      Block() = default;
+      Block(const Block &) = delete;
+      Block &operator=(const Block &) = delete;
+      ~Block() {
+        for (uint32_t I = 0; I < Constructed; ++I)
+          at(I).~TextEdit();
+      }
+      TextEdit &at(uint32_t I) {
+        return *std::launder(reinterpret_cast<TextEdit *>(Storage) + I);
+      }
+      const TextEdit &at(uint32_t I) const {
+        return *std::launder(reinterpret_cast<const TextEdit *>(Storage) + I);
+      }
+      template <typename EditT> void construct(EditT &&Edit) {
+        new (reinterpret_cast<TextEdit *>(Storage) + Constructed)
+            TextEdit(std::forward<EditT>(Edit));
+        ++Constructed;
+      }
+
+    private:
+      alignas(TextEdit) unsigned char Storage[BlockSize * sizeof(TextEdit)];
+      uint32_t Constructed = 0;
+    };
+
+    template <typename EditT> uint32_t store(EditT &&Edit) {
+      if (!Free.empty()) {
+        uint32_t Slot = Free.back();
+        Free.pop_back();
+        (*this)[Slot] = std::forward<EditT>(Edit);
+        return Slot;
+      }
+      if (Used == Blocks.size() * BlockSize)
+        Blocks.push_back(std::unique_ptr<Block>(new Block)); // Not zeroed.
+      Blocks.back()->construct(std::forward<EditT>(Edit));
+      return Used++;
+    }
+
+    std::vector<std::unique_ptr<Block>> Blocks;
     std::vector<uint32_t> Free;
     uint32_t Used = 0;
   };
