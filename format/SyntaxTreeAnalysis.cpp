@@ -486,7 +486,9 @@ public:
     if (Roles.mayBeOperator)
       recordOperatorSpaces(Node, Type);
     IndentType Kind = Roles.indent;
-    recordDepth(Node, Type, Kind);
+    // Most nodes have no part in the nesting.
+    if (Kind != IndentType::None)
+      recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     Ancestors.push_back(Node);

@@ -14,6 +14,11 @@
    many of them as levels. */
 typedef struct {
   const Subtree *subtree;
+  /* The subtree's children, their number and its alias sequence, read once
+     for all of them. */
+  const Subtree *children;
+  const TSSymbol *aliases;
+  uint32_t child_count;
   /* Where the next child starts, before its padding. */
   Length position;
   uint32_t next;
@@ -32,8 +37,8 @@ typedef struct {
 
 /* The stack grows with the runtime's allocator, which ends the process when
    memory runs out, as the runtime's own cursor does. */
-static void push_frame(FrameStack *stack, const Subtree *subtree,
-                       Length start, bool visible) {
+static void push_frame(const TSLanguage *language, FrameStack *stack,
+                       const Subtree *subtree, Length start, bool visible) {
   if (stack->size == stack->capacity) {
     uint32_t capacity = 2 * stack->capacity;
     if (stack->on_heap) {
@@ -46,7 +51,18 @@ static void push_frame(FrameStack *stack, const Subtree *subtree,
     }
     stack->capacity = capacity;
   }
-  stack->frames[stack->size++] = (Frame){subtree, start, 0, 0, visible};
+  Subtree parent = *subtree;
+  uint32_t count = ts_subtree_child_count(parent);
+  stack->frames[stack->size++] = (Frame){
+      subtree,
+      count ? ts_subtree_children(parent) : NULL,
+      count ? ts_language_alias_sequence(language, parent.ptr->production_id)
+            : NULL,
+      count,
+      start,
+      0,
+      0,
+      visible};
 }
 
 static void free_frames(FrameStack *stack) {
@@ -63,13 +79,11 @@ typedef struct {
 } Child;
 
 /* Takes the next child of \p frame; false when it has none left. */
-static inline bool next_child(const TSLanguage *language, Frame *frame,
-                              Child *out) {
-  Subtree parent = *frame->subtree;
-  if (frame->next == ts_subtree_child_count(parent))
+static inline bool next_child(Frame *frame, Child *out) {
+  if (frame->next == frame->child_count)
     return false;
   uint32_t index = frame->next++;
-  const Subtree *child = &ts_subtree_children(parent)[index];
+  const Subtree *child = &frame->children[index];
   if (index > 0)
     frame->position = length_add(frame->position, ts_subtree_padding(*child));
   out->subtree = child;
@@ -78,8 +92,7 @@ static inline bool next_child(const TSLanguage *language, Frame *frame,
   out->visible = ts_subtree_visible(*child);
   out->alias = 0;
   if (!ts_subtree_extra(*child)) {
-    const TSSymbol *aliases =
-        ts_language_alias_sequence(language, parent.ptr->production_id);
+    const TSSymbol *aliases = frame->aliases;
     if (aliases) {
       out->alias = aliases[frame->structural];
       out->visible |= out->alias != 0;
@@ -117,11 +130,11 @@ void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
   FrameStack stack = {local, 0, LocalFrames, false};
   walker->enter(walker->payload, root, ts_node_symbol(root),
                 ts_node_child_count(root) == 0);
-  push_frame(&stack, (const Subtree *)root.id, start, true);
+  push_frame(language, &stack, (const Subtree *)root.id, start, true);
   while (stack.size > 0) {
     Frame *frame = &stack.frames[stack.size - 1];
     Child child;
-    if (!next_child(language, frame, &child)) {
+    if (!next_child(frame, &child)) {
       --stack.size;
       if (frame->visible)
         walker->leave(walker->payload);
@@ -134,9 +147,9 @@ void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
       if (ts_subtree_child_count(*child.subtree) == 0)
         walker->leave(walker->payload);
       else
-        push_frame(&stack, child.subtree, child.position, true);
+        push_frame(language, &stack, child.subtree, child.position, true);
     } else if (ts_subtree_visible_child_count(*child.subtree) > 0) {
-      push_frame(&stack, child.subtree, child.position, false);
+      push_frame(language, &stack, child.subtree, child.position, false);
     }
   }
   free_frames(&stack);
@@ -152,10 +165,10 @@ void talvo_for_each_child(TSNode parent,
   Length start = {parent.context[0], {parent.context[1], parent.context[2]}};
   Frame local[LocalFrames];
   FrameStack stack = {local, 0, LocalFrames, false};
-  push_frame(&stack, (const Subtree *)parent.id, start, true);
+  push_frame(language, &stack, (const Subtree *)parent.id, start, true);
   while (stack.size > 0) {
     Child child;
-    if (!next_child(language, &stack.frames[stack.size - 1], &child)) {
+    if (!next_child(&stack.frames[stack.size - 1], &child)) {
       --stack.size;
       continue;
     }
@@ -163,7 +176,7 @@ void talvo_for_each_child(TSNode parent,
       if (!visit(payload, child_node(tree, &child)))
         break;
     } else if (ts_subtree_visible_child_count(*child.subtree) > 0) {
-      push_frame(&stack, child.subtree, child.position, false);
+      push_frame(language, &stack, child.subtree, child.position, false);
     }
   }
   free_frames(&stack);
