@@ -99,18 +99,18 @@ void EditList::renumber(size_t Chunk) {
     Starts[C + 1] = Starts[C] + Chunks[C].slots.size();
 }
 
-void EditList::insert(size_t Index, TextEdit Edit) {
+void EditList::insert(const_iterator Where, TextEdit Edit) {
+  bool Append = Where == end();
   ++Generation;
   count(Edit);
+  size_t C = Where.Chunk, Pos = Where.Pos;
   if (Chunks.empty()) {
     Chunks.emplace_back();
     Starts = {0, 0};
+    C = Pos = 0;
   }
   // At a chunk boundary the edit joins the end of the earlier chunk, so
   // that appending never touches the chunks before.
-  size_t C = Index >= Size ? Chunks.size() - 1
-                           : at(Index).Chunk;
-  size_t Pos = Index - Starts[C];
   if (Pos == 0 && C > 0) {
     --C;
     Pos = Chunks[C].slots.size();
@@ -118,7 +118,7 @@ void EditList::insert(size_t Index, TextEdit Edit) {
   // An edit appended to a full last chunk starts a chunk of its own: edits
   // come mostly in text order, and halving the full chunk would leave every
   // chunk half empty.
-  if (Index >= Size && Chunks[C].slots.size() >= ChunkCapacity) {
+  if (Append && Chunks[C].slots.size() >= ChunkCapacity) {
     Chunks.emplace_back();
     C = Chunks.size() - 1;
     Pos = 0;

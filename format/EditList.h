@@ -255,7 +255,12 @@ public:
   }
 
   /// Inserts \p Edit before the edit at \p Index.
-  void insert(size_t Index, TextEdit Edit);
+  void insert(size_t Index, TextEdit Edit) {
+    insert(Index >= Size ? end() : at(Index), std::move(Edit));
+  }
+  /// Inserts \p Edit before the edit \p Where of this list (at the end for
+  /// end()).
+  void insert(const_iterator Where, TextEdit Edit);
   /// Replaces the edit at \p Index by what \p Change makes of it.
   template <typename Fn> void update(size_t Index, Fn &&Change) {
     ++Generation;

@@ -61,7 +61,7 @@ bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
   };
   uint64_t Limit = Editor.getStyle().ColumnLimit;
   if (Limit == 0 || Editor.hasPendingAlignment() ||
-      Rendered.find_first_of("\r\n") != StringRef::npos)
+      llvm::any_of(Rendered, [](char C) { return C == '\n' || C == '\r'; }))
     return Plain();
   // Text that ends within the limit, with room left for any wrapper's end
   // reserve, is placed as it is: the wrapper would break nothing. Most
@@ -153,7 +153,10 @@ void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {
   Edit.kind = Kind;
   Edit.begin = Begin;
   Edit.end = End;
-  Text.toVector(Edit.text);
+  if (Text.isSingleStringRef())
+    Edit.text = Text.getSingleStringRef();
+  else
+    Text.toVector(Edit.text);
   if (std::optional<size_t> Index = Editor.addEdit(std::move(Edit)))
     Recorded.push_back(Editor.edits()[*Index]);
   else

@@ -158,7 +158,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
       });
       return std::nullopt;
     }
-  Edits.insert(Index, std::move(Edit));
+  Edits.insert(At, std::move(Edit));
   return Index;
 }
 
