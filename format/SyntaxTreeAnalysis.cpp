@@ -438,7 +438,9 @@ public:
     else if (!Result.nodes.empty())
       Result.nodes = {};
     if (Leaf) {
-      checkLeafErrors(Node, Roles);
+      // Most leaves have nothing to check in a tree without errors.
+      if (TreeHasError || Roles.leaf != LeafRole::None)
+        checkLeafErrors(Node, Roles);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
