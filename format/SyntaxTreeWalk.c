@@ -37,8 +37,9 @@ typedef struct {
 
 /* The stack grows with the runtime's allocator, which ends the process when
    memory runs out, as the runtime's own cursor does. */
-static void push_frame(const TSLanguage *language, FrameStack *stack,
-                       const Subtree *subtree, Length start, bool visible) {
+static inline void push_frame(const TSLanguage *language, FrameStack *stack,
+                              const Subtree *subtree, Length start,
+                              bool visible) {
   if (stack->size == stack->capacity) {
     uint32_t capacity = 2 * stack->capacity;
     if (stack->on_heap) {
