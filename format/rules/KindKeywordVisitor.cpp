@@ -181,16 +181,14 @@ private:
       Transaction.insert(At, *Spacing.after);
     // The column limit rule measured a name or number before the keyword
     // went in front of it: where it no longer fits, it moves to the next
-    // line now, as it would on the next run.
-    // The tokens of the selector after it (its ")") were measured before
-    // too, and move with it.
+    // line now, as it would on the next run. So do the tokens of the
+    // selector after the kind (its ")"), whatever the kind.
     auto [ArgumentBegin, ArgumentEnd] = getNodeByteRange(*Argument);
-    if (ts_node_child_count(*Argument) != 0)
-      return;
     StringRef Text = Context.editor.getText();
-    Transaction.insertIfUnedited(ArgumentBegin,
-                                 Text.slice(ArgumentBegin, ArgumentEnd),
-                                 PieceKind::Code, /*EndsStatement=*/false);
+    if (ts_node_child_count(*Argument) == 0)
+      Transaction.insertIfUnedited(ArgumentBegin,
+                                   Text.slice(ArgumentBegin, ArgumentEnd),
+                                   PieceKind::Code, /*EndsStatement=*/false);
     for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
       TSNode Child = ts_node_child(Node, I);
       auto [Begin, End] = getNodeByteRange(Child);
