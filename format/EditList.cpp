@@ -99,7 +99,7 @@ void EditList::renumber(size_t Chunk) {
     Starts[C + 1] = Starts[C] + Chunks[C].slots.size();
 }
 
-void EditList::insert(const_iterator Where, TextEdit Edit) {
+void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   bool Append = Where == end();
   ++Generation;
   count(Edit);

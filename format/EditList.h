@@ -260,7 +260,7 @@ public:
   }
   /// Inserts \p Edit before the edit \p Where of this list (at the end for
   /// end()).
-  void insert(const_iterator Where, TextEdit Edit);
+  void insert(const_iterator Where, TextEdit &&Edit);
   /// Replaces the edit at \p Index by what \p Change makes of it.
   template <typename Fn> void update(size_t Index, Fn &&Change) {
     ++Generation;

@@ -157,8 +157,9 @@ void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {
     Edit.text = Text.getSingleStringRef();
   else
     Text.toVector(Edit.text);
-  if (std::optional<size_t> Index = Editor.addEdit(std::move(Edit)))
-    Recorded.push_back(Editor.edits()[*Index]);
+  RecordedEdit Record{Edit.kind, Edit.begin, Edit.end, Edit.text};
+  if (Editor.addEdit(std::move(Edit)))
+    Recorded.push_back(std::move(Record));
   else
     Merged = true;
 }
@@ -167,8 +168,15 @@ void EditTransaction::cancel() {
   // The issue's handle lives on in edits that were merged into others or
   // could not be withdrawn; otherwise nothing refers to it any more.
   bool Withdrawn = !Merged;
-  for (const TextEdit &Edit : Recorded)
+  for (RecordedEdit &Record : Recorded) {
+    // Stored edits are told apart by their kind, range and text.
+    TextEdit Edit;
+    Edit.kind = Record.kind;
+    Edit.begin = Record.begin;
+    Edit.end = Record.end;
+    Edit.text = std::move(Record.text);
     Withdrawn &= Editor.removeEdit(Edit);
+  }
   Recorded.clear();
   if (Issue) {
     if (Withdrawn)

@@ -97,7 +97,7 @@ std::optional<size_t> Editor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
-std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
   // The place of the edit, and the stored edit there (end() after the last):
   // its neighbours are read through the iterator, not looked up by index.
   size_t Index = Edits.size();
