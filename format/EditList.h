@@ -110,6 +110,9 @@ class EditList {
   struct ChunkData {
     /// The slots of the chunk's edits, in edit order.
     std::vector<uint32_t> slots;
+    /// Their begins, which ascend: searches by offset read them without
+    /// going to the edits.
+    std::vector<uint64_t> begins;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -223,15 +226,37 @@ public:
     const_iterator It = partitionIterator(Pred);
     return It == end() ? Size : It.index();
   }
-  /// The first edit that begins at or after \p Offset, or end().
+  /// The first edit that begins at or after \p Offset, or end(): what
+  /// partitionIterator finds for "begins before \p Offset", from the
+  /// chunks' begins.
   const_iterator findFirstBeginningFrom(uint64_t Offset) const {
-    return partitionIterator(
-        [&](const TextEdit &E) { return E.begin < Offset; });
+    size_t Lo = 0, Hi = Chunks.size();
+    auto LastBegin = [&](size_t Chunk) { return Chunks[Chunk].begins.back(); };
+    if (LastChunk < Hi && LastBegin(LastChunk) >= Offset &&
+        (LastChunk == 0 || LastBegin(LastChunk - 1) < Offset)) {
+      Lo = LastChunk;
+    } else {
+      while (Lo < Hi) {
+        size_t Mid = (Lo + Hi) / 2;
+        if (LastBegin(Mid) < Offset)
+          Lo = Mid + 1;
+        else
+          Hi = Mid;
+      }
+      LastChunk = Lo;
+    }
+    if (Lo == Chunks.size())
+      return end();
+    const std::vector<uint64_t> &Begins = Chunks[Lo].begins;
+    return const_iterator(
+        this, Lo,
+        std::lower_bound(Begins.begin(), Begins.end(), Offset) -
+            Begins.begin());
   }
   /// The number of edits that begin before \p Offset.
   size_t countBeginningBefore(uint64_t Offset) const {
-    return partitionPoint(
-        [&](const TextEdit &E) { return E.begin < Offset; });
+    const_iterator It = findFirstBeginningFrom(Offset);
+    return It == end() ? Size : It.index();
   }
 
   /// Line breaks the first \p Count edits add, less those they remove.

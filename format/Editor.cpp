@@ -44,8 +44,9 @@ uint64_t BaseEditor::getLineStart(uint32_t Line) const {
 bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
   const EditList &All = edits();
   // Only edits that begin at or before End and end after Begin can overlap.
-  size_t Count =
-      All.partitionPoint([&](const TextEdit &E) { return E.begin <= End; });
+  size_t Count = End == UINT64_MAX
+                     ? All.size()
+                     : All.countBeginningBefore(End + 1);
   bool Found = false;
   All.forEachEndingAfter(Count, Begin, [&](const TextEdit &E) {
     Found = rangesOverlap(E.begin, E.end, Begin, End);
