@@ -189,16 +189,15 @@ private:
       Transaction.insertIfUnedited(ArgumentBegin,
                                    Text.slice(ArgumentBegin, ArgumentEnd),
                                    PieceKind::Code, /*EndsStatement=*/false);
-    for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-      TSNode Child = ts_node_child(Node, I);
+    forEachChild(Node, [&](TSNode Child) {
       auto [Begin, End] = getNodeByteRange(Child);
-      if (Begin < ArgumentEnd || Begin == End ||
-          ts_node_child_count(Child) != 0 || getNodeType(Child) == "whitespace")
-        continue;
-      Transaction.insertIfUnedited(Begin, Text.slice(Begin, End),
-                                   PieceKind::Code,
-                                   isFollowedByLineEnd(Text, End));
-    }
+      if (Begin >= ArgumentEnd && Begin != End &&
+          ts_node_child_count(Child) == 0 && getNodeType(Child) != "whitespace")
+        Transaction.insertIfUnedited(Begin, Text.slice(Begin, End),
+                                     PieceKind::Code,
+                                     isFollowedByLineEnd(Text, End));
+      return true;
+    });
   }
 
   /// Only blanks stand between \p Offset and the end of its line.
