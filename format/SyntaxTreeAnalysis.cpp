@@ -989,12 +989,14 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // again instead.
   Walk.ErrorsOnly = Depth == AnalysisDepth::SyntaxErrorsOnly;
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
-  walkOpenTreeWithSymbols(
-      ts_tree_root_node(Tree),
-      [&](TSNode Node, TSSymbol Symbol, bool Leaf) {
-        Walk.enter(Node, Symbol, Leaf);
+  // The walker calls the analyzer directly: it meets every node.
+  TalvoTreeWalker Walker{
+      &Walk,
+      [](void *Payload, TSNode Node, TSSymbol Symbol, bool Leaf) {
+        static_cast<Analyzer *>(Payload)->enter(Node, Symbol, Leaf);
       },
-      [&] { Walk.leave(); });
+      [](void *Payload) { static_cast<Analyzer *>(Payload)->leave(); }};
+  talvo_walk_syntax_tree(ts_tree_root_node(Tree), &Walker);
   Walk.finish();
   Result.lineStarts = Walk.takeLineStarts();
   // The walk meets the runs of blanks in text order; a run classified
