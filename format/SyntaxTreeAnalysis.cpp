@@ -1,6 +1,7 @@
 #include "format/InlineBlanks.h"
 #include "format/SyntaxTreeAnalysis.h"
 
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 #include "format/OperatorClassification.h"
 #include "format/StyleConfig.h"
@@ -46,7 +47,7 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
 /// a unit (after an interface block, say) holds the rest of that unit.
 static bool holdsOnlyBlankOrCommentLines(StringRef Text) {
   while (true) {
-    size_t End = Text.find_first_of("\r\n");
+    size_t End = findLineBreak(Text);
     StringRef Line = Text.take_front(End).trim(" \t\n\v\f\r");
     if (!Line.empty() && !Line.starts_with("!"))
       return false;
@@ -959,7 +960,7 @@ void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
     return;
   uint64_t LineStart = 0;
   while (LineStart < Text.size()) {
-    size_t LineEnd = std::min(Text.find_first_of("\r\n", LineStart), Text.size());
+    size_t LineEnd = std::min(findLineBreak(Text, LineStart), Text.size());
     StringRef Line = Text.slice(LineStart, LineEnd);
     size_t First = Line.find_first_not_of(InlineBlanks);
     if (First != StringRef::npos) {

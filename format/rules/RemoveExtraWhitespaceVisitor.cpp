@@ -6,6 +6,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/InlineBlanks.h"
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -15,17 +16,6 @@ namespace talvo::format {
 namespace {
 
 bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
-
-/// The first line end at or after \p From; a text without "\r" is
-/// searched for "\n" alone (\p HasCarriageReturn).
-size_t findLineEnd(StringRef Text, size_t From, bool HasCarriageReturn) {
-  if (!HasCarriageReturn)
-    return Text.find('\n', From);
-  for (size_t I = From, N = Text.size(); I < N; ++I)
-    if (isLineEnd(Text[I]))
-      return I;
-  return StringRef::npos;
-}
 
 /// The length of the line end at \p Offset: "\r\n" and "\n\r" are one.
 uint64_t lineEndLength(StringRef Text, uint64_t Offset) {
@@ -46,8 +36,7 @@ public:
   void run() {
     uint64_t N = Text.size();
     uint64_t LineStart = 0;
-    bool HasCarriageReturn = Text.contains('\r');
-    size_t End = findLineEnd(Text, 0, HasCarriageReturn);
+    size_t End = findLineBreak(Text);
     while (End != StringRef::npos) {
       uint64_t Next = End + lineEndLength(Text, End);
       std::optional<uint64_t> Last = lastSolidBefore(End);
@@ -66,7 +55,7 @@ public:
       removeTrailingWhitespace(Last, End);
       normalizeLineEnd(End, Next);
       LineStart = Next;
-      End = findLineEnd(Text, Next, HasCarriageReturn);
+      End = findLineBreak(Text, Next);
     }
     // A last line with content but no line end closes the run before it
     // like any other line with content.
