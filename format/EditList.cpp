@@ -34,6 +34,7 @@ void EditList::EditPool::release(uint32_t Slot) {
 }
 
 void EditList::EditPool::clear() {
+  First.reset();
   Blocks.clear();
   Free.clear();
   Used = 0;
@@ -68,7 +69,7 @@ int64_t EditList::breakDeltaBefore(size_t Count) const {
   for (size_t C = 0; C < Limit.Chunk; ++C)
     Delta += Chunks[C].breakDelta;
   if (Limit.Chunk < Chunks.size()) {
-    const std::vector<uint32_t> &Slots = Chunks[Limit.Chunk].slots;
+    const auto &Slots = Chunks[Limit.Chunk].slots;
     for (size_t I = 0; I < Limit.Pos; ++I)
       Delta += getBreakDelta(Pool[Slots[I]]);
   }
@@ -174,20 +175,26 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   LastChunk = 0;
   if (First >= Last)
     return;
-  // The copied edits keep their counts.
-  ChunkData Current;
+  // The copied edits keep their counts; the chunks' summaries are made as
+  // the edits come.
+  size_t Count = Last - First;
+  Chunks.reserve((Count + ChunkCapacity - 1) / ChunkCapacity);
   for (const_iterator It = Other.at(First), End = Other.at(Last); It != End;
        ++It) {
-    if (Current.slots.size() == ChunkCapacity) {
-      Chunks.push_back(std::move(Current));
-      Current = ChunkData();
+    if (Chunks.empty() || Chunks.back().slots.size() == ChunkCapacity) {
+      ChunkData &New = Chunks.emplace_back();
+      size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
+      New.slots.reserve(Room);
+      New.begins.reserve(Room);
     }
-    Current.slots.push_back(Pool.add(*It));
+    ChunkData &Current = Chunks.back();
+    const TextEdit &Edit = *It;
+    Current.slots.push_back(Pool.add(Edit));
+    Current.begins.push_back(Edit.begin);
+    Current.breakDelta += getBreakDelta(Edit);
+    Current.maxEnd = std::max(Current.maxEnd, Edit.end);
+    ++Size;
   }
-  Chunks.push_back(std::move(Current));
-  Size = Last - First;
-  for (size_t C = 0; C < Chunks.size(); ++C)
-    refresh(C);
   renumber(0);
 }
 

@@ -13,6 +13,7 @@
 #include "format/EditRecords.h"
 
 #include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <cstddef>
@@ -29,49 +30,22 @@ unsigned countLineBreaks(llvm::StringRef Text);
 
 class EditList {
   /// The stored edits by slot; a slot stays with its edit until the edit is
-  /// erased, and is then given to the next one.
+  /// erased, and is then given to the next one. The first block is part of
+  /// the pool: the list of a scratch model, copied often, holds a few edits
+  /// and allocates none for them.
   class EditPool {
-  public:
-    EditPool() = default;
-    EditPool(EditPool &&Other) noexcept { *this = std::move(Other); }
-    EditPool &operator=(EditPool &&Other) noexcept {
-      Blocks = std::move(Other.Blocks);
-      Free = std::move(Other.Free);
-      Used = std::exchange(Other.Used, 0);
-      Other.clear();
-      return *this;
-    }
-
-    TextEdit &operator[](uint32_t Slot) {
-      return Blocks[Slot / BlockSize]->at(Slot % BlockSize);
-    }
-    const TextEdit &operator[](uint32_t Slot) const {
-      return Blocks[Slot / BlockSize]->at(Slot % BlockSize);
-    }
-    /// Stores \p Edit; answers its slot.
-    uint32_t add(TextEdit &&Edit) { return store(std::move(Edit)); }
-    uint32_t add(const TextEdit &Edit) { return store(Edit); }
-    /// Frees the slot of an erased edit.
-    void release(uint32_t Slot);
-    void clear();
-
-  private:
-    /// Small blocks: a copy of a few edits (the window of a scratch model)
-    /// takes little, and a block stays below the sizes whose allocation
-    /// makes the allocator tidy its free lists.
+    /// Small blocks: a block stays below the sizes whose allocation makes
+    /// the allocator tidy its free lists.
     static constexpr uint32_t BlockSize = 8;
 
-    /// Room for BlockSize edits, of which the first `constructed` are made
+    /// Room for BlockSize edits, of which the first `Constructed` are made
     /// (slots are handed out in order; freed ones stay made).
     class Block {
     public:
       Block() = default;
       Block(const Block &) = delete;
       Block &operator=(const Block &) = delete;
-      ~Block() {
-        for (uint32_t I = 0; I < Constructed; ++I)
-          at(I).~TextEdit();
-      }
+      ~Block() { reset(); }
       TextEdit &at(uint32_t I) {
         return *std::launder(reinterpret_cast<TextEdit *>(Storage) + I);
       }
@@ -83,12 +57,52 @@ class EditList {
             TextEdit(std::forward<EditT>(Edit));
         ++Constructed;
       }
+      uint32_t size() const { return Constructed; }
+      /// Unmakes the edits.
+      void reset() {
+        for (uint32_t I = 0; I < Constructed; ++I)
+          at(I).~TextEdit();
+        Constructed = 0;
+      }
 
     private:
       alignas(TextEdit) unsigned char Storage[BlockSize * sizeof(TextEdit)];
       uint32_t Constructed = 0;
     };
 
+  public:
+    EditPool() = default;
+    EditPool(EditPool &&Other) noexcept { *this = std::move(Other); }
+    EditPool &operator=(EditPool &&Other) noexcept {
+      if (this == &Other)
+        return *this;
+      clear();
+      // The first block's edits move one by one; the others change hands.
+      for (uint32_t I = 0; I < Other.First.size(); ++I)
+        First.construct(std::move(Other.First.at(I)));
+      Blocks = std::move(Other.Blocks);
+      Free = std::move(Other.Free);
+      Used = std::exchange(Other.Used, 0);
+      Other.clear();
+      return *this;
+    }
+
+    TextEdit &operator[](uint32_t Slot) {
+      return Slot < BlockSize ? First.at(Slot)
+                              : Blocks[Slot / BlockSize - 1]->at(Slot % BlockSize);
+    }
+    const TextEdit &operator[](uint32_t Slot) const {
+      return Slot < BlockSize ? First.at(Slot)
+                              : Blocks[Slot / BlockSize - 1]->at(Slot % BlockSize);
+    }
+    /// Stores \p Edit; answers its slot.
+    uint32_t add(TextEdit &&Edit) { return store(std::move(Edit)); }
+    uint32_t add(const TextEdit &Edit) { return store(Edit); }
+    /// Frees the slot of an erased edit.
+    void release(uint32_t Slot);
+    void clear();
+
+  private:
     template <typename EditT> uint32_t store(EditT &&Edit) {
       if (!Free.empty()) {
         uint32_t Slot = Free.back();
@@ -96,23 +110,29 @@ class EditList {
         (*this)[Slot] = std::forward<EditT>(Edit);
         return Slot;
       }
-      if (Used == Blocks.size() * BlockSize)
-        Blocks.push_back(std::unique_ptr<Block>(new Block)); // Not zeroed.
-      Blocks.back()->construct(std::forward<EditT>(Edit));
+      if (Used < BlockSize) {
+        First.construct(std::forward<EditT>(Edit));
+      } else {
+        if (Used == (Blocks.size() + 1) * BlockSize)
+          Blocks.push_back(std::unique_ptr<Block>(new Block)); // Not zeroed.
+        Blocks.back()->construct(std::forward<EditT>(Edit));
+      }
       return Used++;
     }
 
+    Block First;
     std::vector<std::unique_ptr<Block>> Blocks;
     std::vector<uint32_t> Free;
     uint32_t Used = 0;
   };
 
   struct ChunkData {
-    /// The slots of the chunk's edits, in edit order.
-    std::vector<uint32_t> slots;
+    /// The slots of the chunk's edits, in edit order; a few stay in the
+    /// chunk itself.
+    llvm::SmallVector<uint32_t, 4> slots;
     /// Their begins, which ascend: searches by offset read them without
     /// going to the edits.
-    std::vector<uint64_t> begins;
+    llvm::SmallVector<uint64_t, 4> begins;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -213,7 +233,7 @@ public:
     }
     if (Lo == Chunks.size())
       return end();
-    const std::vector<uint32_t> &Slots = Chunks[Lo].slots;
+    const auto &Slots = Chunks[Lo].slots;
     return const_iterator(
         this, Lo,
         std::partition_point(Slots.begin(), Slots.end(),
@@ -247,7 +267,7 @@ public:
     }
     if (Lo == Chunks.size())
       return end();
-    const std::vector<uint64_t> &Begins = Chunks[Lo].begins;
+    const auto &Begins = Chunks[Lo].begins;
     return const_iterator(
         this, Lo,
         std::lower_bound(Begins.begin(), Begins.end(), Offset) -
@@ -269,7 +289,7 @@ public:
     for (size_t C = std::min(Limit.Chunk + 1, Chunks.size()); C-- > 0;) {
       if (Chunks[C].maxEnd <= Offset)
         continue;
-      const std::vector<uint32_t> &Slots = Chunks[C].slots;
+      const auto &Slots = Chunks[C].slots;
       size_t N = C == Limit.Chunk ? Limit.Pos : Slots.size();
       for (size_t I = N; I-- > 0;) {
         const TextEdit &Edit = Pool[Slots[I]];
