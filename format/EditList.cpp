@@ -87,12 +87,10 @@ void EditList::refresh(size_t Chunk) {
   ChunkData &C = Chunks[Chunk];
   C.breakDelta = 0;
   C.maxEnd = 0;
-  C.begins.clear();
   for (uint32_t Slot : C.slots) {
     const TextEdit &Edit = Pool[Slot];
     C.breakDelta += getBreakDelta(Edit);
     C.maxEnd = std::max(C.maxEnd, Edit.end);
-    C.begins.push_back(Edit.begin);
   }
 }
 
@@ -129,7 +127,6 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max(Target.maxEnd, Edit.end);
-  Target.begins.insert(Target.begins.begin() + Pos, Edit.begin);
   Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
@@ -152,7 +149,6 @@ void EditList::erase(size_t Index) {
   ChunkData &Target = Chunks[It.Chunk];
   Pool.release(Target.slots[It.Pos]);
   Target.slots.erase(Target.slots.begin() + It.Pos);
-  Target.begins.erase(Target.begins.begin() + It.Pos);
   --Size;
   if (Target.slots.empty()) {
     Chunks.erase(Chunks.begin() + It.Chunk);
@@ -185,12 +181,10 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
       ChunkData &New = Chunks.emplace_back();
       size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
       New.slots.reserve(Room);
-      New.begins.reserve(Room);
     }
     ChunkData &Current = Chunks.back();
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
-    Current.begins.push_back(Edit.begin);
     Current.breakDelta += getBreakDelta(Edit);
     Current.maxEnd = std::max(Current.maxEnd, Edit.end);
     ++Size;

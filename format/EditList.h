@@ -130,9 +130,6 @@ class EditList {
     /// The slots of the chunk's edits, in edit order; a few stay in the
     /// chunk itself.
     llvm::SmallVector<uint32_t, 4> slots;
-    /// Their begins, which ascend: searches by offset read them without
-    /// going to the edits.
-    llvm::SmallVector<uint64_t, 4> begins;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -246,37 +243,15 @@ public:
     const_iterator It = partitionIterator(Pred);
     return It == end() ? Size : It.index();
   }
-  /// The first edit that begins at or after \p Offset, or end(): what
-  /// partitionIterator finds for "begins before \p Offset", from the
-  /// chunks' begins.
+  /// The first edit that begins at or after \p Offset, or end().
   const_iterator findFirstBeginningFrom(uint64_t Offset) const {
-    size_t Lo = 0, Hi = Chunks.size();
-    auto LastBegin = [&](size_t Chunk) { return Chunks[Chunk].begins.back(); };
-    if (LastChunk < Hi && LastBegin(LastChunk) >= Offset &&
-        (LastChunk == 0 || LastBegin(LastChunk - 1) < Offset)) {
-      Lo = LastChunk;
-    } else {
-      while (Lo < Hi) {
-        size_t Mid = (Lo + Hi) / 2;
-        if (LastBegin(Mid) < Offset)
-          Lo = Mid + 1;
-        else
-          Hi = Mid;
-      }
-      LastChunk = Lo;
-    }
-    if (Lo == Chunks.size())
-      return end();
-    const auto &Begins = Chunks[Lo].begins;
-    return const_iterator(
-        this, Lo,
-        std::lower_bound(Begins.begin(), Begins.end(), Offset) -
-            Begins.begin());
+    return partitionIterator(
+        [&](const TextEdit &E) { return E.begin < Offset; });
   }
   /// The number of edits that begin before \p Offset.
   size_t countBeginningBefore(uint64_t Offset) const {
-    const_iterator It = findFirstBeginningFrom(Offset);
-    return It == end() ? Size : It.index();
+    return partitionPoint(
+        [&](const TextEdit &E) { return E.begin < Offset; });
   }
 
   /// Line breaks the first \p Count edits add, less those they remove.
