@@ -28,11 +28,35 @@ unsigned countLineBreaks(StringRef Text) {
   return Count;
 }
 
+void EditList::EditPool::release(uint32_t Slot) {
+  (*this)[Slot] = TextEdit();
+  Free.push_back(Slot);
+}
+
+void EditList::EditPool::clear() {
+  First.reset();
+  Blocks.clear();
+  Free.clear();
+  Used = 0;
+}
+
+EditList::EditList(const EditList &Other) : Source(Other.Source) {
+  *this = Other;
+}
+
+EditList &EditList::operator=(const EditList &Other) {
+  if (this != &Other) {
+    assign(Other, 0, Other.size());
+    Generation = Other.Generation;
+  }
+  return *this;
+}
+
 EditList::const_iterator EditList::at(size_t Index) const {
   if (Chunks.empty())
     return const_iterator(this, 0, 0);
   if (Index >= Size)
-    return const_iterator(this, Chunks.size() - 1, Chunks.back().edits.size());
+    return const_iterator(this, Chunks.size() - 1, Chunks.back().slots.size());
   size_t Chunk =
       std::upper_bound(Starts.begin(), Starts.begin() + Chunks.size(), Index) -
       Starts.begin() - 1;
@@ -45,9 +69,9 @@ int64_t EditList::breakDeltaBefore(size_t Count) const {
   for (size_t C = 0; C < Limit.Chunk; ++C)
     Delta += Chunks[C].breakDelta;
   if (Limit.Chunk < Chunks.size()) {
-    const std::vector<TextEdit> &Edits = Chunks[Limit.Chunk].edits;
+    const auto &Slots = Chunks[Limit.Chunk].slots;
     for (size_t I = 0; I < Limit.Pos; ++I)
-      Delta += getBreakDelta(Edits[I]);
+      Delta += getBreakDelta(Pool[Slots[I]]);
   }
   return Delta;
 }
@@ -63,7 +87,8 @@ void EditList::refresh(size_t Chunk) {
   ChunkData &C = Chunks[Chunk];
   C.breakDelta = 0;
   C.maxEnd = 0;
-  for (const TextEdit &Edit : C.edits) {
+  for (uint32_t Slot : C.slots) {
+    const TextEdit &Edit = Pool[Slot];
     C.breakDelta += getBreakDelta(Edit);
     C.maxEnd = std::max(C.maxEnd, Edit.end);
   }
@@ -72,53 +97,43 @@ void EditList::refresh(size_t Chunk) {
 void EditList::renumber(size_t Chunk) {
   Starts.resize(Chunks.size() + 1);
   for (size_t C = Chunk; C < Chunks.size(); ++C)
-    Starts[C + 1] = Starts[C] + Chunks[C].edits.size();
+    Starts[C + 1] = Starts[C] + Chunks[C].slots.size();
 }
 
-void EditList::insert(size_t Index, TextEdit Edit) {
+void EditList::insert(const_iterator Where, TextEdit &&Edit) {
+  bool Append = Where == end();
   ++Generation;
   count(Edit);
+  size_t C = Where.Chunk, Pos = Where.Pos;
   if (Chunks.empty()) {
     Chunks.emplace_back();
     Starts = {0, 0};
+    C = Pos = 0;
   }
   // At a chunk boundary the edit joins the end of the earlier chunk, so
   // that appending never touches the chunks before.
-  size_t C = Index >= Size ? Chunks.size() - 1
-                           : at(Index).Chunk;
-  size_t Pos = Index - Starts[C];
   if (Pos == 0 && C > 0) {
     --C;
-    Pos = Chunks[C].edits.size();
+    Pos = Chunks[C].slots.size();
   }
   // An edit appended to a full last chunk starts a chunk of its own: edits
   // come mostly in text order, and halving the full chunk would leave every
   // chunk half empty.
-  if (Index >= Size && Chunks[C].edits.size() >= ChunkCapacity) {
+  if (Append && Chunks[C].slots.size() >= ChunkCapacity) {
     Chunks.emplace_back();
-    Chunks.back().edits.reserve(ChunkCapacity + 1);
     C = Chunks.size() - 1;
     Pos = 0;
   }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max(Target.maxEnd, Edit.end);
-  // A chunk that grows gets room for a full chunk at once: it grows by
-  // copying once, however many edits come.
-  if (Target.edits.size() == Target.edits.capacity())
-    Target.edits.reserve(ChunkCapacity + 1);
-  Target.edits.insert(Target.edits.begin() + Pos, std::move(Edit));
+  Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
-  if (Target.edits.size() > ChunkCapacity) {
-    // The halves take no room beyond their edits: most are never inserted
-    // into again, and one that is gets room for a full chunk then.
-    ChunkData Lower, Upper;
-    auto Half = Target.edits.begin() + Target.edits.size() / 2;
-    Lower.edits.assign(std::make_move_iterator(Target.edits.begin()),
-                       std::make_move_iterator(Half));
-    Upper.edits.assign(std::make_move_iterator(Half),
-                       std::make_move_iterator(Target.edits.end()));
-    Target = std::move(Lower);
+  if (Target.slots.size() > ChunkCapacity) {
+    ChunkData Upper;
+    auto Half = Target.slots.begin() + Target.slots.size() / 2;
+    Upper.slots.assign(Half, Target.slots.end());
+    Target.slots.erase(Half, Target.slots.end());
     Chunks.insert(Chunks.begin() + C + 1, std::move(Upper));
     refresh(C);
     refresh(C + 1);
@@ -132,9 +147,10 @@ void EditList::erase(size_t Index) {
   ++Generation;
   const_iterator It = at(Index);
   ChunkData &Target = Chunks[It.Chunk];
-  Target.edits.erase(Target.edits.begin() + It.Pos);
+  Pool.release(Target.slots[It.Pos]);
+  Target.slots.erase(Target.slots.begin() + It.Pos);
   --Size;
-  if (Target.edits.empty()) {
+  if (Target.slots.empty()) {
     Chunks.erase(Chunks.begin() + It.Chunk);
     renumber(It.Chunk == 0 ? 0 : It.Chunk - 1);
     if (Chunks.empty())
@@ -148,25 +164,31 @@ void EditList::erase(size_t Index) {
 void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   ++Generation;
   Source = Other.Source;
+  Pool.clear();
   Chunks.clear();
   Starts = {0};
   Size = 0;
+  LastChunk = 0;
   if (First >= Last)
     return;
-  // The copied edits keep their counts.
-  ChunkData Current;
+  // The copied edits keep their counts; the chunks' summaries are made as
+  // the edits come.
+  size_t Count = Last - First;
+  Chunks.reserve((Count + ChunkCapacity - 1) / ChunkCapacity);
   for (const_iterator It = Other.at(First), End = Other.at(Last); It != End;
        ++It) {
-    if (Current.edits.size() == ChunkCapacity) {
-      Chunks.push_back(std::move(Current));
-      Current = ChunkData();
+    if (Chunks.empty() || Chunks.back().slots.size() == ChunkCapacity) {
+      ChunkData &New = Chunks.emplace_back();
+      size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
+      New.slots.reserve(Room);
     }
-    Current.edits.push_back(*It);
+    ChunkData &Current = Chunks.back();
+    const TextEdit &Edit = *It;
+    Current.slots.push_back(Pool.add(Edit));
+    Current.breakDelta += getBreakDelta(Edit);
+    Current.maxEnd = std::max(Current.maxEnd, Edit.end);
+    ++Size;
   }
-  Chunks.push_back(std::move(Current));
-  Size = Last - First;
-  for (size_t C = 0; C < Chunks.size(); ++C)
-    refresh(C);
   renumber(0);
 }
 

@@ -1,20 +1,26 @@
 // The pending edits of a text model, kept in edit order. A file collects
 // tens of thousands of them, inserted all over the text while questions
 // about the edited text are asked between insertions, so the list is kept
-// in chunks: an insertion moves the edits of one chunk only, and each chunk
-// knows how many line breaks its edits add and how far they reach, so that
-// a question about an offset skips whole chunks instead of walking every
-// earlier edit.
+// in chunks: an insertion moves the entries of one chunk only, and each
+// chunk knows how many line breaks its edits add and how far they reach, so
+// that a question about an offset skips whole chunks instead of walking
+// every earlier edit. The edits themselves stay where they were stored, in
+// a pool of blocks: a chunk holds the numbers of their slots, which an
+// insertion moves at the cost of a few bytes each instead of whole edits.
 #ifndef TALVO_FORMAT_EDITLIST_H
 #define TALVO_FORMAT_EDITLIST_H
 
 #include "format/EditRecords.h"
 
 #include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace talvo::format {
@@ -23,8 +29,107 @@ namespace talvo::format {
 unsigned countLineBreaks(llvm::StringRef Text);
 
 class EditList {
+  /// The stored edits by slot; a slot stays with its edit until the edit is
+  /// erased, and is then given to the next one. The first block is part of
+  /// the pool: the list of a scratch model, copied often, holds a few edits
+  /// and allocates none for them.
+  class EditPool {
+    /// Small blocks: a block stays below the sizes whose allocation makes
+    /// the allocator tidy its free lists.
+    static constexpr uint32_t BlockSize = 8;
+
+    /// Room for BlockSize edits, of which the first `Constructed` are made
+    /// (slots are handed out in order; freed ones stay made).
+    class Block {
+    public:
+      Block() = default;
+      Block(const Block &) = delete;
+      Block &operator=(const Block &) = delete;
+      ~Block() { reset(); }
+      TextEdit &at(uint32_t I) {
+        return *std::launder(reinterpret_cast<TextEdit *>(Storage) + I);
+      }
+      const TextEdit &at(uint32_t I) const {
+        return *std::launder(reinterpret_cast<const TextEdit *>(Storage) + I);
+      }
+      template <typename EditT> void construct(EditT &&Edit) {
+        new (reinterpret_cast<TextEdit *>(Storage) + Constructed)
+            TextEdit(std::forward<EditT>(Edit));
+        ++Constructed;
+      }
+      uint32_t size() const { return Constructed; }
+      /// Unmakes the edits.
+      void reset() {
+        for (uint32_t I = 0; I < Constructed; ++I)
+          at(I).~TextEdit();
+        Constructed = 0;
+      }
+
+    private:
+      alignas(TextEdit) unsigned char Storage[BlockSize * sizeof(TextEdit)];
+      uint32_t Constructed = 0;
+    };
+
+  public:
+    EditPool() = default;
+    EditPool(EditPool &&Other) noexcept { *this = std::move(Other); }
+    EditPool &operator=(EditPool &&Other) noexcept {
+      if (this == &Other)
+        return *this;
+      clear();
+      // The first block's edits move one by one; the others change hands.
+      for (uint32_t I = 0; I < Other.First.size(); ++I)
+        First.construct(std::move(Other.First.at(I)));
+      Blocks = std::move(Other.Blocks);
+      Free = std::move(Other.Free);
+      Used = std::exchange(Other.Used, 0);
+      Other.clear();
+      return *this;
+    }
+
+    TextEdit &operator[](uint32_t Slot) {
+      return Slot < BlockSize ? First.at(Slot)
+                              : Blocks[Slot / BlockSize - 1]->at(Slot % BlockSize);
+    }
+    const TextEdit &operator[](uint32_t Slot) const {
+      return Slot < BlockSize ? First.at(Slot)
+                              : Blocks[Slot / BlockSize - 1]->at(Slot % BlockSize);
+    }
+    /// Stores \p Edit; answers its slot.
+    uint32_t add(TextEdit &&Edit) { return store(std::move(Edit)); }
+    uint32_t add(const TextEdit &Edit) { return store(Edit); }
+    /// Frees the slot of an erased edit.
+    void release(uint32_t Slot);
+    void clear();
+
+  private:
+    template <typename EditT> uint32_t store(EditT &&Edit) {
+      if (!Free.empty()) {
+        uint32_t Slot = Free.back();
+        Free.pop_back();
+        (*this)[Slot] = std::forward<EditT>(Edit);
+        return Slot;
+      }
+      if (Used < BlockSize) {
+        First.construct(std::forward<EditT>(Edit));
+      } else {
+        if (Used == (Blocks.size() + 1) * BlockSize)
+          Blocks.push_back(std::unique_ptr<Block>(new Block)); // Not zeroed.
+        Blocks.back()->construct(std::forward<EditT>(Edit));
+      }
+      return Used++;
+    }
+
+    Block First;
+    std::vector<std::unique_ptr<Block>> Blocks;
+    std::vector<uint32_t> Free;
+    uint32_t Used = 0;
+  };
+
   struct ChunkData {
-    std::vector<TextEdit> edits;
+    /// The slots of the chunk's edits, in edit order; a few stay in the
+    /// chunk itself.
+    llvm::SmallVector<uint32_t, 4> slots;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -34,6 +139,11 @@ class EditList {
 public:
   /// A list over edits of \p Source (the unedited text).
   explicit EditList(llvm::StringRef Source = {}) : Source(Source) {}
+  /// A copy stores the edits anew, in edit order.
+  EditList(const EditList &Other);
+  EditList &operator=(const EditList &Other);
+  EditList(EditList &&) = default;
+  EditList &operator=(EditList &&) = default;
 
   class const_iterator {
   public:
@@ -44,10 +154,12 @@ public:
     using reference = const TextEdit &;
 
     const_iterator() = default;
-    reference operator*() const { return List->Chunks[Chunk].edits[Pos]; }
+    reference operator*() const {
+      return List->Pool[List->Chunks[Chunk].slots[Pos]];
+    }
     pointer operator->() const { return &**this; }
     const_iterator &operator++() {
-      if (++Pos == List->Chunks[Chunk].edits.size() &&
+      if (++Pos == List->Chunks[Chunk].slots.size() &&
           Chunk + 1 < List->Chunks.size()) {
         ++Chunk;
         Pos = 0;
@@ -57,7 +169,7 @@ public:
     const_iterator &operator--() {
       if (Pos == 0) {
         --Chunk;
-        Pos = List->Chunks[Chunk].edits.size();
+        Pos = List->Chunks[Chunk].slots.size();
       }
       --Pos;
       return *this;
@@ -87,7 +199,7 @@ public:
   const_iterator end() const {
     return Chunks.empty() ? begin()
                           : const_iterator(this, Chunks.size() - 1,
-                                           Chunks.back().edits.size());
+                                           Chunks.back().slots.size());
   }
   const_iterator at(size_t Index) const;
 
@@ -100,13 +212,16 @@ public:
     // Questions come mostly in text order: the chunk found last is tried
     // before a binary search.
     size_t Lo = 0, Hi = Chunks.size();
-    if (LastChunk < Hi && !Pred(Chunks[LastChunk].edits.back()) &&
-        (LastChunk == 0 || Pred(Chunks[LastChunk - 1].edits.back()))) {
+    auto Last = [&](size_t Chunk) -> const TextEdit & {
+      return Pool[Chunks[Chunk].slots.back()];
+    };
+    if (LastChunk < Hi && !Pred(Last(LastChunk)) &&
+        (LastChunk == 0 || Pred(Last(LastChunk - 1)))) {
       Lo = LastChunk;
     } else {
       while (Lo < Hi) {
         size_t Mid = (Lo + Hi) / 2;
-        if (Pred(Chunks[Mid].edits.back()))
+        if (Pred(Last(Mid)))
           Lo = Mid + 1;
         else
           Hi = Mid;
@@ -115,11 +230,12 @@ public:
     }
     if (Lo == Chunks.size())
       return end();
-    const std::vector<TextEdit> &Edits = Chunks[Lo].edits;
+    const auto &Slots = Chunks[Lo].slots;
     return const_iterator(
         this, Lo,
-        std::partition_point(Edits.begin(), Edits.end(), Pred) -
-            Edits.begin());
+        std::partition_point(Slots.begin(), Slots.end(),
+                             [&](uint32_t Slot) { return Pred(Pool[Slot]); }) -
+            Slots.begin());
   }
   /// The number of leading edits for which \p Pred holds; \p Pred holds for
   /// a prefix of the list.
@@ -148,22 +264,30 @@ public:
     for (size_t C = std::min(Limit.Chunk + 1, Chunks.size()); C-- > 0;) {
       if (Chunks[C].maxEnd <= Offset)
         continue;
-      const std::vector<TextEdit> &Edits = Chunks[C].edits;
-      size_t N = C == Limit.Chunk ? Limit.Pos : Edits.size();
-      for (size_t I = N; I-- > 0;)
-        if (Edits[I].end > Offset && !Call(Edits[I]))
+      const auto &Slots = Chunks[C].slots;
+      size_t N = C == Limit.Chunk ? Limit.Pos : Slots.size();
+      for (size_t I = N; I-- > 0;) {
+        const TextEdit &Edit = Pool[Slots[I]];
+        if (Edit.end > Offset && !Call(Edit))
           return;
+      }
     }
   }
 
   /// Inserts \p Edit before the edit at \p Index.
-  void insert(size_t Index, TextEdit Edit);
+  void insert(size_t Index, TextEdit Edit) {
+    insert(Index >= Size ? end() : at(Index), std::move(Edit));
+  }
+  /// Inserts \p Edit before the edit \p Where of this list (at the end for
+  /// end()).
+  void insert(const_iterator Where, TextEdit &&Edit);
   /// Replaces the edit at \p Index by what \p Change makes of it.
   template <typename Fn> void update(size_t Index, Fn &&Change) {
     ++Generation;
     const_iterator It = at(Index);
-    Change(Chunks[It.Chunk].edits[It.Pos]);
-    count(Chunks[It.Chunk].edits[It.Pos]);
+    TextEdit &Edit = Pool[Chunks[It.Chunk].slots[It.Pos]];
+    Change(Edit);
+    count(Edit);
     refresh(It.Chunk);
   }
   void erase(size_t Index);
@@ -185,6 +309,7 @@ private:
   void renumber(size_t Chunk);
 
   llvm::StringRef Source;
+  EditPool Pool;
   std::vector<ChunkData> Chunks;
   /// The index of each chunk's first edit, and the size last.
   std::vector<size_t> Starts = {0};

@@ -61,7 +61,7 @@ bool EditTransaction::layout(uint64_t Begin, uint64_t End, const Twine &Text,
   };
   uint64_t Limit = Editor.getStyle().ColumnLimit;
   if (Limit == 0 || Editor.hasPendingAlignment() ||
-      Rendered.find_first_of("\r\n") != StringRef::npos)
+      llvm::any_of(Rendered, [](char C) { return C == '\n' || C == '\r'; }))
     return Plain();
   // Text that ends within the limit, with room left for any wrapper's end
   // reserve, is placed as it is: the wrapper would break nothing. Most
@@ -182,9 +182,13 @@ void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {
   Edit.kind = Kind;
   Edit.begin = Begin;
   Edit.end = End;
-  Text.toVector(Edit.text);
-  if (std::optional<size_t> Index = Editor.addEdit(std::move(Edit)))
-    Recorded.push_back(Editor.edits()[*Index]);
+  if (Text.isSingleStringRef())
+    Edit.text = Text.getSingleStringRef();
+  else
+    Text.toVector(Edit.text);
+  RecordedEdit Record{Edit.kind, Edit.begin, Edit.end, Edit.text};
+  if (Editor.addEdit(std::move(Edit)))
+    Recorded.push_back(std::move(Record));
   else
     Merged = true;
 }
@@ -193,8 +197,15 @@ void EditTransaction::cancel() {
   // The issue's handle lives on in edits that were merged into others or
   // could not be withdrawn; otherwise nothing refers to it any more.
   bool Withdrawn = !Merged;
-  for (const TextEdit &Edit : Recorded)
+  for (RecordedEdit &Record : Recorded) {
+    // Stored edits are told apart by their kind, range and text.
+    TextEdit Edit;
+    Edit.kind = Record.kind;
+    Edit.begin = Record.begin;
+    Edit.end = Record.end;
+    Edit.text = std::move(Record.text);
     Withdrawn &= Editor.removeEdit(Edit);
+  }
   Recorded.clear();
   if (Issue) {
     if (Withdrawn)

@@ -66,7 +66,14 @@ private:
   EditKind Kind;
   TextPosition Position;
   std::optional<IssueHandle> Issue;
-  llvm::SmallVector<TextEdit, 1> Recorded;
+  /// What identifies each edit this transaction stored, to withdraw it.
+  struct RecordedEdit {
+    EditKind kind;
+    uint64_t begin;
+    uint64_t end;
+    llvm::SmallString<16> text;
+  };
+  llvm::SmallVector<RecordedEdit, 1> Recorded;
   /// Some edit was merged into one stored before.
   bool Merged = false;
 };

@@ -135,14 +135,16 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
     return false;
   if (From > To)
     return std::nullopt;
-  int64_t Lines = int64_t(Editor.getPosition(To).line) -
-                  int64_t(Editor.getPosition(From).line);
-  // Fast answer: the last source break before To stays when no edit
-  // replaces it.
-  if (Lines > 0) {
-    uint64_t BreakEnd = Editor.getLineStart(Editor.getPosition(To).line);
-    if (BreakEnd > From && !overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
+  // A source break lies between them when To's line starts after From.
+  // Fast answer: the last one stays when no edit replaces it; From's line
+  // is only looked up when some edit does.
+  uint32_t ToLine = Editor.getPosition(To).line;
+  uint64_t BreakEnd = Editor.getLineStart(ToLine);
+  int64_t Lines = 0;
+  if (BreakEnd > From) {
+    if (!overlapsEdit(Editor, BreakEnd - 1, BreakEnd))
       return true;
+    Lines = int64_t(ToLine) - int64_t(Editor.getPosition(From).line);
   }
   walkBackFrom(Editor, To, [&](const TextEdit &Edit) {
     if (Edit.end <= From)
@@ -369,6 +371,40 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   Result.firstLine = !Break;
   Result.head.assign(Reversed.rbegin(), Reversed.rend());
   return Result;
+}
+
+LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
+  StringRef Text = Editor.getText();
+  LineBound Bound;
+  Bound.line = Line;
+  Bound.generation = Editor.edits().generation();
+  uint64_t Start = Editor.getLineStart(Line);
+  uint64_t End = std::min<uint64_t>(Editor.getLineStart(Line + 1), Text.size());
+  Bound.start = Start;
+  while (End > Start && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
+    --End;
+  Bound.contentEnd = End;
+  // Stored edits never overlap: walking back from the last one that
+  // begins by the line's end, the first that ends before the line ends the
+  // edits on it.
+  const EditList &Edits = Editor.edits();
+  uint64_t Added = 0;
+  bool Simple = true;
+  for (EditList::const_iterator It = Edits.findFirstBeginningFrom(End + 1);
+       It != Edits.begin();) {
+    const TextEdit &Edit = *--It;
+    if (Edit.end < Start)
+      break;
+    if (Edit.begin < Start || Edit.textBreaks > 0 || Edit.sourceBreaks > 0) {
+      Simple = false;
+      break;
+    }
+    uint64_t Removed = Edit.end - Edit.begin;
+    if (Edit.text.size() > Removed)
+      Added += Edit.text.size() - Removed;
+  }
+  Bound.fits = Simple && 1 + (End - Start) + Added < Limit;
+  return Bound;
 }
 
 } // namespace talvo::format

@@ -50,6 +50,26 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
 std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
                                         TextPosition Position);
 
+/// Whether every node on one source line ends well within the limit, as
+/// the pending edits stand at one generation of the edit list.
+struct LineBound {
+  uint32_t line = 0;
+  uint64_t generation = 0;
+  /// Where the line starts.
+  uint64_t start = 0;
+  /// Where the line's text ends, before its line break.
+  uint64_t contentEnd = 0;
+  bool fits = false;
+};
+
+/// A source line whose edited length cannot reach \p Limit: the line, one
+/// column, and what the edits on it add at most. A node that lies on the
+/// line starts at an edited column no greater than its source column plus
+/// those additions (or has none), and its text ends by the line's end. An
+/// edit that breaks or joins lines, or reaches in from an earlier line,
+/// leaves the question to the nodes.
+LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit);
+
 /// A comment whose start a pending undo of comment modernization covers.
 bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node);
 

@@ -44,8 +44,9 @@ uint64_t BaseEditor::getLineStart(uint32_t Line) const {
 bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
   const EditList &All = edits();
   // Only edits that begin at or before End and end after Begin can overlap.
-  size_t Count =
-      All.partitionPoint([&](const TextEdit &E) { return E.begin <= End; });
+  size_t Count = End == UINT64_MAX
+                     ? All.size()
+                     : All.countBeginningBefore(End + 1);
   bool Found = false;
   All.forEachEndingAfter(Count, Begin, [&](const TextEdit &E) {
     Found = rangesOverlap(E.begin, E.end, Begin, End);
@@ -62,7 +63,15 @@ Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
       Streams(&Streams), Edits(Text) {
   if (this->Style.Language == StyleLanguage::FortranFixedForm)
     this->Style.StatementColumnOffset = 6;
-  computeLineStarts();
+  // The analysis of this text found its lines already.
+  std::vector<uint64_t> &Found = this->Analysis.lineStarts;
+  if (!Found.empty() && this->Analysis.text.data() == Text.data() &&
+      this->Analysis.text.size() == Text.size())
+    LineStarts =
+        std::make_shared<std::vector<uint64_t>>(std::move(Found));
+  else
+    computeLineStarts();
+  Found = {};
 }
 
 Editor::~Editor() = default;
@@ -89,11 +98,19 @@ std::optional<size_t> Editor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
-std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
+  // The place of the edit, and the stored edit there (end() after the last):
+  // its neighbours are read through the iterator, not looked up by index.
   size_t Index = Edits.size();
-  if (!Edits.empty() && comesBefore(Edit, Edits[Edits.size() - 1]))
-    Index = Edits.partitionPoint(
+  EditList::const_iterator At = Edits.end();
+  if (!Edits.empty() && comesBefore(Edit, *std::prev(At))) {
+    At = Edits.partitionIterator(
         [&](const TextEdit &Stored) { return !comesBefore(Edit, Stored); });
+    Index = At == Edits.end() ? Edits.size() : At.index();
+  }
+  // The edits at Index and Index - 1, when there are such.
+  const TextEdit *Next = At == Edits.end() ? nullptr : &*At;
+  const TextEdit *Prev = At == Edits.begin() ? nullptr : &*std::prev(At);
   auto MergeInto = [&](size_t At) {
     Edits.update(At, [&](TextEdit &Stored) {
       auto Kind = Stored.kind;
@@ -122,9 +139,9 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
     });
     return std::nullopt;
   };
-  if (Index < Edits.size() && editsOverlap(Edits[Index], Edit))
+  if (Next && editsOverlap(*Next, Edit))
     return MergeInto(Index);
-  if (Index > 0 && editsOverlap(Edits[Index - 1], Edit))
+  if (Prev && editsOverlap(*Prev, Edit))
     return MergeInto(Index - 1);
   // Two rules that each want a blank at one place (after "=" and before
   // "/") want one blank there, not two.
@@ -134,14 +151,15 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit) {
            !Edit.text.empty() &&
            StringRef(Edit.text).find_first_not_of(' ') == StringRef::npos;
   };
-  for (size_t Near : {Index, Index - 1})
-    if (Near < Edits.size() && SameBlank(Edits[Near])) {
+  for (auto [Near, Neighbour] :
+       {std::pair(Index, Next), std::pair(Index - 1, Prev)})
+    if (Neighbour && SameBlank(*Neighbour)) {
       Edits.update(Near, [&](TextEdit &Stored) {
         Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
       });
       return std::nullopt;
     }
-  Edits.insert(Index, std::move(Edit));
+  Edits.insert(At, std::move(Edit));
   return Index;
 }
 

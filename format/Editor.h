@@ -159,7 +159,7 @@ private:
 
 /// Stores \p Edit in \p Edits, kept in edit order, merging it into an
 /// overlapping edit; returns its index, or none when it was merged.
-std::optional<size_t> insertEdit(EditList &Edits, TextEdit Edit);
+std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit);
 /// Removes the last edit of \p Edits equal to \p Edit.
 bool eraseEdit(EditList &Edits, const TextEdit &Edit);
 bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);

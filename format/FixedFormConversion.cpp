@@ -1,6 +1,7 @@
 #include "format/FixedFormConversion.h"
 
 #include "format/CommentDirective.h"
+#include "format/LineBreaks.h"
 #include "format/StyleConfig.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -285,7 +286,7 @@ public:
     std::vector<bool> Alternatives;
     bool HidingDirective = false;
     while (!Text.empty()) {
-      size_t Break = Text.find_first_of("\r\n");
+      size_t Break = findLineBreak(Text);
       SourceLine Line;
       Line.text = Text.take_front(Break);
       Text = Text.drop_front(Line.text.size());
@@ -1125,7 +1126,7 @@ findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
       SourceLineSet.emplace();
       StringRef Rest = Source;
       while (!Rest.empty()) {
-        size_t Break = Rest.find_first_of("\r\n");
+        size_t Break = findLineBreak(Rest);
         SourceLineSet->insert(Rest.take_front(Break));
         Rest = Break == StringRef::npos ? StringRef()
                                         : Rest.drop_front(Break + 1);

@@ -32,10 +32,12 @@ public:
     return Names[Symbol];
   }
 
-  /// The name of \p Symbol of \p Node, or none when the node is of another
-  /// language or the symbol is outside the table (an error node).
-  std::optional<llvm::StringRef> lookUp(TSNode Node, TSSymbol Symbol) const {
-    if (Symbol >= Names.size() || ts_node_language(Node) != Language)
+  /// The name of \p Symbol of a node of \p NodeLanguage, or none when the
+  /// node is of another language or the symbol is outside the table (an
+  /// error node).
+  std::optional<llvm::StringRef> lookUp(const TSLanguage *NodeLanguage,
+                                        TSSymbol Symbol) const {
+    if (Symbol >= Names.size() || NodeLanguage != Language)
       return std::nullopt;
     return Names[Symbol];
   }
@@ -53,9 +55,10 @@ const SymbolNames &getFortranSymbolNames() {
 } // namespace
 
 std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node) {
-  TSSymbol Symbol = ts_node_symbol(Node);
+  const TSLanguage *Language = nullptr;
+  TSSymbol Symbol = talvo_node_symbol(Node, &Language);
   if (std::optional<llvm::StringRef> Name =
-          getFortranSymbolNames().lookUp(Node, Symbol))
+          getFortranSymbolNames().lookUp(Language, Symbol))
     return {Symbol, *Name};
   const char *Type = ts_node_type(Node);
   return {Symbol, Type ? llvm::StringRef(Type) : llvm::StringRef()};
@@ -168,19 +171,26 @@ bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth) {
   return true;
 }
 
-void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
-                  llvm::function_ref<void()> Leave) {
+void walkOpenTreeWithSymbols(
+    TSNode Root, llvm::function_ref<void(TSNode, TSSymbol, bool)> Enter,
+    llvm::function_ref<void()> Leave) {
   struct Calls {
-    llvm::function_ref<void(TSNode)> enter;
+    llvm::function_ref<void(TSNode, TSSymbol, bool)> enter;
     llvm::function_ref<void()> leave;
   } Both{Enter, Leave};
   TalvoTreeWalker Walker{
       &Both,
-      [](void *Payload, TSNode Node) {
-        static_cast<Calls *>(Payload)->enter(Node);
+      [](void *Payload, TSNode Node, TSSymbol Symbol, bool Leaf) {
+        static_cast<Calls *>(Payload)->enter(Node, Symbol, Leaf);
       },
       [](void *Payload) { static_cast<Calls *>(Payload)->leave(); }};
   talvo_walk_syntax_tree(Root, &Walker);
+}
+
+void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
+                  llvm::function_ref<void()> Leave) {
+  walkOpenTreeWithSymbols(
+      Root, [&](TSNode Node, TSSymbol, bool) { Enter(Node); }, Leave);
 }
 
 void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,

@@ -2,6 +2,8 @@
 #ifndef TALVO_FORMAT_NODESEARCH_H
 #define TALVO_FORMAT_NODESEARCH_H
 
+#include "format/SyntaxTreeWalk.h"
+
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringRef.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace talvo::format {
@@ -42,9 +45,12 @@ inline bool isLiteralNodeType(llvm::StringRef Type) {
 [[noreturn]] void reportNodeEndsBeforeStart();
 
 /// {start byte, end byte}; an end before the start is a broken tree. Inline,
-/// as the rules ask it of most nodes.
+/// as the rules ask it of most nodes: the start is the node's own (what
+/// ts_node_start_byte answers), the size its subtree's.
 inline std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
-  uint64_t Begin = ts_node_start_byte(Node), End = ts_node_end_byte(Node);
+  uint32_t Start = Node.context[0];
+  uint64_t Begin = Start,
+           End = uint32_t(Start + talvo_node_size_bytes(Node.id));
   if (End < Begin)
     reportNodeEndsBeforeStart();
   return {Begin, End};
@@ -68,17 +74,18 @@ std::optional<TSNode> findNextNonWhitespaceSibling(TSNode Node);
 bool stepPreOrder(TSTreeCursor &Cursor, uint32_t &Depth);
 
 /// Calls \p Call on the children of \p Node in order until it answers
-/// false. A cursor steps from child to child; asking for each by index
-/// walks the children from the first each time, which costs the square of
-/// their number over a long list.
+/// false. The children are read from the tree's subtrees: asking for each
+/// by index walks the children from the first each time, which costs the
+/// square of their number over a long list, and a tree cursor takes memory
+/// and climbs through the hidden nodes of each repetition on every step.
 template <typename Fn> void forEachChild(TSNode Node, Fn &&Call) {
-  TSTreeCursor Cursor = ts_tree_cursor_new(Node);
-  if (ts_tree_cursor_goto_first_child(&Cursor))
-    do {
-      if (!Call(ts_tree_cursor_current_node(&Cursor)))
-        break;
-    } while (ts_tree_cursor_goto_next_sibling(&Cursor));
-  ts_tree_cursor_delete(&Cursor);
+  using Callable = std::remove_reference_t<Fn>;
+  talvo_for_each_child(
+      Node,
+      [](void *Payload, TSNode Child) -> bool {
+        return (*static_cast<Callable *>(Payload))(Child);
+      },
+      const_cast<void *>(static_cast<const void *>(&Call)));
 }
 
 /// Walks every node (named and anonymous) below and including \p Root in
@@ -90,6 +97,12 @@ void walkTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
 /// left: \p Leave leaves the last of them.
 void walkOpenTree(TSNode Root, llvm::function_ref<void(TSNode)> Enter,
                   llvm::function_ref<void()> Leave);
+/// As walkOpenTree; \p Enter also gets the node's public symbol and whether
+/// it has no children, which the walk knows without asking the node.
+void walkOpenTreeWithSymbols(
+    TSNode Root,
+    llvm::function_ref<void(TSNode, TSSymbol Symbol, bool Leaf)> Enter,
+    llvm::function_ref<void()> Leave);
 
 } // namespace talvo::format
 

@@ -158,6 +158,8 @@ void completeAnalysis(Editor &TheEditor, const StyleConfig &Style,
   Analysis = SyntaxTreeAnalysis();
   Analysis = analyzeSyntaxTree(TheEditor.getTree(), Style, TheEditor.getText(),
                                ConvertedComments, SeedErrors);
+  // The editor has the lines already.
+  Analysis.lineStarts = {};
   for (const FormatRange &Range : Ranges)
     Analysis.addIncludedRange(TheEditor.toByteRange(Range));
 }

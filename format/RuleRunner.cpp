@@ -99,6 +99,10 @@ public:
     return ByType.empty() && Everything.empty() && Leaves.empty();
   }
 
+  /// The rules `lookUp` answers for \p Symbol stay valid: those of a symbol
+  /// outside the table are replaced by the next such look-up.
+  bool keepsRules(TSSymbol Symbol) const { return Symbol < BySymbol.size(); }
+
 private:
   /// The rules of a leaf of the symbol; those of an inner node are the
   /// first `inner` of them, as the rules of leaves come last.
@@ -162,14 +166,23 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     // Each node is entered, and left once the nodes below it are; the
     // symbol and leafness of the open nodes, whose nodes and types are the
     // context's ancestors.
-    SmallVector<std::pair<TSSymbol, bool>, 32> Open;
+    struct OpenNode {
+      TSSymbol symbol;
+      bool leaf;
+      /// The rules found on entering, unless the symbol lies outside the
+      /// table, whose rules are found again.
+      std::optional<ArrayRef<RuleVisitor *>> group;
+    };
+    SmallVector<OpenNode, 32> Open;
     auto Leave = [&] {
-      auto [Symbol, Leaf] = Open.pop_back_val();
+      OpenNode Left = Open.pop_back_val();
       TSNode Node = Context.ancestors.pop_back_val();
-      Context.ancestorTypes.pop_back();
+      StringRef Type = Context.ancestorTypes.pop_back_val();
       if (!InScope(Node))
         return;
-      auto [Type, Group] = Dispatch.lookUp(Symbol, Leaf);
+      ArrayRef<RuleVisitor *> Group =
+          Left.group ? *Left.group
+                     : Dispatch.lookUp(Left.symbol, Left.leaf).second;
       Context.nodeType = Type;
       for (RuleVisitor *Rule : Group) {
         if (Rule->skipping && Rule->skipDepth > 0) {
@@ -194,7 +207,10 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
         }
       Context.ancestors.push_back(Node);
       Context.ancestorTypes.push_back(Type);
-      Open.push_back({Symbol, Leaf});
+      std::optional<ArrayRef<RuleVisitor *>> Kept;
+      if (Dispatch.keepsRules(Symbol))
+        Kept = Group;
+      Open.push_back({Symbol, Leaf, Kept});
     };
     // The nodes as the analysis met them; a file with syntax errors, or
     // one too large for its nodes to be kept, is walked with a cursor.

@@ -648,9 +648,16 @@ std::optional<std::string> renderFormattedSource(
     Editor &TheEditor, StringRef Path, StringRef Source,
     FormatMessageStreams &Streams, DenseSet<IssueHandle> &Fixed,
     std::vector<std::pair<uint32_t, uint32_t>> *BeyondLimit) {
+  // The output is written piece by piece, an unchanged stretch and an
+  // edit's text at a time: into a buffer, and the string has room for about
+  // the text it gets.
   std::string Formatted;
+  StringRef Text = TheEditor.getText();
+  Formatted.reserve(Text.size() + Text.size() / 8);
   raw_string_ostream OS(Formatted);
+  OS.SetBufferSize(64 * 1024);
   Fixed = writeFormattedOutput(TheEditor, OS);
+  OS.flush();
   const StyleConfig &Style = TheEditor.getStyle();
   // Compilers ignore what stands past the fixed-form line length: a file
   // whose formatting would push code there is left as it is.

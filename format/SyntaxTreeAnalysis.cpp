@@ -1,6 +1,7 @@
 #include "format/InlineBlanks.h"
 #include "format/SyntaxTreeAnalysis.h"
 
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 #include "format/OperatorClassification.h"
 #include "format/StyleConfig.h"
@@ -46,7 +47,7 @@ bool SyntaxTreeAnalysis::isInScope(uint64_t Begin, uint64_t End) const {
 /// a unit (after an interface block, say) holds the rest of that unit.
 static bool holdsOnlyBlankOrCommentLines(StringRef Text) {
   while (true) {
-    size_t End = Text.find_first_of("\r\n");
+    size_t End = findLineBreak(Text);
     StringRef Line = Text.take_front(End).trim(" \t\n\v\f\r");
     if (!Line.empty() && !Line.starts_with("!"))
       return false;
@@ -72,7 +73,15 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
       break;
     if (Offset < Begin || Offset > End || End < Begin)
       continue;
-    if (holdsOnlyBlankOrCommentLines(text.slice(Begin, End)))
+    // Every line of a gap asks about it: its lines are read once.
+    if (gapVerdicts.size() != programUnitRanges.size())
+      gapVerdicts.assign(programUnitRanges.size(), GapUnread);
+    uint8_t &Verdict = gapVerdicts[I];
+    if (Verdict == GapUnread)
+      Verdict = holdsOnlyBlankOrCommentLines(text.slice(Begin, End))
+                    ? GapBlankOrComments
+                    : GapWithCode;
+    if (Verdict == GapBlankOrComments)
       return true;
   }
   return false;
@@ -80,6 +89,13 @@ bool SyntaxTreeAnalysis::isInBlankOrCommentRegion(uint64_t Offset) const {
 
 std::vector<uint64_t> findLineStarts(StringRef Text) {
   std::vector<uint64_t> Starts{0};
+  // Without a carriage return only "\n" ends a line.
+  if (Text.find('\r') == StringRef::npos) {
+    for (size_t At = Text.find('\n'); At != StringRef::npos;
+         At = Text.find('\n', At + 1))
+      Starts.push_back(At + 1);
+    return Starts;
+  }
   for (size_t I = 0, N = Text.size(); I < N; ++I) {
     char C = Text[I];
     if (C != '\n' && C != '\r')
@@ -344,6 +360,8 @@ enum class RegionRole : uint8_t { None, Comment, ProgramUnit, Hollerith };
 /// Everything the walk asks of a node's type, answered once per symbol
 /// instead of comparing the type's name with each one on every node.
 struct NodeRoles {
+  /// The type's name.
+  StringRef type;
   LeafRole leaf = LeafRole::None;
   VisitRole visit = VisitRole::None;
   RegionRole region = RegionRole::None;
@@ -354,6 +372,7 @@ struct NodeRoles {
 
 NodeRoles classifyNodeRoles(StringRef Type) {
   NodeRoles Roles;
+  Roles.type = Type;
   if (Type == "&")
     Roles.leaf = LeafRole::Continuation;
   else if (Type.starts_with("#") || Type == "preproc_directive")
@@ -409,9 +428,10 @@ public:
   /// Only the syntax errors are looked for.
   bool ErrorsOnly = false;
 
-  void enter(TSNode Node) {
-    auto [Symbol, Type] = getNodeSymbolAndType(Node);
-    bool Leaf = ts_node_child_count(Node) == 0;
+  /// \p Symbol: the node's public symbol; \p Leaf: it has no children.
+  void enter(TSNode Node, TSSymbol Symbol, bool Leaf) {
+    const NodeRoles &Roles = rolesOf(Symbol);
+    StringRef Type = Roles.type;
     if (ErrorsOnly) {
       checkErrorsOnEntry(Node, Symbol, Type, Leaf);
       return;
@@ -421,9 +441,10 @@ public:
           {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
     else if (!Result.nodes.empty())
       Result.nodes = {};
-    const NodeRoles &Roles = rolesOf(Symbol, Type);
     if (Leaf) {
-      checkLeafErrors(Node, Roles);
+      // Most leaves have nothing to check in a tree without errors.
+      if (TreeHasError || Roles.leaf != LeafRole::None)
+        checkLeafErrors(Node, Roles);
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
@@ -471,7 +492,9 @@ public:
     if (Roles.mayBeOperator)
       recordOperatorSpaces(Node, Type);
     IndentType Kind = Roles.indent;
-    recordDepth(Node, Type, Kind);
+    // Most nodes have no part in the nesting.
+    if (Kind != IndentType::None)
+      recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     Ancestors.push_back(Node);
@@ -485,7 +508,7 @@ public:
   /// ancestors they read.
   void checkErrorsOnEntry(TSNode Node, TSSymbol Symbol, StringRef Type,
                           bool Leaf) {
-    const NodeRoles &Roles = rolesOf(Symbol, Type);
+    const NodeRoles &Roles = rolesOf(Symbol);
     if (Leaf)
       checkLeafErrors(Node, Roles);
     if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
@@ -518,9 +541,11 @@ public:
     TSNode Node = Ancestors.pop_back_val();
     AncestorTypes.pop_back();
     LabelsAtEntry.pop_back();
-    if (ts_node_child_count(Node) != 0)
+    if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
+
+  std::vector<uint64_t> takeLineStarts() { return std::move(LineStarts); }
 
   void finish() {
     if (PendingWhitespace)
@@ -653,18 +678,18 @@ private:
     });
   }
 
-  /// What the walk does with the nodes of a type, found by name once per
-  /// symbol.
-  const NodeRoles &rolesOf(TSSymbol Symbol, StringRef Type) {
+  /// What the walk does with the nodes of a symbol, found by its type name
+  /// once per symbol.
+  const NodeRoles &rolesOf(TSSymbol Symbol) {
     if (Symbol >= 0x8000) {
-      Unlisted = classifyNodeRoles(Type);
+      Unlisted = classifyNodeRoles(getSymbolTypeName(Symbol));
       return Unlisted;
     }
     if (Symbol >= Roles.size())
       Roles.resize(Symbol + 1);
     std::optional<NodeRoles> &Known = Roles[Symbol];
     if (!Known)
-      Known = classifyNodeRoles(Type);
+      Known = classifyNodeRoles(getSymbolTypeName(Symbol));
     return *Known;
   }
 
@@ -939,7 +964,7 @@ void checkLeadingContinuation(StringRef Text, const StyleConfig &Style,
     return;
   uint64_t LineStart = 0;
   while (LineStart < Text.size()) {
-    size_t LineEnd = std::min(Text.find_first_of("\r\n", LineStart), Text.size());
+    size_t LineEnd = std::min(findLineBreak(Text, LineStart), Text.size());
     StringRef Line = Text.slice(LineStart, LineEnd);
     // Semicolons that begin a line end no statement and go when the file
     // is formatted: a line of nothing else is no code line.
@@ -975,10 +1000,16 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                     (Depth == AnalysisDepth::FullWithoutErrors &&
                      ts_node_has_error(ts_tree_root_node(Tree)));
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
-  walkOpenTree(
-      ts_tree_root_node(Tree), [&](TSNode Node) { Walk.enter(Node); },
-      [&] { Walk.leave(); });
+  // The walker calls the analyzer directly: it meets every node.
+  TalvoTreeWalker Walker{
+      &Walk,
+      [](void *Payload, TSNode Node, TSSymbol Symbol, bool Leaf) {
+        static_cast<Analyzer *>(Payload)->enter(Node, Symbol, Leaf);
+      },
+      [](void *Payload) { static_cast<Analyzer *>(Payload)->leave(); }};
+  talvo_walk_syntax_tree(ts_tree_root_node(Tree), &Walker);
   Walk.finish();
+  Result.lineStarts = Walk.takeLineStarts();
   // The walk meets the runs of blanks in text order; a run classified
   // twice keeps its last kind.
   auto &Kinds = Result.whitespaceKinds;

@@ -128,6 +128,9 @@ struct SyntaxTreeAnalysis {
   std::vector<uint64_t> whitespaceKinds;
   /// The analysed text.
   llvm::StringRef text;
+  /// The line starts of `text` (findLineStarts), which the analysis needs
+  /// and hands on to the editor of the text, which takes them.
+  std::vector<uint64_t> lineStarts;
   /// `preprocessorRanges` and `lineStartRanges`, indexed once the analysis
   /// is done.
   RangeIndex preprocessorIndex;
@@ -136,6 +139,10 @@ struct SyntaxTreeAnalysis {
   /// file may have one for each of thousands of repaired statements. Ranges
   /// added after it are looked at one by one.
   RangeIndex excludedIndex;
+  /// Whether the gap before each program unit holds only blank and comment
+  /// lines, as far as asked.
+  enum : uint8_t { GapUnread, GapWithCode, GapBlankOrComments };
+  mutable std::vector<uint8_t> gapVerdicts;
   /// Every node in document order, for the rules' walk, which takes them
   /// one by one, so that their memory goes while the edits grow: stepping
   /// through the tree a second time costs more than keeping the nodes. None

@@ -5,12 +5,20 @@
 #include "language.h"
 #include "length.h"
 #include "subtree.h"
+#include "tree.h"
+
+#include <string.h>
 
 /* A node whose children are being walked, visible or hidden: as small as
    an entry of the runtime's cursor, as a deeply nested expression has as
    many of them as levels. */
 typedef struct {
   const Subtree *subtree;
+  /* The subtree's children, their number and its alias sequence, read once
+     for all of them. */
+  const Subtree *children;
+  const TSSymbol *aliases;
+  uint32_t child_count;
   /* Where the next child starts, before its padding. */
   Length position;
   uint32_t next;
@@ -18,22 +26,100 @@ typedef struct {
   bool visible;
 } Frame;
 
+/* The frames start in a buffer of the caller's and move to the heap when
+   they outgrow it. */
 typedef struct {
   Frame *frames;
   uint32_t size;
   uint32_t capacity;
+  bool on_heap;
 } FrameStack;
 
 /* The stack grows with the runtime's allocator, which ends the process when
    memory runs out, as the runtime's own cursor does. */
-static void push_frame(FrameStack *stack, const Subtree *subtree,
-                       Length start, bool visible) {
+static inline void push_frame(const TSLanguage *language, FrameStack *stack,
+                              const Subtree *subtree, Length start,
+                              bool visible) {
   if (stack->size == stack->capacity) {
-    stack->capacity = stack->capacity ? 2 * stack->capacity : 64;
-    stack->frames = ts_realloc(stack->frames, stack->capacity * sizeof(Frame));
+    uint32_t capacity = 2 * stack->capacity;
+    if (stack->on_heap) {
+      stack->frames = ts_realloc(stack->frames, capacity * sizeof(Frame));
+    } else {
+      Frame *frames = ts_malloc(capacity * sizeof(Frame));
+      memcpy(frames, stack->frames, stack->size * sizeof(Frame));
+      stack->frames = frames;
+      stack->on_heap = true;
+    }
+    stack->capacity = capacity;
   }
-  stack->frames[stack->size++] = (Frame){subtree, start, 0, 0, visible};
+  Subtree parent = *subtree;
+  uint32_t count = ts_subtree_child_count(parent);
+  stack->frames[stack->size++] = (Frame){
+      subtree,
+      count ? ts_subtree_children(parent) : NULL,
+      count ? ts_language_alias_sequence(language, parent.ptr->production_id)
+            : NULL,
+      count,
+      start,
+      0,
+      0,
+      visible};
 }
+
+static void free_frames(FrameStack *stack) {
+  if (stack->on_heap)
+    ts_free(stack->frames);
+}
+
+/* One child of a frame's subtree, as a cursor meets it. */
+typedef struct {
+  const Subtree *subtree;
+  Length position;
+  TSSymbol alias;
+  bool visible;
+} Child;
+
+/* Takes the next child of \p frame; false when it has none left. */
+static inline bool next_child(Frame *frame, Child *out) {
+  if (frame->next == frame->child_count)
+    return false;
+  uint32_t index = frame->next++;
+  const Subtree *child = &frame->children[index];
+  if (index > 0)
+    frame->position = length_add(frame->position, ts_subtree_padding(*child));
+  out->subtree = child;
+  out->position = frame->position;
+  frame->position = length_add(frame->position, ts_subtree_size(*child));
+  out->visible = ts_subtree_visible(*child);
+  out->alias = 0;
+  if (!ts_subtree_extra(*child)) {
+    const TSSymbol *aliases = frame->aliases;
+    if (aliases) {
+      out->alias = aliases[frame->structural];
+      out->visible |= out->alias != 0;
+    }
+    frame->structural++;
+  }
+  return true;
+}
+
+static inline TSNode child_node(const TSTree *tree, const Child *child) {
+  return (TSNode){{child->position.bytes, child->position.extent.row,
+                   child->position.extent.column, child->alias},
+                  child->subtree,
+                  tree};
+}
+
+/* The symbol a node of the child stands for, as ts_node_symbol tells it. */
+static inline TSSymbol public_symbol(const TSLanguage *language,
+                                     const Child *child) {
+  TSSymbol symbol =
+      child->alias ? child->alias : ts_subtree_symbol(*child->subtree);
+  return symbol == ts_builtin_sym_error ? symbol
+                                        : language->public_symbol_map[symbol];
+}
+
+enum { LocalFrames = 64 };
 
 void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
   const TSTree *tree = root.tree;
@@ -41,48 +127,72 @@ void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
   /* A node starts where its first child starts: the padding before that
      child is the node's own. */
   Length start = {root.context[0], {root.context[1], root.context[2]}};
-  FrameStack stack = {NULL, 0, 0};
-  walker->enter(walker->payload, root);
-  push_frame(&stack, (const Subtree *)root.id, start, true);
+  Frame local[LocalFrames];
+  FrameStack stack = {local, 0, LocalFrames, false};
+  walker->enter(walker->payload, root, ts_node_symbol(root),
+                ts_node_child_count(root) == 0);
+  push_frame(language, &stack, (const Subtree *)root.id, start, true);
   while (stack.size > 0) {
     Frame *frame = &stack.frames[stack.size - 1];
-    Subtree parent = *frame->subtree;
-    if (frame->next == ts_subtree_child_count(parent)) {
+    Child child;
+    if (!next_child(frame, &child)) {
       --stack.size;
       if (frame->visible)
         walker->leave(walker->payload);
       continue;
     }
-    uint32_t index = frame->next++;
-    const Subtree *child = &ts_subtree_children(parent)[index];
-    if (index > 0)
-      frame->position = length_add(frame->position, ts_subtree_padding(*child));
-    Length position = frame->position;
-    frame->position = length_add(frame->position, ts_subtree_size(*child));
-    bool visible = ts_subtree_visible(*child);
-    TSSymbol alias = 0;
-    if (!ts_subtree_extra(*child)) {
-      const TSSymbol *aliases =
-          ts_language_alias_sequence(language, parent.ptr->production_id);
-      if (aliases) {
-        alias = aliases[frame->structural];
-        visible |= alias != 0;
-      }
-      frame->structural++;
-    }
-    if (visible) {
-      TSNode node = {{position.bytes, position.extent.row,
-                       position.extent.column, alias},
-                      child,
-                      tree};
-      walker->enter(walker->payload, node);
-      if (ts_subtree_child_count(*child) == 0)
+    if (child.visible) {
+      bool leaf = ts_subtree_visible_child_count(*child.subtree) == 0;
+      walker->enter(walker->payload, child_node(tree, &child),
+                    public_symbol(language, &child), leaf);
+      if (ts_subtree_child_count(*child.subtree) == 0)
         walker->leave(walker->payload);
       else
-        push_frame(&stack, child, position, true);
-    } else if (ts_subtree_visible_child_count(*child) > 0) {
-      push_frame(&stack, child, position, false);
+        push_frame(language, &stack, child.subtree, child.position, true);
+    } else if (ts_subtree_visible_child_count(*child.subtree) > 0) {
+      push_frame(language, &stack, child.subtree, child.position, false);
     }
   }
-  ts_free(stack.frames);
+  free_frames(&stack);
+}
+
+void talvo_for_each_child(TSNode parent,
+                          bool (*visit)(void *payload, TSNode child),
+                          void *payload) {
+  if (ts_node_child_count(parent) == 0)
+    return;
+  const TSTree *tree = parent.tree;
+  const TSLanguage *language = ts_tree_language(tree);
+  Length start = {parent.context[0], {parent.context[1], parent.context[2]}};
+  Frame local[LocalFrames];
+  FrameStack stack = {local, 0, LocalFrames, false};
+  push_frame(language, &stack, (const Subtree *)parent.id, start, true);
+  while (stack.size > 0) {
+    Child child;
+    if (!next_child(&stack.frames[stack.size - 1], &child)) {
+      --stack.size;
+      continue;
+    }
+    if (child.visible) {
+      if (!visit(payload, child_node(tree, &child)))
+        break;
+    } else if (ts_subtree_visible_child_count(*child.subtree) > 0) {
+      push_frame(language, &stack, child.subtree, child.position, false);
+    }
+  }
+  free_frames(&stack);
+}
+
+TSSymbol talvo_node_symbol(TSNode node, const TSLanguage **language) {
+  const TSLanguage *own = node.tree->language;
+  *language = own;
+  TSSymbol symbol = (TSSymbol)node.context[3];
+  if (!symbol)
+    symbol = ts_subtree_symbol(*(const Subtree *)node.id);
+  return symbol == ts_builtin_sym_error ? symbol
+                                        : own->public_symbol_map[symbol];
+}
+
+uint32_t talvo_node_size_bytes(const void *id) {
+  return ts_subtree_size(*(const Subtree *)id).bytes;
 }

@@ -8,14 +8,18 @@
 
 #include <tree_sitter/api.h>
 
+#include <stdbool.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef struct {
   void *payload;
-  /* Called on each node before the nodes below it. */
-  void (*enter)(void *payload, TSNode node);
+  /* Called on each node before the nodes below it, with the node's public
+     symbol (what ts_node_symbol answers) and whether it has no children of
+     its own (ts_node_child_count is 0): the walk knows both already. */
+  void (*enter)(void *payload, TSNode node, TSSymbol symbol, bool leaf);
   /* Called after the nodes below a node: the node entered last that is not
      left yet is left. The walker keeps no node for it, so that its stack
      stays as small as a tree cursor's; a caller that needs the node keeps
@@ -25,6 +29,23 @@ typedef struct {
 
 /* Walks \p root and the nodes below it. */
 void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker);
+
+/* Calls \p visit on the children of \p parent that a tree cursor's first
+   child and next sibling steps stop at, in their order, until it answers
+   false. Without a cursor, no memory is taken for a node whose children
+   are not nested deep in hidden nodes. */
+void talvo_for_each_child(TSNode parent,
+                          bool (*visit)(void *payload, TSNode child),
+                          void *payload);
+
+/* The public symbol of \p node, what ts_node_symbol answers, read from its
+   subtree without the runtime's calls; \p language is set to the node's
+   language. */
+TSSymbol talvo_node_symbol(TSNode node, const TSLanguage **language);
+
+/* The number of bytes a node covers, what ts_node_end_byte less
+   ts_node_start_byte answers, read from the node's subtree \p id. */
+uint32_t talvo_node_size_bytes(const void *id);
 
 #ifdef __cplusplus
 }

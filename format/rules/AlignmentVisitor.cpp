@@ -9,6 +9,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
+#include "format/LineBreaks.h"
 #include "format/LineWrapper.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
@@ -188,8 +189,8 @@ private:
   static bool isSafeToLayOut(TSNode Root, const Editor &E) {
     auto [Begin, End] = getNodeByteRange(Root);
     StringRef Text = E.getText().slice(Begin, End);
-    for (size_t At = Text.find_first_of("\r\n"); At != StringRef::npos;
-         At = Text.find_first_of("\r\n", At + 1))
+    for (size_t At = findLineBreak(Text); At != StringRef::npos;
+         At = findLineBreak(Text, At + 1))
       if (Text.drop_front(At + 1).ltrim(" \t\r\n").starts_with("#"))
         return false;
     return true;
@@ -517,6 +518,15 @@ bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
   const uint32_t Limit = Style.ColumnLimit;
   if (Limit == 0)
     return true;
+  // A statement on one source line that no edit on it can take to the
+  // limit fits token by token as well.
+  auto [RootBegin, RootEnd] = getNodeByteRange(Root);
+  StringRef RootText = E.getText().slice(RootBegin, RootEnd);
+  if (findLineBreak(RootText) == StringRef::npos) {
+    LineBound Bound = boundLine(E, E.getPosition(RootBegin).line, Limit);
+    if (Bound.fits && Bound.start <= RootBegin && RootEnd <= Bound.contentEnd)
+      return true;
+  }
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   for (const AlignmentToken &Token : Tokens) {
     StringRef Type = getNodeType(Token.node);

@@ -92,58 +92,6 @@ bool isOnPreprocessorLine(const BaseEditor &Editor, uint64_t Offset) {
   return Editor.getText().drop_front(Start).ltrim(" \t").starts_with("#");
 }
 
-/// Whether every node on one source line ends well within the limit, as
-/// the pending edits stand at one generation of the edit list.
-struct LineBound {
-  uint32_t line = 0;
-  uint64_t generation = 0;
-  /// Where the line starts.
-  uint64_t start = 0;
-  /// Where the line's text ends, before its line break.
-  uint64_t contentEnd = 0;
-  bool fits = false;
-};
-
-/// A source line whose edited length cannot reach \p Limit: the line, one
-/// column, and what the edits on it add at most. A node that lies on the
-/// line starts at an edited column no greater than its source column plus
-/// those additions (or has none), and its text ends by the line's end. An
-/// edit that breaks or joins lines, or reaches in from an earlier line,
-/// leaves the question to the nodes.
-LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
-  StringRef Text = Editor.getText();
-  LineBound Bound;
-  Bound.line = Line;
-  Bound.generation = Editor.edits().generation();
-  uint64_t Start = Editor.getLineStart(Line);
-  uint64_t End = std::min<uint64_t>(Editor.getLineStart(Line + 1), Text.size());
-  Bound.start = Start;
-  while (End > Start && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
-    --End;
-  Bound.contentEnd = End;
-  // Stored edits never overlap: walking back from the last one that
-  // begins by the line's end, the first that ends before the line ends the
-  // edits on it.
-  const EditList &Edits = Editor.edits();
-  uint64_t Added = 0;
-  bool Simple = true;
-  for (EditList::const_iterator It = Edits.findFirstBeginningFrom(End + 1);
-       It != Edits.begin();) {
-    const TextEdit &Edit = *--It;
-    if (Edit.end < Start)
-      break;
-    if (Edit.begin < Start || Edit.textBreaks > 0 || Edit.sourceBreaks > 0) {
-      Simple = false;
-      break;
-    }
-    uint64_t Removed = Edit.end - Edit.begin;
-    if (Edit.text.size() > Removed)
-      Added += Edit.text.size() - Removed;
-  }
-  Bound.fits = Simple && 1 + (End - Start) + Added < Limit;
-  return Bound;
-}
-
 class ColumnLimitVisitor final : public RuleVisitor {
 public:
   ColumnLimitVisitor() : RuleVisitor(RuleKind::ColumnLimit) {}

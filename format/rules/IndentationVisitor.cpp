@@ -71,12 +71,13 @@ public:
     // Its first token: the blanks before it are no token (they open the
     // text when nothing precedes the first statement).
     TSNode First = Candidate;
-    while (uint32_t Count = ts_node_child_count(First)) {
-      uint32_t I = 0;
-      while (I + 1 < Count &&
-             getNodeType(ts_node_child(First, I)) == "whitespace")
-        ++I;
-      First = ts_node_child(First, I);
+    for (bool Descended = true; Descended;) {
+      Descended = false;
+      forEachChild(First, [&](TSNode Child) {
+        First = Child;
+        Descended = true;
+        return getNodeType(Child) == "whitespace";
+      });
     }
     // Removed tokens before it leave the leaf first on its line.
     if (isRemoved(TheEditor, First))

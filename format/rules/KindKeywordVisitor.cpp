@@ -181,13 +181,30 @@ private:
       Transaction.insert(At, *Spacing.after);
     // The column limit rule measured a name or number before the keyword
     // went in front of it: where it no longer fits, it moves to the next
-    // line now, as it would on the next run.
+    // line now, as it would on the next run. So do the tokens of the
+    // selector after the kind (its ")"), whatever the kind.
     auto [ArgumentBegin, ArgumentEnd] = getNodeByteRange(*Argument);
+    StringRef Text = Context.editor.getText();
     if (ts_node_child_count(*Argument) == 0)
-      Transaction.insertIfUnedited(
-          ArgumentBegin,
-          Context.editor.getText().slice(ArgumentBegin, ArgumentEnd),
-          PieceKind::Code, /*EndsStatement=*/false);
+      Transaction.insertIfUnedited(ArgumentBegin,
+                                   Text.slice(ArgumentBegin, ArgumentEnd),
+                                   PieceKind::Code, /*EndsStatement=*/false);
+    forEachChild(Node, [&](TSNode Child) {
+      auto [Begin, End] = getNodeByteRange(Child);
+      if (Begin >= ArgumentEnd && Begin != End &&
+          ts_node_child_count(Child) == 0 && getNodeType(Child) != "whitespace")
+        Transaction.insertIfUnedited(Begin, Text.slice(Begin, End),
+                                     PieceKind::Code,
+                                     isFollowedByLineEnd(Text, End));
+      return true;
+    });
+  }
+
+  /// Only blanks stand between \p Offset and the end of its line.
+  static bool isFollowedByLineEnd(StringRef Text, uint64_t Offset) {
+    while (Offset < Text.size() && (Text[Offset] == ' ' || Text[Offset] == '\t'))
+      ++Offset;
+    return Offset < Text.size() && (Text[Offset] == '\n' || Text[Offset] == '\r');
   }
 
   bool InsideCharacterType = false;

@@ -26,6 +26,31 @@ struct Range {
   uint64_t size() const { return end - begin; }
 };
 
+/// The transaction of one operator's blanks, begun with its issue when the
+/// first edit comes: most operators are spaced as they should be.
+class LazyTransaction {
+public:
+  LazyTransaction(Editor &TheEditor, uint64_t At)
+      : TheEditor(TheEditor), At(At) {}
+
+  EditTransaction &get() {
+    if (!Transaction)
+      Transaction.emplace(TheEditor, EditKind::OperatorSpacing,
+                          TheEditor.getPosition(At));
+    return *Transaction;
+  }
+  /// Withdraws what was begun, if anything.
+  void cancel() {
+    if (Transaction)
+      Transaction->cancel();
+  }
+
+private:
+  Editor &TheEditor;
+  uint64_t At;
+  std::optional<EditTransaction> Transaction;
+};
+
 class OperatorSpacingVisitor final : public RuleVisitor {
 public:
   OperatorSpacingVisitor() : RuleVisitor(RuleKind::OperatorSpacing) {}
@@ -76,8 +101,7 @@ public:
     if (!Spacing.before && !Spacing.after)
       return;
     auto [Begin, End] = getNodeByteRange(Node);
-    EditTransaction Transaction(TheEditor, EditKind::OperatorSpacing,
-                                TheEditor.getPosition(Begin));
+    LazyTransaction Transaction(TheEditor, Begin);
     bool Edited = false;
     if (Spacing.before)
       Edited |= spaceBefore(Begin, *Spacing.before, Transaction, Context);
@@ -89,7 +113,7 @@ public:
 
 private:
   bool spaceBefore(uint64_t Start, StringRef Wanted,
-                   EditTransaction &Transaction, RuleContext &Context) {
+                   LazyTransaction &Transaction, RuleContext &Context) {
     StringRef Text = Context.editor.getText();
     if (Start == 0 || Start > Text.size())
       return false;
@@ -104,7 +128,7 @@ private:
     return respace(Run, Extra, Wanted, Side::Before, Transaction, Context);
   }
 
-  bool spaceAfter(uint64_t End, StringRef Wanted, EditTransaction &Transaction,
+  bool spaceAfter(uint64_t End, StringRef Wanted, LazyTransaction &Transaction,
                   RuleContext &Context) {
     StringRef Text = Context.editor.getText();
     Range Run{End, End};
@@ -119,24 +143,24 @@ private:
   }
 
   bool respace(Range Run, std::optional<Range> Extra, StringRef Wanted,
-               Side S, EditTransaction &Transaction, RuleContext &Context) {
+               Side S, LazyTransaction &Transaction, RuleContext &Context) {
     uint64_t Present = Run.size() + (Extra ? Extra->size() : 0);
     if (Present == Wanted.size())
       return false;
     if (!Wanted.empty()) {
-      Transaction.replace(Run.begin, Run.end, Wanted);
+      Transaction.get().replace(Run.begin, Run.end, Wanted);
       return true;
     }
     if (Extra) {
       if (!shrinkRemovableRange(*Extra, S, Context))
         return false;
-      Transaction.remove(Extra->begin, Extra->end);
-      Transaction.replace(Run.begin, Run.end, "");
+      Transaction.get().remove(Extra->begin, Extra->end);
+      Transaction.get().replace(Run.begin, Run.end, "");
       return true;
     }
     if (!shrinkRemovableRange(Run, S, Context))
       return false;
-    Transaction.replace(Run.begin, Run.end, "");
+    Transaction.get().replace(Run.begin, Run.end, "");
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringExtras.h"
 
 using namespace llvm;
@@ -63,9 +64,8 @@ bool isInPreprocessorText(const RuleContext &Context,
 /// length, one piece between blanks and line ends at a time: a name split
 /// over a continuation line ("abc&", "  &def") keeps the line end and the
 /// indentation after it out of the edit, for the rules that lay them out.
-static bool replacePieces(EditTransaction &Transaction, uint64_t Start,
-                          StringRef Text, StringRef Recased) {
-  bool Edited = false;
+static void replacePieces(function_ref<EditTransaction &()> Edit,
+                          uint64_t Start, StringRef Text, StringRef Recased) {
   for (size_t I = 0, N = Text.size(); I < N;) {
     if (isSpace(Text[I])) {
       ++I;
@@ -74,13 +74,10 @@ static bool replacePieces(EditTransaction &Transaction, uint64_t Start,
     size_t End = I;
     while (End < N && !isSpace(Text[End]))
       ++End;
-    if (Text.slice(I, End) != Recased.slice(I, End)) {
-      Transaction.replace(Start + I, Start + End, Recased.slice(I, End));
-      Edited = true;
-    }
+    if (Text.slice(I, End) != Recased.slice(I, End))
+      Edit().replace(Start + I, Start + End, Recased.slice(I, End));
     I = End;
   }
-  return Edited;
 }
 
 void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
@@ -91,9 +88,15 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
   StringRef Source = Context.editor.getText();
   End = std::min<uint64_t>(End, Source.size());
   StringRef Text = Source.slice(Start, End);
-  EditTransaction Transaction(Context.editor, Kind,
-                              Context.editor.getPosition(Start));
-  bool Edited = false;
+  // The transaction and its issue begin with the first edit: most words
+  // are cased as they should be.
+  std::optional<EditTransaction> Transaction;
+  auto Edit = [&]() -> EditTransaction & {
+    if (!Transaction)
+      Transaction.emplace(Context.editor, Kind,
+                          Context.editor.getPosition(Start));
+    return *Transaction;
+  };
   if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end")) {
     // ENDDO becomes EndDo and END DO End Do: END and the word after it are
     // cased apart. Such words never take part in the first spelling.
@@ -101,19 +104,15 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
     if (!Macros.isProtected(Text, Recased)) {
       StringRef Head = Text.take_front(3);
       std::string NewHead = applySimpleCasing(Head, Casing);
-      if (NewHead != Head) {
-        Transaction.replace(Start, Start + 3, NewHead);
-        Edited = true;
-      }
+      if (NewHead != Head)
+        Edit().replace(Start, Start + 3, NewHead);
       StringRef Tail = Text.drop_front(3);
       size_t Skipped = Tail.size();
       Tail = Tail.ltrim(" \t\n\v\f\r");
       Skipped -= Tail.size();
       std::string NewTail = applySimpleCasing(Tail, Casing);
-      if (NewTail != Tail) {
-        Transaction.replace(Start + 3 + Skipped, End, NewTail);
-        Edited = true;
-      }
+      if (NewTail != Tail)
+        Edit().replace(Start + 3 + Skipped, End, NewTail);
     }
   } else {
     std::string Recased =
@@ -122,16 +121,12 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
             : applySimpleCasing(Text, Casing);
     if (Recased != Text && !Macros.isProtected(Text, Recased)) {
       if (Recased.size() == Text.size() &&
-          Text.find_first_of("\n\r") != StringRef::npos) {
-        Edited = replacePieces(Transaction, Start, Text, Recased);
-      } else {
-        Transaction.replace(Start, End, Recased);
-        Edited = true;
-      }
+          Text.find_first_of("\n\r") != StringRef::npos)
+        replacePieces(Edit, Start, Text, Recased);
+      else
+        Edit().replace(Start, End, Recased);
     }
   }
-  if (!Edited)
-    Transaction.cancel();
 }
 
 } // namespace talvo::format

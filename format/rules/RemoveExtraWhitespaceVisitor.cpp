@@ -6,6 +6,7 @@
 
 #include "format/EditTransaction.h"
 #include "format/InlineBlanks.h"
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -29,12 +30,13 @@ class LinePass {
 public:
   explicit LinePass(RuleContext &Context)
       : Context(Context), TheEditor(Context.editor),
-        Style(TheEditor.getStyle()), Text(TheEditor.getText()) {}
+        Style(TheEditor.getStyle()), Text(TheEditor.getText()),
+        Wanted(Context.getNormalizedNewline()) {}
 
   void run() {
     uint64_t N = Text.size();
     uint64_t LineStart = 0;
-    size_t End = Text.find_first_of("\r\n");
+    size_t End = findLineBreak(Text);
     while (End != StringRef::npos) {
       uint64_t Next = End + lineEndLength(Text, End);
       std::optional<uint64_t> Last = lastSolidBefore(End);
@@ -53,7 +55,7 @@ public:
       removeTrailingWhitespace(Last, End);
       normalizeLineEnd(End, Next);
       LineStart = Next;
-      End = Text.find_first_of("\r\n", Next);
+      End = findLineBreak(Text, Next);
     }
     // A last line with content but no line end closes the run before it
     // like any other line with content.
@@ -83,6 +85,12 @@ private:
   /// would.
   bool holdsOnlyRemovedSemicolons(uint64_t Begin, uint64_t End) const {
     if (!Style.RemoveSemicolons)
+      return false;
+    // Most lines start with something else.
+    uint64_t FirstSolid = Begin;
+    while (FirstSolid < End && isInlineBlank(Text[FirstSolid]))
+      ++FirstSolid;
+    if (FirstSolid == End || Text[FirstSolid] != ';')
       return false;
     StringRef Line = Text.slice(Begin, End).trim(InlineBlanks);
     if (Line.empty() ||
@@ -120,7 +128,6 @@ private:
   }
 
   void normalizeLineEnd(uint64_t Begin, uint64_t End) {
-    std::optional<StringRef> Wanted = Context.getNormalizedNewline();
     if (!Wanted || Text.slice(Begin, End) == *Wanted || !mayEdit(Begin, End))
       return;
     EditTransaction(TheEditor, EditKind::InconsistentEndOfLine,
@@ -129,7 +136,7 @@ private:
   }
 
   StringRef lineEnd() const {
-    return Context.getNormalizedNewline().value_or(Context.newline);
+    return Wanted.value_or(Context.newline);
   }
 
   void insertEmptyLines(uint64_t Offset, uint64_t Count) {
@@ -208,6 +215,8 @@ private:
   Editor &TheEditor;
   const StyleConfig &Style;
   StringRef Text;
+  /// The line end the style asks for, if any.
+  std::optional<StringRef> Wanted;
   /// The line ends of the current run of empty lines, and where it starts.
   SmallVector<std::pair<uint64_t, uint64_t>, 3> Run;
   std::optional<uint64_t> RunStart;
@@ -231,9 +240,9 @@ public:
     if (!Style.RemoveConsecutiveWhitespace)
       return;
     auto [Begin, End] = getNodeByteRange(Node);
-    if (TheEditor.getAnalysis().getWhitespaceKind(Begin) !=
-            WhitespaceKind::Inner ||
-        End - Begin <= 1)
+    // Most runs are one blank: their kind need not be looked up.
+    if (End - Begin <= 1 || TheEditor.getAnalysis().getWhitespaceKind(Begin) !=
+                                WhitespaceKind::Inner)
       return;
     if (Style.Language == StyleLanguage::FortranFixedForm) {
       // Keep the label and continuation columns.

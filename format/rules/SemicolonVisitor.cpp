@@ -6,6 +6,7 @@
 #include "format/EditTransaction.h"
 #include "format/EditedText.h"
 #include "format/InlineBlanks.h"
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 #include "format/RuleContext.h"
 
@@ -159,7 +160,7 @@ private:
         (Style.Language == StyleLanguage::FortranFixedForm ||
          !isOffsetDeleted(TheEditor, ts_node_start_byte(Next))))
       return;
-    size_t LineEnd = Text.find_first_of("\r\n", End);
+    size_t LineEnd = findLineBreak(Text, End);
     if (Text.slice(End, LineEnd).trim(InlineBlanks).empty())
       return;
     // The statement after it, past the marks the fixed-form conversion

@@ -104,6 +104,14 @@ void checkAgainstSortedVector(unsigned AppendPercent) {
   Copy.assign(List, 10, 200);
   std::vector<TextEdit> Slice(Reference.begin() + 10, Reference.begin() + 200);
   expectSame(Source, Copy, Slice, 1000);
+  // A copy holds the edits of its own: changing it leaves the list as it was.
+  EditList Whole(List);
+  expectSame(Source, Whole, Reference, 500);
+  Whole.erase(0);
+  Whole.update(0, [](TextEdit &E) { E.text = "changed"; });
+  expectSame(Source, List, Reference, 500);
+  Copy = List;
+  expectSame(Source, Copy, Reference, 700);
 }
 
 TEST(EditList, AgreesWithASortedVector) {

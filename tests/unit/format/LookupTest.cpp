@@ -1,8 +1,9 @@
 // Look-ups that start from the last answer or search sorted tables: the
-// line of an offset whatever the order of the questions, and whether some
-// range of a set holds a range.
+// line of an offset whatever the order of the questions, whether some
+// range of a set holds a range, and the next line break of a text.
 #include "format/Editor.h"
 #include "format/FormatMessageStreams.h"
+#include "format/LineBreaks.h"
 #include "format/SyntaxTreeAnalysis.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -36,6 +37,16 @@ TextPosition countPosition(llvm::StringRef Text, uint64_t Offset) {
     Position.column = 1;
   }
   return Position;
+}
+
+TEST(LineBreakSearch, AnswersAsFindFirstOf) {
+  const char *Texts[] = {"",          "x",      "\n",       "\r",
+                         "ab\r\ncd",  "ab\n\rcd", "a\rb\nc\r", "abc\n\nd",
+                         "\r\r\nx\n", "no break"};
+  for (llvm::StringRef Text : Texts)
+    for (size_t From = 0; From <= Text.size() + 1; ++From)
+      EXPECT_EQ(findLineBreak(Text, From), Text.find_first_of("\r\n", From))
+          << '"' << Text.str() << "\" from " << From;
 }
 
 TEST(PositionLookUp, AnyOrderOfQuestions) {

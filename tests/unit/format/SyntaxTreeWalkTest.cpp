@@ -1,6 +1,6 @@
-// The formatter's tree walk, which reads the runtime's subtrees, against a
-// walk of the runtime's own cursor: the same nodes, with the same positions
-// and aliases, entered and left in the same order.
+// The formatter's tree walk and child lists, which read the runtime's
+// subtrees, against the runtime's own cursor: the same nodes, with the same
+// positions, aliases and symbols, entered and left in the same order.
 #include "format/NodeSearch.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
@@ -52,11 +52,38 @@ std::vector<Step> walkWithCursor(TSNode Root) {
   }
 }
 
+/// The walk with the symbols it hands over, which must be the nodes' own,
+/// and the node's children as forEachChild lists them, which must be the
+/// cursor's.
 std::vector<Step> walkWithWalker(TSNode Root) {
   std::vector<Step> Steps;
-  walkTree(
-      Root, [&](TSNode Node) { Steps.push_back(stepOf(true, Node)); },
-      [&](TSNode Node) { Steps.push_back(stepOf(false, Node)); });
+  std::vector<TSNode> Open;
+  walkOpenTreeWithSymbols(
+      Root,
+      [&](TSNode Node, TSSymbol Symbol, bool Leaf) {
+        EXPECT_EQ(Symbol, ts_node_symbol(Node));
+        EXPECT_EQ(Leaf, ts_node_child_count(Node) == 0);
+        EXPECT_EQ(getNodeType(Node), ts_node_type(Node));
+        std::vector<Step> Children, CursorChildren;
+        forEachChild(Node, [&](TSNode Child) {
+          Children.push_back(stepOf(true, Child));
+          return true;
+        });
+        TSTreeCursor Cursor = ts_tree_cursor_new(Node);
+        if (ts_tree_cursor_goto_first_child(&Cursor))
+          do
+            CursorChildren.push_back(
+                stepOf(true, ts_tree_cursor_current_node(&Cursor)));
+          while (ts_tree_cursor_goto_next_sibling(&Cursor));
+        ts_tree_cursor_delete(&Cursor);
+        EXPECT_TRUE(Children == CursorChildren) << ts_node_type(Node);
+        Open.push_back(Node);
+        Steps.push_back(stepOf(true, Node));
+      },
+      [&] {
+        Steps.push_back(stepOf(false, Open.back()));
+        Open.pop_back();
+      });
   return Steps;
 }
 
