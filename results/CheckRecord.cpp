@@ -57,7 +57,8 @@ llvm::SmallVector<RelatedCode, 0> readRelatedCodes(ZQOpaqueCheck *Check) {
   return Codes;
 }
 
-/// Every position of the check, or nothing when one is unusable.
+/// Every position of the check, or nothing when one is unusable. Each is
+/// made in place from the library's position, which the list only lends.
 std::optional<llvm::SmallVector<FilePosition, 0>>
 readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
   EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
@@ -67,14 +68,15 @@ readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
     return std::nullopt;
   bool FileOnly = Id == 53 || Id == 61;
   llvm::SmallVector<FilePosition, 0> Positions;
+  Positions.reserve(Size);
   for (unsigned I = 0; I < Size; ++I) {
-    std::optional<FilePosition> Position =
-        makeFilePosition(libzq_PositionList_at(List.get(), I), "");
-    if (!Position)
+    ZQOpaquePosition *P = libzq_PositionList_at(List.get(), I);
+    const char *Path =
+        P && libzq_Position_isValid(P) ? libzq_Position_getFilePath(P) : nullptr;
+    if (!Path || !*Path)
       return std::nullopt;
-    if (FileOnly)
-      Position = Position->withLine(0).withColumn(0);
-    Positions.push_back(std::move(*Position));
+    Positions.emplace_back(Path, "", FileOnly ? 0 : libzq_Position_getLine(P),
+                           FileOnly ? 0 : libzq_Position_getColumn(P));
   }
   return Positions;
 }
