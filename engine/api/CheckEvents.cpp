@@ -37,7 +37,7 @@ ZQCheckID libzq_Check_getID(ZQOpaqueCheck *c) { return c ? c->Id : 0; }
 ZQOpaquePositionList *libzq_Check_getPositions(ZQOpaqueCheck *c) {
   if (!c)
     return zq::newPositionList(std::vector<ZQOpaquePosition>());
-  return zq::newPositionList(c->Positions.share());
+  return c->Positions.lend();
 }
 
 ZQOpaqueString *libzq_Check_getSuggestion(ZQOpaqueCheck *c) {

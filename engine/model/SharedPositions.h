@@ -1,5 +1,6 @@
 // The positions of a check, kept in one list that the position lists handed
-// to the tool share instead of copying.
+// to the tool share instead of copying; every request while the positions
+// stay as they are gets the same list handle.
 #ifndef ZQ_MODEL_SHAREDPOSITIONS_H
 #define ZQ_MODEL_SHAREDPOSITIONS_H
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zq {
@@ -25,6 +27,16 @@ public:
       : Items(Ps.empty() ? nullptr : std::make_shared<Storage>(std::move(Ps))) {}
   SharedPositions(std::initializer_list<ZQOpaquePosition> Ps)
       : SharedPositions(Storage(Ps)) {}
+  // A copy shares the positions but lends handles of its own.
+  SharedPositions(const SharedPositions &Other) : Items(Other.Items) {}
+  SharedPositions(SharedPositions &&Other) noexcept
+      : Items(std::move(Other.Items)), Lent(std::exchange(Other.Lent, nullptr)) {}
+  SharedPositions &operator=(SharedPositions Other) noexcept {
+    std::swap(Items, Other.Items);
+    std::swap(Lent, Other.Lent);
+    return *this;
+  }
+  ~SharedPositions() { releasePositionList(Lent); }
 
   bool empty() const { return !Items || Items->empty(); }
   size_t size() const { return Items ? Items->size() : 0; }
@@ -43,8 +55,19 @@ public:
     return Items;
   }
 
+  /// A list handle over the positions as they are now, which the caller
+  /// releases with libzq_PositionList_dispose: the same handle for every
+  /// request until the positions change. Requests come from one thread at a
+  /// time; the handles may be released on any.
+  ZQOpaquePositionList *lend() const {
+    if (!Lent)
+      Lent = newPositionList(share());
+    return holdPositionList(Lent);
+  }
+
 private:
   Storage &own() {
+    releasePositionList(std::exchange(Lent, nullptr));
     if (!Items)
       Items = std::make_shared<Storage>();
     else if (Items.use_count() > 1)
@@ -53,6 +76,8 @@ private:
   }
 
   std::shared_ptr<Storage> Items;
+  /// The handle lend() hands out, of which this holds one.
+  mutable ZQOpaquePositionList *Lent = nullptr;
 };
 
 } // namespace zq

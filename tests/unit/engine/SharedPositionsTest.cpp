@@ -22,20 +22,47 @@ TEST(SharedPositions, HandedOutListsKeepThePositionsOfTheirRequest) {
       libzq_Check_getPositions(&Check), libzq_PositionList_dispose);
   std::unique_ptr<ZQOpaquePositionList, void (*)(ZQOpaquePositionList *)> Second(
       libzq_Check_getPositions(&Check), libzq_PositionList_dispose);
-  // Both requests read the check's own positions, without a copy.
-  EXPECT_EQ(libzq_PositionList_at(First.get(), 0), libzq_PositionList_at(Second.get(), 0));
+  // Both requests get one handle over the check's own positions.
+  EXPECT_EQ(First.get(), Second.get());
+  EXPECT_EQ(libzq_PositionList_at(First.get(), 0), &Check.Positions.front());
 
   Check.Positions.push_back(at(2));
   ASSERT_EQ(libzq_PositionList_size(First.get()), 1u);
   EXPECT_EQ(lineAt(First.get(), 0), 1u);
   ASSERT_EQ(Check.Positions.size(), 2u);
   EXPECT_EQ(Check.Positions[1].Line, 2u);
+  std::unique_ptr<ZQOpaquePositionList, void (*)(ZQOpaquePositionList *)> Third(
+      libzq_Check_getPositions(&Check), libzq_PositionList_dispose);
+  EXPECT_NE(Third.get(), First.get());
+  ASSERT_EQ(libzq_PositionList_size(Third.get()), 2u);
+  EXPECT_EQ(lineAt(Third.get(), 1), 2u);
+}
+
+TEST(SharedPositions, AHandleOutlivesItsCheck) {
+  ZQOpaquePositionList *List;
+  {
+    auto Check = std::make_unique<ZQOpaqueCheck>();
+    Check->Positions = {at(4)};
+    List = libzq_Check_getPositions(Check.get());
+    ZQOpaqueCheck Moved = std::move(*Check);
+    ZQOpaquePositionList *Again = libzq_Check_getPositions(&Moved);
+    EXPECT_EQ(Again, List);
+    libzq_PositionList_dispose(Again);
+  }
+  ASSERT_EQ(libzq_PositionList_size(List), 1u);
+  EXPECT_EQ(lineAt(List, 0), 4u);
+  libzq_PositionList_dispose(List);
 }
 
 TEST(SharedPositions, CopiesOfACheckChangeApart) {
   ZQOpaqueCheck Original;
   Original.Positions = {at(1), at(2)};
+  ZQOpaquePositionList *Lent = libzq_Check_getPositions(&Original);
   ZQOpaqueCheck Copy = Original;
+  ZQOpaquePositionList *CopyLent = libzq_Check_getPositions(&Copy);
+  EXPECT_NE(CopyLent, Lent);
+  libzq_PositionList_dispose(CopyLent);
+  libzq_PositionList_dispose(Lent);
   Copy.Positions.push_back(at(3));
   EXPECT_EQ(Original.Positions.size(), 2u);
   EXPECT_EQ(Copy.Positions.size(), 3u);
