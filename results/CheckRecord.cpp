@@ -94,7 +94,7 @@ std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
     CheckRecord Record;
     Record.positions = std::move(*Positions);
     Record.checkId = Id;
-    Record.title = getCheckTitle(Id).str();
+    Record.title = getCheckTitle(Id);
     return Record;
   }
   std::optional<std::string> Suggestion = readSuggestion(Check, Id);
@@ -113,7 +113,7 @@ std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
         makeAbsolutePath(Position.getPath());
   Record.positions = std::move(*Positions);
   Record.checkId = Id;
-  Record.title = getCheckTitle(Id).str();
+  Record.title = getCheckTitle(Id);
   Record.relatedCodes = std::move(Codes);
   Record.suggestion = std::move(Suggestion);
   Record.autoFixLines = std::move(AutoFixLines);
