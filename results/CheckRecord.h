@@ -87,6 +87,11 @@ struct CheckRecordContext {
 std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
                                             const CheckRecordContext &Context);
 
+/// buildCheckRecord into Record, a new record, where it is to stay; false
+/// (and Record to be dropped) when it gives nothing.
+bool readCheckRecord(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
+                     CheckRecord &Record);
+
 } // namespace talvo
 
 #endif
