@@ -12,12 +12,16 @@
 #include "driver/visitors/TargetCompilerInfoVisitor.h"
 #include "results/AnalyzableCounterVisitor.h"
 #include "support/ArgumentFlag.h"
+#include "support/EngineStrings.h"
+#include "support/PathCompare.h"
 #include "support/RewriteRequest.h"
 #include "support/VariantPredicates.h"
 #include "visitors/DirectiveFilters.h"
 #include "visitors/FilterChain.h"
 #include "visitors/InvocationFilters.h"
 #include "visitors/MultipleVisitor.h"
+
+#include "zq/ModuleConfig.h"
 
 using namespace llvm;
 
@@ -120,6 +124,31 @@ bool runPrescan(VisitAction &Action) {
   return CompilerInfo->verdict;
 }
 
+namespace {
+
+/// The input files of the invocations a visit goes through, named as the
+/// visitors that count their lines name them: absolute, in the language of
+/// their invocation.
+std::vector<SourceLineCounts::ExpectedFile>
+expectedSourceFiles(std::vector<std::reference_wrapper<ModuleConfigHandle>> &Configs) {
+  std::vector<SourceLineCounts::ExpectedFile> Files;
+  for (ModuleConfigHandle &Config : Configs) {
+    ZQOpaqueInvocation *Invocation = libzq_ModuleConfig_getInvocation(Config.get());
+    if (!Invocation)
+      continue;
+    std::string Directory = getInvocationDirectory(Invocation);
+    auto Language = static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation));
+    unsigned NumInputs = libzq_Invocation_getNumberOfInputs(Invocation);
+    for (unsigned I = 0; I < NumInputs; ++I)
+      if (std::optional<std::string> Input =
+              takeEngineString(libzq_Invocation_getInput(Invocation, I)))
+        Files.push_back({makeAbsolutePath(*Input, Directory), Language});
+  }
+  return Files;
+}
+
+} // namespace
+
 bool runAction(VisitAction &Action) {
   if (!openProjectDatabase(Action))
     return false;
@@ -137,6 +166,7 @@ bool runAction(VisitAction &Action) {
   Visitor = std::make_shared<TalvoSuppressPragmaFilter>(
       std::move(Visitor), Action.visitConfiguration.checksVisitConfig);
   Action.analysisTime.start();
+  Action.lineCounts.expect(expectedSourceFiles(Action.selectedModuleConfigs));
   // A failed prescan or visit fails the run whatever the action: nothing is
   // reported, and above all nothing is rewritten, from partial results.
   bool Result = runPrescan(Action) && Action.visit(std::move(Visitor));
@@ -145,6 +175,7 @@ bool runAction(VisitAction &Action) {
     beginErrorLine(Action.streams.error, Action.streams.programName)
         << "the analysis did not complete; no results were written\n";
   }
+  Action.lineCounts.stopCounting();
   Action.analysisTime.stop();
   Action.tool.executionInfo.AnalysisTime +=
       static_cast<uint64_t>(Action.analysisTime.getDuration().count());

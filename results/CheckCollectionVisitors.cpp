@@ -20,8 +20,9 @@ VisitResult ChecksVisitor::visitInputFile(llvm::StringRef Path) {
 }
 
 VisitResult ChecksVisitor::visitCheck(ZQOpaqueCheck *&C) {
-  if (std::optional<CheckRecord> Record = buildCheckRecord(C, context))
-    records->push_back(std::move(*Record));
+  // Made where it stays, without a move into the list.
+  if (!readCheckRecord(C, context, records->emplace_back()))
+    records->pop_back();
   return VisitResult::Continue;
 }
 

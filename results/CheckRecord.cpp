@@ -57,65 +57,57 @@ llvm::SmallVector<RelatedCode, 0> readRelatedCodes(ZQOpaqueCheck *Check) {
   return Codes;
 }
 
-/// Every position of the check, or nothing when one is unusable.
-std::optional<llvm::SmallVector<FilePosition, 0>>
-readPositions(ZQOpaqueCheck *Check, ZQCheckID Id) {
+/// Every position of the check into Positions, an empty list; false when one
+/// is unusable or there is none. Each is made in place from the library's
+/// position, which the list only lends.
+bool readPositions(ZQOpaqueCheck *Check, ZQCheckID Id,
+                   llvm::SmallVectorImpl<FilePosition> &Positions) {
   EngineHandle<ZQOpaquePositionList> List(libzq_Check_getPositions(Check),
                                           libzq_PositionList_dispose);
   unsigned Size = List ? libzq_PositionList_size(List.get()) : 0;
   if (Size == 0)
-    return std::nullopt;
+    return false;
   bool FileOnly = Id == 53 || Id == 61;
-  llvm::SmallVector<FilePosition, 0> Positions;
+  Positions.reserve(Size);
   for (unsigned I = 0; I < Size; ++I) {
-    std::optional<FilePosition> Position =
-        makeFilePosition(libzq_PositionList_at(List.get(), I), "");
-    if (!Position)
-      return std::nullopt;
-    if (FileOnly)
-      Position = Position->withLine(0).withColumn(0);
-    Positions.push_back(std::move(*Position));
+    ZQOpaquePosition *P = libzq_PositionList_at(List.get(), I);
+    const char *Path =
+        P && libzq_Position_isValid(P) ? libzq_Position_getFilePath(P) : nullptr;
+    if (!Path || !*Path)
+      return false;
+    Positions.emplace_back(Path, "", FileOnly ? 0 : libzq_Position_getLine(P),
+                           FileOnly ? 0 : libzq_Position_getColumn(P));
   }
-  return Positions;
+  return true;
 }
 
 } // namespace
 
+bool readCheckRecord(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
+                     CheckRecord &Record) {
+  ZQCheckID Id = libzq_Check_getID(Check);
+  if (!Context.summaryOnly) {
+    Record.suggestion = readSuggestion(Check, Id);
+    Record.relatedCodes = readRelatedCodes(Check);
+    Record.autoFixAvailable =
+        addAutoFixLines(Check, Context, Record.suggestion, Record.autoFixLines);
+  }
+  if (!readPositions(Check, Id, Record.positions))
+    return false;
+  if (!Context.summaryOnly)
+    for (const FilePosition &Position : Record.positions)
+      Record.absolutePaths[Position.getPath()] =
+          makeAbsolutePath(Position.getPath());
+  Record.checkId = Id;
+  Record.title = getCheckTitle(Id);
+  return true;
+}
+
 std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
                                             const CheckRecordContext &Context) {
-  ZQCheckID Id = libzq_Check_getID(Check);
-  if (Context.summaryOnly) {
-    std::optional<llvm::SmallVector<FilePosition, 0>> Positions =
-        readPositions(Check, Id);
-    if (!Positions)
-      return std::nullopt;
-    CheckRecord Record;
-    Record.positions = std::move(*Positions);
-    Record.checkId = Id;
-    Record.title = getCheckTitle(Id).str();
-    return Record;
-  }
-  std::optional<std::string> Suggestion = readSuggestion(Check, Id);
-  llvm::SmallVector<RelatedCode, 0> Codes = readRelatedCodes(Check);
-  llvm::SmallVector<std::string, 0> AutoFixLines;
-  bool AutoFixAvailable =
-      addAutoFixLines(Check, Context, Suggestion, AutoFixLines);
-  std::optional<llvm::SmallVector<FilePosition, 0>> Positions =
-      readPositions(Check, Id);
-  if (!Positions)
-    return std::nullopt;
-
   CheckRecord Record;
-  for (const FilePosition &Position : *Positions)
-    Record.absolutePaths[Position.getPath()] =
-        makeAbsolutePath(Position.getPath());
-  Record.positions = std::move(*Positions);
-  Record.checkId = Id;
-  Record.title = getCheckTitle(Id).str();
-  Record.relatedCodes = std::move(Codes);
-  Record.suggestion = std::move(Suggestion);
-  Record.autoFixLines = std::move(AutoFixLines);
-  Record.autoFixAvailable = AutoFixAvailable;
+  if (!readCheckRecord(Check, Context, Record))
+    return std::nullopt;
   return Record;
 }
 

@@ -12,6 +12,7 @@
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringMap.h"
+#include "llvm/ADT/StringRef.h"
 
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ struct CheckRecord {
   /// The path of each position as the library gave it, made absolute.
   llvm::StringMap<llvm::SmallString<128>> absolutePaths;
   ZQCheckID checkId = 0;
-  std::string title;
+  /// The check's title in the catalogue, which outlives every record.
+  llvm::StringRef title;
   llvm::SmallVector<RelatedCode, 0> relatedCodes;
   std::optional<std::string> suggestion;
   /// Variant headings and `rewrite` command lines, in the order added.
@@ -84,6 +86,11 @@ struct CheckRecordContext {
 /// positions is unusable (or it has none).
 std::optional<CheckRecord> buildCheckRecord(ZQOpaqueCheck *Check,
                                             const CheckRecordContext &Context);
+
+/// buildCheckRecord into Record, a new record, where it is to stay; false
+/// (and Record to be dropped) when it gives nothing.
+bool readCheckRecord(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
+                     CheckRecord &Record);
 
 } // namespace talvo
 

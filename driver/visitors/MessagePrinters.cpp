@@ -81,8 +81,8 @@ VisitResult MiscMessagePrinterVisitor::exitModuleConfig() {
   return inner->exitModuleConfig();
 }
 
-std::vector<std::string> MiscMessagePrinterVisitor::exclusionCommandLine(
-    ArrayRef<std::string> Inputs) {
+void MiscMessagePrinterVisitor::exclusionCommandLine(
+    ArrayRef<std::string> Inputs, std::vector<std::string> &Words) {
   ExclusionTemplate &Template = exclusionTemplates[Inputs.size()];
   if (Template.words.empty()) {
     // Each value is a marker that no word of a command line can hold (a
@@ -107,11 +107,10 @@ std::vector<std::string> MiscMessagePrinterVisitor::exclusionCommandLine(
     }
     Template.words.assign(Words.begin(), Words.end());
   }
-  std::vector<std::string> Words = Template.words;
+  Words = Template.words;
   // Backwards, so that a value put in leaves the offsets before it alone.
   for (const ExclusionTemplate::Slot &Slot : llvm::reverse(Template.slots))
     Words[Slot.word].insert(Slot.offset, Inputs[Slot.input]);
-  return Words;
 }
 
 VisitResult
@@ -123,14 +122,18 @@ MiscMessagePrinterVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
         takeEngineString(libzq_Invocation_getInput(Invocation, I)).value_or(""));
   // The words stay a vector from start to end: the crash message quotes
   // them for the shell and never re-splits a rendered string.
-  std::optional<std::vector<std::string>> Context(exclusionCommandLine(Inputs));
-  CrashContext::get().exchangeAnalyzedFiles(Context);
+  if (!spareWords)
+    spareWords.emplace();
+  exclusionCommandLine(Inputs, *spareWords);
+  CrashContext::get().exchangeAnalyzedFiles(spareWords);
   return inner->enterInvocation(Invocation);
 }
 
 VisitResult MiscMessagePrinterVisitor::exitInvocation() {
-  std::optional<std::vector<std::string>> None;
-  CrashContext::get().exchangeAnalyzedFiles(None);
+  std::optional<std::vector<std::string>> Words;
+  CrashContext::get().exchangeAnalyzedFiles(Words);
+  if (Words)
+    spareWords = std::move(Words);
   failureReported = false;
   return inner->exitInvocation();
 }

@@ -56,9 +56,9 @@ private:
   llvm::raw_ostream &beginError();
   void printCompilerOutput(ZQOpaqueModuleReport *Report);
   /// The command line that the crash message suggests while Inputs are
-  /// analysed: the run's own with "--exclude" and each input.
-  std::vector<std::string>
-  exclusionCommandLine(llvm::ArrayRef<std::string> Inputs);
+  /// analysed: the run's own with "--exclude" and each input, into Words.
+  void exclusionCommandLine(llvm::ArrayRef<std::string> Inputs,
+                            std::vector<std::string> &Words);
 
   OutputStreams *streams;
   const VisitConfiguration *visitConfiguration;
@@ -67,6 +67,9 @@ private:
   bool failureReported = false;
   bool noInvocation = false;
   std::map<size_t, ExclusionTemplate> exclusionTemplates;
+  /// The words of the last invocation's command line, back from the crash
+  /// context at its end: filled in again, they keep their storage.
+  std::optional<std::vector<std::string>> spareWords;
 };
 
 class AbortOnErrorVisitor : public ComposedVisitor {

@@ -37,10 +37,7 @@ ZQCheckID libzq_Check_getID(ZQOpaqueCheck *c) { return c ? c->Id : 0; }
 ZQOpaquePositionList *libzq_Check_getPositions(ZQOpaqueCheck *c) {
   if (!c)
     return zq::newPositionList(std::vector<ZQOpaquePosition>());
-  if (!c->DeliveredPositions)
-    c->DeliveredPositions =
-        std::make_shared<const std::vector<ZQOpaquePosition>>(c->Positions);
-  return zq::newPositionList(c->DeliveredPositions);
+  return c->Positions.lend();
 }
 
 ZQOpaqueString *libzq_Check_getSuggestion(ZQOpaqueCheck *c) {

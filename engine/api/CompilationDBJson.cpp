@@ -266,9 +266,19 @@ private:
     }
   }
 
+  static bool isPlainStringCharacter(char C) {
+    return C != '"' && C != '\\' && static_cast<unsigned char>(C) >= 0x20;
+  }
+
   bool parseString(std::string &Out) {
     ++Pos; // the opening quote
     while (true) {
+      // A run of characters that stand for themselves goes in at once.
+      std::size_t Run = Pos;
+      while (Run < Text.size() && isPlainStringCharacter(Text[Run]))
+        ++Run;
+      Out.append(Text.substr(Pos, Run - Pos));
+      Pos = Run;
       if (atEnd())
         return fail("unterminated string");
       char C = Text[Pos++];
@@ -279,9 +289,7 @@ private:
           return false;
         continue;
       }
-      if (static_cast<unsigned char>(C) < 0x20)
-        return fail("control character in string");
-      Out += C;
+      return fail("control character in string");
     }
   }
 };

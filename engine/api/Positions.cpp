@@ -41,6 +41,6 @@ ZQOpaquePosition *libzq_PositionList_at(ZQOpaquePositionList *l, unsigned i) {
   return const_cast<ZQOpaquePosition *>(&(*l->Items)[i]);
 }
 
-void libzq_PositionList_dispose(ZQOpaquePositionList *l) { delete l; }
+void libzq_PositionList_dispose(ZQOpaquePositionList *l) { zq::releasePositionList(l); }
 
 } // extern "C"

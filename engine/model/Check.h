@@ -6,6 +6,7 @@
 #include "model/Analysis.h"
 #include "model/Position.h"
 #include "model/Rewrite.h"
+#include "model/SharedPositions.h"
 #include "model/Variable.h"
 #include "zq/Common.h"
 
@@ -62,7 +63,7 @@ struct ZQOpaqueCheckFix {
 
 struct ZQOpaqueCheck {
   ZQCheckID Id = 0;
-  std::vector<ZQOpaquePosition> Positions; // the primary position first
+  zq::SharedPositions Positions; // the primary position first
   std::optional<std::string> Suggestion;
   std::vector<ZQOpaqueCheckRelatedCode> Related;
   std::vector<ZQOpaqueCheckLegacyConstruct> Legacy;
@@ -73,9 +74,6 @@ struct ZQOpaqueCheck {
   std::vector<ZQOpaqueCheckFix> Fixes;
   // The analysis of the check's loop, for directive AutoFixes.
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
-  // Positions as lists handed to the tool share them: made on the first
-  // request, when the check is complete and delivered.
-  mutable std::shared_ptr<const std::vector<ZQOpaquePosition>> DeliveredPositions;
 };
 
 namespace zq {

@@ -4,6 +4,7 @@
 #ifndef ZQ_MODEL_POSITION_H
 #define ZQ_MODEL_POSITION_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ struct ZQOpaquePositionList {
   /// Shared with whatever the list was asked of, which no longer changes
   /// them: handing a list out copies no position.
   std::shared_ptr<const std::vector<ZQOpaquePosition>> Items;
+  /// The holders of this handle: each libzq_PositionList_dispose ends one,
+  /// and the last frees it. An owner may keep one to lend the same handle
+  /// to every request.
+  std::atomic<unsigned> Holders{1};
 };
 
 namespace zq {
@@ -57,6 +62,18 @@ inline ZQOpaquePositionList *newPositionList(std::vector<ZQOpaquePosition> Ps) {
 inline ZQOpaquePositionList *
 newPositionList(std::shared_ptr<const std::vector<ZQOpaquePosition>> Ps) {
   return new ZQOpaquePositionList{std::move(Ps)};
+}
+
+/// Another holder of L (released with libzq_PositionList_dispose).
+inline ZQOpaquePositionList *holdPositionList(ZQOpaquePositionList *L) {
+  L->Holders.fetch_add(1, std::memory_order_relaxed);
+  return L;
+}
+
+/// Ends one holder of L; the last frees it.
+inline void releasePositionList(ZQOpaquePositionList *L) {
+  if (L && L->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete L;
 }
 
 } // namespace zq

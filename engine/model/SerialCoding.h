@@ -290,7 +290,9 @@ public:
     C.Function = static_cast<int>(i());
     auto K = std::make_shared<ZQOpaqueCheck>();
     K->Id = static_cast<ZQCheckID>(u());
-    for (size_t N = count(); N; --N)
+    size_t NumPositions = count();
+    K->Positions.reserve(NumPositions);
+    for (size_t N = NumPositions; N; --N)
       K->Positions.push_back(pos());
     K->Suggestion = optional();
     for (size_t N = count(); N; --N) {

@@ -21,7 +21,7 @@ inline CheckRecord makeRecord(ZQCheckID Id,
                               std::vector<FilePosition> Positions) {
   CheckRecord Record;
   Record.checkId = Id;
-  Record.title = getCheckTitle(Id).str();
+  Record.title = getCheckTitle(Id);
   for (const FilePosition &Position : Positions)
     Record.absolutePaths[Position.getPath()] =
         makeAbsolutePath(Position.getPath());
