@@ -126,7 +126,9 @@ bool EditTransaction::canBreakLine(uint64_t Offset,
                                    const LineWrapper &Wrapper) const {
   if (!getEditedColumn(Editor, Editor.getPosition(Offset)))
     return false;
-  StringRef Head = getEditedLineHead(Editor, Offset).head;
+  // The head may live in the returned record: it is kept while it is read.
+  EditedLineHead Line = getEditedLineHead(Editor, Offset);
+  StringRef Head = Line.head;
   if (Wrapper.kind == LineWrapperKind::Comment) {
     // Columns 1-6 of a comment line are the comment's own text; a line of
     // nothing but the comment mark and a "$" would read as a conditional
