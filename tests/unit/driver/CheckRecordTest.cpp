@@ -1,7 +1,6 @@
 #include "results/CheckRecord.h"
 
-#include "cli/OptionTable.h"
-#include "cli/Tool.h"
+#include "ChecksTool.h"
 #include "compilers/TargetCompilerCache.h"
 
 #include "model/Check.h"
@@ -32,22 +31,9 @@ std::optional<CheckRecord> build(ZQOpaqueCheck &Check,
 
 /// A Tool for `talvo checks a.f90 -- gfortran -c a.f90`.
 std::unique_ptr<Tool> makeTool() {
-  setenv("TALVO_METRICS_OPTOUT", "1", 1);
-  static std::vector<const char *> Compiler = {"gfortran", "-c", "a.f90"};
-  std::vector<const char *> Words = {"/w/a.f90"};
-  ArgumentVector Vector;
-  Vector.ToolWords.assign(Words.begin(), Words.end());
-  Vector.RawCompilerWords = Compiler;
-  unsigned MissingIndex = 0, MissingCount = 0;
-  llvm::opt::InputArgList Args = getOptionTable().ParseArgs(
-      Words, MissingIndex, MissingCount,
-      llvm::opt::Visibility(getVisibilityMask(Subcommand::Checks)));
   static const char *Argv[] = {"talvo",    "checks", "/w/a.f90", "--",
                                "gfortran", "-c",     "a.f90"};
-  return std::make_unique<Tool>(
-      7, Argv, llvm::nulls(), llvm::nulls(),
-      ParsedArguments(std::make_unique<ParsedArgumentsData>(
-          Subcommand::Checks, "talvo", std::move(Vector), std::move(Args))));
+  return makeChecksTool({"/w/a.f90"}, Argv);
 }
 
 TEST(CheckRecord, PositionsOfLegacyChecksNameTheFileOnly) {

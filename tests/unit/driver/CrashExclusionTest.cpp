@@ -1,7 +1,6 @@
 #include "RecordingVisitor.h"
 
-#include "cli/OptionTable.h"
-#include "cli/Tool.h"
+#include "ChecksTool.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/visitors/MessagePrinters.h"
 #include "support/CrashContext.h"
@@ -19,22 +18,9 @@ namespace {
 
 /// A Tool for `talvo checks --db 'x y.db' a.f90 -- gfortran -c a.f90`.
 std::unique_ptr<Tool> makeTool() {
-  setenv("TALVO_METRICS_OPTOUT", "1", 1);
-  static std::vector<const char *> Compiler = {"gfortran", "-c", "a.f90"};
-  std::vector<const char *> Words = {"--db", "x y.db", "a.f90"};
-  ArgumentVector Vector;
-  Vector.ToolWords.assign(Words.begin(), Words.end());
-  Vector.RawCompilerWords = Compiler;
-  unsigned MissingIndex = 0, MissingCount = 0;
-  llvm::opt::InputArgList Args = getOptionTable().ParseArgs(
-      Words, MissingIndex, MissingCount,
-      llvm::opt::Visibility(getVisibilityMask(Subcommand::Checks)));
   static const char *Argv[] = {"talvo", "checks", "--db",  "x y.db", "a.f90",
                                "--",    "gfortran", "-c", "a.f90"};
-  return std::make_unique<Tool>(
-      9, Argv, llvm::nulls(), llvm::nulls(),
-      ParsedArguments(std::make_unique<ParsedArgumentsData>(
-          Subcommand::Checks, "talvo", std::move(Vector), std::move(Args))));
+  return makeChecksTool({"--db", "x y.db", "a.f90"}, Argv);
 }
 
 /// The words that the crash message suggests for Inputs, as the command
