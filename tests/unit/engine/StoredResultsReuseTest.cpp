@@ -52,6 +52,18 @@ protected:
     return *Id;
   }
 
+  // Within \p Db's writes, records the invocation again and stores copies
+  // of \p Loaded for it; its id.
+  int64_t storeCopies(AnalysisDatabase &Db,
+                      const std::vector<StoredResult> &Loaded) {
+    std::optional<int64_t> Again = Db.recordInvocation(Input, Cached);
+    EXPECT_TRUE(Again);
+    for (const StoredResult &R : Loaded)
+      EXPECT_TRUE(Db.storeResult(*Again, R));
+    EXPECT_TRUE(Db.commitWrites());
+    return *Again;
+  }
+
   // One execution that replays the newest invocation and refers to it;
   // the id of the invocation it records.
   int64_t storeReplayed() {
@@ -211,12 +223,7 @@ TEST_F(StoredResultsReuse, ResultsPrunedByAnotherRunAreStoredAgain) {
   ASSERT_TRUE(Db->beginWrites());
   EXPECT_EQ(AnalysisDatabase::Reuse::EarlierGone,
             Db->recordReusingInvocation(Input, Cached, First));
-  std::optional<int64_t> Again = Db->recordInvocation(Input, Cached);
-  ASSERT_TRUE(Again);
-  for (const StoredResult &R : Loaded)
-    ASSERT_TRUE(Db->storeResult(*Again, R));
-  ASSERT_TRUE(Db->commitWrites());
-  EXPECT_EQ(Stored, results(*Again));
+  EXPECT_EQ(Stored, results(storeCopies(*Db, Loaded)));
 }
 
 // A payload id that another payload took since it was loaded is not
@@ -233,12 +240,7 @@ TEST_F(StoredResultsReuse, APayloadIdTakenByOtherDataIsNotReferredTo) {
             count("SELECT min(id) FROM payloads")); // the id was given again
   auto Db = open(true);
   ASSERT_TRUE(Db->beginWrites());
-  std::optional<int64_t> Again = Db->recordInvocation(Input, Cached);
-  ASSERT_TRUE(Again);
-  for (const StoredResult &R : Loaded)
-    ASSERT_TRUE(Db->storeResult(*Again, R));
-  ASSERT_TRUE(Db->commitWrites());
-  EXPECT_EQ(Stored, results(*Again));
+  EXPECT_EQ(Stored, results(storeCopies(*Db, Loaded)));
 }
 
 // Schema 2 gave every invocation rows of its own: upgraded, each keeps
