@@ -183,10 +183,8 @@ VisitResult
 LoopFLOPSVisitor::enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) {
   EngineHandle<ZQOpaqueScope> Loop(libzq_AnalyzedSection_getLoopScope(Section),
                                    libzq_Scope_dispose);
-  // The record comes from the section alone: its variables are not asked
-  // for.
   if (!Loop || !libzq_Scope_isLoopScope(Loop.get()))
-    return VisitResult::SkipChildren;
+    return VisitResult::Continue;
   EngineHandle<ZQOpaqueScope> Clone(libzq_Scope_clone(Loop.get()),
                                     libzq_Scope_dispose);
   LoopFLOPSRecord Record;
@@ -197,7 +195,7 @@ LoopFLOPSVisitor::enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) {
   Record.memoryFlops = libzq_AnalyzedSection_getMemFLOPS(Section);
   Record.otherOps = libzq_AnalyzedSection_getOtherOps(Section);
   records->push_back(std::move(Record));
-  return VisitResult::SkipChildren;
+  return VisitResult::Continue;
 }
 
 } // namespace talvo

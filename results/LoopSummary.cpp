@@ -131,10 +131,8 @@ LoopSummaryVisitor::enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &Analysis) {
 
 VisitResult
 LoopSummaryVisitor::enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) {
-  // The section's variables are read from the section here: their events
-  // are not asked for.
   if (records->empty())
-    return VisitResult::SkipChildren;
+    return VisitResult::Continue;
   LoopSummaryData &Summary = records->back().summary;
   bool NotApplicable = false;
   unsigned Count = libzq_AnalyzedSection_getUsedVariableCount(Section);
@@ -150,7 +148,7 @@ LoopSummaryVisitor::enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) {
   if (!NotApplicable &&
       libzq_AnalyzedSection_containsUnresolvedDependencies(Section))
     Summary.unresolvedDependencies = true;
-  return VisitResult::SkipChildren;
+  return VisitResult::Continue;
 }
 
 VisitResult LoopSummaryVisitor::visitCheck(ZQOpaqueCheck *&Check) {
