@@ -25,11 +25,6 @@ public:
 
   VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
-  /// Nothing of a loop's analysis is needed: its sections and variables
-  /// are not asked for.
-  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
-    return VisitResult::SkipChildren;
-  }
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;

@@ -33,11 +33,6 @@ public:
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
   VisitResult visitInputFile(llvm::StringRef Path) override;
-  /// Nothing of a loop's analysis is needed: its sections and variables
-  /// are not asked for.
-  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
-    return VisitResult::SkipChildren;
-  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "Checks";
   }
@@ -59,11 +54,6 @@ public:
 
   VisitResult visitCheck(ZQOpaqueCheck *&C) override;
   VisitResult enterInvocation(ZQOpaqueInvocation *&I) override;
-  /// Nothing of a loop's analysis is needed: its sections and variables
-  /// are not asked for.
-  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
-    return VisitResult::SkipChildren;
-  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "CheckTable";
   }
@@ -79,11 +69,6 @@ public:
       : AnalyzerVisitor(VisitorKind::LoopExample), loopExample(&LoopExample) {}
 
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &S) override;
-  /// Nothing of a loop's analysis is needed: its sections and variables
-  /// are not asked for.
-  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
-    return VisitResult::SkipChildren;
-  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "LoopExample";
   }

@@ -25,11 +25,6 @@ public:
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult exitInvocation() override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
-  /// Nothing of a loop's analysis is needed: its sections and variables
-  /// are not asked for.
-  VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &) override {
-    return VisitResult::SkipChildren;
-  }
 
   /// Counts the lines of the files through Counts, which other visitors of
   /// the run share.

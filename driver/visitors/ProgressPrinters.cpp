@@ -210,8 +210,7 @@ VisitResult ProgressPrinter::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {
     stream->flush();
   }
   functionsListed = true;
-  // Nothing inside the function shows in the progress lines.
-  return VisitResult::SkipChildren;
+  return VisitResult::Continue;
 }
 
 VisitResult ProgressPrinter::exitInvocation() {

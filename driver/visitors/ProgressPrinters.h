@@ -90,10 +90,6 @@ public:
   VisitResult beginPrescanTarget() override;
   VisitResult enterFileParse(const char *Path) override;
   VisitResult exitFileParse(PrescanParseResult Result) override;
-  /// The progress lines need nothing inside a function.
-  VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &) override {
-    return VisitResult::SkipChildren;
-  }
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "PrescanPrinter";
   }
