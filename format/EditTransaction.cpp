@@ -122,13 +122,10 @@ static StringRef textBeforeBreak(StringRef Head, const LineWrapper &Wrapper,
   return Before;
 }
 
-bool EditTransaction::canBreakLine(uint64_t Offset,
-                                   const LineWrapper &Wrapper) const {
-  if (!getEditedColumn(Editor, Editor.getPosition(Offset)))
-    return false;
-  // The head may live in the returned record: it is kept while it is read.
-  EditedLineHead Line = getEditedLineHead(Editor, Offset);
-  StringRef Head = Line.head;
+/// A break after \p Head, the edited text before it on its line, leaves
+/// text of its own on that line.
+static bool leavesTextBefore(StringRef Head, const LineWrapper &Wrapper,
+                             bool FixedForm) {
   if (Wrapper.kind == LineWrapperKind::Comment) {
     // Columns 1-6 of a comment line are the comment's own text; a line of
     // nothing but the comment mark and a "$" would read as a conditional
@@ -140,24 +137,31 @@ bool EditTransaction::canBreakLine(uint64_t Offset,
   // Breaking where nothing precedes on the line gains no room, and would
   // leave a line of nothing but blanks or "&", which ends the statement
   // (fixed form) or is no valid continuation (free form).
-  bool FixedForm =
-      Editor.getStyle().Language == StyleLanguage::FortranFixedForm;
-  return !textBeforeBreak(Head, Wrapper, FixedForm)
-              .trim(" \t\v\f&")
-              .empty();
+  return !textBeforeBreak(Head, Wrapper, FixedForm).trim(" \t\v\f&").empty();
+}
+
+bool EditTransaction::canBreakLine(uint64_t Offset,
+                                   const LineWrapper &Wrapper) const {
+  if (!getEditedColumn(Editor, Editor.getPosition(Offset)))
+    return false;
+  return leavesTextBefore(
+      getEditedLineHead(Editor, Offset).head, Wrapper,
+      Editor.getStyle().Language == StyleLanguage::FortranFixedForm);
 }
 
 void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
-  if (!canBreakLine(Offset, Wrapper))
-    return;
   std::optional<uint32_t> Column =
       getEditedColumn(Editor, Editor.getPosition(Offset));
+  if (!Column)
+    return;
+  bool FixedForm =
+      Editor.getStyle().Language == StyleLanguage::FortranFixedForm;
+  EditedLineHead Head = getEditedLineHead(Editor, Offset);
+  if (!leavesTextBefore(Head.head, Wrapper, FixedForm))
+    return;
   std::string Marker = Wrapper.endOfLineText(*Column);
   bool AtStart = *Column == Wrapper.startColumn;
-  EditedLineHead Head = getEditedLineHead(Editor, Offset);
-  StringRef Before = textBeforeBreak(
-      Head.head, Wrapper,
-      Editor.getStyle().Language == StyleLanguage::FortranFixedForm);
+  StringRef Before = textBeforeBreak(Head.head, Wrapper, FixedForm);
   // A marker that would pass the limit takes the place of the blank that
   // ends the line instead.
   uint32_t Limit = Editor.getStyle().ColumnLimit;
