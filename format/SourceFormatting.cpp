@@ -92,6 +92,8 @@ struct Attempt {
 struct RepairedStatement {
   uint32_t errorLine = 0;
   uint64_t errorColumn = 0;
+  /// The length of the text the error covers.
+  uint64_t errorLength = 0;
   size_t next = 0;
   /// The statement after one whose error stands at its end: the error
   /// may be this one's, but the statement as it stands comes first.
@@ -225,6 +227,7 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
       if (New) {
         It->second.errorLine = lineOf(InStarts, Error.begin);
         It->second.errorColumn = Error.begin - InStarts[It->second.errorLine];
+        It->second.errorLength = Error.end - Error.begin;
       } else if (It->second.done) {
         // A statement read before reads differently now.
         return false;
@@ -277,10 +280,16 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
         Next = NextAttempt();
       uint64_t ErrorOffset =
           Starts[Statement.errorLine] + Statement.errorColumn;
+      // The error stands right after the blanks ("fout" read, then
+      // "ierr" unexpected) or covers the word right before them ("fout"
+      // unexpected before the assignment to "ierr").
+      uint64_t ErrorEnd = ErrorOffset + Statement.errorLength;
       Next.withOthers = Next.joins && !Statement.alone &&
                         llvm::any_of(*Next.repair,
                                      [&](const TextRewrite &R) {
-                                       return R.end == ErrorOffset;
+                                       return R.end == ErrorOffset ||
+                                              (R.begin == ErrorEnd &&
+                                               ErrorEnd > ErrorOffset);
                                      }) &&
                         !joinsKeyword(Text, *Next.repair);
       Attempts.push_back({Begin, Next});

@@ -116,12 +116,13 @@ const RULE_ORDER = [
   'block_label_start_expression',
   '_block_label', 'loop_control_expression', 'array_literal',
   '_array_constructor_legacy', '_array_constructor_f2003', '_type_spec', '_derived_type_spec_name',
-  '_ac_value_list', 'complex_literal', 'number_literal', 'boolean_literal',
+  '_ac_value_list', 'complex_literal', 'number_literal', '_number_literal', 'boolean_literal',
   '_kind', 'null_literal', 'prefixed_string_literal', 'coarray_index',
   '_coarray_extent_specifier', 'coarray_declarator', 'coarray_expression',
   'coarray_statement', 'coarray_team_statement', 'end_coarray_team_statement',
   'coarray_critical_statement', 'end_coarray_critical_statement',
-  'conditional_expression', 'nil_literal', 'identifier', '_identifier',
+  'conditional_expression', 'nil_literal', 'identifier', '_name_token',
+  '_identifier',
   '_plain_identifier',
   // The preprocessor's rules come after the name rule: their punctuation and
   // directive tokens never read the same text as a name, and a name token

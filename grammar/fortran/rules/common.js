@@ -41,6 +41,13 @@ function commaSep1(rule) {
   return seq(rule, repeat(seq(',', rule)));
 }
 
+// A long comma list (array constructors, data values): the repetition
+// takes its items two at a time, which halves the hidden nodes the parser
+// builds for the list; the list node shows the same children.
+function commaSepPairs1(rule) {
+  return seq(rule, repeat(seq(',', rule, ',', rule)), optional(seq(',', rule)));
+}
+
 function commaSep(rule) {
   return optional(commaSep1(rule));
 }
@@ -72,6 +79,7 @@ module.exports = {
   dotted,
   commaSep,
   commaSep1,
+  commaSepPairs1,
   KEYWORD_NAMES,
 };
 

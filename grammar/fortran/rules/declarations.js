@@ -5,7 +5,7 @@
 // type definitions with their type-bound procedures; both enumeration forms;
 // the items of interface bodies and the generic specifications.
 
-const { kw, commaSep1, directiveLines, conditionals } = require('./common.js');
+const { kw, commaSep1, commaSepPairs1, directiveLines, conditionals } = require('./common.js');
 
 // A declared entity without initial value: the declarators of the attribute,
 // common, namelist and Cray pointer statements, and what an initialiser or
@@ -526,7 +526,7 @@ const rules = {
       alias($._data_value_unary_expression, $.unary_expression),
       alias($._designator_call, $.call_expression),
       $.complex_literal,
-      $.number_literal,
+      $._number_literal,
       $.boolean_literal,
       $.null_literal,
       $.prefixed_string_literal,
@@ -535,13 +535,13 @@ const rules = {
     const entry = choice(
       value,
       // A number or name directly before "*" is a repeat factor.
-      prec(PREC_STATEMENT, seq(field('repeat', choice($.number_literal, $._plain_identifier)), '*', value)),
+      prec(PREC_STATEMENT, seq(field('repeat', choice($._number_literal, $._plain_identifier)), '*', value)),
     );
     // A "/" after a value closes the list; it is never a division.
-    return prec(PREC_STATEMENT, seq('/', commaSep1(entry), '/'));
+    return prec(PREC_STATEMENT, seq('/', commaSepPairs1(entry), '/'));
   },
 
-  _data_value_unary_expression: $ => prec(PREC_STATEMENT, seq(choice('+', '-'), $.number_literal)),
+  _data_value_unary_expression: $ => prec(PREC_STATEMENT, seq(choice('+', '-'), $._number_literal)),
 
   entry_statement: $ => seq(
     kw('entry'),

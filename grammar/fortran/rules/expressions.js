@@ -1,7 +1,7 @@
 // Expressions, operands, literals, calls, arguments and subscripts.
 
 const {
-  kw, dotted, keywordPattern, commaSep1, KEYWORD_NAMES,
+  kw, dotted, keywordPattern, commaSep1, commaSepPairs1, KEYWORD_NAMES,
 } = require('./common.js');
 
 // Operator levels, loosest first. A coarray index completes every pending
@@ -57,14 +57,14 @@ function argumentList($) {
 
 // A part of a complex literal.
 function complexPart($) {
-  return choice($.number_literal, $.unary_expression, $._plain_identifier);
+  return choice($._number_literal, $.unary_expression, $._plain_identifier);
 }
 
 module.exports = {
   rules: {
     _expression: $ => choice(
       $._plain_identifier,
-      $.number_literal,
+      $._number_literal,
       $.complex_literal,
       $.boolean_literal,
       $.prefixed_string_literal,
@@ -278,16 +278,26 @@ module.exports = {
 
     _ac_value_list: $ => choice(
       field('type', $._type_spec),
-      seq(field('type', $._type_spec), commaSep1($._expression)),
-      commaSep1($._expression),
+      seq(field('type', $._type_spec), commaSepPairs1($._expression)),
+      commaSepPairs1($._expression),
     ),
 
     complex_literal: $ => seq(
       '(', complexPart($), ',', complexPart($), ')'),
 
+    // A number with a kind is a node holding both; one without is the
+    // scanner's token itself, shown under the same name (most numbers have
+    // no kind, and a node of their own would double what they cost).
     number_literal: $ => seq(
       choice($._integer_literal, $._float_literal, $._boz_literal),
-      optional($._kind),
+      $._kind,
+    ),
+
+    _number_literal: $ => choice(
+      alias($._integer_literal, $.number_literal),
+      alias($._float_literal, $.number_literal),
+      alias($._boz_literal, $.number_literal),
+      $.number_literal,
     ),
 
     boolean_literal: $ => seq(
@@ -354,28 +364,31 @@ module.exports = {
 
     nil_literal: $ => dotted('nil'),
 
-    // A name: the name pattern, or a keyword that may also stand as a name.
-    // The keyword patterns come first so that they are defined before the
-    // name pattern, which they beat on equal text.
-    identifier: $ => choice(
-      ...KEYWORD_NAMES.map(keywordPattern),
-      // A name may be split over a continuation: "&" right after its first
-      // part at the end of the line, and "&" right before the rest at the
-      // start of the next ("abc&" then "&def" is the name abcdef). A
-      // comment there would become part of the name's text.
+    // A keyword that stands as a name. The keyword patterns are defined
+    // here, before the name pattern, which they beat on equal text.
+    identifier: $ => choice(...KEYWORD_NAMES.map(keywordPattern)),
+
+    // Any other name: the name token itself, shown as identifier, so that
+    // the commonest node of all takes no node of its own above its token.
+    // A name may be split over a continuation: "&" right after its first
+    // part at the end of the line, and "&" right before the rest at the
+    // start of the next ("abc&" then "&def" is the name abcdef). A comment
+    // there would become part of the name's text.
+    _name_token: $ =>
       /[A-Za-z_$][A-Za-z0-9_$]*(&[ \t]*(\r\n?|\n)[ \t]*&[A-Za-z0-9_$]+)*/,
-    ),
 
     // A name where it is renamed (alias) and in the preprocessor's own
     // lines. It must stay a rule of its own: an inlined rule that is renamed
     // puts the new name on the identifier itself.
-    _identifier: $ => choice($.identifier, $.macro_identifier),
+    _identifier: $ => choice(
+      alias($._name_token, $.identifier), $.identifier, $.macro_identifier),
 
-    // The same name everywhere else, inlined: the parser then reduces a name
-    // once (to identifier) instead of twice, the commonest reduction of all.
-    // Both show the same tree.
-    _plain_identifier: $ => choice($.identifier, $.macro_identifier),
+    // The same name everywhere else, inlined: a plain name is then shifted
+    // as it is, with no reduction at all. Both show the same tree.
+    _plain_identifier: $ => choice(
+      alias($._name_token, $.identifier), $.identifier, $.macro_identifier),
   },
 
-  inline: $ => [$._plain_identifier, $._expression, $._designator, $._argument],
+  inline: $ => [$._plain_identifier, $._expression, $._designator, $._argument,
+    $._number_literal],
 };

@@ -113,7 +113,7 @@ module.exports = {
 
     unit_identifier: $ => seq(
       optional(seq(kw('unit'), '=')),
-      choice('*', prec(PREC_IO_EXPRESSION, $.number_literal), $._io_expressions),
+      choice('*', prec(PREC_IO_EXPRESSION, $._number_literal), $._io_expressions),
     ),
 
     format_identifier: $ => seq(

@@ -196,7 +196,7 @@ const rules = {
 
   _preproc_expression: $ => choice(
     $._plain_identifier,
-    $.number_literal,
+    $._number_literal,
     $.string_literal,
     $.preproc_defined,
     alias($._preproc_unary_expression, $.unary_expression),

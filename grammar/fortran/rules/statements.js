@@ -518,7 +518,7 @@ module.exports = {
 
     assign_statement: $ => seq(
       kw('assign'),
-      $.number_literal,
+      $._number_literal,
       kw('to'),
       $._plain_identifier,
     ),
