@@ -529,6 +529,10 @@ public:
       break;
     case LeafRole::DirectiveWord:
       checkDirectiveLine(Node);
+      // A directive that the parser could not read as one still starts its
+      // line: the rules that move lines leave it where it stands.
+      if (!Ancestors.empty() && getNodeType(Ancestors.back()) == "ERROR")
+        Result.preprocessorRanges.push_back(range(Node));
       break;
     case LeafRole::Literal:
       checkLiteralLines(Node);
