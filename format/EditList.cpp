@@ -90,7 +90,7 @@ void EditList::refresh(size_t Chunk) {
   for (uint32_t Slot : C.slots) {
     const TextEdit &Edit = Pool[Slot];
     C.breakDelta += getBreakDelta(Edit);
-    C.maxEnd = std::max(C.maxEnd, Edit.end);
+    C.maxEnd = std::max<uint64_t>(C.maxEnd, Edit.end);
   }
 }
 
@@ -126,7 +126,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
-  Target.maxEnd = std::max(Target.maxEnd, Edit.end);
+  Target.maxEnd = std::max<uint64_t>(Target.maxEnd, Edit.end);
   Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
@@ -186,7 +186,7 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
     Current.breakDelta += getBreakDelta(Edit);
-    Current.maxEnd = std::max(Current.maxEnd, Edit.end);
+    Current.maxEnd = std::max<uint64_t>(Current.maxEnd, Edit.end);
     ++Size;
   }
   renumber(0);

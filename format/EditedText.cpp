@@ -220,7 +220,7 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
       Column += int64_t(tailLength(Edit.text)) - int64_t(Edit.end - LineStart);
       return false;
     }
-    Column += int64_t(Edit.text.size()) - int64_t(Edit.end - Edit.begin);
+    Column += int64_t(Edit.text.size()) - (int64_t(Edit.end) - int64_t(Edit.begin));
     return true;
   });
   if (Replaced)

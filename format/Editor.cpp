@@ -124,7 +124,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
                        Edit.text.empty() && Edit.begin <= Stored.begin &&
                        Stored.end <= Edit.end);
       if (GivesWay) {
-        Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
+        Edit.issues.append(Stored.issues);
         // A removal that holds the new one keeps its range: both want
         // those bytes gone.
         if (Stored.text.empty() && Edit.text.empty() &&
@@ -134,7 +134,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
         }
         Stored = std::move(Edit);
       } else {
-        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+        Stored.issues.append(Edit.issues);
       }
     });
     return std::nullopt;
@@ -155,7 +155,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
        {std::pair(Index, Next), std::pair(Index - 1, Prev)})
     if (Neighbour && SameBlank(*Neighbour)) {
       Edits.update(Near, [&](TextEdit &Stored) {
-        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+        Stored.issues.append(Edit.issues);
       });
       return std::nullopt;
     }

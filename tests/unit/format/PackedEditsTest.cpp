@@ -18,7 +18,8 @@ TextEdit makeEdit(EditKind Kind, uint64_t Begin, uint64_t End,
   Edit.begin = Begin;
   Edit.end = End;
   Edit.text = Text;
-  Edit.issues.append(Issues.begin(), Issues.end());
+  for (IssueHandle Issue : Issues)
+    Edit.issues.push_back(Issue);
   Edit.textBreaks = TextBreaks;
   Edit.sourceBreaks = SourceBreaks;
   return Edit;
