@@ -78,20 +78,23 @@ Editor::~Editor() = default;
 
 std::optional<IssueHandle> Editor::addIssue(TextPosition Position,
                                             EditKind Kind) {
-  Issues.push_back({FormatIssue{Position.line, Position.column, Kind}, false});
+  Issues.push_back(FormatIssue{Position.line, Position.column, Kind});
+  RemovedIssues.push_back(false);
   return static_cast<IssueHandle>(Issues.size() - 1);
 }
 
 void Editor::removeIssue(IssueHandle Handle) {
   if (Handle < Issues.size())
-    Issues[Handle].second = true;
+    RemovedIssues[Handle] = true;
 }
 
 void Editor::discardIssue(IssueHandle Handle) {
-  if (Handle + 1 == Issues.size())
+  if (Handle + 1 == Issues.size()) {
     Issues.pop_back();
-  else
+    RemovedIssues.pop_back();
+  } else {
     removeIssue(Handle);
+  }
 }
 
 std::optional<size_t> Editor::addEdit(TextEdit Edit) {
@@ -197,8 +200,8 @@ bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
 std::vector<std::pair<IssueHandle, FormatIssue>> Editor::getIssues() const {
   std::vector<std::pair<IssueHandle, FormatIssue>> Result;
   for (size_t I = 0; I < Issues.size(); ++I)
-    if (!Issues[I].second)
-      Result.push_back({static_cast<IssueHandle>(I), Issues[I].first});
+    if (!RemovedIssues[I])
+      Result.push_back({static_cast<IssueHandle>(I), Issues[I]});
   return Result;
 }
 
