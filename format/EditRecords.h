@@ -67,7 +67,8 @@ inline constexpr uint32_t NotCounted = std::numeric_limits<uint32_t>::max();
 /// One pending change: [begin, end) of the unedited text becomes `text`.
 /// A large file holds hundreds of thousands of them: an edit seldom carries
 /// more than two issues, and its text seldom more than a few blanks, and
-/// both stay inside the edit then.
+/// both stay inside the edit then. Offsets take 32 bits, as the parser's
+/// do: no source over 1 GiB is read, and conversion does not quadruple one.
 struct TextEdit {
   IssueHandleList issues;
   EditKind kind = EditKind::MisalignedAmpersand;
