@@ -9,7 +9,7 @@
 namespace talvo::format {
 namespace {
 
-TextEdit makeEdit(EditKind Kind, uint64_t Begin, uint64_t End,
+TextEdit makeEdit(EditKind Kind, uint32_t Begin, uint32_t End,
                   llvm::StringRef Text, std::vector<IssueHandle> Issues = {},
                   uint32_t TextBreaks = NotCounted,
                   uint32_t SourceBreaks = NotCounted) {
@@ -42,8 +42,8 @@ void expectSame(const std::vector<TextEdit> &Got,
 
 /// Begins that go back as well as forward, an insertion, a removal, a
 /// text longer than a byte's count of the small form, issues beyond the
-/// inline ones, counted and uncounted line breaks, and offsets beyond 32
-/// bits.
+/// inline ones, counted and uncounted line breaks, and offsets at the top
+/// of their 32 bits.
 std::vector<TextEdit> sampleEdits() {
   return {makeEdit(EditKind::UndoFixedFormTranslation, 120, 126, "     &"),
           makeEdit(EditKind::UndoContinuationAmpersand, 7, 7, "&"),
@@ -53,7 +53,7 @@ std::vector<TextEdit> sampleEdits() {
           makeEdit(EditKind::OperatorSpacing, 301, 301, " ",
                    {4, 0, 77, 1u << 30}, 1, 2),
           makeEdit(EditKind::UndoCommentedPreprocessorDirective,
-                   (uint64_t(1) << 40) + 3, (uint64_t(1) << 40) + 20,
+                   UINT32_MAX - 20, UINT32_MAX,
                    "#ifdef A\r\n", {NotCounted - 1}),
           makeEdit(EditKind::TextualOperator, 0, 1, ".eq.")};
 }
