@@ -12,21 +12,7 @@ namespace {
 /// chunks with their number.
 constexpr size_t ChunkCapacity = 64;
 
-bool isBreak(char C) { return C == '\n' || C == '\r'; }
-
 } // namespace
-
-unsigned countLineBreaks(StringRef Text) {
-  unsigned Count = 0;
-  for (size_t I = 0, N = Text.size(); I < N; ++I) {
-    if (!isBreak(Text[I]))
-      continue;
-    if (I + 1 < N && isBreak(Text[I + 1]) && Text[I + 1] != Text[I])
-      ++I;
-    ++Count;
-  }
-  return Count;
-}
 
 void EditList::EditPool::release(uint32_t Slot) {
   (*this)[Slot] = TextEdit();
@@ -77,7 +63,6 @@ int64_t EditList::breakDeltaBefore(size_t Count) const {
 }
 
 void EditList::count(TextEdit &Edit) const {
-  Edit.textBreaks = countLineBreaks(Edit.text);
   Edit.sourceBreaks = countLineBreaks(
       Source.slice(std::min<uint64_t>(Edit.begin, Source.size()),
                    std::min<uint64_t>(Edit.end, Source.size())));

@@ -75,8 +75,12 @@ struct TextEdit {
   uint32_t begin = 0;
   uint32_t end = 0;
   EditText text;
-  uint32_t textBreaks = NotCounted;
+  /// The line breaks in [begin, end) of the unedited text, once the edit
+  /// is in a list.
   uint32_t sourceBreaks = NotCounted;
+
+  /// The line breaks in the text.
+  uint32_t textBreaks() const { return text.lineBreaks(); }
 
   bool operator==(const TextEdit &Other) const {
     return kind == Other.kind && begin == Other.begin && end == Other.end &&
@@ -85,7 +89,7 @@ struct TextEdit {
   bool operator!=(const TextEdit &Other) const { return !(*this == Other); }
 };
 
-static_assert(sizeof(TextEdit) <= 48, "an edit stays small");
+static_assert(sizeof(TextEdit) <= 40, "an edit stays small");
 
 /// The edit order: true when A comes before B.
 bool comesBefore(const TextEdit &A, const TextEdit &B);

@@ -1,4 +1,4 @@
-// An edit's issues, two inside the value and more on the heap: appends
+// An edit's issues, one inside the value and more on the heap: appends
 // across that boundary, from another list and from the list itself, and the
 // list's copies and moves.
 #include "format/IssueHandleList.h"

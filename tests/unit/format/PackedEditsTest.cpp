@@ -11,7 +11,6 @@ namespace {
 
 TextEdit makeEdit(EditKind Kind, uint32_t Begin, uint32_t End,
                   llvm::StringRef Text, std::vector<IssueHandle> Issues = {},
-                  uint32_t TextBreaks = NotCounted,
                   uint32_t SourceBreaks = NotCounted) {
   TextEdit Edit;
   Edit.kind = Kind;
@@ -20,7 +19,6 @@ TextEdit makeEdit(EditKind Kind, uint32_t Begin, uint32_t End,
   Edit.text = Text;
   for (IssueHandle Issue : Issues)
     Edit.issues.push_back(Issue);
-  Edit.textBreaks = TextBreaks;
   Edit.sourceBreaks = SourceBreaks;
   return Edit;
 }
@@ -35,7 +33,7 @@ void expectSame(const std::vector<TextEdit> &Got,
               std::vector<IssueHandle>(Want[I].issues.begin(),
                                        Want[I].issues.end()))
         << I;
-    EXPECT_EQ(Got[I].textBreaks, Want[I].textBreaks) << I;
+    EXPECT_EQ(Got[I].textBreaks(), Want[I].textBreaks()) << I;
     EXPECT_EQ(Got[I].sourceBreaks, Want[I].sourceBreaks) << I;
   }
 }
@@ -49,12 +47,12 @@ std::vector<TextEdit> sampleEdits() {
           makeEdit(EditKind::UndoContinuationAmpersand, 7, 7, "&"),
           makeEdit(EditKind::ConsecutiveWhitespace, 7, 9, ""),
           makeEdit(EditKind::UndoCommentModernization, 300, 301,
-                   std::string(200, 'c'), {}, 0, 0),
+                   std::string(200, 'c'), {}, 0),
           makeEdit(EditKind::OperatorSpacing, 301, 301, " ",
-                   {4, 0, 77, 1u << 30}, 1, 2),
+                   {4, 0, 77, 1u << 30}, 2),
           makeEdit(EditKind::UndoCommentedPreprocessorDirective,
                    UINT32_MAX - 20, UINT32_MAX,
-                   "#ifdef A\r\n", {NotCounted - 1}),
+                   "#ifdef A\r\n", {NotCounted - 1}, NotCounted - 1),
           makeEdit(EditKind::TextualOperator, 0, 1, ".eq.")};
 }
 
