@@ -33,7 +33,7 @@ class EditList {
   class EditPool {
     /// Small blocks: a block stays below the sizes whose allocation makes
     /// the allocator tidy its free lists.
-    static constexpr uint32_t BlockSize = 8;
+    static constexpr uint32_t BlockSize = 16;
 
     /// Room for BlockSize edits, of which the first `Constructed` are made
     /// (slots are handed out in order; freed ones stay made).
