@@ -12,21 +12,7 @@ namespace {
 /// chunks with their number.
 constexpr size_t ChunkCapacity = 64;
 
-bool isBreak(char C) { return C == '\n' || C == '\r'; }
-
 } // namespace
-
-unsigned countLineBreaks(StringRef Text) {
-  unsigned Count = 0;
-  for (size_t I = 0, N = Text.size(); I < N; ++I) {
-    if (!isBreak(Text[I]))
-      continue;
-    if (I + 1 < N && isBreak(Text[I + 1]) && Text[I + 1] != Text[I])
-      ++I;
-    ++Count;
-  }
-  return Count;
-}
 
 void EditList::EditPool::release(uint32_t Slot) {
   (*this)[Slot] = TextEdit();
@@ -77,7 +63,6 @@ int64_t EditList::breakDeltaBefore(size_t Count) const {
 }
 
 void EditList::count(TextEdit &Edit) const {
-  Edit.textBreaks = countLineBreaks(Edit.text);
   Edit.sourceBreaks = countLineBreaks(
       Source.slice(std::min<uint64_t>(Edit.begin, Source.size()),
                    std::min<uint64_t>(Edit.end, Source.size())));
@@ -90,7 +75,7 @@ void EditList::refresh(size_t Chunk) {
   for (uint32_t Slot : C.slots) {
     const TextEdit &Edit = Pool[Slot];
     C.breakDelta += getBreakDelta(Edit);
-    C.maxEnd = std::max(C.maxEnd, Edit.end);
+    C.maxEnd = std::max<uint64_t>(C.maxEnd, Edit.end);
   }
 }
 
@@ -126,7 +111,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
-  Target.maxEnd = std::max(Target.maxEnd, Edit.end);
+  Target.maxEnd = std::max<uint64_t>(Target.maxEnd, Edit.end);
   Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
@@ -186,7 +171,7 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
     Current.breakDelta += getBreakDelta(Edit);
-    Current.maxEnd = std::max(Current.maxEnd, Edit.end);
+    Current.maxEnd = std::max<uint64_t>(Current.maxEnd, Edit.end);
     ++Size;
   }
   renumber(0);

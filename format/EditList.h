@@ -25,9 +25,6 @@
 
 namespace talvo::format {
 
-/// The number of line breaks in \p Text; "\r\n" and "\n\r" count as one.
-unsigned countLineBreaks(llvm::StringRef Text);
-
 class EditList {
   /// The stored edits by slot; a slot stays with its edit until the edit is
   /// erased, and is then given to the next one. The first block is part of
@@ -36,7 +33,7 @@ class EditList {
   class EditPool {
     /// Small blocks: a block stays below the sizes whose allocation makes
     /// the allocator tidy its free lists.
-    static constexpr uint32_t BlockSize = 8;
+    static constexpr uint32_t BlockSize = 16;
 
     /// Room for BlockSize edits, of which the first `Constructed` are made
     /// (slots are handed out in order; freed ones stay made).
@@ -297,11 +294,11 @@ public:
 
   /// The line breaks an edit adds, less those it removes.
   static int64_t getBreakDelta(const TextEdit &Edit) {
-    return int64_t(Edit.textBreaks) - int64_t(Edit.sourceBreaks);
+    return int64_t(Edit.textBreaks()) - int64_t(Edit.sourceBreaks);
   }
 
 private:
-  /// Fills in the edit's line break counts.
+  /// Fills in the line breaks of the text the edit replaces.
   void count(TextEdit &Edit) const;
   /// Recomputes a chunk's summaries.
   void refresh(size_t Chunk);

@@ -4,8 +4,9 @@
 #ifndef TALVO_FORMAT_EDITRECORDS_H
 #define TALVO_FORMAT_EDITRECORDS_H
 
-#include "llvm/ADT/SmallString.h"
-#include "llvm/ADT/SmallVector.h"
+#include "format/EditText.h"
+#include "format/IssueHandleList.h"
+
 #include "llvm/ADT/StringRef.h"
 
 #include <cstdint>
@@ -61,22 +62,25 @@ struct FormatIssue {
   EditKind kind = EditKind::MisalignedAmpersand;
 };
 
-/// Index of an issue in its editor's issue list.
-using IssueHandle = uint32_t;
-
 inline constexpr uint32_t NotCounted = std::numeric_limits<uint32_t>::max();
 
 /// One pending change: [begin, end) of the unedited text becomes `text`.
-/// A large file holds a hundred thousand of them: an edit seldom carries
-/// more than two issues, and its text seldom more than a few blanks.
+/// A large file holds hundreds of thousands of them: an edit seldom carries
+/// more than two issues, and its text seldom more than a few blanks, and
+/// both stay inside the edit then. Offsets take 32 bits, as the parser's
+/// do: no source over 1 GiB is read, and conversion does not quadruple one.
 struct TextEdit {
-  llvm::SmallVector<IssueHandle, 2> issues;
+  IssueHandleList issues;
   EditKind kind = EditKind::MisalignedAmpersand;
-  uint64_t begin = 0;
-  uint64_t end = 0;
-  llvm::SmallString<16> text;
-  uint32_t textBreaks = NotCounted;
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  EditText text;
+  /// The line breaks in [begin, end) of the unedited text, once the edit
+  /// is in a list.
   uint32_t sourceBreaks = NotCounted;
+
+  /// The line breaks in the text.
+  uint32_t textBreaks() const { return text.lineBreaks(); }
 
   bool operator==(const TextEdit &Other) const {
     return kind == Other.kind && begin == Other.begin && end == Other.end &&
@@ -84,6 +88,8 @@ struct TextEdit {
   }
   bool operator!=(const TextEdit &Other) const { return !(*this == Other); }
 };
+
+static_assert(sizeof(TextEdit) <= 40, "an edit stays small");
 
 /// The edit order: true when A comes before B.
 bool comesBefore(const TextEdit &A, const TextEdit &B);

@@ -188,10 +188,12 @@ void EditTransaction::record(uint64_t Begin, uint64_t End, const Twine &Text) {
   Edit.kind = Kind;
   Edit.begin = Begin;
   Edit.end = End;
-  if (Text.isSingleStringRef())
+  if (Text.isSingleStringRef()) {
     Edit.text = Text.getSingleStringRef();
-  else
-    Text.toVector(Edit.text);
+  } else {
+    SmallString<32> Joined;
+    Edit.text = Text.toStringRef(Joined);
+  }
   RecordedEdit Record{Edit.kind, Edit.begin, Edit.end, Edit.text};
   if (Editor.addEdit(std::move(Edit)))
     Recorded.push_back(std::move(Record));

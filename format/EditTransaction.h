@@ -71,7 +71,7 @@ private:
     EditKind kind;
     uint64_t begin;
     uint64_t end;
-    llvm::SmallString<16> text;
+    EditText text;
   };
   llvm::SmallVector<RecordedEdit, 1> Recorded;
   /// Some edit was merged into one stored before.

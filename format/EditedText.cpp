@@ -200,7 +200,7 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
         return false;
       uint64_t EditLineStart =
           Editor.getLineStart(Editor.getPosition(Edit.begin).line);
-      if (Edit.textBreaks > 0) {
+      if (Edit.textBreaks() > 0) {
         Column += int64_t(tailLength(Edit.text)) -
                   int64_t(std::min<uint64_t>(Edit.end, Text.size()) - LineStart);
         return false;
@@ -216,11 +216,11 @@ std::optional<uint32_t> getEditedColumn(const BaseEditor &Editor,
       return false;
     }
     // The edit lies on the offset's line before it.
-    if (Edit.textBreaks > 0) {
+    if (Edit.textBreaks() > 0) {
       Column += int64_t(tailLength(Edit.text)) - int64_t(Edit.end - LineStart);
       return false;
     }
-    Column += int64_t(Edit.text.size()) - int64_t(Edit.end - Edit.begin);
+    Column += int64_t(Edit.text.size()) - (int64_t(Edit.end) - int64_t(Edit.begin));
     return true;
   });
   if (Replaced)
@@ -395,7 +395,7 @@ LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
     const TextEdit &Edit = *--It;
     if (Edit.end < Start)
       break;
-    if (Edit.begin < Start || Edit.textBreaks > 0 || Edit.sourceBreaks > 0) {
+    if (Edit.begin < Start || Edit.textBreaks() > 0 || Edit.sourceBreaks > 0) {
       Simple = false;
       break;
     }

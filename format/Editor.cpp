@@ -78,20 +78,23 @@ Editor::~Editor() = default;
 
 std::optional<IssueHandle> Editor::addIssue(TextPosition Position,
                                             EditKind Kind) {
-  Issues.push_back({FormatIssue{Position.line, Position.column, Kind}, false});
+  Issues.push_back(FormatIssue{Position.line, Position.column, Kind});
+  RemovedIssues.push_back(false);
   return static_cast<IssueHandle>(Issues.size() - 1);
 }
 
 void Editor::removeIssue(IssueHandle Handle) {
   if (Handle < Issues.size())
-    Issues[Handle].second = true;
+    RemovedIssues[Handle] = true;
 }
 
 void Editor::discardIssue(IssueHandle Handle) {
-  if (Handle + 1 == Issues.size())
+  if (Handle + 1 == Issues.size()) {
     Issues.pop_back();
-  else
+    RemovedIssues.pop_back();
+  } else {
     removeIssue(Handle);
+  }
 }
 
 std::optional<size_t> Editor::addEdit(TextEdit Edit) {
@@ -124,7 +127,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
                        Edit.text.empty() && Edit.begin <= Stored.begin &&
                        Stored.end <= Edit.end);
       if (GivesWay) {
-        Edit.issues.append(Stored.issues.begin(), Stored.issues.end());
+        Edit.issues.append(Stored.issues);
         // A removal that holds the new one keeps its range: both want
         // those bytes gone.
         if (Stored.text.empty() && Edit.text.empty() &&
@@ -134,7 +137,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
         }
         Stored = std::move(Edit);
       } else {
-        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+        Stored.issues.append(Edit.issues);
       }
     });
     return std::nullopt;
@@ -155,7 +158,7 @@ std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit) {
        {std::pair(Index, Next), std::pair(Index - 1, Prev)})
     if (Neighbour && SameBlank(*Neighbour)) {
       Edits.update(Near, [&](TextEdit &Stored) {
-        Stored.issues.append(Edit.issues.begin(), Edit.issues.end());
+        Stored.issues.append(Edit.issues);
       });
       return std::nullopt;
     }
@@ -197,8 +200,8 @@ bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
 std::vector<std::pair<IssueHandle, FormatIssue>> Editor::getIssues() const {
   std::vector<std::pair<IssueHandle, FormatIssue>> Result;
   for (size_t I = 0; I < Issues.size(); ++I)
-    if (!Issues[I].second)
-      Result.push_back({static_cast<IssueHandle>(I), Issues[I].first});
+    if (!RemovedIssues[I])
+      Result.push_back({static_cast<IssueHandle>(I), Issues[I]});
   return Result;
 }
 

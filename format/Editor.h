@@ -20,6 +20,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -132,7 +133,7 @@ public:
   /// Issues that count as fixed without an edit of their own.
   llvm::DenseSet<IssueHandle> &getAlreadyFixedIssues() { return AlreadyFixed; }
   bool isIssueLive(IssueHandle Handle) const {
-    return Handle < Issues.size() && !Issues[Handle].second;
+    return Handle < Issues.size() && !RemovedIssues[Handle];
   }
 
   /// The byte range of the text that a command-line range selects.
@@ -150,8 +151,11 @@ private:
   SyntaxTreeAnalysis Analysis;
   StyleConfig Style;
   FormatMessageStreams *Streams;
-  /// Each issue with its removed flag; a handle is the index.
-  std::vector<std::pair<FormatIssue, bool>> Issues;
+  /// The issues, a handle is the index, and which of them were removed. A
+  /// large file registers hundreds of thousands: they are kept in blocks,
+  /// which grow without a copy and its room to spare.
+  std::deque<FormatIssue> Issues;
+  std::vector<bool> RemovedIssues;
   EditList Edits;
   llvm::DenseSet<IssueHandle> AlreadyFixed;
   bool PendingAlignment = false;

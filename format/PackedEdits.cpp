@@ -62,7 +62,6 @@ PackedEdits::PackedEdits(std::vector<TextEdit> &&Edits, size_t MinPackedSize)
     putNumber(Bytes, Edit.issues.size());
     for (IssueHandle Issue : Edit.issues)
       putNumber(Bytes, Issue);
-    putCount(Bytes, Edit.textBreaks);
     putCount(Bytes, Edit.sourceBreaks);
   }
   std::vector<TextEdit>().swap(Edits);
@@ -92,7 +91,6 @@ void PackedEdits::take(function_ref<void(TextEdit &&)> Call) {
     At += Length;
     for (uint64_t N = getNumber(At); N > 0; --N)
       Edit.issues.push_back(IssueHandle(getNumber(At)));
-    Edit.textBreaks = getCount(At);
     Edit.sourceBreaks = getCount(At);
     Call(std::move(Edit));
   }

@@ -1,6 +1,6 @@
 // A list of pending edits kept in a few bytes each, for the edits that wait
 // while a large syntax tree is built: the undo edits of a converted text
-// take about a hundred bytes each as TextEdits, and a large fixed-form file
+// take about fifty bytes each as TextEdits, and a large fixed-form file
 // has one for nearly every line.
 #ifndef TALVO_FORMAT_PACKEDEDITS_H
 #define TALVO_FORMAT_PACKEDEDITS_H

@@ -8,9 +8,12 @@ namespace talvo::format {
 
 Expected<SourceFile> readSourceFile(StringRef Path, StringRef OutputPath) {
   if (Path == "-") {
-    ErrorOr<std::unique_ptr<MemoryBuffer>> Buffer = MemoryBuffer::getSTDIN();
+    // The formatter keeps offsets into its text in 32 bits: standard input
+    // has the limit of a file.
+    Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+        readStream(sys::fs::getStdinHandle(), "<stdin>", DataFileSizeLimit);
     if (!Buffer)
-      return errorCodeToError(Buffer.getError());
+      return Buffer.takeError();
     return SourceFile{Path.str(), std::move(*Buffer)};
   }
   Expected<std::unique_ptr<MemoryBuffer>> Buffer =

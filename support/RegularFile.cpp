@@ -1,5 +1,6 @@
 #include "support/RegularFile.h"
 
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/Errno.h"
 #include "llvm/Support/FileSystem.h"
 
@@ -93,6 +94,29 @@ readRegularFile(StringRef Path, uint64_t SizeLimit,
   if (!Buffer)
     return errorCodeToError(Buffer.getError());
   return std::move(*Buffer);
+}
+
+Expected<std::unique_ptr<MemoryBuffer>>
+readStream(sys::fs::file_t Input, StringRef Name, uint64_t SizeLimit) {
+  constexpr size_t ChunkSize = 64 * 1024;
+  SmallVector<char, 0> Text;
+  while (true) {
+    size_t Size = Text.size();
+    Text.resize_for_overwrite(Size + ChunkSize);
+    Expected<size_t> Read = sys::fs::readNativeFile(
+        Input, MutableArrayRef<char>(Text.data() + Size, ChunkSize));
+    if (!Read)
+      return Read.takeError();
+    Text.truncate(Size + *Read);
+    if (Text.size() > SizeLimit)
+      return createStringError(std::errc::file_too_large,
+                               "is too large: more than the limit of %llu bytes",
+                               static_cast<unsigned long long>(SizeLimit));
+    if (*Read == 0)
+      break;
+  }
+  return MemoryBuffer::getMemBufferCopy(StringRef(Text.data(), Text.size()),
+                                        Name);
 }
 
 std::pair<std::error_code, std::string> takeFileError(Error E) {

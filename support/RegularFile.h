@@ -22,6 +22,7 @@
 
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/Error.h"
+#include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
 
 #include <cstdint>
@@ -58,6 +59,15 @@ llvm::Error checkRegularFile(llvm::StringRef Path, uint64_t SizeLimit);
 llvm::Expected<std::unique_ptr<llvm::MemoryBuffer>>
 readRegularFile(llvm::StringRef Path, uint64_t SizeLimit,
                 bool RequiresNullTerminator = true, bool IsVolatile = false);
+
+/// Reads \p Input (standard input, say) to its end into a buffer named
+/// \p Name and followed by a zero byte; a stream that grows past \p SizeLimit
+/// bytes is refused with "is too large: more than the limit of <limit>
+/// bytes" (std::errc::file_too_large) as soon as it does, so an endless one
+/// does not exhaust the memory.
+llvm::Expected<std::unique_ptr<llvm::MemoryBuffer>>
+readStream(llvm::sys::fs::file_t Input, llvm::StringRef Name,
+           uint64_t SizeLimit);
 
 /// The error code and the message of an error of the functions above, which
 /// is consumed.

@@ -67,7 +67,7 @@ std::optional<uint64_t> getEditedWidth(const BaseEditor &Editor,
       Usable = false;
       return false;
     }
-    Width += int64_t(E.text.size()) - int64_t(E.end - E.begin);
+    Width += int64_t(E.text.size()) - (int64_t(E.end) - int64_t(E.begin));
     return true;
   });
   if (!Usable || Width < 0)

@@ -9,17 +9,16 @@
 namespace talvo::format {
 namespace {
 
-TextEdit makeEdit(EditKind Kind, uint64_t Begin, uint64_t End,
+TextEdit makeEdit(EditKind Kind, uint32_t Begin, uint32_t End,
                   llvm::StringRef Text, std::vector<IssueHandle> Issues = {},
-                  uint32_t TextBreaks = NotCounted,
                   uint32_t SourceBreaks = NotCounted) {
   TextEdit Edit;
   Edit.kind = Kind;
   Edit.begin = Begin;
   Edit.end = End;
   Edit.text = Text;
-  Edit.issues.append(Issues.begin(), Issues.end());
-  Edit.textBreaks = TextBreaks;
+  for (IssueHandle Issue : Issues)
+    Edit.issues.push_back(Issue);
   Edit.sourceBreaks = SourceBreaks;
   return Edit;
 }
@@ -34,26 +33,26 @@ void expectSame(const std::vector<TextEdit> &Got,
               std::vector<IssueHandle>(Want[I].issues.begin(),
                                        Want[I].issues.end()))
         << I;
-    EXPECT_EQ(Got[I].textBreaks, Want[I].textBreaks) << I;
+    EXPECT_EQ(Got[I].textBreaks(), Want[I].textBreaks()) << I;
     EXPECT_EQ(Got[I].sourceBreaks, Want[I].sourceBreaks) << I;
   }
 }
 
 /// Begins that go back as well as forward, an insertion, a removal, a
 /// text longer than a byte's count of the small form, issues beyond the
-/// inline ones, counted and uncounted line breaks, and offsets beyond 32
-/// bits.
+/// inline ones, counted and uncounted line breaks, and offsets at the top
+/// of their 32 bits.
 std::vector<TextEdit> sampleEdits() {
   return {makeEdit(EditKind::UndoFixedFormTranslation, 120, 126, "     &"),
           makeEdit(EditKind::UndoContinuationAmpersand, 7, 7, "&"),
           makeEdit(EditKind::ConsecutiveWhitespace, 7, 9, ""),
           makeEdit(EditKind::UndoCommentModernization, 300, 301,
-                   std::string(200, 'c'), {}, 0, 0),
+                   std::string(200, 'c'), {}, 0),
           makeEdit(EditKind::OperatorSpacing, 301, 301, " ",
-                   {4, 0, 77, 1u << 30}, 1, 2),
+                   {4, 0, 77, 1u << 30}, 2),
           makeEdit(EditKind::UndoCommentedPreprocessorDirective,
-                   (uint64_t(1) << 40) + 3, (uint64_t(1) << 40) + 20,
-                   "#ifdef A\r\n", {NotCounted - 1}),
+                   UINT32_MAX - 20, UINT32_MAX,
+                   "#ifdef A\r\n", {NotCounted - 1}, NotCounted - 1),
           makeEdit(EditKind::TextualOperator, 0, 1, ".eq.")};
 }
 

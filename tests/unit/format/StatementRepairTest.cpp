@@ -172,8 +172,8 @@ TEST(StatementRepair, RepairsOfSeveralStatementsGoTogether) {
   EXPECT_EQ(Candidate->getBufferIdentifier(), "x.f");
   ASSERT_GT(Converted.undoEdits.size(), Moved.size());
   for (size_t I = 0; I < Moved.size(); ++I)
-    EXPECT_EQ(Moved[I], std::pair(Converted.undoEdits[I].begin,
-                                  Converted.undoEdits[I].end));
+    EXPECT_EQ(Moved[I], std::make_pair(uint64_t(Converted.undoEdits[I].begin),
+                                       uint64_t(Converted.undoEdits[I].end)));
   EXPECT_EQ(Text, "! head\n"
                   "      X = &\n"
                   "     &  1.0D+0\n"

@@ -27,7 +27,7 @@ inline std::string applyUndoEdits(llvm::StringRef Text,
   uint64_t Last = 0;
   for (const TextEdit &E : Edits) {
     Out += Text.slice(Last, E.begin);
-    Out += E.text;
+    Out += E.text.str();
     Last = E.end;
   }
   Out += Text.drop_front(Last);

@@ -8,8 +8,11 @@
 
 #include "gtest/gtest.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 using namespace llvm;
 using namespace talvo;
@@ -82,6 +85,47 @@ TEST_F(RegularFileTest, RefusesEverythingElseAtOnce) {
   auto [Code, Message] =
       takeFileError(readRegularFile(path("missing"), 10).takeError());
   EXPECT_EQ(Code, std::errc::no_such_file_or_directory);
+}
+
+TEST(ReadStreamTest, ReadsToTheEndWithinTheLimit) {
+  // A stream as long as the limit is read whole; one byte more is refused,
+  // and so is the endless /dev/zero, once it passes the limit.
+  std::string Text(100000, 'x');
+  for (uint64_t Limit : {uint64_t(100000), uint64_t(99999)}) {
+    SCOPED_TRACE(Limit);
+    int Ends[2];
+    ASSERT_EQ(::pipe(Ends), 0);
+    // The pipe holds 64 KiB: a writer feeds it while the stream is read.
+    std::thread Writer([&] {
+      for (size_t At = 0; At < Text.size();) {
+        ssize_t Wrote = ::write(Ends[1], Text.data() + At, Text.size() - At);
+        if (Wrote <= 0)
+          break;
+        At += Wrote;
+      }
+      ::close(Ends[1]);
+    });
+    Expected<std::unique_ptr<MemoryBuffer>> Buffer =
+        readStream(Ends[0], "<stdin>", Limit);
+    ::close(Ends[0]);
+    Writer.join();
+    if (Limit == Text.size()) {
+      ASSERT_TRUE(bool(Buffer)) << toString(Buffer.takeError());
+      EXPECT_EQ((*Buffer)->getBuffer(), Text);
+      EXPECT_EQ((*Buffer)->getBufferIdentifier(), "<stdin>");
+      EXPECT_EQ(*(*Buffer)->getBufferEnd(), '\0');
+    } else {
+      auto [Code, Message] = takeFileError(Buffer.takeError());
+      EXPECT_EQ(Code, std::errc::file_too_large);
+      EXPECT_EQ(Message, "is too large: more than the limit of 99999 bytes");
+    }
+  }
+  int Zero = ::open("/dev/zero", O_RDONLY);
+  ASSERT_GE(Zero, 0);
+  EXPECT_EQ(takeFileError(readStream(Zero, "<stdin>", 1 << 20).takeError())
+                .first,
+            std::errc::file_too_large);
+  ::close(Zero);
 }
 
 } // namespace
