@@ -345,6 +345,16 @@ public:
         break;
       }
 
+      // An initial line that holds no statement (a "0" in column 6 and
+      // nothing else) is left as it stands: as the blank line it reads as,
+      // a rule could remove it while its mark is written back, which would
+      // put the mark before the next line's statement.
+      if (Options.fixedForm && !Line.hidden &&
+          Line.kind == SourceLineKind::Code && Line.tabPrefix.empty() &&
+          Line.layout.size() >= 6 && Line.layout[5] == '0' &&
+          isBlankText(Line.layout.take_front(5)) &&
+          isBlankText(splitColumns(Line.layout, Options).statement))
+        Line.hidden = true;
       if (Options.fixedForm && !Line.hidden &&
           (Line.kind == SourceLineKind::Code ||
            Line.kind == SourceLineKind::Debug)) {
