@@ -105,6 +105,13 @@ TSFieldId KindField() {
   return Id;
 }
 
+/// A token of this type may be split over lines: a comment, not a literal
+/// or a code token.
+bool canSplit(StringRef Type) {
+  return !isLiteralNodeType(Type) &&
+         classifyWrapPiece(Type) != PieceKind::Code;
+}
+
 bool isUnbrokenLiteral(TSNode Node, StringRef Type) {
   return Type == "number_literal" ||
          (Type == "prefixed_string_literal" &&
@@ -284,6 +291,12 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             const AlignmentState *From,
                                             const WrappedEditor &Model,
                                             Cost &Own) {
+  // Splitting a token that no wrapper splits (a literal, a code token)
+  // edits nothing: the state would be the one that keeps the token, met
+  // before it at the same cost, and is not made.
+  if (How == SplitWhereNeeded && Index < Tokens.size() &&
+      !canSplit(getNodeType(Tokens[Index].node)))
+    return nullptr;
   AlignmentState &S = Arena.emplace_back();
   // Keeping the token edits nothing: only the other choices try their
   // edits out, on a copy of the model.
@@ -326,8 +339,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     // token: the grammar reads no token continued on the next line.
     std::optional<LineWrapper> Wrapper;
     PieceKind Piece = classifyWrapPiece(Type);
-    if (How == BreakBefore ||
-        (!isLiteralNodeType(Type) && Piece != PieceKind::Code))
+    if (How == BreakBefore || canSplit(Type))
       Wrapper = LineWrapper::create(Piece, Text, Begin,
                                     W,
                                     How == BreakBefore ? S.alignmentColumn
