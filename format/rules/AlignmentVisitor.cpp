@@ -53,10 +53,15 @@ constexpr uint64_t MaxSearchedTokens = MaxStates / 20;
 struct AlignmentToken {
   TSNode node;
   TSNode parent;
+  /// The types of the node and of its parent (empty without one), which
+  /// the search asks for on every state.
+  StringRef type, parentType;
   /// Inside a parenthesized expression of the construct. A construct of
   /// 100,000 terms keeps 200,000 tokens: a flag, not the node.
   bool inParentheses = false;
   std::optional<bool> spansBreak;
+  /// Whether the node is its parent's operator, once asked.
+  mutable std::optional<bool> operatorOfParent;
 };
 
 /// One step of the search: the choice made for one token, on top of the
@@ -93,8 +98,16 @@ enum Choice : unsigned { Keep = 0, BreakBefore = 1, SplitWhereNeeded = 2 };
 bool isOperatorOf(TSNode Token, TSNode Parent) {
   if (ts_node_is_null(Parent))
     return false;
-  TSNode Operator = ts_node_child_by_field_name(Parent, "operator", 8);
+  static const TSFieldId OperatorField = getFieldId("operator");
+  TSNode Operator = ts_node_child_by_field_id(Parent, OperatorField);
   return !ts_node_is_null(Operator) && ts_node_eq(Operator, Token);
+}
+
+/// The token is the operator of its parent.
+bool isParentOperator(const AlignmentToken &Token) {
+  if (!Token.operatorOfParent)
+    Token.operatorOfParent = isOperatorOf(Token.node, Token.parent);
+  return *Token.operatorOfParent;
 }
 
 /// A literal of several leaves that is laid out as one token: a number, and
@@ -159,7 +172,11 @@ public:
       return;
     AlignmentToken Token;
     Token.node = Node;
-    Token.parent = Context.ancestors.empty() ? TSNode{} : Context.ancestors.back();
+    Token.type = Type;
+    if (!Context.ancestors.empty()) {
+      Token.parent = Context.ancestors.back();
+      Token.parentType = Context.ancestorTypes.back();
+    }
     if (!Parentheses.empty())
       Token.inParentheses = true;
     const Editor &E = Context.editor;
@@ -295,7 +312,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   // edits nothing: the state would be the one that keeps the token, met
   // before it at the same cost, and is not made.
   if (How == SplitWhereNeeded && Index < Tokens.size() &&
-      !canSplit(getNodeType(Tokens[Index].node)))
+      !canSplit(Tokens[Index].type))
     return nullptr;
   AlignmentState &S = Arena.emplace_back();
   // Keeping the token edits nothing: only the other choices try their
@@ -331,7 +348,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   S.startColumn = S.startColumnBefore;
   S.endColumn = S.endColumnBefore;
   bool Final = Index + 1 == Tokens.size();
-  StringRef Type = getNodeType(S.token->node);
+  StringRef Type = S.token->type;
   if (How != Keep) {
     EditTransaction T(*Trial, EditKind::ContinuationLine,
                       E.getPosition(Begin));
@@ -364,7 +381,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   }
   const AlignUseItemsSettings &Use = E.getStyle().AlignUseItems;
   if (Use.Kind == UseItemsKind::OneItemPerLine &&
-      getNodeType(Root) == "included_items" && Index == 3)
+      UseItems && Index == 3)
     S.alignmentColumn = S.startColumn;
   S.brokenBefore = How == BreakBefore;
   return Finish();
@@ -377,7 +394,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
   const StyleConfig &Style = W.getStyle();
   const uint32_t Limit = Style.ColumnLimit;
   TSNode Token = S.token->node, Parent = S.token->parent;
-  StringRef Type = getNodeType(Token);
+  StringRef Type = S.token->type;
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   bool Broken = S.brokenBefore || S.extraLines != 0;
 
@@ -395,7 +412,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
       Result = add(Result, std::min<Cost>(Limit - *S.endColumnBefore, P));
   }
 
-  if (getNodeType(Root) == "included_items") {
+  if (UseItems) {
     bool StartsLine = S.brokenBefore;
     if (S.previous && S.previous->token) {
       uint64_t PrevEnd = getNodeByteRange(S.previous->token->node).second;
@@ -432,8 +449,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
       Result = add(Result, B);
     if (S.token->inParentheses && Type != "(")
       Result = add(Result, A);
-    StringRef ParentType =
-        ts_node_is_null(Parent) ? StringRef() : getNodeType(Parent);
+    StringRef ParentType = S.token->parentType;
     if (ParentType == "argument_list")
       Result = add(Result, P);
     if (S.brokenBefore) {
@@ -443,18 +459,18 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
         Result = add(Result, P);
       const AlignmentToken *Prev =
           S.previous && S.previous->token ? S.previous->token : nullptr;
-      if (isOperatorOf(Token, Parent)) {
+      if (isParentOperator(*S.token)) {
         if (Type == "**")
           Result = add(Result, A);
       } else if (Prev && !ts_node_is_null(Prev->parent) &&
-                 getNodeType(Prev->parent) == "unary_expression" &&
-                 isOperatorOf(Prev->node, Prev->parent)) {
+                 Prev->parentType == "unary_expression" &&
+                 isParentOperator(*Prev)) {
         Result = add(Result, A);
       }
       if (Style.BreakBeforeBinaryOperators) {
-        if (Prev && isOperatorOf(Prev->node, Prev->parent))
+        if (Prev && isParentOperator(*Prev))
           Result = add(Result, P);
-      } else if (isOperatorOf(Token, Parent)) {
+      } else if (isParentOperator(*S.token)) {
         Result = add(Result, P);
       }
     }
@@ -541,7 +557,7 @@ bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
   }
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   for (const AlignmentToken &Token : Tokens) {
-    StringRef Type = getNodeType(Token.node);
+    StringRef Type = Token.type;
     if (Type == "comment" || (Type == "&" && Fixed))
       continue;
     auto [Begin, End] = getNodeByteRange(Token.node);
