@@ -229,10 +229,12 @@ private:
                         uint64_t Index) const;
   /// Makes the state that decides token \p Index by \p How after \p From,
   /// on a copy of \p Model (\p From's text model), and sets \p Own to its
-  /// cost; none when the choice is impossible.
+  /// cost; none when the choice is impossible. The choices are tried in the
+  /// order Keep, SplitWhereNeeded, BreakBefore: the last takes the model
+  /// over instead of copying it.
   AlignmentState *makeState(Editor &E, TSNode Root, uint64_t Index,
                             unsigned How, const AlignmentState *From,
-                            const WrappedEditor &Model, Cost &Own);
+                            WrappedEditor &Model, Cost &Own);
   Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
                TSNode Root) const;
   /// The layout of a construct too long for the search: token by token,
@@ -306,7 +308,7 @@ WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
 AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             uint64_t Index, unsigned How,
                                             const AlignmentState *From,
-                                            const WrappedEditor &Model,
+                                            WrappedEditor &Model,
                                             Cost &Own) {
   // Splitting a token that no wrapper splits (a literal, a code token)
   // edits nothing: the state would be the one that keeps the token, met
@@ -318,7 +320,9 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   // Keeping the token edits nothing: only the other choices try their
   // edits out, on a copy of the model.
   std::optional<WrappedEditor> Trial;
-  if (How != Keep && Index < Tokens.size())
+  if (How == BreakBefore && Index < Tokens.size())
+    Trial.emplace(std::move(Model));
+  else if (How != Keep && Index < Tokens.size())
     Trial.emplace(Model);
   const WrappedEditor &W = Trial ? *Trial : Model;
   size_t OwnBefore = W.ownEdits().size();
