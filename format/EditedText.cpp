@@ -1,5 +1,6 @@
 #include "format/EditedText.h"
 
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::optional<StringRef> getNormalizedLineBreak(const StyleConfig &Style,
   case EndOfLineStyle::Autodetect:
     break;
   }
-  size_t Break = Text.find_first_of("\r\n");
+  size_t Break = findLineBreak(Text);
   if (Break == StringRef::npos)
     return std::nullopt;
   return Text.substr(Break, lineBreakLength(Text, Break));
