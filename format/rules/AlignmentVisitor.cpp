@@ -327,7 +327,11 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   const WrappedEditor &W = Trial ? *Trial : Model;
   size_t OwnBefore = W.ownEdits().size();
   auto Finish = [&] {
-    S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
+    // A trial's own edits go with its state; the model kept makes none.
+    if (Trial)
+      Trial->takeOwnEdits(OwnBefore, S.delta);
+    else
+      S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
     S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
     S.lastBreak = From ? From->lastBreak : std::nullopt;
     // The edits of a break start where the broken line's text ends.
