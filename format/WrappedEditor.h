@@ -64,7 +64,7 @@ private:
   EditList Edits;
   /// A trial makes a few edits: they stay inline, and move, not copy, when
   /// more come.
-  llvm::SmallVector<TextEdit, 2> Own;
+  llvm::SmallVector<TextEdit, 4> Own;
 };
 
 } // namespace talvo::format
