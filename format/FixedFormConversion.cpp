@@ -15,7 +15,12 @@ namespace {
 
 constexpr StringLiteral Blanks = " \t\n\v\f\r";
 
-bool isBlank(char C) { return Blanks.contains(C); }
+/// One of `Blanks`, compared directly: every line asks it of its leading
+/// columns.
+bool isBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' ||
+         C == '\r';
+}
 bool isBlankText(StringRef Text) { return llvm::all_of(Text, isBlank); }
 
 bool isPreprocessorKind(SourceLineKind Kind) {
