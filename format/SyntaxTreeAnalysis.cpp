@@ -702,8 +702,8 @@ private:
         findEnclosingNonParenthesizedType(AncestorTypes);
     if (!Enclosing)
       return;
-    OperatorSpacing Spacing = classifyOperator(Type, *Enclosing, Style,
-                                               {Ancestors, AncestorTypes});
+    OperatorSpacing Spacing =
+        Operators.classify(Type, *Enclosing, {Ancestors, AncestorTypes});
     auto [Begin, End] = getNodeByteRange(Node);
     if (Spacing.before == StringRef(" ") && Begin > 0 &&
         Begin <= Text.size() && Text[Begin - 1] == ' ')
@@ -928,6 +928,7 @@ private:
   const StyleConfig &Style;
   ArrayRef<uint64_t> ConvertedComments;
   SyntaxTreeAnalysis &Result;
+  OperatorClassifier Operators{Style};
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::vector<uint64_t> LineStarts;
