@@ -73,7 +73,8 @@ private:
     uint64_t end;
     EditText text;
   };
-  llvm::SmallVector<RecordedEdit, 1> Recorded;
+  /// A line break records up to three edits.
+  llvm::SmallVector<RecordedEdit, 3> Recorded;
   /// Some edit was merged into one stored before.
   bool Merged = false;
 };

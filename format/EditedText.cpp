@@ -1,5 +1,6 @@
 #include "format/EditedText.h"
 
+#include "format/LineBreaks.h"
 #include "format/NodeSearch.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::optional<StringRef> getNormalizedLineBreak(const StyleConfig &Style,
   case EndOfLineStyle::Autodetect:
     break;
   }
-  size_t Break = Text.find_first_of("\r\n");
+  size_t Break = findLineBreak(Text);
   if (Break == StringRef::npos)
     return std::nullopt;
   return Text.substr(Break, lineBreakLength(Text, Break));
@@ -266,7 +267,8 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   // The edited text read backwards from the offset, piece by piece: the
   // unedited text between edits and the edits' texts. Insertions at the
   // offset come before it.
-  std::string Reversed;
+  // The pieces of the head, last first.
+  SmallVector<StringRef, 8> HeadPieces;
   char Break = 0;
   bool PairSkipped = false, BeforeSeen = false;
   // The previous line is read up to this many bytes for its first
@@ -322,37 +324,41 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   auto Take = [&](StringRef Piece, bool FromSource) {
     if (BeforeSeen)
       return ScanPrevious(Piece, FromSource);
-    for (size_t I = Piece.size(); I-- > 0;) {
+    size_t I = Piece.size();
+    if (!Break) {
+      // The piece's text after its last line break belongs to the head.
+      size_t At = I;
+      while (At > 0 && !isBreak(Piece[At - 1]))
+        --At;
+      HeadPieces.push_back(Piece.drop_front(At));
+      if (At == 0)
+        return false;
+      Break = Piece[At - 1];
+      I = At - 1;
+    }
+    while (I-- > 0) {
       char C = Piece[I];
-      bool IsBreak = C == '\n' || C == '\r';
-      if (!Break) {
-        if (IsBreak)
-          Break = C;
-        else
-          Reversed += C;
-        continue;
-      }
-      if (!BeforeSeen && IsBreak && C != Break && !PairSkipped) {
+      if (isBreak(C) && C != Break && !PairSkipped) {
         PairSkipped = true;
         continue;
       }
-      if (!BeforeSeen) {
-        Result.beforeBreak = C;
-        BeforeSeen = true;
-        // Only a line that ends in "&" needs its first character.
-        if (C != '&')
-          return true;
-        return ScanPrevious(Piece.take_front(I + 1), FromSource);
-      }
+      Result.beforeBreak = C;
+      BeforeSeen = true;
+      // Only a line that ends in "&" needs its first character.
+      if (C != '&')
+        return true;
+      return ScanPrevious(Piece.take_front(I + 1), FromSource);
     }
     return false;
   };
   uint64_t Cursor = Offset;
-  size_t I = countEditsBefore(Editor, Offset + 1);
+  // The edits that begin up to the offset, walked back from the last.
+  EditList::const_iterator After = Edits.findFirstBeginningFrom(Offset + 1);
   while (true) {
-    const TextEdit *E = I > 0 ? &Edits[I - 1] : nullptr;
+    const TextEdit *E =
+        After != Edits.begin() ? &*std::prev(After) : nullptr;
     if (E && Cursor == Offset && isEmptyLinesAfter(*E, Offset)) {
-      --I;
+      --After;
       continue;
     }
     uint64_t From = E ? std::min<uint64_t>(E->end, Cursor) : 0;
@@ -366,10 +372,11 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
     if (Take(E->text, false))
       break;
     Cursor = std::min<uint64_t>(E->begin, Cursor);
-    --I;
+    --After;
   }
   Result.firstLine = !Break;
-  Result.head.assign(Reversed.rbegin(), Reversed.rend());
+  for (StringRef Piece : llvm::reverse(HeadPieces))
+    Result.head += Piece;
   return Result;
 }
 

@@ -188,7 +188,7 @@ bool eraseEdit(EditList &Edits, const TextEdit &Edit) {
   return false;
 }
 
-bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit) {
+bool eraseEdit(SmallVectorImpl<TextEdit> &Edits, const TextEdit &Edit) {
   for (size_t I = Edits.size(); I-- > 0;)
     if (Edits[I] == Edit) {
       Edits.erase(Edits.begin() + I);

@@ -16,6 +16,7 @@
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/MemoryBuffer.h"
 
 #include <tree_sitter/api.h>
@@ -166,7 +167,7 @@ private:
 std::optional<size_t> insertEdit(EditList &Edits, TextEdit &&Edit);
 /// Removes the last edit of \p Edits equal to \p Edit.
 bool eraseEdit(EditList &Edits, const TextEdit &Edit);
-bool eraseEdit(std::vector<TextEdit> &Edits, const TextEdit &Edit);
+bool eraseEdit(llvm::SmallVectorImpl<TextEdit> &Edits, const TextEdit &Edit);
 
 } // namespace talvo::format
 

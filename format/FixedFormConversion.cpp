@@ -5,6 +5,7 @@
 #include "format/StyleConfig.h"
 
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/Regex.h"
 
@@ -15,7 +16,12 @@ namespace {
 
 constexpr StringLiteral Blanks = " \t\n\v\f\r";
 
-bool isBlank(char C) { return Blanks.contains(C); }
+/// One of `Blanks`, compared directly: every line asks it of its leading
+/// columns.
+bool isBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' ||
+         C == '\r';
+}
 bool isBlankText(StringRef Text) { return llvm::all_of(Text, isBlank); }
 
 bool isPreprocessorKind(SourceLineKind Kind) {
@@ -993,6 +999,21 @@ static bool hasHollerithBeyond(StringRef Code, size_t Last) {
   return false;
 }
 
+/// A line's text without the blanks that end its statement, where they
+/// are insignificant.
+static StringRef keptStatementText(const SourceLine &Line) {
+  StringRef Kept = Line.text;
+  if ((Line.kind == SourceLineKind::Code ||
+       Line.kind == SourceLineKind::Debug) &&
+      !Line.stringOpen) {
+    StringRef Trimmed = Kept.rtrim(" \t");
+    if (Trimmed.size() < Kept.size() &&
+        !hasHollerithBeyond(Trimmed, Trimmed.size()))
+      Kept = Trimmed;
+  }
+  return Kept;
+}
+
 std::string removeTrailingStatementBlanks(StringRef Text,
                                           const ConversionOptions &Options) {
   SourceLines Lines = scanSourceLines(Text, Options);
@@ -1001,16 +1022,7 @@ std::string removeTrailingStatementBlanks(StringRef Text,
   std::string Result;
   Result.reserve(Text.size());
   for (const SourceLine &Line : Lines.lines) {
-    StringRef Kept = Line.text;
-    if ((Line.kind == SourceLineKind::Code ||
-         Line.kind == SourceLineKind::Debug) &&
-        !Line.stringOpen) {
-      StringRef Trimmed = Kept.rtrim(" \t");
-      if (Trimmed.size() < Kept.size() &&
-          !hasHollerithBeyond(Trimmed, Trimmed.size()))
-        Kept = Trimmed;
-    }
-    Result += Kept;
+    Result += keptStatementText(Line);
     Result += Line.newline;
   }
   return Result;
@@ -1100,13 +1112,14 @@ uint64_t mapConvertedOffset(uint64_t Offset, ArrayRef<LineMapping> Mappings) {
   return Offset;
 }
 
-std::vector<uint32_t>
-findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
-                           const ConversionOptions &Options) {
+/// The statement lines of \p Lines (a scan of the formatted text) whose
+/// code passes the column limit, by 1-based number; \p Written gives the
+/// text a line is written with, which is what \p Source may hold.
+static std::vector<uint32_t>
+findLinesBeyond(const SourceLines &Lines,
+                function_ref<StringRef(size_t, const SourceLine &)> Written,
+                StringRef Source, const ConversionOptions &Options) {
   std::vector<uint32_t> Found;
-  if (!Options.fixedForm || !Options.columnLimitSet)
-    return Found;
-  SourceLines Lines = scanSourceLines(Formatted, Options);
   std::optional<StringSet<>> SourceLineSet;
   bool StringOpenBefore = false;
   uint32_t Number = 0;
@@ -1142,9 +1155,49 @@ findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
                                         : Rest.drop_front(Break + 1);
       }
     }
-    if (!SourceLineSet->contains(Line.text))
+    if (!SourceLineSet->contains(Written(Number - 1, Line)))
       Found.push_back(Number);
   }
+  return Found;
+}
+
+std::vector<uint32_t>
+findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
+                           const ConversionOptions &Options) {
+  if (!Options.fixedForm || !Options.columnLimitSet)
+    return {};
+  SourceLines Lines = scanSourceLines(Formatted, Options);
+  return findLinesBeyond(
+      Lines, [](size_t, const SourceLine &Line) { return Line.text; },
+      Source, Options);
+}
+
+std::vector<uint32_t>
+removeTrailingStatementBlanksAndFindLinesBeyond(std::string &Formatted,
+                                                StringRef Source,
+                                                const ConversionOptions &Options) {
+  SourceLines Lines = scanSourceLines(Formatted, Options);
+  if (Lines.status != 0)
+    return {};
+  // Each line as written: its blanks taken away, or as it stands.
+  std::vector<StringRef> Kept;
+  Kept.reserve(Lines.lines.size());
+  std::string Result;
+  Result.reserve(Formatted.size());
+  for (const SourceLine &Line : Lines.lines) {
+    Kept.push_back(keptStatementText(Line));
+    Result += Kept.back();
+    Result += Line.newline;
+  }
+  std::vector<uint32_t> Found;
+  // Blanks at the end of a line stand past no code: a trimmed line is
+  // scanned as it was, its text aside.
+  if (Options.fixedForm && Options.columnLimitSet)
+    Found = findLinesBeyond(
+        Lines,
+        [&](size_t Index, const SourceLine &) { return Kept[Index]; },
+        Source, Options);
+  Formatted = std::move(Result);
   return Found;
 }
 

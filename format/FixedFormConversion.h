@@ -143,6 +143,13 @@ bool mayHoldHollerith(llvm::StringRef Code);
 std::string removeTrailingStatementBlanks(llvm::StringRef Text,
                                           const ConversionOptions &Options);
 
+/// removeTrailingStatementBlanks on \p Formatted, in place, and then
+/// findLinesBeyondColumnLimit on the result, from one scan of the lines.
+std::vector<uint32_t>
+removeTrailingStatementBlanksAndFindLinesBeyond(std::string &Formatted,
+                                                llvm::StringRef Source,
+                                                const ConversionOptions &Options);
+
 /// An offset of the converted text as an offset of the source text.
 uint64_t mapConvertedOffset(uint64_t Offset,
                             llvm::ArrayRef<LineMapping> Mappings);

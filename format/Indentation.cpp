@@ -41,7 +41,7 @@ TSNode RuleContext::findNodeAt(uint64_t Offset) const {
       From = Ancestor;
       break;
     }
-  return ts_node_descendant_for_byte_range(From, Offset, Offset);
+  return talvo_descendant_at(From, Offset, &DescentMemo);
 }
 
 std::pair<uint64_t, uint64_t>

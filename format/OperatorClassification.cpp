@@ -192,6 +192,24 @@ std::optional<OperatorClass> classifyOperatorClass(StringRef Op,
   return std::nullopt;
 }
 
+OperatorSpacing OperatorClassifier::classify(StringRef OperatorType,
+                                             StringRef EnclosingType,
+                                             const AncestorPath &Ancestors) {
+  if (OperatorType == ",")
+    return classifyOperator(OperatorType, EnclosingType, Style, Ancestors);
+  auto [It, New] = Known.try_emplace(Key{OperatorType.data(),
+                                         OperatorType.size(),
+                                         EnclosingType.data(),
+                                         EnclosingType.size()});
+  if (New)
+    It->second =
+        classifyOperatorClass(OperatorType, EnclosingType, Ancestors);
+  if (!It->second)
+    return {};
+  return makeOperatorSpacing(
+      Style.SpacesAroundOperators[static_cast<unsigned>(*It->second)]);
+}
+
 OperatorSpacing classifyOperator(StringRef OperatorType,
                                  StringRef EnclosingType,
                                  const StyleConfig &Style,

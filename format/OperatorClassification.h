@@ -6,11 +6,13 @@
 #include "format/StyleConfig.h"
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <tree_sitter/api.h>
 
 #include <optional>
+#include <tuple>
 
 namespace talvo::format {
 
@@ -78,6 +80,25 @@ OperatorSpacing classifyOperator(llvm::StringRef OperatorType,
                                  llvm::StringRef EnclosingType,
                                  const StyleConfig &Style,
                                  const AncestorPath &Ancestors);
+
+/// classifyOperator for one walk of a tree, which asks about few pairs of
+/// operator and enclosing type, each many times. The type names of a walk
+/// are those of the grammar's symbol table, which stay where they are: a
+/// pair is known again by where its names are. A comma's class depends on
+/// more of the path and is looked for every time.
+class OperatorClassifier {
+public:
+  explicit OperatorClassifier(const StyleConfig &Style) : Style(Style) {}
+
+  OperatorSpacing classify(llvm::StringRef OperatorType,
+                           llvm::StringRef EnclosingType,
+                           const AncestorPath &Ancestors);
+
+private:
+  using Key = std::tuple<const char *, size_t, const char *, size_t>;
+  const StyleConfig &Style;
+  llvm::DenseMap<Key, std::optional<OperatorClass>> Known;
+};
 
 } // namespace talvo::format
 

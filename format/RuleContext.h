@@ -4,6 +4,7 @@
 
 #include "format/Editor.h"
 #include "format/RuleVisitor.h"
+#include "format/SyntaxTreeWalk.h"
 
 #include "llvm/ADT/StringMap.h"
 
@@ -43,6 +44,10 @@ public:
   llvm::StringRef nodeType;
   /// Lower-cased word to its first spelling (identifier casing).
   llvm::StringMap<std::string> firstSpellings;
+
+private:
+  /// Where findNodeAt left the children of the node it searched from.
+  mutable TalvoDescentMemo DescentMemo = {};
 };
 
 /// The indentation width of a line at nesting \p Depth: the indentation and

@@ -676,11 +676,12 @@ std::optional<std::string> renderFormattedSource(
     // it, and those the line wrapper leaves before its breaks, end the
     // written lines. A file with syntax errors had no rule applied and is
     // written back as it was.
-    if (Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
-        TheEditor.getAnalysis().syntaxErrors.empty())
-      Formatted = removeTrailingStatementBlanks(Formatted, Conversion);
     std::vector<uint32_t> Lines =
-        findLinesBeyondColumnLimit(Formatted, Source, Conversion);
+        Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
+                TheEditor.getAnalysis().syntaxErrors.empty()
+            ? removeTrailingStatementBlanksAndFindLinesBeyond(Formatted, Source,
+                                                              Conversion)
+            : findLinesBeyondColumnLimit(Formatted, Source, Conversion);
     if (!Lines.empty()) {
       std::vector<uint32_t> Original = findOriginalLines(TheEditor, Lines);
       if (BeyondLimit) {

@@ -448,7 +448,7 @@ public:
       // The walk meets the leaves in text order: this one is the next leaf
       // of a run of blanks waiting for it.
       if (PendingWhitespace) {
-        finishWhitespace(*PendingWhitespace, Node);
+        finishWhitespace(*PendingWhitespace, Node, Type);
         PendingWhitespace.reset();
       }
     }
@@ -500,8 +500,10 @@ public:
     Ancestors.push_back(Node);
     AncestorTypes.push_back(Type);
     LabelsAtEntry.push_back(LabelsSeen);
-    if (Leaf)
+    if (Leaf) {
       PreviousLeaf = Node;
+      PreviousLeafType = Type;
+    }
   }
 
   /// The checks of `enter` that find syntax errors, in its order, and the
@@ -553,7 +555,7 @@ public:
 
   void finish() {
     if (PendingWhitespace)
-      finishWhitespace(*PendingWhitespace, std::nullopt);
+      finishWhitespace(*PendingWhitespace, std::nullopt, {});
     if (OffStart)
       Result.excludedRanges.push_back({*OffStart, Text.size()});
   }
@@ -599,8 +601,8 @@ private:
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     const std::optional<TSNode> &Prev = PreviousLeaf;
     if (!Prev || startLine(Node) > startLine(*Prev) ||
-        (Fixed && (getNodeType(*Prev) == "&" ||
-                   getNodeType(*Prev) == "statement_label"))) {
+        (Fixed && (PreviousLeafType == "&" ||
+                   PreviousLeafType == "statement_label"))) {
       Result.whitespaceKinds.push_back(packWhitespaceKind(
           ts_node_start_byte(Node), WhitespaceKind::Leading));
       return;
@@ -608,14 +610,16 @@ private:
     PendingWhitespace = Node;
   }
 
-  void finishWhitespace(TSNode Node, std::optional<TSNode> Next) {
+  /// \p NextType: the type of \p Next.
+  void finishWhitespace(TSNode Node, std::optional<TSNode> Next,
+                        StringRef NextType) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
     // The empty statement end at the end of the text follows no blank.
     if (Next && ts_node_start_byte(*Next) >= Text.size())
       Next.reset();
     if (Next && endLine(*Next) <= endLine(Node))
-      Kind = Fixed && getNodeType(*Next) == "&"
+      Kind = Fixed && NextType == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
     Result.whitespaceKinds.push_back(
@@ -702,8 +706,8 @@ private:
         findEnclosingNonParenthesizedType(AncestorTypes);
     if (!Enclosing)
       return;
-    OperatorSpacing Spacing = classifyOperator(Type, *Enclosing, Style,
-                                               {Ancestors, AncestorTypes});
+    OperatorSpacing Spacing =
+        Operators.classify(Type, *Enclosing, {Ancestors, AncestorTypes});
     auto [Begin, End] = getNodeByteRange(Node);
     if (Spacing.before == StringRef(" ") && Begin > 0 &&
         Begin <= Text.size() && Text[Begin - 1] == ' ')
@@ -928,6 +932,7 @@ private:
   const StyleConfig &Style;
   ArrayRef<uint64_t> ConvertedComments;
   SyntaxTreeAnalysis &Result;
+  OperatorClassifier Operators{Style};
   std::optional<uint64_t> OffStart;
   SmallVector<TSNode, 20> Ancestors;
   std::vector<uint64_t> LineStarts;
@@ -944,6 +949,8 @@ private:
   std::vector<std::optional<NodeRoles>> Roles;
   NodeRoles Unlisted;
   std::optional<TSNode> PreviousLeaf;
+  /// The type of `PreviousLeaf`.
+  StringRef PreviousLeafType;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
   /// A run of blanks that waits for the leaf after it.

@@ -183,6 +183,60 @@ void talvo_for_each_child(TSNode parent,
   free_frames(&stack);
 }
 
+TSNode talvo_descendant_at(TSNode from, uint32_t offset,
+                           TalvoDescentMemo *memo) {
+  const TSTree *tree = from.tree;
+  Subtree parent = *(const Subtree *)from.id;
+  uint32_t count = ts_subtree_child_count(parent);
+  if (count == 0)
+    return from;
+  Frame frame = {(const Subtree *)from.id,
+                 ts_subtree_children(parent),
+                 ts_language_alias_sequence(ts_tree_language(tree),
+                                            parent.ptr->production_id),
+                 count,
+                 {from.context[0], {from.context[1], from.context[2]}},
+                 0,
+                 0,
+                 true};
+  /* The children passed over for an earlier offset end before this one
+     too, or are empty before it. */
+  if (memo->tree == tree && memo->from == from.id && offset >= memo->offset) {
+    frame.next = memo->next;
+    frame.structural = memo->structural;
+    frame.position.bytes = memo->bytes;
+    frame.position.extent = memo->point;
+  }
+  memo->tree = tree;
+  memo->from = from.id;
+  memo->offset = offset;
+  while (true) {
+    memo->next = frame.next;
+    memo->structural = frame.structural;
+    memo->bytes = frame.position.bytes;
+    memo->point = frame.position.extent;
+    Child child;
+    if (!next_child(&frame, &child))
+      return from;
+    /* The runtime's own test, child by child. */
+    uint32_t node_end = frame.position.bytes;
+    if (node_end < offset)
+      continue;
+    bool is_empty = child.position.bytes == node_end;
+    if (is_empty ? node_end < offset : node_end <= offset)
+      continue;
+    if (offset < child.position.bytes)
+      return from;
+    TSNode node = child_node(tree, &child);
+    TSNode found = ts_node_descendant_for_byte_range(node, offset, offset);
+    /* A hidden child with no node of its own below answers for itself: the
+       search from the start answers the last node it went into that shows. */
+    if (!child.visible && found.id == node.id)
+      return from;
+    return found;
+  }
+}
+
 TSSymbol talvo_node_symbol(TSNode node, const TSLanguage **language) {
   const TSLanguage *own = node.tree->language;
   *language = own;

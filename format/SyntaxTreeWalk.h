@@ -38,6 +38,29 @@ void talvo_for_each_child(TSNode parent,
                           bool (*visit)(void *payload, TSNode child),
                           void *payload);
 
+/* Where a search for the node at an offset left the children of the node it
+   started from: the next search from that node, at the same or a later
+   offset, goes on from there instead of passing over every earlier child
+   again. All zero: no search made yet. */
+typedef struct {
+  const TSTree *tree;
+  const void *from;
+  uint32_t offset;
+  /* The state of the walk over the children before the child the search
+     went into or stopped at. */
+  uint32_t next;
+  uint32_t structural;
+  uint32_t bytes;
+  TSPoint point;
+} TalvoDescentMemo;
+
+/* What ts_node_descendant_for_byte_range(from, offset, offset) answers: the
+   smallest node, named or anonymous, that holds \p offset or is empty there,
+   reached from \p from through the first child that holds it at every
+   level. \p memo carries the search over \p from's children from one call to
+   the next. */
+TSNode talvo_descendant_at(TSNode from, uint32_t offset, TalvoDescentMemo *memo);
+
 /* The public symbol of \p node, what ts_node_symbol answers, read from its
    subtree without the runtime's calls; \p language is set to the node's
    language. */

@@ -54,6 +54,15 @@ std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {
   return insertEdit(Edits, std::move(Edit));
 }
 
+void WrappedEditor::takeOwnEdits(size_t First, std::vector<TextEdit> &Into) {
+  if (First >= Own.size())
+    return;
+  Into.reserve(Into.size() + Own.size() - First);
+  for (size_t I = First; I < Own.size(); ++I)
+    Into.push_back(std::move(Own[I]));
+  Own.truncate(First);
+}
+
 bool WrappedEditor::removeEdit(const TextEdit &Edit) {
   eraseEdit(Own, Edit);
   return eraseEdit(Edits, Edit);

@@ -51,6 +51,9 @@ public:
 
   /// The edits made on this model, in the order they were made.
   llvm::ArrayRef<TextEdit> ownEdits() const { return Own; }
+  /// Moves the edits made on this model from the \p First one on to the
+  /// end of \p Into; the model forgets them.
+  void takeOwnEdits(size_t First, std::vector<TextEdit> &Into);
 
 private:
   explicit WrappedEditor(const Editor &Base) : Base(&Base) {}
@@ -59,7 +62,9 @@ private:
   uint64_t WindowStart = 0;
   /// The base's edits near the range merged with the own ones.
   EditList Edits;
-  std::vector<TextEdit> Own;
+  /// A trial makes a few edits: they stay inline, and move, not copy, when
+  /// more come.
+  llvm::SmallVector<TextEdit, 4> Own;
 };
 
 } // namespace talvo::format

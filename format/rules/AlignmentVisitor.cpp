@@ -53,10 +53,15 @@ constexpr uint64_t MaxSearchedTokens = MaxStates / 20;
 struct AlignmentToken {
   TSNode node;
   TSNode parent;
+  /// The types of the node and of its parent (empty without one), which
+  /// the search asks for on every state.
+  StringRef type, parentType;
   /// Inside a parenthesized expression of the construct. A construct of
   /// 100,000 terms keeps 200,000 tokens: a flag, not the node.
   bool inParentheses = false;
   std::optional<bool> spansBreak;
+  /// Whether the node is its parent's operator, once asked.
+  mutable std::optional<bool> operatorOfParent;
 };
 
 /// One step of the search: the choice made for one token, on top of the
@@ -93,8 +98,16 @@ enum Choice : unsigned { Keep = 0, BreakBefore = 1, SplitWhereNeeded = 2 };
 bool isOperatorOf(TSNode Token, TSNode Parent) {
   if (ts_node_is_null(Parent))
     return false;
-  TSNode Operator = ts_node_child_by_field_name(Parent, "operator", 8);
+  static const TSFieldId OperatorField = getFieldId("operator");
+  TSNode Operator = ts_node_child_by_field_id(Parent, OperatorField);
   return !ts_node_is_null(Operator) && ts_node_eq(Operator, Token);
+}
+
+/// The token is the operator of its parent.
+bool isParentOperator(const AlignmentToken &Token) {
+  if (!Token.operatorOfParent)
+    Token.operatorOfParent = isOperatorOf(Token.node, Token.parent);
+  return *Token.operatorOfParent;
 }
 
 /// A literal of several leaves that is laid out as one token: a number, and
@@ -103,6 +116,13 @@ bool isOperatorOf(TSNode Token, TSNode Parent) {
 TSFieldId KindField() {
   static const TSFieldId Id = getFieldId("kind");
   return Id;
+}
+
+/// A token of this type may be split over lines: a comment, not a literal
+/// or a code token.
+bool canSplit(StringRef Type) {
+  return !isLiteralNodeType(Type) &&
+         classifyWrapPiece(Type) != PieceKind::Code;
 }
 
 bool isUnbrokenLiteral(TSNode Node, StringRef Type) {
@@ -152,7 +172,11 @@ public:
       return;
     AlignmentToken Token;
     Token.node = Node;
-    Token.parent = Context.ancestors.empty() ? TSNode{} : Context.ancestors.back();
+    Token.type = Type;
+    if (!Context.ancestors.empty()) {
+      Token.parent = Context.ancestors.back();
+      Token.parentType = Context.ancestorTypes.back();
+    }
     if (!Parentheses.empty())
       Token.inParentheses = true;
     const Editor &E = Context.editor;
@@ -205,10 +229,12 @@ private:
                         uint64_t Index) const;
   /// Makes the state that decides token \p Index by \p How after \p From,
   /// on a copy of \p Model (\p From's text model), and sets \p Own to its
-  /// cost; none when the choice is impossible.
+  /// cost; none when the choice is impossible. The choices are tried in the
+  /// order Keep, SplitWhereNeeded, BreakBefore: the last takes the model
+  /// over instead of copying it.
   AlignmentState *makeState(Editor &E, TSNode Root, uint64_t Index,
                             unsigned How, const AlignmentState *From,
-                            const WrappedEditor &Model, Cost &Own);
+                            WrappedEditor &Model, Cost &Own);
   Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
                TSNode Root) const;
   /// The layout of a construct too long for the search: token by token,
@@ -282,18 +308,30 @@ WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
 AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             uint64_t Index, unsigned How,
                                             const AlignmentState *From,
-                                            const WrappedEditor &Model,
+                                            WrappedEditor &Model,
                                             Cost &Own) {
+  // Splitting a token that no wrapper splits (a literal, a code token)
+  // edits nothing: the state would be the one that keeps the token, met
+  // before it at the same cost, and is not made.
+  if (How == SplitWhereNeeded && Index < Tokens.size() &&
+      !canSplit(Tokens[Index].type))
+    return nullptr;
   AlignmentState &S = Arena.emplace_back();
   // Keeping the token edits nothing: only the other choices try their
   // edits out, on a copy of the model.
   std::optional<WrappedEditor> Trial;
-  if (How != Keep && Index < Tokens.size())
+  if (How == BreakBefore && Index < Tokens.size())
+    Trial.emplace(std::move(Model));
+  else if (How != Keep && Index < Tokens.size())
     Trial.emplace(Model);
   const WrappedEditor &W = Trial ? *Trial : Model;
   size_t OwnBefore = W.ownEdits().size();
   auto Finish = [&] {
-    S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
+    // A trial's own edits go with its state; the model kept makes none.
+    if (Trial)
+      Trial->takeOwnEdits(OwnBefore, S.delta);
+    else
+      S.delta.assign(W.ownEdits().begin() + OwnBefore, W.ownEdits().end());
     S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
     S.lastBreak = From ? From->lastBreak : std::nullopt;
     // The edits of a break start where the broken line's text ends.
@@ -318,7 +356,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   S.startColumn = S.startColumnBefore;
   S.endColumn = S.endColumnBefore;
   bool Final = Index + 1 == Tokens.size();
-  StringRef Type = getNodeType(S.token->node);
+  StringRef Type = S.token->type;
   if (How != Keep) {
     EditTransaction T(*Trial, EditKind::ContinuationLine,
                       E.getPosition(Begin));
@@ -326,8 +364,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     // token: the grammar reads no token continued on the next line.
     std::optional<LineWrapper> Wrapper;
     PieceKind Piece = classifyWrapPiece(Type);
-    if (How == BreakBefore ||
-        (!isLiteralNodeType(Type) && Piece != PieceKind::Code))
+    if (How == BreakBefore || canSplit(Type))
       Wrapper = LineWrapper::create(Piece, Text, Begin,
                                     W,
                                     How == BreakBefore ? S.alignmentColumn
@@ -352,7 +389,7 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   }
   const AlignUseItemsSettings &Use = E.getStyle().AlignUseItems;
   if (Use.Kind == UseItemsKind::OneItemPerLine &&
-      getNodeType(Root) == "included_items" && Index == 3)
+      UseItems && Index == 3)
     S.alignmentColumn = S.startColumn;
   S.brokenBefore = How == BreakBefore;
   return Finish();
@@ -365,7 +402,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
   const StyleConfig &Style = W.getStyle();
   const uint32_t Limit = Style.ColumnLimit;
   TSNode Token = S.token->node, Parent = S.token->parent;
-  StringRef Type = getNodeType(Token);
+  StringRef Type = S.token->type;
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   bool Broken = S.brokenBefore || S.extraLines != 0;
 
@@ -383,7 +420,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
       Result = add(Result, std::min<Cost>(Limit - *S.endColumnBefore, P));
   }
 
-  if (getNodeType(Root) == "included_items") {
+  if (UseItems) {
     bool StartsLine = S.brokenBefore;
     if (S.previous && S.previous->token) {
       uint64_t PrevEnd = getNodeByteRange(S.previous->token->node).second;
@@ -420,8 +457,7 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
       Result = add(Result, B);
     if (S.token->inParentheses && Type != "(")
       Result = add(Result, A);
-    StringRef ParentType =
-        ts_node_is_null(Parent) ? StringRef() : getNodeType(Parent);
+    StringRef ParentType = S.token->parentType;
     if (ParentType == "argument_list")
       Result = add(Result, P);
     if (S.brokenBefore) {
@@ -431,18 +467,18 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
         Result = add(Result, P);
       const AlignmentToken *Prev =
           S.previous && S.previous->token ? S.previous->token : nullptr;
-      if (isOperatorOf(Token, Parent)) {
+      if (isParentOperator(*S.token)) {
         if (Type == "**")
           Result = add(Result, A);
       } else if (Prev && !ts_node_is_null(Prev->parent) &&
-                 getNodeType(Prev->parent) == "unary_expression" &&
-                 isOperatorOf(Prev->node, Prev->parent)) {
+                 Prev->parentType == "unary_expression" &&
+                 isParentOperator(*Prev)) {
         Result = add(Result, A);
       }
       if (Style.BreakBeforeBinaryOperators) {
-        if (Prev && isOperatorOf(Prev->node, Prev->parent))
+        if (Prev && isParentOperator(*Prev))
           Result = add(Result, P);
-      } else if (isOperatorOf(Token, Parent)) {
+      } else if (isParentOperator(*S.token)) {
         Result = add(Result, P);
       }
     }
@@ -529,7 +565,7 @@ bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
   }
   bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
   for (const AlignmentToken &Token : Tokens) {
-    StringRef Type = getNodeType(Token.node);
+    StringRef Type = Token.type;
     if (Type == "comment" || (Type == "&" && Fixed))
       continue;
     auto [Begin, End] = getNodeByteRange(Token.node);

@@ -89,15 +89,18 @@ public:
             ")"};
   }
 
+  void begin(RuleContext &Context) override {
+    Operators.emplace(Context.editor.getStyle());
+  }
+
   void enter(const TSNode &Node, RuleContext &Context) override {
     std::optional<StringRef> Enclosing =
         findEnclosingNonParenthesizedType(Context.ancestorTypes);
     if (!Enclosing)
       return;
     Editor &TheEditor = Context.editor;
-    OperatorSpacing Spacing =
-        classifyOperator(Context.nodeType, *Enclosing, TheEditor.getStyle(),
-                         {Context.ancestors, Context.ancestorTypes});
+    OperatorSpacing Spacing = Operators->classify(
+        Context.nodeType, *Enclosing, {Context.ancestors, Context.ancestorTypes});
     if (!Spacing.before && !Spacing.after)
       return;
     auto [Begin, End] = getNodeByteRange(Node);
@@ -112,6 +115,9 @@ public:
   }
 
 private:
+  /// The classes of the operators met in this file's walk.
+  std::optional<OperatorClassifier> Operators;
+
   bool spaceBefore(uint64_t Start, StringRef Wanted,
                    LazyTransaction &Transaction, RuleContext &Context) {
     StringRef Text = Context.editor.getText();

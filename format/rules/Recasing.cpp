@@ -15,27 +15,37 @@ namespace talvo::format {
 MacroNames::MacroNames(StringRef Text, ArrayRef<std::string> Configured) {
   for (const std::string &Name : Configured)
     Names.insert(Name);
-  while (!Text.empty()) {
-    auto [Line, Rest] = Text.split('\n');
-    Text = Rest;
-    Line = Line.ltrim(" \t");
-    if (!Line.consume_front("#"))
-      continue;
-    Line = Line.ltrim(" \t");
-    if (!Line.consume_front("define") || Line.empty() || !isSpace(Line[0]))
-      continue;
-    Line = Line.ltrim(" \t");
-    size_t Length = 0;
-    while (Length < Line.size() &&
-           (isAlnum(Line[Length]) || Line[Length] == '_'))
-      ++Length;
-    if (Length == 0)
-      continue;
-    StringRef Name = Line.take_front(Length);
-    Names.insert(Name);
-    if (Line.drop_front(Length).starts_with("("))
-      FunctionLike.insert(Name);
+  // Lines end at "\n"; a directive line has only blanks and tabs before
+  // its "#". The text is searched for "#" rather than read line by line:
+  // most files have few, and only the first one of a line can start a
+  // directive.
+  for (size_t Hash = Text.find('#'); Hash != StringRef::npos;) {
+    size_t LineStart = Text.rfind('\n', Hash);
+    LineStart = LineStart == StringRef::npos ? 0 : LineStart + 1;
+    size_t LineEnd = Text.find('\n', Hash);
+    if (Text.slice(LineStart, Hash).ltrim(" \t").empty())
+      addDefinition(Text.slice(Hash + 1, LineEnd));
+    if (LineEnd == StringRef::npos)
+      break;
+    Hash = Text.find('#', LineEnd + 1);
   }
+}
+
+void MacroNames::addDefinition(StringRef Directive) {
+  StringRef Line = Directive.ltrim(" \t");
+  if (!Line.consume_front("define") || Line.empty() || !isSpace(Line[0]))
+    return;
+  Line = Line.ltrim(" \t");
+  size_t Length = 0;
+  while (Length < Line.size() &&
+         (isAlnum(Line[Length]) || Line[Length] == '_'))
+    ++Length;
+  if (Length == 0)
+    return;
+  StringRef Name = Line.take_front(Length);
+  Names.insert(Name);
+  if (Line.drop_front(Length).starts_with("("))
+    FunctionLike.insert(Name);
 }
 
 bool MacroNames::isProtected(StringRef Word, StringRef Recased) const {

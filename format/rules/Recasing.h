@@ -32,6 +32,9 @@ public:
   }
 
 private:
+  /// Takes in the macro a "#" line defines; \p Directive follows the "#".
+  void addDefinition(llvm::StringRef Directive);
+
   llvm::StringSet<> Names;
   llvm::StringSet<> FunctionLike;
 };

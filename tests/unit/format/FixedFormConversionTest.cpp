@@ -181,6 +181,30 @@ TEST(FixedFormConversion, FindsCodePastTheLimit) {
             (std::vector<uint32_t>{1, 3, 4}));
 }
 
+TEST(FixedFormConversion, TrimsAndFindsCodePastTheLimitInOneScan) {
+  // The one scan answers what trimming and then searching answer: blanks
+  // past the limit are no code, and a trimmed line is looked for in the
+  // source as it is written.
+  ConversionOptions Options = fixedForm(20);
+  const char *Source = "      X = 'abcdefgh !'\n      Y = 1 + 2 + 3 + Y\n";
+  for (const char *Formatted :
+       {"      X = 1                 \n      Z = 2\t\n",
+        "      X = 'abcdefgh !'   \n      Y = 1 + 2 + 3 + Y  \n"
+        "      W = 1 + 2 + 3 + W \n",
+        "      X = 'open   \n     &close'   \n      8HAB      \n",
+        "#endif\n      X = 1 + 2 + 3 + X    \n"}) {
+    std::string Trimmed = removeTrailingStatementBlanks(Formatted, Options);
+    std::vector<uint32_t> Lines =
+        findLinesBeyondColumnLimit(Trimmed, Source, Options);
+    std::string InPlace = Formatted;
+    EXPECT_EQ(removeTrailingStatementBlanksAndFindLinesBeyond(InPlace, Source,
+                                                              Options),
+              Lines)
+        << Formatted;
+    EXPECT_EQ(InPlace, Trimmed) << Formatted;
+  }
+}
+
 struct DirectiveCase {
   const char *Comment;
   bool FreeForm;

@@ -112,5 +112,56 @@ TEST(OperatorClassification, TypesWithoutAClassAreKnownByTheirName) {
   }
 }
 
+// One classifier over a whole walk answers what classifyOperator answers
+// for each token, the commas of a declaration's dimensions and the other
+// commas, whose enclosing types may be the same, included.
+TEST(OperatorClassification, ClassifierKeepsTheAnswersOfAWalk) {
+  std::string Text = "program p\n"
+                     "real, dimension(2, 3) :: a, b(4, 5)\n"
+                     "call f(a(1, 2), b(3, 4), kind=4)\n"
+                     "x = a(1, 2) + (b(3, 4) - 1)\n"
+                     "end program\n";
+  StyleConfig Style;
+  Style.SpacesAroundOperators[static_cast<unsigned>(OperatorClass::Comma)] =
+      SpacingStyle::OnlyTrailing;
+  Style.SpacesAroundOperators[static_cast<unsigned>(
+      OperatorClass::CommaInArrayDeclDimensions)] = SpacingStyle::NoSpaces;
+  TSParser *Parser = ts_parser_new();
+  ts_parser_set_language(Parser, tree_sitter_fortran());
+  TSTree *Tree =
+      ts_parser_parse_string(Parser, nullptr, Text.data(), Text.size());
+  OperatorClassifier Classifier(Style);
+  std::vector<TSNode> Ancestors;
+  std::vector<llvm::StringRef> AncestorTypes;
+  size_t Classified = 0;
+  walkTree(
+      ts_tree_root_node(Tree),
+      [&](TSNode Node) {
+        std::optional<llvm::StringRef> Enclosing =
+            findEnclosingNonParenthesizedType(AncestorTypes);
+        llvm::StringRef Type = getNodeType(Node);
+        if (Enclosing && mayHaveOperatorClass(Type)) {
+          AncestorPath Path{Ancestors, AncestorTypes};
+          OperatorSpacing Kept = Classifier.classify(Type, *Enclosing, Path);
+          OperatorSpacing Fresh =
+              classifyOperator(Type, *Enclosing, Style, Path);
+          EXPECT_EQ(Kept.before, Fresh.before)
+              << Type.str() << " at " << ts_node_start_byte(Node);
+          EXPECT_EQ(Kept.after, Fresh.after)
+              << Type.str() << " at " << ts_node_start_byte(Node);
+          Classified += Fresh.before || Fresh.after;
+        }
+        Ancestors.push_back(Node);
+        AncestorTypes.push_back(Type);
+      },
+      [&](TSNode) {
+        Ancestors.pop_back();
+        AncestorTypes.pop_back();
+      });
+  EXPECT_GT(Classified, 10u);
+  ts_tree_delete(Tree);
+  ts_parser_delete(Parser);
+}
+
 } // namespace
 } // namespace talvo::format

@@ -90,8 +90,7 @@ std::vector<Step> walkWithWalker(TSNode Root) {
 /// Hidden repetitions, aliased and extra nodes (comments, continuation
 /// marks, directives), missing tokens and error nodes; every walk starts
 /// at the root and at some inner nodes.
-TEST(SyntaxTreeWalk, StepsAsTheCursorDoes) {
-  const char *Programs[] = {
+const char *const Programs[] = {
       "program p\n  integer :: i(3) = [1, 2, 3] ! c\n"
       "  x = a .lt. b .and. .not. c\n  call f(a, &\n     kind=4) ; i = 1_8\n"
       "  print *, 'a' // \"b\"\nend program\n",
@@ -102,7 +101,9 @@ TEST(SyntaxTreeWalk, StepsAsTheCursorDoes) {
       "program e\n  x = = 1 +\n  if ( then\nend program\n",
       "",
       "x = 1",
-  };
+};
+
+TEST(SyntaxTreeWalk, StepsAsTheCursorDoes) {
   TSParser *Parser = ts_parser_new();
   ts_parser_set_language(Parser, tree_sitter_fortran());
   size_t Steps = 0;
@@ -128,6 +129,53 @@ TEST(SyntaxTreeWalk, StepsAsTheCursorDoes) {
   }
   ts_parser_delete(Parser);
   EXPECT_GT(Steps, 1000u);
+}
+
+bool sameNode(TSNode A, TSNode B) {
+  return A.id == B.id && A.tree == B.tree &&
+         std::equal(A.context, A.context + 4, B.context);
+}
+
+// The search that goes on where the last one left a node's children finds
+// what the runtime's search from the node finds, for offsets that grow,
+// that go back, and from one node after another.
+TEST(SyntaxTreeWalk, DescentAtAnOffsetAsTheRuntimeFindsIt) {
+  TSParser *Parser = ts_parser_new();
+  ts_parser_set_language(Parser, tree_sitter_fortran());
+  size_t Searches = 0;
+  for (const char *Program : Programs) {
+    std::string Text = Program;
+    TSTree *Tree =
+        ts_parser_parse_string(Parser, nullptr, Text.data(), Text.size());
+    std::vector<TSNode> Froms{ts_tree_root_node(Tree)};
+    walkTree(
+        Froms.front(),
+        [&](TSNode Node) {
+          if (ts_node_child_count(Node) > 0 && Froms.size() < 12)
+            Froms.push_back(Node);
+        },
+        [](TSNode) {});
+    TalvoDescentMemo Memo = {};
+    for (TSNode From : Froms) {
+      uint32_t Begin = ts_node_start_byte(From), End = ts_node_end_byte(From);
+      std::vector<uint32_t> Offsets;
+      for (uint32_t Offset = Begin; Offset <= End + 1; ++Offset)
+        Offsets.push_back(Offset);
+      for (uint32_t Back = End + 1 - Begin; Back > 0; Back -= std::min(Back, 3u))
+        Offsets.push_back(Begin + Back);
+      for (uint32_t Offset : Offsets) {
+        EXPECT_TRUE(
+            sameNode(talvo_descendant_at(From, Offset, &Memo),
+                     ts_node_descendant_for_byte_range(From, Offset, Offset)))
+            << "in '" << Text << "' from " << ts_node_type(From) << " at "
+            << Offset;
+        ++Searches;
+      }
+    }
+    ts_tree_delete(Tree);
+  }
+  ts_parser_delete(Parser);
+  EXPECT_GT(Searches, 1000u);
 }
 
 } // namespace
