@@ -478,6 +478,26 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return CannotFormat();
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
+  // Formatting regardless of errors still takes the repairs that would make
+  // the file format without them: only a file that keeps its errors is
+  // formatted as the parser recovered from them.
+  if (!Analysis.syntaxErrors.empty() && Options.onError == OnErrorMode::Force &&
+      Conversion.fixedForm && Converted.seedErrors.empty()) {
+    SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
+                                      Analysis.syntaxErrors.end());
+    // The repairs take the undo edits along; the file formatted regardless
+    // needs them as they are.
+    std::vector<TextEdit> Undo = UndoEdits.unpack();
+    ConvertedSource Work;
+    Work.undoEdits = Undo;
+    Work.protectedRanges = Converted.protectedRanges;
+    Work.beyondColumnLimit = Converted.beyondColumnLimit;
+    if (std::optional<Editor> Repaired = parseRepairedStatements(
+            Result->getText().str(), Result->getBufferName(), Errors,
+            std::move(Work), Style, Streams, Options))
+      return Repaired;
+    UndoEdits = PackedEdits(std::move(Undo));
+  }
   if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
     // The first parse serves for its text and errors only: its tree and
     // analysis go before a repaired text is parsed.
