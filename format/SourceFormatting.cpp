@@ -639,11 +639,13 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
     return std::nullopt;
   }
   if (!TheEditor->getAnalysis().syntaxErrors.empty() &&
-      Options.onError != OnErrorMode::Force &&
       hasConditionalDirective(Source.getBuffer())) {
     // A file with syntax errors is only reported, never walked by the
-    // rules: its tree need not stay while the branches are parsed.
-    TheEditor->releaseTree();
+    // rules: its tree need not stay while the branches are parsed. Formatted
+    // regardless of errors, it is walked when its first branches have
+    // errors too.
+    if (Options.onError != OnErrorMode::Force)
+      TheEditor->releaseTree();
     if (std::optional<Editor> FirstBranches =
             parseFirstBranches(Source, Style, Streams, Options)) {
       TheEditor.reset();
