@@ -833,6 +833,10 @@ bool AnalysisDatabase::prune(unsigned Keep) {
     Error = sqlite3_errmsg(Db);
     return false;
   }
+  // After a run, what the prune changed reaches the file while the tool
+  // ends, as the run's own writes did: closing has little left to copy.
+  if (Execution && sqlite3_changes(Db) > 0)
+    checkpointInBackground();
   if (Execution && !pragmaValue(Db, ("SELECT 1 FROM executions WHERE id = " +
                                      std::to_string(*Execution))
                                         .c_str()))
