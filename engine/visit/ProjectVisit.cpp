@@ -646,7 +646,7 @@ private:
     Texts = std::make_shared<SourceTexts>();
   }
 
-  bool reportsChecks() const { return Request.Checks && !Request.Checks->Ids.empty(); }
+  bool reportsChecks() const { return Request.Checks && !Request.Checks->ids().empty(); }
 
   // A check the tool asked for and no suppression covers.
   void check(ZQOpaqueCheck &C) {
