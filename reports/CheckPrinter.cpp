@@ -250,11 +250,11 @@ void printCheckId(raw_ostream &OS, ColorMode Colors, ZQCheckID Id,
   Colored.resetColor();
 }
 
-void printCheckList(raw_ostream &OS, ColorMode Colors,
-                    const std::map<ZQCheckID, unsigned> &Counts,
-                    bool ByIdentifier) {
-  SmallVector<std::pair<ZQCheckID, unsigned>, 8> List(Counts.begin(),
-                                                      Counts.end());
+namespace {
+
+void printCheckPairs(raw_ostream &OS, ColorMode Colors,
+                     SmallVectorImpl<std::pair<ZQCheckID, unsigned>> &List,
+                     bool ByIdentifier) {
   if (!ByIdentifier)
     llvm::stable_sort(List, [](const auto &A, const auto &B) {
       return compareChecksByPriority(A.first, B.first, A.second, B.second);
@@ -264,6 +264,23 @@ void printCheckList(raw_ostream &OS, ColorMode Colors,
     OS << Separator;
     printCheckId(OS, Colors, Id, Count);
   }
+}
+
+} // namespace
+
+void printCheckList(raw_ostream &OS, ColorMode Colors,
+                    const std::map<ZQCheckID, unsigned> &Counts,
+                    bool ByIdentifier) {
+  SmallVector<std::pair<ZQCheckID, unsigned>, 8> List(Counts.begin(),
+                                                      Counts.end());
+  printCheckPairs(OS, Colors, List, ByIdentifier);
+}
+
+void printCheckList(raw_ostream &OS, ColorMode Colors,
+                    const CheckCounts &Counts, bool ByIdentifier) {
+  SmallVector<std::pair<ZQCheckID, unsigned>, 8> List(Counts.begin(),
+                                                      Counts.end());
+  printCheckPairs(OS, Colors, List, ByIdentifier);
 }
 
 } // namespace talvo

@@ -3,6 +3,7 @@
 #ifndef TALVO_REPORTS_CHECKPRINTER_H
 #define TALVO_REPORTS_CHECKPRINTER_H
 
+#include "results/CheckCounts.h"
 #include "results/CheckRecord.h"
 #include "support/ColoredStream.h"
 #include "support/IndentedStream.h"
@@ -51,6 +52,8 @@ void printCheckId(llvm::raw_ostream &OS, ColorMode Colors, ZQCheckID Id,
 void printCheckList(llvm::raw_ostream &OS, ColorMode Colors,
                     const std::map<ZQCheckID, unsigned> &Counts,
                     bool ByIdentifier);
+void printCheckList(llvm::raw_ostream &OS, ColorMode Colors,
+                    const CheckCounts &Counts, bool ByIdentifier);
 
 } // namespace talvo
 

@@ -85,6 +85,10 @@ void printCheckFocusSuggestion(raw_ostream &OS,
 
 } // namespace
 
+/// What a summary line holds besides its path and title: the line and
+/// column, the check, its level and the separators.
+constexpr uint64_t SummaryLineExtra = 40;
+
 void printCheckEntries(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, uint32_t Flags) {
   bool Verbose = Flags & ArgumentFlag::Verbose;
@@ -93,8 +97,16 @@ void printCheckEntries(raw_colored_ostream &OS,
   // indents many lines at a time instead of each piece of text on its own.
   // Verbose entries change the level between their lines, which must reach
   // OS as they are written.
-  if (!Verbose)
+  if (!Verbose) {
     OS.SetBufferSize(1 << 16);
+    // Room for the summary lines at once, where the text is held back: a
+    // run reports tens of thousands of them.
+    uint64_t Size = 0;
+    for (const CheckRecord *Record : Records)
+      Size += Record->positions.front().getPath().size() + Record->title.size() +
+              SummaryLineExtra;
+    OS.reserveExtraSpace(Size);
+  }
   bool Escape = isTerminalOutput(OS);
   for (size_t I = 0; I < Records.size(); ++I) {
     if (Verbose && I != 0)

@@ -3,6 +3,7 @@
 #ifndef TALVO_RESULTS_PROJECTSTATISTICS_H
 #define TALVO_RESULTS_PROJECTSTATISTICS_H
 
+#include "results/CheckCounts.h"
 #include "support/SourceLanguage.h"
 
 #include "zq/Common.h"
@@ -14,7 +15,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 
 namespace talvo {
@@ -31,7 +31,7 @@ struct FileStatistics {
 };
 
 struct ProjectStatistics : FileStatistics {
-  std::map<ZQCheckID, uint32_t> checksById;
+  CheckCounts checksById;
 };
 
 /// Keyed by absolute path, in first-insertion order.

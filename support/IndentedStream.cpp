@@ -15,6 +15,10 @@ raw_indented_ostream::~raw_indented_ostream() = default;
 
 bool raw_indented_ostream::has_colors() const { return Target.has_colors(); }
 
+void raw_indented_ostream::reserveExtraSpace(uint64_t ExtraSize) {
+  Target.reserveExtraSpace(ExtraSize);
+}
+
 uint64_t raw_indented_ostream::current_pos() const {
   return Target.tell() - Target.GetNumBytesInBuffer();
 }

@@ -17,6 +17,8 @@ public:
   ~raw_indented_ostream() override;
 
   bool has_colors() const override;
+  /// Passed on to the target.
+  void reserveExtraSpace(uint64_t ExtraSize) override;
 
   uint32_t level = 0;
 

@@ -32,6 +32,11 @@ void raw_toggleable_buffer_ostream::stopBuffering() {
   Buffering = false;
 }
 
+void raw_toggleable_buffer_ostream::reserveExtraSpace(uint64_t ExtraSize) {
+  if (Buffering)
+    Buffer.reserve(Buffer.size() + ExtraSize);
+}
+
 void raw_toggleable_buffer_ostream::write_impl(const char *Ptr, size_t Size) {
   if (Buffering)
     Buffer.append(Ptr, Size);

@@ -34,6 +34,8 @@ public:
   void stopBuffering();
   const std::string &getBuffer() const { return Buffer; }
   void clearBuffer() { Buffer.clear(); }
+  /// While buffering, makes room for ExtraSize more bytes at once.
+  void reserveExtraSpace(uint64_t ExtraSize) override;
 
 private:
   void write_impl(const char *Ptr, size_t Size) override;

@@ -4,6 +4,8 @@ namespace talvo {
 
 template <typename Fn>
 VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
+  if (setWords == 1)
+    return fanOutOneWord(Kind, Call);
   const uint64_t *Current =
       activeSets.empty() ? nullptr : activeSets.end() - setWords;
   llvm::SmallVector<uint64_t, 1> Results(setWords, 0);
@@ -35,12 +37,36 @@ VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
   return Answer;
 }
 
-VisitResult MultipleVisitor::combineResults(bool AnyContinues) const {
-  bool Stop = mode == StopMode::WhenAny ? released != 0
-                                        : released == children.size();
-  if (Stop)
-    return VisitResult::Stop;
-  return AnyContinues ? VisitResult::Continue : VisitResult::SkipChildren;
+// The same for a group of at most 64 children, as groups are: a set is one
+// word, kept in a register, and outside every element all children are in.
+template <typename Fn>
+VisitResult MultipleVisitor::fanOutOneWord(Level Kind, Fn &Call) {
+  const uint64_t Current = activeSets.empty() ? ~uint64_t(0) : activeSets.back();
+  uint64_t Results = 0;
+  for (size_t I = 0, E = children.size(); I != E; ++I) {
+    uint64_t Bit = uint64_t(1) << I;
+    if (!(Current & Bit) || !children[I])
+      continue;
+    switch (Call(*children[I])) {
+    case VisitResult::Stop:
+      children[I].reset();
+      ++released;
+      break;
+    case VisitResult::Continue:
+      Results |= Bit;
+      break;
+    case VisitResult::SkipChildren:
+      break;
+    }
+  }
+  VisitResult Answer = combineResults(Results != 0);
+  if (Kind == Level::Enter && Answer == VisitResult::Continue)
+    activeSets.push_back(Results);
+  else if (Kind == Level::Exit && !activeSets.empty())
+    activeSets.pop_back();
+  if (Answer == VisitResult::Stop)
+    activeSets.clear();
+  return Answer;
 }
 
 VisitResult MultipleVisitor::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {

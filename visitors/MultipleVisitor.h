@@ -82,7 +82,14 @@ private:
   enum class Level { Enter, Exit, Single };
 
   template <typename Fn> VisitResult fanOut(Level Kind, Fn &&Call);
-  VisitResult combineResults(bool AnyContinues) const;
+  template <typename Fn> VisitResult fanOutOneWord(Level Kind, Fn &Call);
+  VisitResult combineResults(bool AnyContinues) const {
+    bool Stop = mode == StopMode::WhenAny ? released != 0
+                                          : released == children.size();
+    if (Stop)
+      return VisitResult::Stop;
+    return AnyContinues ? VisitResult::Continue : VisitResult::SkipChildren;
+  }
 
   /// The result sets of the elements entered, innermost last: a set is
   /// setWords words, with one bit per child. Events are many and groups

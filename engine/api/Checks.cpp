@@ -21,9 +21,14 @@ bool SuppressionScope::covers(std::string_view Path, unsigned Line) const {
 
 } // namespace zq
 
-bool ZQOpaqueCheckIDList::contains(ZQCheckID Id) const {
-  return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
+void ZQOpaqueCheckIDList::assign(const ZQCheckID *Begin, const ZQCheckID *End) {
+  Ids.assign(Begin, End);
+  Members.reset();
+  for (ZQCheckID Id : Ids)
+    if (Id < Members.size())
+      Members.set(Id);
 }
+
 
 bool ZQOpaqueChecksVisitConfig::isSuppressed(ZQCheckID Id,
                                              std::string_view Path,
@@ -53,13 +58,13 @@ void libzq_ChecksVisitConfig_dispose(ZQOpaqueChecksVisitConfig *c) { delete c; }
 
 void libzq_ChecksVisitConfig_suppress(ZQOpaqueChecksVisitConfig *c,
                                       ZQOpaqueCheckIDList *ids) {
-  if (c && ids && !ids->Ids.empty())
+  if (c && ids && !ids->ids().empty())
     c->Suppressions.push_back(*ids);
 }
 
 void libzq_ChecksVisitConfig_doNotSuppress(ZQOpaqueChecksVisitConfig *c,
                                            ZQOpaqueCheckIDList *ids) {
-  if (c && ids && !ids->Ids.empty())
+  if (c && ids && !ids->ids().empty())
     c->Exemptions.push_back(*ids);
 }
 
@@ -67,16 +72,16 @@ ZQOpaqueCheckIDList *libzq_CheckIDList_create(const ZQCheckID *ids,
                                               unsigned count) {
   auto *List = new ZQOpaqueCheckIDList();
   if (ids)
-    List->Ids.assign(ids, ids + count);
+    List->assign(ids, ids + count);
   return List;
 }
 
 unsigned libzq_CheckIDList_size(ZQOpaqueCheckIDList *l) {
-  return l ? static_cast<unsigned>(l->Ids.size()) : 0;
+  return l ? static_cast<unsigned>(l->ids().size()) : 0;
 }
 
 ZQCheckID libzq_CheckIDList_get(ZQOpaqueCheckIDList *l, unsigned i) {
-  return (l && i < l->Ids.size()) ? l->Ids[i] : 0;
+  return (l && i < l->ids().size()) ? l->ids()[i] : 0;
 }
 
 void libzq_CheckIDList_dispose(ZQOpaqueCheckIDList *l) { delete l; }

@@ -5,6 +5,8 @@
 
 #include "zq/zq.h"
 
+#include <algorithm>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +27,24 @@ struct SuppressionScope {
 } // namespace zq
 
 struct ZQOpaqueCheckIDList {
-  std::vector<ZQCheckID> Ids;
   /// Set on the lists that a suppression directive hands out.
   std::optional<zq::SuppressionScope> Scope;
 
-  bool contains(ZQCheckID Id) const;
+  /// The identifiers in the order given.
+  const std::vector<ZQCheckID> &ids() const { return Ids; }
+  void assign(const ZQCheckID *Begin, const ZQCheckID *End);
+  /// Whether Id is in the list: a visit asks it for every check it finds.
+  bool contains(ZQCheckID Id) const {
+    if (Id < Members.size())
+      return Members.test(Id);
+    return std::find(Ids.begin(), Ids.end(), Id) != Ids.end();
+  }
+
+private:
+  std::vector<ZQCheckID> Ids;
+  /// The identifiers below Members.size(), one bit each; the others are
+  /// only in Ids.
+  std::bitset<256> Members;
 };
 
 struct ZQOpaqueCheckTagList {

@@ -91,7 +91,9 @@ int libzq_Function_isSuccessfullyCompiled(ZQOpaqueFunction *f) {
   return f->Compiled ? 1 : 0;
 }
 
-ZQOpaqueScope *libzq_Scope_clone(ZQOpaqueScope *s) { return s ? newScope(s->Node) : nullptr; }
+ZQOpaqueScope *libzq_Scope_clone(ZQOpaqueScope *s) {
+  return s ? newScope(s->Owner ? *s->Owner : s->Node) : nullptr;
+}
 
 void libzq_Scope_dispose(ZQOpaqueScope *s) { delete s; }
 

@@ -52,7 +52,7 @@ ZQOpaqueString *libzq_Invocation_getExecutable(ZQOpaqueInvocation *inv) {
 }
 
 ZQOpaqueString *libzq_Invocation_getDirectory(ZQOpaqueInvocation *inv) {
-  return inv && inv->Directory ? zq::newString(*inv->Directory) : nullptr;
+  return inv && inv->Directory ? inv->DirectoryHandle.lend(*inv->Directory) : nullptr;
 }
 
 unsigned libzq_Invocation_getNumberOfInputs(ZQOpaqueInvocation *inv) {
@@ -62,6 +62,8 @@ unsigned libzq_Invocation_getNumberOfInputs(ZQOpaqueInvocation *inv) {
 ZQOpaqueString *libzq_Invocation_getInput(ZQOpaqueInvocation *inv, unsigned i) {
   if (!inv || i >= inv->Inputs.size())
     return nullptr;
+  if (i < inv->InputHandles.size())
+    return inv->InputHandles[i].lend(inv->Inputs[i]);
   return zq::newString(inv->Inputs[i]);
 }
 

@@ -46,7 +46,7 @@ ZQOpaqueCheckIDList *
 libzq_ModuleReport_getErrorCheckIDs(ZQOpaqueModuleReport *r) {
   auto *L = new ZQOpaqueCheckIDList;
   if (r)
-    L->Ids.assign(r->ErrorCheckIDs.begin(), r->ErrorCheckIDs.end());
+    L->assign(r->ErrorCheckIDs.data(), r->ErrorCheckIDs.data() + r->ErrorCheckIDs.size());
   return L;
 }
 

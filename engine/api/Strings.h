@@ -1,28 +1,18 @@
-// The objects behind ZQOpaqueString and ZQOpaqueStringList.
+// The object behind ZQOpaqueStringList (ZQOpaqueString is in
+// model/LentString.h).
 #ifndef ZQ_API_STRINGS_H
 #define ZQ_API_STRINGS_H
 
+#include "model/LentString.h"
 #include "zq/zq.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-struct ZQOpaqueString {
-  std::string Text;
-};
-
 struct ZQOpaqueStringList {
   // An absent entry reads as a null pointer.
   std::vector<std::optional<std::string>> Items;
 };
-
-namespace zq {
-
-inline ZQOpaqueString *newString(std::string Text) {
-  return new ZQOpaqueString{std::move(Text)};
-}
-
-} // namespace zq
 
 #endif

@@ -47,6 +47,7 @@ CREATE TABLE invocations(
   results_of INTEGER
 );
 CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
+CREATE INDEX invocations_by_execution ON invocations(execution_id);
 CREATE TABLE payloads(
   id INTEGER PRIMARY KEY,
   data BLOB NOT NULL
@@ -125,6 +126,13 @@ CREATE INDEX results_by_invocation ON results(invocation_id);
 CREATE INDEX results_by_payload ON results(payload_id);
 DELETE FROM payloads WHERE NOT EXISTS
   (SELECT 1 FROM results WHERE results.payload_id = payloads.id);
+)sql";
+
+// Schema 3 found the invocations of an execution by reading every
+// invocation: deleting an execution (a prune after every run) read the
+// whole table.
+const char *const UpgradeFromSchema3 = R"sql(
+CREATE INDEX IF NOT EXISTS invocations_by_execution ON invocations(execution_id);
 )sql";
 
 enum class FileState { Missing, Empty, Ours, Refused };
@@ -361,8 +369,9 @@ bool AnalysisDatabase::createSchema() {
 }
 
 bool AnalysisDatabase::upgradeSchema(int64_t From) {
-  return (From > 1 || execute(UpgradeFromSchema1)) && execute(UpgradeFromSchema2) &&
-         execute(Cleanup) && execute(schemaStamp().c_str());
+  return (From > 1 || execute(UpgradeFromSchema1)) &&
+         (From > 2 || (execute(UpgradeFromSchema2) && execute(Cleanup))) &&
+         execute(UpgradeFromSchema3) && execute(schemaStamp().c_str());
 }
 
 bool AnalysisDatabase::dropEverything() {
@@ -824,6 +833,10 @@ bool AnalysisDatabase::prune(unsigned Keep) {
     Error = sqlite3_errmsg(Db);
     return false;
   }
+  // After a run, what the prune changed reaches the file while the tool
+  // ends, as the run's own writes did: closing has little left to copy.
+  if (Execution && sqlite3_changes(Db) > 0)
+    checkpointInBackground();
   if (Execution && !pragmaValue(Db, ("SELECT 1 FROM executions WHERE id = " +
                                      std::to_string(*Execution))
                                         .c_str()))

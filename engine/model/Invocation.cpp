@@ -195,6 +195,10 @@ parseInvocation(const std::vector<std::string> &Words,
     return nullptr;
   Inv->Lang = Inv->InputLanguages.empty() ? driverLanguage(driverName(Words[0]))
                                           : Inv->InputLanguages.front();
+  if (Inv->Directory)
+    Inv->DirectoryHandle = LentString(*Inv->Directory);
+  for (const std::string &Input : Inv->Inputs)
+    Inv->InputHandles.emplace_back(Input);
   return Inv;
 }
 

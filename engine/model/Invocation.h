@@ -3,6 +3,7 @@
 #ifndef ZQ_MODEL_INVOCATION_H
 #define ZQ_MODEL_INVOCATION_H
 
+#include "model/LentString.h"
 #include "model/SourceLanguage.h"
 
 #include <memory>
@@ -25,6 +26,10 @@ struct ZQOpaqueInvocation {
   bool IsDependency = false;
   // Whether a Fortran input defines a module; computed on first request.
   mutable std::optional<bool> ProvidesModules;
+  // The directory and the inputs as the string handles the tool asks for,
+  // made once: visitors ask for them at many events of the invocation.
+  zq::LentString DirectoryHandle;
+  std::vector<zq::LentString> InputHandles;
 
   /// The absolute, normalised path of input I.
   std::string inputPath(unsigned I) const;

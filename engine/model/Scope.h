@@ -125,6 +125,10 @@ using ScopeRef = std::shared_ptr<ScopeNode>;
 
 struct ZQOpaqueScope {
   zq::ScopeRef Node;
+  /// Set on a handle that a visit lends to the events of a scope: the
+  /// model's own reference to the node, which clones share, while Node only
+  /// points at it, so that lending the handle counts no reference.
+  const zq::ScopeRef *Owner = nullptr;
 };
 
 #endif

@@ -60,9 +60,15 @@ public:
   /// request until the positions change. Requests come from one thread at a
   /// time; the handles may be released on any.
   ZQOpaquePositionList *lend() const {
+    prepareLoan();
+    return holdPositionList(Lent);
+  }
+
+  /// Makes the handle lend() hands out ahead, on a thread that has the
+  /// positions to itself: the requests then only count their holders.
+  void prepareLoan() const {
     if (!Lent)
       Lent = newPositionList(share());
-    return holdPositionList(Lent);
   }
 
 private:

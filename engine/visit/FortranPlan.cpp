@@ -29,11 +29,13 @@ void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs, Fort
   for (const ZQOpaqueModuleConfig *C : All) {
     if (!isFortran(C))
       continue;
-    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I)
-      if (Seen.insert(scanKey(*C->Invocation, I)).second) {
+    for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
+      std::string Key = scanKey(*C->Invocation, I);
+      if (Seen.insert(Key).second) {
         Inputs.emplace_back(C->Invocation.get(), I);
-        Keys.push_back(scanKey(*C->Invocation, I));
+        Keys.push_back(std::move(Key));
       }
+    }
   }
   std::vector<FortranModules> Found(Inputs.size());
   std::vector<std::exception_ptr> Failures(Inputs.size());
@@ -132,11 +134,12 @@ FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
     bool Provides = false;
     for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
       std::string Path = C->Invocation->inputPath(I);
-      Provides = Provides || !Scan(*C->Invocation, I).Provides.empty();
-      for (const std::string &M : Scan(*C->Invocation, I).Provides)
+      const FortranModules &Found = Scan(*C->Invocation, I);
+      Provides = Provides || !Found.Provides.empty();
+      for (const std::string &M : Found.Provides)
         if (Plan.ProviderOf.emplace(M, Path).second)
           ConfigOf.emplace(M, C);
-      for (const std::string &P : Scan(*C->Invocation, I).Procedures) {
+      for (const std::string &P : Found.Procedures) {
         auto [It, New] = Plan.ProcedureProviderOf.emplace(P, Path);
         if (!New && It->second != Path)
           It->second.clear();

@@ -177,6 +177,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
       Out.Findings = InvocationCache::storedFindings(Found, WithChecks);
     if (!Out.Findings)
       Out.Findings = findUnit(Out.Unit, *T.Inv, WithChecks);
+    prepareCheckHandles(*Out.Findings);
   }
   if (W.Reader)
     Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps,

@@ -646,7 +646,7 @@ private:
     Texts = std::make_shared<SourceTexts>();
   }
 
-  bool reportsChecks() const { return Request.Checks && !Request.Checks->Ids.empty(); }
+  bool reportsChecks() const { return Request.Checks && !Request.Checks->ids().empty(); }
 
   // A check the tool asked for and no suppression covers.
   void check(ZQOpaqueCheck &C) {
@@ -664,7 +664,9 @@ private:
   }
 
   void scope(const ScopeRef &Node) {
-    ZQOpaqueScope Handle{Node};
+    // The events borrow the handle: it points at the node without counting
+    // a reference, and a clone shares the model's own.
+    ZQOpaqueScope Handle{ScopeRef(ScopeRef(), Node.get()), &Node};
     if (!D.enter(ZQEvent_Scope, &Handle))
       return;
     if (Node->IsLoop) {

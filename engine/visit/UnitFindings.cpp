@@ -60,4 +60,12 @@ UnitFindings findUnit(const TranslationUnit &Unit, const ZQOpaqueInvocation &Inv
   return Out;
 }
 
+void prepareCheckHandles(const UnitFindings &Findings) {
+  for (const UnitCheck &C : Findings.Checks)
+    C.Check->Positions.prepareLoan();
+  for (const auto &[Loop, Found] : Findings.Loops)
+    for (const std::shared_ptr<ZQOpaqueCheck> &C : Found.Checks)
+      C->Positions.prepareLoan();
+}
+
 } // namespace zq

@@ -50,6 +50,10 @@ LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks, Sou
 UnitFindings findUnit(const TranslationUnit &Unit, const ZQOpaqueInvocation &Inv,
                       bool WithChecks);
 
+/// Makes ahead the handles the tool asks each check of the findings for
+/// (its positions), so that the visit's thread does not allocate them.
+void prepareCheckHandles(const UnitFindings &Findings);
+
 } // namespace zq
 
 #endif

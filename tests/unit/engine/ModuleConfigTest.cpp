@@ -88,6 +88,26 @@ TEST(ModuleConfigTest, ArgumentsExecutableAndDirectory) {
   EXPECT_EQ(libzq_Invocation_getDirectory(Plain.inv()), nullptr);
 }
 
+// The directory and the inputs are handed out as one handle each, which
+// every request shares and which outlives the configuration.
+TEST(ModuleConfigTest, DirectoryAndInputHandlesAreSharedAndOutliveTheConfig) {
+  auto *C = new Config({"gcc", "-c", "a.c", "b.c"}, "/work/dir");
+  ZQOpaqueString *Dir = libzq_Invocation_getDirectory(C->inv());
+  ZQOpaqueString *Again = libzq_Invocation_getDirectory(C->inv());
+  EXPECT_EQ(Dir, Again);
+  libzq_String_dispose(Again);
+  ZQOpaqueString *Second = libzq_Invocation_getInput(C->inv(), 1);
+  ZQOpaqueString *SecondAgain = libzq_Invocation_getInput(C->inv(), 1);
+  EXPECT_EQ(Second, SecondAgain);
+  libzq_String_dispose(SecondAgain);
+  ZQOpaqueString *First = libzq_Invocation_getInput(C->inv(), 0);
+  EXPECT_NE(Second, First);
+  libzq_String_dispose(First);
+  delete C;
+  EXPECT_EQ(take(Dir), "/work/dir");
+  EXPECT_EQ(take(Second), "b.c");
+}
+
 TEST(ModuleConfigTest, FileLanguages) {
   struct {
     const char *Path;

@@ -54,6 +54,26 @@ TEST(SharedPositions, AHandleOutlivesItsCheck) {
   libzq_PositionList_dispose(List);
 }
 
+// A handle made ahead is the one every request gets, until the positions
+// change.
+TEST(SharedPositions, APreparedLoanIsTheHandedOutList) {
+  ZQOpaqueCheck Check;
+  Check.Positions.push_back(at(3));
+  Check.Positions.prepareLoan();
+  ZQOpaquePositionList *First = libzq_Check_getPositions(&Check);
+  ZQOpaquePositionList *Second = libzq_Check_getPositions(&Check);
+  EXPECT_EQ(First, Second);
+  libzq_PositionList_dispose(Second);
+  Check.Positions.push_back(at(4));
+  Check.Positions.prepareLoan();
+  ZQOpaquePositionList *Third = libzq_Check_getPositions(&Check);
+  EXPECT_NE(Third, First);
+  EXPECT_EQ(libzq_PositionList_size(Third), 2u);
+  EXPECT_EQ(libzq_PositionList_size(First), 1u);
+  libzq_PositionList_dispose(Third);
+  libzq_PositionList_dispose(First);
+}
+
 TEST(SharedPositions, CopiesOfACheckChangeApart) {
   ZQOpaqueCheck Original;
   Original.Positions = {at(1), at(2)};

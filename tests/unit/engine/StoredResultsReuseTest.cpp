@@ -282,7 +282,7 @@ INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
   sqlite3_close(Raw);
 
   std::string Listing = dump();
-  EXPECT_NE(std::string::npos, Listing.find("Schema version: 3\nExecutions: 2\n")) << Listing;
+  EXPECT_NE(std::string::npos, Listing.find("Schema version: 4\nExecutions: 2\n")) << Listing;
   EXPECT_EQ(Stored, results(1));
   EXPECT_EQ(Stored, results(2));
   EXPECT_EQ(2, rows("payloads")); // the one nothing referred to is gone

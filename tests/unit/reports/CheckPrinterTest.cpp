@@ -160,6 +160,27 @@ TEST(CheckPrinter, CheckListOrdersByPriorityOrIdentifier) {
             std::string::npos);
 }
 
+// Per-file counts are kept in identifier order whatever order the checks
+// come in, and print as the same counts in a map do.
+TEST(CheckPrinter, CheckCountsFollowIdentifierOrder) {
+  CheckCounts Counts;
+  std::map<ZQCheckID, unsigned> Map;
+  for (ZQCheckID Id : {40u, 3u, 87u, 3u, 1u, 40u, 3u}) {
+    ++Counts[Id];
+    ++Map[Id];
+  }
+  std::vector<CheckCounts::Entry> Entries(Counts.begin(), Counts.end());
+  EXPECT_EQ(Entries, (std::vector<CheckCounts::Entry>{{1, 1}, {3, 3}, {40, 2}, {87, 1}}));
+  EXPECT_EQ((CheckCounts{{87, 1}, {3, 2}, {40, 2}, {1, 1}, {3, 1}}), Counts);
+  for (bool ByIdentifier : {false, true}) {
+    std::string FromCounts, FromMap;
+    raw_string_ostream A(FromCounts), B(FromMap);
+    printCheckList(A, ColorMode::Never, Counts, ByIdentifier);
+    printCheckList(B, ColorMode::Never, Map, ByIdentifier);
+    EXPECT_EQ(FromCounts, FromMap);
+  }
+}
+
 TEST(CheckPrinter, SourceSnippetsAreSortedAndUnique) {
   TempDir Dir;
   std::string A = Dir.write("a.c", "l1\n\nl3\n");

@@ -89,3 +89,21 @@ TEST(ToggleableBufferStream, HoldsTextBackWhileBuffering) {
   }
   EXPECT_EQ(Text, "abc");
 }
+
+// Room asked for through an indented stream is made in the text held back,
+// and only while it is held back.
+TEST(ToggleableBufferStream, ReservesRoomOnlyWhileBuffering) {
+  std::string Text;
+  llvm::raw_string_ostream Target(Text);
+  raw_toggleable_buffer_ostream OS(Target);
+  raw_indented_ostream Indented(OS, 2);
+  Indented.reserveExtraSpace(1 << 20);
+  EXPECT_LT(OS.getBuffer().capacity(), size_t(1) << 20);
+  OS.setBuffering(true);
+  Indented << "x\n";
+  Indented.reserveExtraSpace(1 << 20);
+  EXPECT_GE(OS.getBuffer().capacity(), size_t(1) << 20);
+  EXPECT_EQ(OS.getBuffer(), "x\n");
+  OS.stopBuffering();
+  EXPECT_EQ(Text, "x\n");
+}

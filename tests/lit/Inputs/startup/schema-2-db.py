@@ -12,6 +12,7 @@ import sys
 db = sqlite3.connect(sys.argv[1], isolation_level=None)
 db.executescript("""
 BEGIN;
+DROP INDEX invocations_by_execution;
 DROP TRIGGER results_unreferenced;
 DROP TRIGGER payload_unreferenced;
 CREATE TABLE results_2(
