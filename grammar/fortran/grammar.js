@@ -132,7 +132,7 @@ const RULE_ORDER = [
   '_preproc_parenthesized_expression', 'preproc_defined',
   '_preproc_unary_expression', '_preproc_call_expression',
   '_preproc_argument_list', 'binary_expression',
-  'end_of_statement',
+  'end_of_statement', '_end_of_statement',
 ];
 
 // Named tokens defined as rules of their own. They are lexical tokens, not
@@ -228,6 +228,7 @@ module.exports = grammar({
     $.macro_identifier,
     $._if_keyword,
     $._keyword_name,
+    $._never_token,
   ],
 
   extras: $ => [

@@ -97,7 +97,7 @@ function conditionals($, suffix) {
 
 // One executable statement with its optional label and its statement end.
 function labelledStatement($) {
-  return seq(optional($.statement_label), $._statements, $.end_of_statement);
+  return seq(optional($.statement_label), $._statements, $._end_of_statement);
 }
 
 // The statement block: zero or more block items, no node of its own. Every

@@ -42,9 +42,9 @@ const rules = {
   // reading whose declaration has fewer children is kept, instead of
   // whichever came first once both are wrapped alike.
   _specification_part: $ => prec(PREC_SPECIFICATION, choice(
-    prec(PREC_DIRECT_DECLARATION, seq($.variable_declaration, $.end_of_statement)),
-    seq($._specification_parts, $.end_of_statement),
-    seq($.statement_label, $.format_statement, $.end_of_statement),
+    prec(PREC_DIRECT_DECLARATION, seq($.variable_declaration, $._end_of_statement)),
+    seq($._specification_parts, $._end_of_statement),
+    seq($.statement_label, $.format_statement, $._end_of_statement),
     ';',
   )),
 
@@ -172,7 +172,7 @@ const rules = {
           $.public_statement,
           $.include_statement,
         ),
-        $.end_of_statement,
+        $._end_of_statement,
       ),
       ...directiveLines($),
       ...conditionals($, '_in_derived_type'),
@@ -205,14 +205,14 @@ const rules = {
     )),
     field('name', $._type_name),
     optional(alias($.argument_list, $.derived_type_parameter_list)),
-    $.end_of_statement,
+    $._end_of_statement,
   ),
 
   // "end type" is the two-word keyword, never "end" and a name.
   end_type_statement: $ => prec(PREC_STATEMENT, seq(
     choice(kw('endtype'), seq(end(), type()), end()),
     optional($._name),
-    $.end_of_statement,
+    $._end_of_statement,
   )),
 
   _type_name: $ => alias($._identifier, $.type_name),
@@ -554,7 +554,7 @@ const rules = {
 
   enum: $ => seq($.enum_statement, repeat($.enumerator_statement), $.end_enum_statement),
 
-  enum_statement: $ => seq(kw('enum'), ',', $.language_binding, $.end_of_statement),
+  enum_statement: $ => seq(kw('enum'), ',', $.language_binding, $._end_of_statement),
 
   enumeration_type: $ => seq(
     $.enumeration_type_statement,

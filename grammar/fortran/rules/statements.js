@@ -74,7 +74,7 @@ function selectConstruct($, keyword, clause, suffix) {
     optional($.block_label_start_expression),
     keyword,
     $.selector,
-    $.end_of_statement,
+    $._end_of_statement,
     repeat(choice(
       clause,
       ...directiveLines($),
@@ -91,7 +91,7 @@ function caseClauseTail($) {
   return [
     choice(seq('(', $.case_value_range_list, ')'), kw('default')),
     optional($._block_label),
-    $.end_of_statement,
+    $._end_of_statement,
     statementBlock($),
   ];
 }
@@ -184,7 +184,7 @@ module.exports = {
     do_loop: $ => seq(
       optional($.block_label_start_expression),
       $.do_statement,
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       optional($.statement_label),
       $.end_do_loop_statement,
@@ -284,7 +284,7 @@ module.exports = {
       $.parenthesized_expression,
       kw('then'),
       optional($._block_label),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       repeat($.elseif_clause),
       optional($.else_clause),
@@ -302,14 +302,14 @@ module.exports = {
       $.parenthesized_expression,
       kw('then'),
       optional($._block_label),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
     ),
 
     else_clause: $ => seq(
       kw('else'),
       optional($._block_label),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
     ),
 
@@ -327,7 +327,7 @@ module.exports = {
       optional($.block_label_start_expression),
       kw('where'),
       $.parenthesized_expression,
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       repeat($.elsewhere_clause),
       $.end_where_statement,
@@ -339,7 +339,7 @@ module.exports = {
       choice(kw('elsewhere'), seq(kw('else'), kw('where'))),
       optional($.parenthesized_expression),
       optional($._block_label),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
     ),
 
@@ -377,7 +377,7 @@ module.exports = {
     block_forall_statement: $ => seq(
       optional($.block_label_start_expression),
       $._forall_control_expression,
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       optional($.statement_label),
       $.end_forall_statement,
@@ -431,7 +431,7 @@ module.exports = {
         $.class_default,
       ),
       optional($._block_label),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
     ),
 
@@ -450,7 +450,7 @@ module.exports = {
     block_construct: $ => seq(
       optional($.block_label_start_expression),
       kw('block'),
-      $.end_of_statement,
+      $._end_of_statement,
       specificationItems($),
       statementBlock($),
       $.end_block_construct_statement,
@@ -463,7 +463,7 @@ module.exports = {
       prec(PREC_STATEMENT_KEYWORD, seq(kw('associate'), '(')),
       commaSep1($.association),
       ')',
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       $.end_associate_statement,
     ),
@@ -551,7 +551,7 @@ module.exports = {
       kw('change'),
       kw('team'),
       $.argument_list,
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       $.end_coarray_team_statement,
     ),
@@ -563,7 +563,7 @@ module.exports = {
       optional($.block_label_start_expression),
       kw('critical'),
       optional($.argument_list),
-      $.end_of_statement,
+      $._end_of_statement,
       statementBlock($),
       $.end_coarray_critical_statement,
     ),

@@ -20,7 +20,7 @@ function endStatement($, word, { endAlone = true, tail } = {}) {
   const forms = [kw(`end${word}`), seq(kw('end'), kw(word))];
   if (endAlone)
     forms.push(kw('end'));
-  return seq(choice(...forms), optional(tail || $._name), $.end_of_statement);
+  return seq(choice(...forms), optional(tail || $._name), $._end_of_statement);
 }
 
 // Specification items of program, subroutine, function and separate module
@@ -142,7 +142,7 @@ module.exports = {
     ),
 
     program_statement: $ => seq(
-      kw('program'), field('name', $._name), $.end_of_statement),
+      kw('program'), field('name', $._name), $._end_of_statement),
 
     end_program_statement: $ => endStatement($, 'program'),
 
@@ -154,7 +154,7 @@ module.exports = {
     ),
 
     module_statement: $ => seq(
-      kw('module'), field('name', $._name), $.end_of_statement),
+      kw('module'), field('name', $._name), $._end_of_statement),
 
     end_module_statement: $ => endStatement($, 'module'),
 
@@ -172,7 +172,7 @@ module.exports = {
       optional(seq(':', field('parent', $.module_name))),
       ')',
       field('name', $._name),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     end_submodule_statement: $ => endStatement($, 'submodule'),
@@ -194,7 +194,7 @@ module.exports = {
       optional($.abstract_specifier),
       kw('interface'),
       optional(choice(field('name', $._name), $._generic_procedure)),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     end_interface_statement: $ => endStatement($, 'interface', {
@@ -211,7 +211,7 @@ module.exports = {
     block_data_statement: $ => seq(
       choice(kw('blockdata'), seq(kw('block'), kw('data'))),
       optional(field('name', $._name)),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     // Every keyword of this statement shows as "endblockdata".
@@ -226,7 +226,7 @@ module.exports = {
           seq(word('end'), word('block'), word('data')),
         ),
         optional($._name),
-        $.end_of_statement,
+        $._end_of_statement,
       );
     },
 
@@ -241,7 +241,7 @@ module.exports = {
       ...procedureHead($, kw('subroutine')),
       optional(field('parameters', choice($._parameters, $.parameters))),
       optional($.language_binding),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     end_subroutine_statement: $ => endStatement($, 'subroutine'),
@@ -255,7 +255,7 @@ module.exports = {
 
     module_procedure_statement: $ => seq(
       ...procedureHead($, seq(kw('module'), kw('procedure'))),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     end_module_procedure_statement: $ => endStatement($, 'procedure'),
@@ -271,7 +271,7 @@ module.exports = {
       ...procedureHead($, kw('function')),
       optional(field('parameters', choice($._parameters, $.parameters))),
       repeat(choice($.language_binding, $.function_result)),
-      $.end_of_statement,
+      $._end_of_statement,
     ),
 
     // "bind (" always begins the binding.
@@ -311,7 +311,7 @@ module.exports = {
 
     internal_procedures: $ => seq(
       $.contains_statement,
-      $.end_of_statement,
+      $._end_of_statement,
       repeat($._internal_procedures),
     ),
 
@@ -331,10 +331,23 @@ module.exports = {
       kw('recursive'), kw('simple'),
     ),
 
-    end_of_statement: $ => choice(';', $._external_end_of_statement),
+    // A statement ends at the scanner's line end, which is shown as an
+    // end_of_statement leaf of its own (see _end_of_statement), or at ";",
+    // which this node holds. The second alternative never matches (the
+    // scanner never reports its token): it keeps the rule a node that holds
+    // its ";".
+    end_of_statement: $ => choice(';', $._never_token),
+
+    // Where a statement ends: the line end itself, shown as end_of_statement,
+    // or the node holding ";". Inlined, so that a line end takes no node above
+    // its token, the commonest reduction after names.
+    _end_of_statement: $ => choice(
+      alias($._external_end_of_statement, $.end_of_statement),
+      $.end_of_statement,
+    ),
   },
 
-  inline: $ => [$._name],
+  inline: $ => [$._name, $._end_of_statement],
 
   conflicts: $ => [
     // After "module", a type keyword may be the module's name or the type of

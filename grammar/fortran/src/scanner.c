@@ -38,6 +38,8 @@ enum TokenType {
   IF_KEYWORD,            // _if_keyword: "if" that begins an if statement
   KEYWORD_NAME,          // _keyword_name: a statement keyword that names
                          // the variable an assignment assigns to
+  NEVER_TOKEN,           // _never_token: never reported; a rule's alternative
+                         // that must not match
 };
 
 // The identifiers of TALVO_TS_MACRO_IDS, in the order listed.

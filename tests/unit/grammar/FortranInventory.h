@@ -10,9 +10,9 @@
 
 namespace talvo::grammar::inventory {
 
-/// Grammar symbols, alias names included (ts_language_symbol_count). Ten
+/// Grammar symbols, alias names included (ts_language_symbol_count). Eleven
 /// are hidden and show no node of their own: the name token (an
-/// identifier), the macro call that names a
+/// identifier), a token the scanner never reports, the macro call that names a
 /// type-bound procedure (a call_expression), the bare derived type name of an
 /// array constructor's type (a derived_type), the program units that follow a
 /// main program without a program statement, the subscripted, component and
@@ -22,7 +22,7 @@ namespace talvo::grammar::inventory {
 /// list of a call statement (an argument_list) and an associate name with
 /// its selector (a pointer_association_statement). Each keyword that may
 /// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 793;
+inline constexpr unsigned SymbolCount = 794;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
