@@ -14,17 +14,9 @@ VisitResult MultipleVisitor::fanOut(Level Kind, Fn &&Call) {
     uint64_t Bit = uint64_t(1) << (I % 64);
     if (!children[I] || (Current && !(Current[I / 64] & Bit)))
       continue;
-    switch (Call(*children[I])) {
-    case VisitResult::Stop:
-      children[I].reset();
-      ++released;
-      break;
-    case VisitResult::Continue:
+    if (callChild(I, Call)) {
       Results[I / 64] |= Bit;
       AnyContinues = true;
-      break;
-    case VisitResult::SkipChildren:
-      break;
     }
   }
   VisitResult Answer = combineResults(AnyContinues);
@@ -47,17 +39,8 @@ VisitResult MultipleVisitor::fanOutOneWord(Level Kind, Fn &Call) {
     uint64_t Bit = uint64_t(1) << I;
     if (!(Current & Bit) || !children[I])
       continue;
-    switch (Call(*children[I])) {
-    case VisitResult::Stop:
-      children[I].reset();
-      ++released;
-      break;
-    case VisitResult::Continue:
+    if (callChild(I, Call))
       Results |= Bit;
-      break;
-    case VisitResult::SkipChildren:
-      break;
-    }
   }
   VisitResult Answer = combineResults(Results != 0);
   if (Kind == Level::Enter && Answer == VisitResult::Continue)

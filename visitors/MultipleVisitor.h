@@ -83,6 +83,21 @@ private:
 
   template <typename Fn> VisitResult fanOut(Level Kind, Fn &&Call);
   template <typename Fn> VisitResult fanOutOneWord(Level Kind, Fn &Call);
+  /// Calls child \p I; true when it continues. A child that stops is
+  /// released.
+  template <typename Fn> bool callChild(size_t I, Fn &Call) {
+    switch (Call(*children[I])) {
+    case VisitResult::Stop:
+      children[I].reset();
+      ++released;
+      return false;
+    case VisitResult::Continue:
+      return true;
+    case VisitResult::SkipChildren:
+      return false;
+    }
+    return false;
+  }
   VisitResult combineResults(bool AnyContinues) const {
     bool Stop = mode == StopMode::WhenAny ? released != 0
                                           : released == children.size();
