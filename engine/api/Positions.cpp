@@ -41,6 +41,8 @@ ZQOpaquePosition *libzq_PositionList_at(ZQOpaquePositionList *l, unsigned i) {
   return const_cast<ZQOpaquePosition *>(&(*l->Items)[i]);
 }
 
-void libzq_PositionList_dispose(ZQOpaquePositionList *l) { zq::releasePositionList(l); }
+void libzq_PositionList_dispose(ZQOpaquePositionList *l) {
+  zq::releaseHandle(l);
+}
 
 } // extern "C"

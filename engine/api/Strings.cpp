@@ -9,7 +9,7 @@ const char *libzq_String_getData(ZQOpaqueString *s) {
   return s ? s->Text.c_str() : nullptr;
 }
 
-void libzq_String_dispose(ZQOpaqueString *s) { releaseString(s); }
+void libzq_String_dispose(ZQOpaqueString *s) { releaseHandle(s); }
 
 unsigned libzq_StringList_size(ZQOpaqueStringList *l) {
   return l ? static_cast<unsigned>(l->Items.size()) : 0;

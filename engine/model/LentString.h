@@ -3,6 +3,8 @@
 #ifndef ZQ_MODEL_LENTSTRING_H
 #define ZQ_MODEL_LENTSTRING_H
 
+#include "model/HeldHandle.h"
+
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -22,18 +24,6 @@ inline ZQOpaqueString *newString(std::string Text) {
   return new ZQOpaqueString{std::move(Text)};
 }
 
-/// Another holder of S (released with libzq_String_dispose).
-inline ZQOpaqueString *holdString(ZQOpaqueString *S) {
-  S->Holders.fetch_add(1, std::memory_order_relaxed);
-  return S;
-}
-
-/// Ends one holder of S; the last frees it.
-inline void releaseString(ZQOpaqueString *S) {
-  if (S && S->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    delete S;
-}
-
 /// A text with value semantics whose handle is made once: copies share it,
 /// and lend() gives the caller one more holder of it.
 class LentString {
@@ -41,20 +31,20 @@ public:
   LentString() = default;
   explicit LentString(std::string Text) : Handle(newString(std::move(Text))) {}
   LentString(const LentString &Other)
-      : Handle(Other.Handle ? holdString(Other.Handle) : nullptr) {}
+      : Handle(Other.Handle ? holdHandle(Other.Handle) : nullptr) {}
   LentString(LentString &&Other) noexcept
       : Handle(std::exchange(Other.Handle, nullptr)) {}
   LentString &operator=(LentString Other) noexcept {
     std::swap(Handle, Other.Handle);
     return *this;
   }
-  ~LentString() { releaseString(Handle); }
+  ~LentString() { releaseHandle(Handle); }
 
   /// The handle when it holds \p Text, with one more holder the caller
   /// releases with libzq_String_dispose; otherwise a new handle of Text.
   ZQOpaqueString *lend(std::string_view Text) const {
     if (Handle && Handle->Text == Text)
-      return holdString(Handle);
+      return holdHandle(Handle);
     return newString(std::string(Text));
   }
 

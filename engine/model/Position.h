@@ -4,6 +4,8 @@
 #ifndef ZQ_MODEL_POSITION_H
 #define ZQ_MODEL_POSITION_H
 
+#include "model/HeldHandle.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -62,18 +64,6 @@ inline ZQOpaquePositionList *newPositionList(std::vector<ZQOpaquePosition> Ps) {
 inline ZQOpaquePositionList *
 newPositionList(std::shared_ptr<const std::vector<ZQOpaquePosition>> Ps) {
   return new ZQOpaquePositionList{std::move(Ps)};
-}
-
-/// Another holder of L (released with libzq_PositionList_dispose).
-inline ZQOpaquePositionList *holdPositionList(ZQOpaquePositionList *L) {
-  L->Holders.fetch_add(1, std::memory_order_relaxed);
-  return L;
-}
-
-/// Ends one holder of L; the last frees it.
-inline void releasePositionList(ZQOpaquePositionList *L) {
-  if (L && L->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    delete L;
 }
 
 } // namespace zq

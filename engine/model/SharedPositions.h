@@ -36,7 +36,7 @@ public:
     std::swap(Lent, Other.Lent);
     return *this;
   }
-  ~SharedPositions() { releasePositionList(Lent); }
+  ~SharedPositions() { releaseHandle(Lent); }
 
   bool empty() const { return !Items || Items->empty(); }
   size_t size() const { return Items ? Items->size() : 0; }
@@ -61,7 +61,7 @@ public:
   /// time; the handles may be released on any.
   ZQOpaquePositionList *lend() const {
     prepareLoan();
-    return holdPositionList(Lent);
+    return holdHandle(Lent);
   }
 
   /// Makes the handle lend() hands out ahead, on a thread that has the
@@ -73,7 +73,7 @@ public:
 
 private:
   Storage &own() {
-    releasePositionList(std::exchange(Lent, nullptr));
+    releaseHandle(std::exchange(Lent, nullptr));
     if (!Items)
       Items = std::make_shared<Storage>();
     else if (Items.use_count() > 1)
