@@ -478,29 +478,8 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return CannotFormat();
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
-  // Formatting regardless of errors still takes the repairs that would make
-  // the file format without them: only a file that keeps its errors is
-  // formatted as the parser recovered from them.
-  if (!Analysis.syntaxErrors.empty() && Options.onError == OnErrorMode::Force &&
-      Conversion.fixedForm && Converted.seedErrors.empty()) {
-    SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
-                                      Analysis.syntaxErrors.end());
-    // The repairs take the undo edits along; the file formatted regardless
-    // needs them as they are.
-    std::vector<TextEdit> Undo = UndoEdits.unpack();
-    ConvertedSource Work;
-    Work.undoEdits = Undo;
-    Work.protectedRanges = Converted.protectedRanges;
-    Work.beyondColumnLimit = Converted.beyondColumnLimit;
-    if (std::optional<Editor> Repaired = parseRepairedStatements(
-            Result->getText().str(), Result->getBufferName(), Errors,
-            std::move(Work), Style, Streams, Options))
-      return Repaired;
-    UndoEdits = PackedEdits(std::move(Undo));
-  }
-  if (!Analysis.syntaxErrors.empty() && Options.onError != OnErrorMode::Force) {
-    // The first parse serves for its text and errors only: its tree and
-    // analysis go before a repaired text is parsed.
+  bool Force = Options.onError == OnErrorMode::Force;
+  if (!Analysis.syntaxErrors.empty()) {
     SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
                                       Analysis.syntaxErrors.end());
     // Where the errors stand in the source, should they be reported. The
@@ -509,34 +488,54 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     std::vector<LineMapping> Mappings = std::move(Converted.lineMappings);
     Converted.lineMappings.clear();
     if (Conversion.fixedForm) {
-      Result->releaseTree();
+      // The first parse serves for its text and errors only: its tree and
+      // analysis go before a repaired text is parsed. Formatting regardless
+      // of errors still takes the repairs that would make the file format
+      // without them, and keeps the first parse and its undo edits for a
+      // file that keeps its errors.
+      if (!Force)
+        Result->releaseTree();
       std::string Text = Result->getText().str();
       std::string Name = Result->getBufferName().str();
-      Result.reset();
-      Converted.undoEdits = UndoEdits.unpack();
+      std::vector<TextEdit> Undo = UndoEdits.unpack();
+      ConvertedSource Work;
+      if (Force) {
+        Work.undoEdits = Undo;
+        Work.seedErrors = Converted.seedErrors;
+        Work.protectedRanges = Converted.protectedRanges;
+        Work.beyondColumnLimit = Converted.beyondColumnLimit;
+      } else {
+        Result.reset();
+        Converted.undoEdits = std::move(Undo);
+        Work = std::move(Converted);
+      }
       if (std::optional<Editor> Repaired = parseRepairedStatements(
-              std::move(Text), Name, Errors, std::move(Converted), Style,
-              Streams, Options))
+              std::move(Text), Name, Errors, std::move(Work), Style, Streams,
+              Options))
         return Repaired;
+      if (Force)
+        UndoEdits = PackedEdits(std::move(Undo));
     }
-    Result.reset();
-    SmallVector<SyntaxError, 4> Mapped;
-    for (const SyntaxError &Error : Errors) {
-      uint64_t Begin = mapConvertedOffset(Error.begin, Mappings);
-      uint64_t End = mapConvertedOffset(Error.end, Mappings);
-      if (Begin > End)
-        report_fatal_error("syntax error range ends before it starts");
-      Mapped.push_back({Begin, End, Error.kind});
+    if (!Force) {
+      Result.reset();
+      SmallVector<SyntaxError, 4> Mapped;
+      for (const SyntaxError &Error : Errors) {
+        uint64_t Begin = mapConvertedOffset(Error.begin, Mappings);
+        uint64_t End = mapConvertedOffset(Error.end, Mappings);
+        if (Begin > End)
+          report_fatal_error("syntax error range ends before it starts");
+        Mapped.push_back({Begin, End, Error.kind});
+      }
+      // The file is refused: its editor needs the source text and the
+      // errors, not a tree. A parse of the text as written would only add
+      // errors after the first, the one reported, at the cost of a parse
+      // that recovers from errors all through the file.
+      SyntaxTreeAnalysis Refused;
+      Refused.text = Source.getBuffer();
+      Refused.syntaxErrors.append(Mapped.begin(), Mapped.end());
+      return Editor(nullptr, Source.getBuffer(), Source.getBufferIdentifier(),
+                    nullptr, std::move(Refused), Style, Streams);
     }
-    // The file is refused: its editor needs the source text and the errors,
-    // not a tree. A parse of the text as written would only add errors after
-    // the first, the one reported, at the cost of a parse that recovers from
-    // errors all through the file.
-    SyntaxTreeAnalysis Refused;
-    Refused.text = Source.getBuffer();
-    Refused.syntaxErrors.append(Mapped.begin(), Mapped.end());
-    return Editor(nullptr, Source.getBuffer(), Source.getBufferIdentifier(),
-                  nullptr, std::move(Refused), Style, Streams);
   }
 
   addConversionEdits(*Result, UndoEdits, Converted.protectedRanges, Style);
