@@ -55,6 +55,13 @@ function argumentList($) {
   ));
 }
 
+// A name: the name token shown as identifier, a keyword that stands as a
+// name, or a macro's name.
+function anyName($) {
+  return choice(
+    alias($._name_token, $.identifier), $.identifier, $.macro_identifier);
+}
+
 // A part of a complex literal.
 function complexPart($) {
   return choice($._number_literal, $.unary_expression, $._plain_identifier);
@@ -380,13 +387,11 @@ module.exports = {
     // A name where it is renamed (alias) and in the preprocessor's own
     // lines. It must stay a rule of its own: an inlined rule that is renamed
     // puts the new name on the identifier itself.
-    _identifier: $ => choice(
-      alias($._name_token, $.identifier), $.identifier, $.macro_identifier),
+    _identifier: $ => anyName($),
 
     // The same name everywhere else, inlined: a plain name is then shifted
     // as it is, with no reduction at all. Both show the same tree.
-    _plain_identifier: $ => choice(
-      alias($._name_token, $.identifier), $.identifier, $.macro_identifier),
+    _plain_identifier: $ => anyName($),
   },
 
   inline: $ => [$._plain_identifier, $._expression, $._designator, $._argument,
