@@ -56,18 +56,14 @@ public:
   size_t size() const {
     if (isInline())
       return static_cast<unsigned char>(Storage[TagByte]);
-    Header Head;
-    std::memcpy(&Head, heapBlock(), sizeof(Head));
-    return Head.size;
+    return heapHeader().size;
   }
   bool empty() const { return size() == 0; }
   /// The line breaks in the text, as countLineBreaks counts them.
   uint32_t lineBreaks() const {
     if (isInline())
       return static_cast<unsigned char>(Storage[BreaksByte]);
-    Header Head;
-    std::memcpy(&Head, heapBlock(), sizeof(Head));
-    return Head.breaks;
+    return heapHeader().breaks;
   }
   const char *begin() const { return data(); }
   const char *end() const { return data() + size(); }
@@ -117,6 +113,11 @@ private:
     char *Block;
     std::memcpy(&Block, Storage, sizeof(Block));
     return Block;
+  }
+  Header heapHeader() const {
+    Header Head;
+    std::memcpy(&Head, heapBlock(), sizeof(Head));
+    return Head;
   }
   void release() {
     if (!isInline())
