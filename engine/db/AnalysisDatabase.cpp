@@ -44,9 +44,11 @@ CREATE TABLE invocations(
   included_files_hash TEXT NOT NULL,
   module_dependencies TEXT NOT NULL,
   cache_status INTEGER NOT NULL,
-  results_of INTEGER
+  results_of INTEGER,
+  input_key INTEGER NOT NULL
 );
-CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
+CREATE INDEX invocations_by_input_key
+  ON invocations(input_key, execution_id, results_of);
 CREATE INDEX invocations_by_execution ON invocations(execution_id);
 CREATE TABLE payloads(
   id INTEGER PRIMARY KEY,
@@ -67,17 +69,26 @@ CREATE INDEX results_by_payload ON results(payload_id);
 // it (invocations.results_of, null for its own results) instead of holding
 // a copy; all of these have the directory, input and fingerprint of the one
 // that stored them. The results stay while any invocation refers to them,
-// also once the one that stored them is deleted with its execution, and a
-// payload stays while any result refers to it.
-const char *const Cleanup = R"sql(
+// also once the one that stored them is deleted with its execution.
+//
+// The invocations of one input are found by its key (input_key, a hash of
+// the directory and the input): the index holds what the cleanup compares,
+// so that deleting an invocation reads no other row of the table. Another
+// input with the same key can only keep results longer, never drop results
+// that an invocation refers to.
+const char *const ResultsCleanup = R"sql(
 CREATE TRIGGER results_unreferenced AFTER DELETE ON invocations
 WHEN NOT EXISTS (SELECT 1 FROM invocations i
-                 WHERE i.directory = OLD.directory AND i.input = OLD.input
+                 WHERE i.input_key = OLD.input_key
                    AND coalesce(i.results_of, i.id) =
                        coalesce(OLD.results_of, OLD.id))
 BEGIN
   DELETE FROM results WHERE invocation_id = coalesce(OLD.results_of, OLD.id);
 END;
+)sql";
+
+// A payload stays while any result refers to it.
+const char *const PayloadCleanup = R"sql(
 CREATE TRIGGER payload_unreferenced AFTER DELETE ON results
 WHEN NOT EXISTS (SELECT 1 FROM results WHERE payload_id = OLD.payload_id)
 BEGIN
@@ -133,6 +144,19 @@ DELETE FROM payloads WHERE NOT EXISTS
 // whole table.
 const char *const UpgradeFromSchema3 = R"sql(
 CREATE INDEX IF NOT EXISTS invocations_by_execution ON invocations(execution_id);
+)sql";
+
+// Schema 4 found the invocations of an input by its directory and input
+// text: each row written and each row deleted compared those texts in the
+// index, and the cleanup read the rows of the input from the table. The
+// key of each input replaces them (the cleanup comes after).
+const char *const UpgradeFromSchema4 = R"sql(
+DROP TRIGGER IF EXISTS results_unreferenced;
+DROP INDEX IF EXISTS invocations_by_input;
+ALTER TABLE invocations ADD COLUMN input_key INTEGER NOT NULL DEFAULT 0;
+UPDATE invocations SET input_key = zq_input_key(directory, input);
+CREATE INDEX invocations_by_input_key
+  ON invocations(input_key, execution_id, results_of);
 )sql";
 
 enum class FileState { Missing, Empty, Ours, Refused };
@@ -208,6 +232,42 @@ FileProbe probeFile(const std::string &Path) {
   Result.Wal = Header[FormatVersionsOffset] == WalFormat &&
                Header[FormatVersionsOffset + 1] == WalFormat;
   return Result;
+}
+
+// The key of the invocations of one input: FNV-1a over the directory, a
+// NUL and the input. Every query by key compares the directory and the
+// input too; the key only narrows the rows to read.
+int64_t inputKey(const char *Directory, size_t DirectorySize, const char *Input,
+                 size_t InputSize) {
+  uint64_t H = 0xcbf29ce484222325ULL;
+  auto Mix = [&H](const char *Data, size_t Size) {
+    for (size_t I = 0; I < Size; ++I) {
+      H ^= static_cast<unsigned char>(Data[I]);
+      H *= 0x100000001b3ULL;
+    }
+  };
+  Mix(Directory, DirectorySize);
+  Mix("", 1);
+  Mix(Input, InputSize);
+  return static_cast<int64_t>(H);
+}
+
+int64_t inputKey(const std::string &Directory, const std::string &Input) {
+  return inputKey(Directory.data(), Directory.size(), Input.data(), Input.size());
+}
+
+// zq_input_key(directory, input) in SQL, for the upgrade that fills the
+// keys of the invocations an earlier schema recorded.
+void inputKeyFunction(sqlite3_context *Context, int, sqlite3_value **Args) {
+  const char *Text[2];
+  size_t Size[2];
+  for (int I = 0; I < 2; ++I) {
+    // The size is read after the text, in the encoding the text was read in.
+    const unsigned char *P = sqlite3_value_text(Args[I]);
+    Text[I] = P ? reinterpret_cast<const char *>(P) : "";
+    Size[I] = P ? static_cast<size_t>(sqlite3_value_bytes(Args[I])) : 0;
+  }
+  sqlite3_result_int64(Context, inputKey(Text[0], Size[0], Text[1], Size[1]));
 }
 
 int64_t nowMilliseconds() {
@@ -365,13 +425,16 @@ bool AnalysisDatabase::execute(const char *Sql) {
 }
 
 bool AnalysisDatabase::createSchema() {
-  return execute(Schema) && execute(Cleanup) && execute(schemaStamp().c_str());
+  return execute(Schema) && execute(ResultsCleanup) && execute(PayloadCleanup) &&
+         execute(schemaStamp().c_str());
 }
 
 bool AnalysisDatabase::upgradeSchema(int64_t From) {
   return (From > 1 || execute(UpgradeFromSchema1)) &&
-         (From > 2 || (execute(UpgradeFromSchema2) && execute(Cleanup))) &&
-         execute(UpgradeFromSchema3) && execute(schemaStamp().c_str());
+         (From > 2 || (execute(UpgradeFromSchema2) && execute(PayloadCleanup))) &&
+         (From > 3 || execute(UpgradeFromSchema3)) &&
+         execute(UpgradeFromSchema4) && execute(ResultsCleanup) &&
+         execute(schemaStamp().c_str());
 }
 
 bool AnalysisDatabase::dropEverything() {
@@ -425,6 +488,13 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   Path = FilePath;
   sqlite3_busy_timeout(Db, 10000);
   sqlite3_extended_result_codes(Db, 1);
+  if (sqlite3_create_function_v2(Db, "zq_input_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                 nullptr, &inputKeyFunction, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK) {
+    Message = sqlite3_errmsg(Db);
+    close();
+    return Failed;
+  }
   // A file already in WAL mode commits the check below as every later
   // transaction, without waiting for the disk (see below); a new one is
   // created with every sync.
@@ -518,8 +588,8 @@ bool AnalysisDatabase::insertInvocation(const InvocationFingerprint &F,
                                         std::optional<int64_t> ResultsOf) {
   Statement S(prepared("INSERT INTO invocations(execution_id, directory, input, "
                   "arguments, input_hash, included_files_hash, "
-                  "module_dependencies, cache_status, results_of) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+                  "module_dependencies, cache_status, results_of, input_key) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
   if (!S) {
     Error = sqlite3_errmsg(Db);
     return false;
@@ -534,6 +604,7 @@ bool AnalysisDatabase::insertInvocation(const InvocationFingerprint &F,
   S.bind(8, static_cast<int64_t>(CacheStatus));
   if (ResultsOf)
     S.bind(9, *ResultsOf);
+  S.bind(10, inputKey(F.Directory, F.Input));
   if (S.step() != SQLITE_DONE) {
     Error = sqlite3_errmsg(Db);
     return false;
@@ -552,9 +623,9 @@ AnalysisDatabase::recordReusingInvocation(const InvocationFingerprint &F,
   // prune may have dropped them, and their id may have been given again.
   if (!Unchanged) {
     Statement S(prepared(
-        "SELECT 1 FROM invocations WHERE directory = ?1 AND input = ?2 AND "
-        "coalesce(results_of, id) = ?3 AND arguments = ?4 AND "
-        "input_hash = ?5 AND included_files_hash = ?6 AND "
+        "SELECT 1 FROM invocations WHERE input_key = ?8 AND "
+        "coalesce(results_of, id) = ?3 AND directory = ?1 AND input = ?2 AND "
+        "arguments = ?4 AND input_hash = ?5 AND included_files_hash = ?6 AND "
         "module_dependencies = ?7 LIMIT 1"));
     if (!S) {
       Error = sqlite3_errmsg(Db);
@@ -567,6 +638,7 @@ AnalysisDatabase::recordReusingInvocation(const InvocationFingerprint &F,
     S.bind(5, F.InputHash);
     S.bind(6, F.IncludedFilesHash);
     S.bind(7, F.ModuleDependencies);
+    S.bind(8, inputKey(F.Directory, F.Input));
     int RC = S.step();
     if (RC == SQLITE_DONE)
       return Reuse::EarlierGone;
@@ -635,13 +707,15 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
   Statement S(prepared("SELECT coalesce(results_of, id), arguments, "
                   "input_hash, included_files_hash, "
                   "module_dependencies FROM invocations "
-                  "WHERE directory = ?1 AND input = ?2 AND execution_id < ?3 "
+                  "WHERE input_key = ?4 AND execution_id < ?3 AND "
+                  "directory = ?1 AND input = ?2 "
                   "ORDER BY execution_id DESC, id DESC LIMIT 1"));
   if (!S)
     return std::nullopt;
   S.bind(1, Directory);
   S.bind(2, Input);
   S.bind(3, Execution.value_or(INT64_MAX));
+  S.bind(4, inputKey(Directory, Input));
   if (S.step() != SQLITE_ROW)
     return std::nullopt;
   InvocationFingerprint F{Directory, Input,     S.text(1),

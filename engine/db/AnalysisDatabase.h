@@ -25,7 +25,7 @@ namespace zq::db {
 /// The SQLite application id of our files ("ZQDB").
 inline constexpr int32_t ApplicationId = 0x5A514442;
 /// The schema this library reads and writes.
-inline constexpr int32_t SchemaVersion = 4;
+inline constexpr int32_t SchemaVersion = 5;
 /// The earliest schema it upgrades in place, keeping what it holds: every
 /// one from it to SchemaVersion is.
 inline constexpr int32_t OldestUpgradableSchemaVersion = 1;

@@ -282,7 +282,7 @@ INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
   sqlite3_close(Raw);
 
   std::string Listing = dump();
-  EXPECT_NE(std::string::npos, Listing.find("Schema version: 4\nExecutions: 2\n")) << Listing;
+  EXPECT_NE(std::string::npos, Listing.find("Schema version: 5\nExecutions: 2\n")) << Listing;
   EXPECT_EQ(Stored, results(1));
   EXPECT_EQ(Stored, results(2));
   EXPECT_EQ(2, rows("payloads")); // the one nothing referred to is gone
@@ -293,6 +293,91 @@ INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
   EXPECT_EQ(Stored, results(Replayed));
   EXPECT_EQ(2, rows("results"));
   EXPECT_EQ(2, rows("payloads"));
+}
+
+// Schema 4 found the invocations of an input by its texts: upgraded, every
+// invocation gets the key of its input, so that a later run finds what it
+// recorded and refers to it, and pruning still keeps the results a kept
+// invocation refers to, whichever input they belong to.
+TEST_F(StoredResultsReuse, UpgradesSchema4FindingEveryInput) {
+  sqlite3 *Raw = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(Path.c_str(), &Raw));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(Raw, R"sql(
+PRAGMA application_id = 1515275330;
+PRAGMA user_version = 4;
+CREATE TABLE executions(id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL,
+  finished_at INTEGER);
+CREATE TABLE invocations(
+  id INTEGER PRIMARY KEY,
+  execution_id INTEGER NOT NULL REFERENCES executions(id) ON DELETE CASCADE,
+  directory TEXT NOT NULL, input TEXT NOT NULL, arguments TEXT NOT NULL,
+  input_hash TEXT NOT NULL, included_files_hash TEXT NOT NULL,
+  module_dependencies TEXT NOT NULL, cache_status INTEGER NOT NULL,
+  results_of INTEGER);
+CREATE INDEX invocations_by_input ON invocations(directory, input, execution_id);
+CREATE INDEX invocations_by_execution ON invocations(execution_id);
+CREATE TABLE payloads(id INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE results(
+  id INTEGER PRIMARY KEY, invocation_id INTEGER NOT NULL, kind TEXT NOT NULL,
+  payload_id INTEGER NOT NULL REFERENCES payloads(id));
+CREATE INDEX results_by_invocation ON results(invocation_id);
+CREATE INDEX results_by_payload ON results(payload_id);
+CREATE TRIGGER results_unreferenced AFTER DELETE ON invocations
+WHEN NOT EXISTS (SELECT 1 FROM invocations i
+                 WHERE i.directory = OLD.directory AND i.input = OLD.input
+                   AND coalesce(i.results_of, i.id) =
+                       coalesce(OLD.results_of, OLD.id))
+BEGIN
+  DELETE FROM results WHERE invocation_id = coalesce(OLD.results_of, OLD.id);
+END;
+CREATE TRIGGER payload_unreferenced AFTER DELETE ON results
+WHEN NOT EXISTS (SELECT 1 FROM results WHERE payload_id = OLD.payload_id)
+BEGIN
+  DELETE FROM payloads WHERE id = OLD.payload_id;
+END;
+INSERT INTO executions VALUES (1, 0, 1), (2, 2, 3);
+INSERT INTO invocations VALUES
+  (1, 1, '/src', '/src/a.c', 'gcc -c a.c', 'h1', 'h2', '', 2, NULL),
+  (2, 1, '/src', '/src/b.c', 'gcc -c b.c', 'h3', 'h2', '', 2, NULL),
+  (3, 2, '/src', '/src/a.c', 'gcc -c a.c', 'h1', 'h2', '', 1, 1),
+  (4, 2, '/src', '/src/b.c', 'gcc -c b.c', 'h3', 'h2', '', 1, 2);
+INSERT INTO payloads VALUES (1, CAST('U1' AS BLOB)), (2, CAST('a.h
+' AS BLOB)), (3, CAST('B1' AS BLOB));
+INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
+  (3, 2, 'unit', 3), (4, 2, 'includes', 2);
+)sql",
+                                    nullptr, nullptr, nullptr));
+  sqlite3_close(Raw);
+
+  std::string Listing = dump();
+  EXPECT_NE(std::string::npos, Listing.find("Schema version: 5\nExecutions: 2\n")) << Listing;
+  EXPECT_EQ(0, count("SELECT count(*) FROM sqlite_master WHERE name = 'invocations_by_input'"));
+  // Each input's newest invocation, with the results it refers to.
+  auto Db = open(false);
+  InvocationFingerprint B = Input;
+  B.Input = "/src/b.c";
+  auto PreviousA = Db->findPreviousInvocation(Input.Directory, Input.Input);
+  auto PreviousB = Db->findPreviousInvocation(B.Directory, B.Input);
+  ASSERT_TRUE(PreviousA && PreviousB);
+  EXPECT_EQ(1, PreviousA->first);
+  EXPECT_EQ(2, PreviousB->first);
+  EXPECT_EQ("h3", PreviousB->second.InputHash);
+  EXPECT_FALSE(Db->findPreviousInvocation("/src", "/src/c.c"));
+  EXPECT_FALSE(Db->findPreviousInvocation("/other", "/src/a.c"));
+  Db.reset();
+
+  // A run that replays a.c only: pruning the two upgraded executions
+  // keeps a.c's results, and drops b.c's with the payload only they held.
+  int64_t Replayed = storeReplayed();
+  EXPECT_EQ(1, count("SELECT results_of FROM invocations WHERE id = " +
+                     std::to_string(Replayed)));
+  ASSERT_TRUE(open(false)->prune(1));
+  EXPECT_EQ(Stored, results(Replayed));
+  EXPECT_EQ(2, rows("results"));
+  EXPECT_EQ(2, rows("payloads"));
+  ASSERT_TRUE(open(false)->prune(0));
+  EXPECT_EQ(0, rows("results"));
+  EXPECT_EQ(0, rows("payloads"));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(AnalysisDatabaseTest, CreatesAndListsAnEmptyDatabase) {
   std::string Listing = dump(P);
   EXPECT_NE(std::string::npos,
             Listing.find("Talvo analysis database '" + Db + "'\n"
-                         "Schema version: 4\nExecutions: 0\n"));
+                         "Schema version: 5\nExecutions: 0\n"));
   // The file carries our application id ("ZQDB" at offset 68).
   std::string Bytes = read(Db);
   ASSERT_GE(Bytes.size(), 100u);
@@ -138,7 +138,7 @@ TEST_F(AnalysisDatabaseTest, OtherSchemaIsIncompatibleUntilReset) {
   std::string Message;
   EXPECT_EQ(1, open(P, 0, 0, &Message));
   EXPECT_EQ("the database was written by an incompatible version (schema 0, "
-            "this version uses 4)",
+            "this version uses 5)",
             Message);
   EXPECT_EQ(Bytes, read(Db));
   EXPECT_EQ(0, open(P, 1, 0));
