@@ -34,7 +34,11 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
                                    bool WithChecks)
     : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
       WithChecks(WithChecks),
-      Window(std::max<size_t>(16, 4 * size_t(Jobs))), Done(Tasks.size()),
+      // Replayed inputs take the visit less time than the workers take to
+      // wake once the window is half free: half a window of eight tasks a
+      // worker covers that, where four left the visit waiting for the
+      // workers several times a visit.
+      Window(std::max<size_t>(16, 8 * size_t(Jobs))), Done(Tasks.size()),
       Failures(Tasks.size()) {
   unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
   // libclang parses every unit on a thread of its own, for its stack: with
