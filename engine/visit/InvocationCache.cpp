@@ -235,7 +235,7 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
     if (!Db->beginWrites())
       return error();
     InBatch = true;
-    BatchSize = 0;
+    BatchCost = 0;
     BatchStart = std::chrono::steady_clock::now();
   }
   // A record that is an earlier one whole refers to it: one row.
@@ -250,7 +250,9 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
         (R.Findings && !Db->storeResult(*Id, *R.Findings)))
       return error();
   }
-  if (++BatchSize >= MaxBatch || std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
+  BatchCost += Reused == db::AnalysisDatabase::Reuse::Recorded ? 1 : StoringCost;
+  if (BatchCost >= MaxBatch * StoringCost ||
+      std::chrono::steady_clock::now() - BatchStart > MaxBatchTime) {
     InBatch = false;
     if (!Db->commitWrites())
       return error();

@@ -101,12 +101,19 @@ private:
 
   std::string error() const;
 
+  // A batch of writes ends after MaxBatch records that store their
+  // results, or as many times StoringCost records that only refer to
+  // stored ones (one small row each), or after MaxBatchTime. Each commit
+  // writes every page the batch changed, and the rows of one batch change
+  // pages all over the index of the inputs: fewer batches write each page
+  // fewer times.
   static constexpr unsigned MaxBatch = 256;
+  static constexpr unsigned StoringCost = 8;
   static constexpr std::chrono::milliseconds MaxBatchTime{200};
 
   db::AnalysisDatabase *Db;
   bool InBatch = false;
-  unsigned BatchSize = 0;
+  unsigned BatchCost = 0;
   std::chrono::steady_clock::time_point BatchStart;
 };
 
