@@ -555,6 +555,10 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   // a power cut may lose the last transactions but never its consistency.
   execute("PRAGMA journal_mode = WAL");
   execute("PRAGMA synchronous = NORMAL");
+  // Commits leave copying the log into the file to a connection of its own
+  // on another thread (replacing SQLite's automatic checkpoint, which the
+  // committing thread would wait for).
+  sqlite3_wal_hook(Db, &AnalysisDatabase::onCommit, this);
   if (Execution)
     OpenedVersion = pragmaValue(Db, "PRAGMA data_version");
   Error.clear();
@@ -750,12 +754,24 @@ bool AnalysisDatabase::finishExecution() {
   return S.step() == SQLITE_DONE;
 }
 
-void AnalysisDatabase::checkpointInBackground() {
-  if (!Db)
+void AnalysisDatabase::checkpointInBackground() { startCheckpoint(true); }
+
+int AnalysisDatabase::onCommit(void *Self, sqlite3 *, const char *, int LogPages) {
+  // SQLite's own default would copy the log on the committing thread, the
+  // visit's, once it holds this many pages.
+  constexpr int CheckpointPages = 1000;
+  if (LogPages >= CheckpointPages)
+    static_cast<AnalysisDatabase *>(Self)->startCheckpoint(false);
+  return SQLITE_OK;
+}
+
+void AnalysisDatabase::startCheckpoint(bool AfterRunning) {
+  if (!Db || (!AfterRunning && Checkpointing))
     return;
   if (Checkpointer.joinable())
     Checkpointer.join();
-  auto Checkpoint = [File = Path] {
+  Checkpointing = true;
+  auto Checkpoint = [File = Path, &Running = Checkpointing] {
     sqlite3 *Connection = nullptr;
     if (sqlite3_open_v2(File.c_str(), &Connection,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -768,11 +784,13 @@ void AnalysisDatabase::checkpointInBackground() {
                                 nullptr, nullptr);
     }
     sqlite3_close_v2(Connection);
+    Running = false;
   };
   try {
     Checkpointer = std::thread(Checkpoint);
   } catch (const std::system_error &) {
     // No thread: the file is checkpointed when this connection closes.
+    Checkpointing = false;
   }
 }
 

@@ -8,6 +8,7 @@
 #ifndef ZQ_DB_ANALYSISDATABASE_H
 #define ZQ_DB_ANALYSISDATABASE_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -137,12 +138,19 @@ private:
                         std::optional<int64_t> ResultsOf);
   bool dropEverything();
   void close();
+  /// Starts a checkpoint on a thread of its own, after the one running
+  /// (AfterRunning), or none while one runs.
+  void startCheckpoint(bool AfterRunning);
+  /// After each commit (a hook of SQLite's): once the log is long, a
+  /// checkpoint in the background.
+  static int onCommit(void *Self, sqlite3 *Db, const char *Name, int LogPages);
   /// The statement of \p Sql (a string literal: its address is the key),
   /// prepared once per connection; null when it cannot be prepared.
   sqlite3_stmt *prepared(const char *Sql) const;
 
   sqlite3 *Db = nullptr;
   std::thread Checkpointer;
+  std::atomic<bool> Checkpointing{false}; // Checkpointer has not ended
   mutable std::unordered_map<const char *, sqlite3_stmt *> Prepared;
   std::string Path;
   std::optional<int64_t> Execution;

@@ -380,4 +380,37 @@ INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
   EXPECT_EQ(0, rows("payloads"));
 }
 
+// Commits that make the log longer than SQLite's own checkpoint would let
+// it grow copy it in the background: every row is there after the
+// connection closes, and closing copied and removed the log.
+TEST_F(StoredResultsReuse, LongLogsAreCopiedInTheBackground) {
+  const std::string Payload(8000, 'p');
+  {
+    auto Db = open(true);
+    for (int Batch = 0; Batch < 6; ++Batch) {
+      ASSERT_TRUE(Db->beginWrites());
+      for (int I = 0; I < 100; ++I) {
+        InvocationFingerprint F = Input;
+        F.Input = "/src/f" + std::to_string(Batch) + "_" + std::to_string(I) + ".c";
+        std::optional<int64_t> Id = Db->recordInvocation(F, New);
+        ASSERT_TRUE(Id);
+        ASSERT_TRUE(Db->storeResult(*Id, {"unit", Payload + F.Input, std::nullopt}));
+      }
+      ASSERT_TRUE(Db->commitWrites());
+    }
+    ASSERT_TRUE(Db->beginWrites());
+    ASSERT_TRUE(Db->finishExecution());
+    ASSERT_TRUE(Db->commitWrites());
+  }
+  EXPECT_FALSE(llvm::sys::fs::exists(Path + "-wal"));
+  EXPECT_EQ(600, rows("invocations"));
+  EXPECT_EQ(600, rows("payloads"));
+  auto Db = open(false);
+  auto Found = Db->findPreviousInvocation("/src", "/src/f5_99.c");
+  ASSERT_TRUE(Found);
+  std::vector<StoredResult> Loaded = Db->loadResults(Found->first);
+  ASSERT_EQ(1u, Loaded.size());
+  EXPECT_EQ(Payload + "/src/f5_99.c", Loaded[0].Payload);
+}
+
 } // namespace
