@@ -48,7 +48,7 @@ CREATE TABLE invocations(
   input_key INTEGER NOT NULL
 );
 CREATE INDEX invocations_by_input_key
-  ON invocations(input_key, execution_id, results_of);
+  ON invocations(input_key, execution_id, id, results_of);
 CREATE INDEX invocations_by_execution ON invocations(execution_id);
 CREATE TABLE payloads(
   id INTEGER PRIMARY KEY,
@@ -72,8 +72,9 @@ CREATE INDEX results_by_payload ON results(payload_id);
 // also once the one that stored them is deleted with its execution.
 //
 // The invocations of one input are found by its key (input_key, a hash of
-// the directory and the input): the index holds what the cleanup compares,
-// so that deleting an invocation reads no other row of the table. Another
+// the directory and the input), newest last (execution and id, as the
+// lookup orders them): the index holds what the cleanup compares, so that
+// deleting an invocation reads no other row of the table. Another
 // input with the same key can only keep results longer, never drop results
 // that an invocation refers to.
 const char *const ResultsCleanup = R"sql(
@@ -156,7 +157,7 @@ DROP INDEX IF EXISTS invocations_by_input;
 ALTER TABLE invocations ADD COLUMN input_key INTEGER NOT NULL DEFAULT 0;
 UPDATE invocations SET input_key = zq_input_key(directory, input);
 CREATE INDEX invocations_by_input_key
-  ON invocations(input_key, execution_id, results_of);
+  ON invocations(input_key, execution_id, id, results_of);
 )sql";
 
 enum class FileState { Missing, Empty, Ours, Refused };
