@@ -218,6 +218,13 @@ public:
       throw std::runtime_error("bad count");
     return static_cast<size_t>(N);
   }
+  /// A count of items to read into Items, which makes room for them at
+  /// once (a count is at most the size of the bytes).
+  template <class Container> size_t countInto(Container &Items) {
+    size_t N = count();
+    Items.reserve(Items.size() + N);
+    return N;
+  }
   ZQOpaquePosition pos() {
     ZQOpaquePosition P;
     P.Valid = b();
@@ -234,13 +241,13 @@ public:
     M.Id = static_cast<int>(i());
     if (b())
       M.Description = s();
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(M.Locations); N; --N)
       M.Locations.push_back(pos());
     return M;
   }
   std::vector<ZQOpaqueMessage> msgs() {
     std::vector<ZQOpaqueMessage> Out;
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(Out); N; --N)
       Out.push_back(msg());
     return Out;
   }
@@ -270,7 +277,7 @@ public:
     U.Kind = static_cast<UseKind>(u());
     U.UpdateOp = static_cast<char>(u());
     U.Where = pos();
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(U.Subscripts); N; --N)
       U.Subscripts.push_back(affine());
     U.IsElement = b();
     U.Member = s();
@@ -295,10 +302,10 @@ public:
     for (size_t N = NumPositions; N; --N)
       K->Positions.push_back(pos());
     K->Suggestion = optional();
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(K->Related); N; --N) {
       ZQOpaqueCheckRelatedCode R;
       R.Subtitle = optional();
-      for (size_t M = count(); M; --M) {
+      for (size_t M = countInto(R.Items); M; --M) {
         ZQOpaqueCheckRelatedCodeItem It;
         It.Where = pos();
         It.Title = optional();
@@ -306,7 +313,7 @@ public:
       }
       K->Related.push_back(std::move(R));
     }
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(K->Legacy); N; --N) {
       ZQOpaqueCheckLegacyConstruct L;
       L.Where = pos();
       L.Offense = static_cast<int>(i());
@@ -319,30 +326,30 @@ public:
     for (ZQOpaquePosition *P :
          {&X.Procedure, &X.Variable, &X.OuterLoop, &X.InnerLoop, &X.Insertion})
       *P = pos();
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(X.Names); N; --N) {
       ZQOpaqueCheckFixName Name;
       Name.Name = s();
       Name.Insert = s();
       Name.Declaration = pos();
       X.Names.push_back(std::move(Name));
     }
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(K->AutoFixKinds); N; --N)
       K->AutoFixKinds.push_back(static_cast<int>(i()));
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(K->FixableFiles); N; --N)
       K->FixableFiles.push_back(s());
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(K->Fixes); N; --N) {
       ZQOpaqueCheckFix F;
       F.Kind = static_cast<int>(i());
       F.Path = s();
       F.Where = pos();
-      for (size_t E = count(); E; --E) {
+      for (size_t E = countInto(F.Edits); E; --E) {
         zq::Edit Ed;
         Ed.Offset = u();
         Ed.Length = u();
         Ed.Text = s();
         F.Edits.push_back(std::move(Ed));
       }
-      for (size_t M = count(); M; --M)
+      for (size_t M = countInto(F.Notes); M; --M)
         F.Notes.push_back(s());
       F.Refusal = s();
       K->Fixes.push_back(std::move(F));
@@ -368,15 +375,15 @@ public:
                     &N->HasConditionals, &N->Parallelized, &N->HasArrayOperations})
       *F = b();
     N->DirectiveTechnology = static_cast<int>(i());
-    for (size_t K = count(); K; --K)
+    for (size_t K = countInto(N->Uses); K; --K)
       N->Uses.push_back(use());
-    for (size_t K = count(); K; --K)
+    for (size_t K = countInto(N->Declared); K; --K)
       N->Declared.push_back(var());
     N->Ops.Flops = static_cast<unsigned>(u());
     N->Ops.MemOps = static_cast<unsigned>(u());
     N->Ops.OtherOps = static_cast<unsigned>(u());
     N->Unsupported = msgs();
-    for (size_t K = count(); K; --K) {
+    for (size_t K = countInto(N->Children); K; --K) {
       N->Children.push_back(scope());
       N->Children.back()->Parent = N;
     }

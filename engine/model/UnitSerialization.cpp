@@ -114,11 +114,11 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
       T->Kind = static_cast<VariableKind>(R.u());
       T->Floating = R.b();
       T->Spelling = R.s();
-      for (size_t E = R.count(); E; --E)
+      for (size_t E = R.countInto(T->Extents); E; --E)
         T->Extents.push_back(R.i());
-      for (size_t E = R.count(); E; --E)
+      for (size_t E = R.countInto(T->LowerBounds); E; --E)
         T->LowerBounds.push_back(R.i());
-      for (size_t E = R.count(); E; --E) {
+      for (size_t E = R.countInto(T->Fields); E; --E) {
         FieldInfo F;
         F.Name = R.s();
         F.Pointer = R.b();
@@ -138,15 +138,15 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
     U.Parsed = R.b();
     U.SourceSupport = static_cast<int>(R.i());
     U.Diagnostics = R.msgs();
-    for (size_t N = R.count(); N; --N)
+    for (size_t N = R.countInto(U.Includes); N; --N)
       U.Includes.push_back(R.s());
-    for (size_t N = R.count(); N; --N) {
+    for (size_t N = R.countInto(U.Directives); N; --N) {
       DirectiveInfo D;
       D.Text = R.s();
       D.Where = R.pos();
       U.Directives.push_back(std::move(D));
     }
-    for (size_t N = R.count(); N; --N) {
+    for (size_t N = R.countInto(U.Functions); N; --N) {
       auto F = std::make_unique<ZQOpaqueFunction>();
       F->Name = R.s();
       F->Lang = static_cast<Language>(R.u());
@@ -155,7 +155,7 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
       F->Body = R.scope();
       U.Functions.push_back(std::move(F));
     }
-    for (size_t N = R.count(); N; --N) {
+    for (size_t N = R.countInto(U.Checks); N; --N) {
       U.Checks.push_back(R.check());
       if (U.Checks.back().Function >= static_cast<int>(U.Functions.size()))
         return std::nullopt;

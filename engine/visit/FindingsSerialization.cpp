@@ -136,10 +136,10 @@ public:
 
   std::shared_ptr<ZQOpaqueAnalysis> analysis() {
     auto A = std::make_shared<ZQOpaqueAnalysis>();
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(A->Sections); N; --N) {
       ZQOpaqueAnalyzedSection S;
       S.Loop = scopeRef();
-      for (size_t K = count(); K; --K)
+      for (size_t K = countInto(S.Variables); K; --K)
         S.Variables.push_back(usedVariable());
       S.Unresolved = b();
       S.Exact = b();
@@ -166,7 +166,7 @@ public:
     for (std::string &C : V.Clauses)
       C = s();
     V.Footprint = footprint();
-    for (size_t N = count(); N; --N) {
+    for (size_t N = countInto(V.Uses); N; --N) {
       ZQOpaqueUsedVariableUse U;
       U.Where = pos();
       U.Usage = static_cast<int>(i());
@@ -186,7 +186,7 @@ public:
 
   UnitCheck fullCheck(const std::shared_ptr<ZQOpaqueAnalysis> &Own) {
     UnitCheck C = check();
-    for (size_t N = count(); N; --N)
+    for (size_t N = countInto(C.Check->Context.ExplicitPrivatization); N; --N)
       C.Check->Context.ExplicitPrivatization.push_back(var());
     if (b()) {
       if (!Own)
@@ -243,18 +243,18 @@ std::optional<UnitFindings> deserializeFindings(const std::string &Bytes,
       return std::nullopt;
     UnitFindings Out;
     Out.WithChecks = R.b();
-    for (size_t N = R.count(); N; --N) {
+    for (size_t N = R.countInto(Out.Checks); N; --N) {
       Out.Checks.push_back(R.fullCheck(nullptr));
       if (Out.Checks.back().Function >= static_cast<int>(Unit.Functions.size()))
         return std::nullopt;
     }
-    for (size_t N = R.count(); N; --N) {
+    for (size_t N = R.countInto(Out.Loops); N; --N) {
       ScopeRef Loop = R.scopeRef();
       if (!Loop || Out.Loops.count(Loop.get()))
         return std::nullopt;
       LoopFindings L;
       L.Analysis = R.analysis();
-      for (size_t K = R.count(); K; --K)
+      for (size_t K = R.countInto(L.Checks); K; --K)
         L.Checks.push_back(R.fullCheck(L.Analysis).Check);
       Out.Loops.emplace(Loop.get(), std::move(L));
     }
