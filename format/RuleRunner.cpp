@@ -93,8 +93,8 @@ SmallVector<ByteRange, 4> getErrorLines(const Editor &TheEditor) {
       bool Leaf = ts_node_child_count(Child) == 0;
       StringRef Type = getNodeType(Child);
       if (IsError && Leaf && !ts_node_is_missing(Child) &&
-          Type != "whitespace" && Type != "end_of_statement" &&
-          Type != "&" && Type != "comment")
+          Type != "whitespace" && Type != "end_of_statement" && Type != "&" &&
+          Type != "comment")
         AddLines(ts_node_start_byte(Child), ts_node_end_byte(Child));
       else if (ts_node_has_error(Child))
         Pending.push_back(Child);

@@ -181,8 +181,9 @@ private:
   static bool isBlank(char C) { return C == ' ' || C == '\t'; }
 
   static bool followsSyntaxError(uint64_t Offset, const RuleContext &Context) {
-    return llvm::any_of(Context.editor.getAnalysis().syntaxErrors,
-                        [&](const SyntaxError &E) { return E.begin <= Offset; });
+    return llvm::any_of(
+        Context.editor.getAnalysis().syntaxErrors,
+        [&](const SyntaxError &E) { return E.begin <= Offset; });
   }
 
   static void remove(TSNode Node, ByteSpan Span, RuleContext &Context) {
