@@ -35,6 +35,15 @@ void printFormatIssue(const FormatIssue &Issue, StringRef DisplayName,
   OS << '\n';
 }
 
+/// The file is read as free form for its text alone, against its
+/// extension.
+static bool isFormGuessed(StringRef Path, const StyleConfig &Style,
+                          const FormatCommandOptions &Options) {
+  return Path != "-" && !Options.freeForm && !Options.fixedForm &&
+         Style.Language == StyleLanguage::FortranFreeForm &&
+         isFixedFormExtension(sys::path::extension(Path).drop_front());
+}
+
 FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
                          FormatMessageStreams &Streams,
                          const FormatCommandOptions &Options) {
@@ -53,6 +62,18 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   std::optional<StyleConfig> Style = getStyleForFile(Streams, &*Read, Options);
   if (!Style)
     return ErrorType::Failed;
+  // Free form chosen for a fixed-form extension is a guess from the text,
+  // which a line of neither form misleads: formatting regardless of errors
+  // would then rewrite a fixed-form program into text no compiler reads. A
+  // file that keeps syntax errors read so is left as it is, unless its form
+  // was named.
+  std::optional<FormatCommandOptions> Guarded;
+  if (Options.onError == OnErrorMode::Force &&
+      isFormGuessed(Path, *Style, Options)) {
+    Guarded = Options;
+    Guarded->onError = OnErrorMode::Skip;
+  }
+  const FormatCommandOptions &FileOptions = Guarded ? *Guarded : Options;
 
   // The fixed-form statements that formatting would push past the column
   // limit are written back as they were, and the file formatted again; a
@@ -69,7 +90,7 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     TheEditor.reset();
     std::optional<Editor> Formatted =
         formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
-                     Options, KeptLines);
+                     FileOptions, KeptLines);
     if (!Formatted)
       return ErrorType::Failed;
     TheEditor.emplace(std::move(*Formatted));
@@ -97,6 +118,13 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   Stats Result;
   Result.errors =
       !TheEditor->getAnalysis().syntaxErrors.empty() && !Options.onError;
+  if (Guarded && !TheEditor->getAnalysis().syntaxErrors.empty()) {
+    LockedMessageStream(Streams).warning()
+        << "Not formatting '" << Path
+        << "' regardless of its syntax errors: its free form is a guess; "
+           "name the form with --free-form to format it\n";
+    return Result;
+  }
   StringRef BufferName = TheEditor->getBufferName();
   std::string OutputName = Options.outputFile.value_or(
       BufferName == "<stdin>" ? std::string("-") : BufferName.str());

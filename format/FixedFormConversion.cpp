@@ -291,7 +291,11 @@ public:
     // Per open conditional: a branch after the first is being read.
     std::vector<bool> Alternatives;
     bool HidingDirective = false;
+    // The conditionals open inside a group hidden whole, itself included.
+    uint32_t HiddenDepth = 0;
+    uint32_t Number = 0;
     while (!Text.empty()) {
+      ++Number;
       size_t Break = findLineBreak(Text);
       SourceLine Line;
       Line.text = Text.take_front(Break);
@@ -308,9 +312,22 @@ public:
         if (ContinuesDirective) {
           Line.hidden = HidingDirective;
         } else {
-          Line.hidden = isPreprocessorKind(Line.kind) &&
-                        trackConditional(Alternatives);
+          bool Directive = isPreprocessorKind(Line.kind);
+          bool Opens =
+              Directive && (DirectiveWord == "if" || DirectiveWord == "ifdef" ||
+                            DirectiveWord == "ifndef");
+          bool Closes = Directive && DirectiveWord == "endif";
+          Line.hidden = Directive && trackConditional(Alternatives);
           Line.hidden = Line.hidden || llvm::is_contained(Alternatives, true);
+          if (HiddenDepth > 0) {
+            Line.hidden = true;
+            HiddenDepth += Opens;
+            HiddenDepth -= Closes;
+          } else if (Opens &&
+                     llvm::binary_search(Options.hiddenGroups, Number)) {
+            Line.hidden = true;
+            HiddenDepth = 1;
+          }
           HidingDirective = Line.hidden;
         }
       }
@@ -1077,6 +1094,41 @@ findStatementLines(StringRef Text, uint32_t Line,
 
 SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
   return Scanner(Options).scan(Text);
+}
+
+std::vector<uint32_t>
+findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
+  ConversionOptions Plain = Options;
+  Plain.hideAlternativeBranches = false;
+  Plain.hiddenGroups.clear();
+  SourceLines Lines = scanSourceLines(Text, Plain);
+  std::vector<uint32_t> Result;
+  Result.reserve(Lines.lines.size());
+  std::vector<uint32_t> Open;
+  bool PreviousContinues = false;
+  for (const SourceLine &Line : Lines.lines) {
+    uint32_t Number = Result.size() + 1;
+    bool Directive = isPreprocessorKind(Line.kind);
+    bool Continued = PreviousContinues;
+    PreviousContinues = Directive && Line.text.ends_with("\\");
+    if (Directive) {
+      Result.push_back(NeutralLine);
+      if (Continued)
+        continue;
+    } else {
+      bool Neutral = Line.kind == SourceLineKind::Comment ||
+                     Line.kind == SourceLineKind::Blank;
+      Result.push_back(Neutral ? NeutralLine : Open.empty() ? 0 : Open.back());
+      continue;
+    }
+    StringRef Word = Line.text.ltrim(Blanks).drop_front().ltrim(Blanks);
+    Word = Word.take_while([](char C) { return llvm::isAlnum(C) || C == '_'; });
+    if (Word == "if" || Word == "ifdef" || Word == "ifndef")
+      Open.push_back(Number);
+    else if (Word == "endif" && !Open.empty())
+      Open.pop_back();
+  }
+  return Result;
 }
 
 ConvertedSource convertSourceForParsing(MemoryBufferRef Source,

@@ -35,6 +35,10 @@ struct ConversionOptions {
   /// and never formatted: the parse sees one configuration of the code,
   /// whatever the branches open or close.
   bool hideAlternativeBranches = false;
+  /// With `hideAlternativeBranches`: the 1-based numbers, sorted, of the
+  /// lines that open a conditional whose branches are all hidden, the first
+  /// too, from that line to its #endif.
+  std::vector<uint32_t> hiddenGroups;
 
   static ConversionOptions fromStyle(const StyleConfig &Style);
 };
@@ -113,6 +117,15 @@ SourceLines scanSourceLines(llvm::StringRef Text,
 
 ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
                                         const ConversionOptions &Options);
+
+/// For each line of \p Text (index 0 for line 1): the 1-based number of the
+/// line that opens the innermost conditional whose branches hold it, 0 for
+/// a line outside every conditional, or `NeutralLine` for a preprocessor
+/// directive, comment or blank line, which holds no statement.
+constexpr uint32_t NeutralLine = UINT32_MAX;
+std::vector<uint32_t>
+findEnclosingConditionals(llvm::StringRef Text,
+                          const ConversionOptions &Options);
 
 /// The first and last line (1-based) of the fixed-form statement that
 /// line \p Line belongs to, its continuation lines included.

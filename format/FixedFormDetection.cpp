@@ -85,6 +85,11 @@ bool looksLikeFixedForm(StringRef Text, uint64_t MaxLine) {
       continue;
     if (Line.take_front(5).contains('\t'))
       continue;
+    // A line that starts with a character no Fortran token starts with (a
+    // compiler's own line, such as "@PROCESS", usually kept out by the
+    // preprocessor) is no more free form than fixed form.
+    if (StringRef("@\\{}~?`^|$").contains(Content.front()))
+      continue;
     if (!isAcceptableLabelField(Line))
       return false;
   }

@@ -117,12 +117,12 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
   if (Column) {
     W.indentWidth = *Column - 1;
     W.skipContinuationIndent = true;
-  } else if (Style.Language == StyleLanguage::FortranFixedForm &&
-             Style.IndentSize &&
+  } else if (Style.IndentSize &&
              (Piece == PieceKind::Code || Piece == PieceKind::String)) {
-    // A fixed-form continuation line gets the indentation the indentation
-    // rule gives it on the next run: that of its nesting depth, whatever
-    // the line it continues has.
+    // A continuation line gets the indentation the indentation rule gives
+    // it on the next run: that of its nesting depth, whatever the line it
+    // continues has. The line the text stands on tells no more: a comment
+    // line, or a comment after its "&", hides whether it continues.
     W.indentWidth = computeIndentationWidth(
         Style, Editor.getAnalysis().getDepthAt(Offset), true, true);
     W.skipContinuationIndent = true;

@@ -52,6 +52,80 @@ bool passesSyntaxErrorGate(Editor &TheEditor,
   return false;
 }
 
+/// The lines that hold a syntax error, each from its start to the start of
+/// the next line, merged and sorted: formatted regardless of errors, a file
+/// keeps them as they are. The parser's recovery there (a name read as a
+/// keyword and what follows, a statement in the label field) is no ground
+/// for any edit. An error node may wrap whole statements that it read
+/// well: only the lines of the tokens it could not place count, with those
+/// of missing tokens and of the errors found on one line.
+SmallVector<ByteRange, 4> getErrorLines(const Editor &TheEditor) {
+  SmallVector<ByteRange, 4> Lines;
+  const auto &Errors = TheEditor.getAnalysis().syntaxErrors;
+  if (Errors.empty())
+    return Lines;
+  uint64_t Size = TheEditor.getText().size();
+  auto AddLines = [&](uint64_t Begin, uint64_t End) {
+    Begin = std::min(Begin, Size);
+    uint64_t Last = std::max(Begin, std::min(End, Size));
+    if (Last > Begin)
+      --Last;
+    uint32_t FirstLine = TheEditor.getPosition(Begin).line;
+    uint32_t LastLine = TheEditor.getPosition(Last).line;
+    Lines.push_back({TheEditor.getLineStart(FirstLine),
+                     TheEditor.getLineStart(LastLine + 1)});
+  };
+  for (const SyntaxError &Error : Errors)
+    if (TheEditor.getPosition(std::min(Error.begin, Size)).line ==
+        TheEditor.getPosition(std::min(Error.end, Size)).line)
+      AddLines(Error.begin, Error.end);
+  // Only the nodes that hold an error are walked.
+  SmallVector<TSNode, 32> Pending{ts_tree_root_node(TheEditor.getTree())};
+  while (!Pending.empty()) {
+    TSNode Node = Pending.pop_back_val();
+    if (ts_node_is_missing(Node) ||
+        (ts_node_is_error(Node) && ts_node_child_count(Node) == 0)) {
+      AddLines(ts_node_start_byte(Node), ts_node_end_byte(Node));
+      continue;
+    }
+    bool IsError = ts_node_is_error(Node);
+    forEachChild(Node, [&](TSNode Child) {
+      bool Leaf = ts_node_child_count(Child) == 0;
+      StringRef Type = getNodeType(Child);
+      if (IsError && Leaf && !ts_node_is_missing(Child) &&
+          Type != "whitespace" && Type != "end_of_statement" && Type != "&" &&
+          Type != "comment")
+        AddLines(ts_node_start_byte(Child), ts_node_end_byte(Child));
+      else if (ts_node_has_error(Child))
+        Pending.push_back(Child);
+      return true;
+    });
+  }
+  llvm::sort(Lines, [](const ByteRange &A, const ByteRange &B) {
+    return A.begin < B.begin;
+  });
+  SmallVector<ByteRange, 4> Merged;
+  for (const ByteRange &Line : Lines) {
+    if (!Merged.empty() && Line.begin <= Merged.back().end)
+      Merged.back().end = std::max(Merged.back().end, Line.end);
+    else
+      Merged.push_back(Line);
+  }
+  return Merged;
+}
+
+/// [Begin, End) reaches into one of the sorted, disjoint \p Lines (an empty
+/// range when it stands inside one).
+bool touchesErrorLines(ArrayRef<ByteRange> Lines, uint64_t Begin,
+                       uint64_t End) {
+  // The first range that ends after Begin.
+  const ByteRange *It = llvm::partition_point(
+      Lines, [&](const ByteRange &R) { return R.end <= Begin; });
+  if (It == Lines.end())
+    return false;
+  return Begin == End ? It->begin <= Begin : It->begin < End;
+}
+
 /// The rules subscribed to one node type, and to the pseudo types. Node
 /// types are compared by name; the rules of each grammar symbol are looked
 /// up by name once and kept by symbol number, in the order they are called.
@@ -155,13 +229,15 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     // Without ranges every node is in scope, and its range need not be
     // asked for.
+    SmallVector<ByteRange, 4> ErrorLines = getErrorLines(TheEditor);
     bool Unrestricted = Analysis.includedRanges.empty() &&
-                        Analysis.excludedRanges.empty();
+                        Analysis.excludedRanges.empty() && ErrorLines.empty();
     auto InScope = [&](TSNode Node) {
       if (Unrestricted)
         return true;
       auto [Begin, End] = getNodeByteRange(Node);
-      return Analysis.isInScope(Begin, End);
+      return Analysis.isInScope(Begin, End) &&
+             !touchesErrorLines(ErrorLines, Begin, End);
     };
     // Each node is entered, and left once the nodes below it are; the
     // symbol and leafness of the open nodes, whose nodes and types are the

@@ -560,16 +560,64 @@ bool hasConditionalDirective(StringRef Text) {
   return false;
 }
 
+/// The conditionals to hide whole so that the parse no longer sees the
+/// syntax errors of \p Parsed: the innermost one around each error line.
+/// None when an error stands outside every conditional or on a directive
+/// line.
+std::optional<std::vector<uint32_t>>
+findConditionalsAroundErrors(const Editor &Parsed, StringRef Source,
+                             const ConversionOptions &Conversion) {
+  std::vector<uint32_t> Enclosing =
+      findEnclosingConditionals(Source, Conversion);
+  std::vector<uint32_t> Groups;
+  uint64_t Size = Parsed.getText().size();
+  for (const SyntaxError &Error : Parsed.getAnalysis().syntaxErrors) {
+    uint64_t Begin = std::min(Error.begin, Size);
+    uint64_t Last = std::max(Begin, std::min(Error.end, Size));
+    if (Last > Begin)
+      --Last;
+    uint32_t First = Parsed.getPosition(Begin).line;
+    uint32_t End = Parsed.getPosition(Last).line;
+    if (First == 0 || End > Enclosing.size())
+      return std::nullopt;
+    // The error's statement lines lie in one conditional's branches; the
+    // directive lines around them, hidden from the parse, and comment lines
+    // may be in its range.
+    uint32_t Group = 0;
+    for (uint32_t Line = First; Line <= End; ++Line) {
+      uint32_t Around = Enclosing[Line - 1];
+      if (Around == NeutralLine)
+        continue;
+      if (Around == 0 || (Group != 0 && Around != Group))
+        return std::nullopt;
+      Group = Around;
+    }
+    if (Group == 0)
+      return std::nullopt;
+    Groups.push_back(Group);
+  }
+  llvm::sort(Groups);
+  Groups.erase(std::unique(Groups.begin(), Groups.end()), Groups.end());
+  return Groups;
+}
+
 /// The parse of the first branch of every conditional, for a file whose
 /// branches open or close constructs differently: the directive lines and
 /// the later branches are kept as written and never formatted. None when
 /// that parse has syntax errors too that no statement repair takes away.
-std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
-                                         const StyleConfig &Style,
-                                         FormatMessageStreams &Streams,
-                                         const FormatCommandOptions &Options) {
+/// A conditional whose first branch holds errors is hidden whole, as a
+/// compiler that takes none of its branches reads it: a line written to
+/// stop the build in one configuration ("error: ...", a compiler's own
+/// directive line) is no Fortran.
+std::optional<Editor>
+parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
+                   FormatMessageStreams &Streams,
+                   const FormatCommandOptions &Options,
+                   std::vector<uint32_t> HiddenGroups = {}) {
   ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
   Conversion.hideAlternativeBranches = true;
+  bool Retry = HiddenGroups.empty();
+  Conversion.hiddenGroups = std::move(HiddenGroups);
   ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
   if (Converted.status != 0 ||
       (Conversion.fixedForm && Converted.beyondColumnLimit &&
@@ -592,8 +640,23 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
     return std::nullopt;
   // The statements of the branch parsed may need repairs too.
   if (!Result->getAnalysis().syntaxErrors.empty()) {
-    if (!Conversion.fixedForm)
-      return std::nullopt;
+    std::optional<std::vector<uint32_t>> Groups;
+    if (Retry)
+      Groups =
+          findConditionalsAroundErrors(*Result, Source.getBuffer(), Conversion);
+    auto WithoutGroups = [&]() -> std::optional<Editor> {
+      if (!Groups || Groups->empty())
+        return std::nullopt;
+      std::optional<Editor> Hidden =
+          parseFirstBranches(Source, Style, Streams, Options, *Groups);
+      if (!Hidden || !Hidden->getAnalysis().syntaxErrors.empty())
+        return std::nullopt;
+      return Hidden;
+    };
+    if (!Conversion.fixedForm) {
+      Result.reset();
+      return WithoutGroups();
+    }
     const auto &Found = Result->getAnalysis().syntaxErrors;
     SmallVector<SyntaxError, 4> Errors(Found.begin(), Found.end());
     Result->releaseTree();
@@ -601,14 +664,18 @@ std::optional<Editor> parseFirstBranches(MemoryBufferRef Source,
     std::string Name = Result->getBufferName().str();
     Result.reset();
     Converted.undoEdits = UndoEdits.unpack();
-    return parseRepairedStatements(std::move(Text), Name, Errors,
-                                   std::move(Converted), Kept, Streams,
-                                   Options);
+    std::optional<Editor> Repaired =
+        parseRepairedStatements(std::move(Text), Name, Errors,
+                                std::move(Converted), Kept, Streams, Options);
+    if (Repaired && Repaired->getAnalysis().syntaxErrors.empty())
+      return Repaired;
+    if (std::optional<Editor> Hidden = WithoutGroups())
+      return Hidden;
+    return Repaired;
   }
   addConversionEdits(*Result, UndoEdits, Converted.protectedRanges, Kept);
   return Result;
 }
-
 
 } // namespace
 

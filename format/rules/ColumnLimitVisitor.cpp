@@ -76,12 +76,16 @@ std::optional<uint64_t> getEditedWidth(const BaseEditor &Editor,
 }
 
 /// Only blanks, which the trailing blank rule takes away, may stand between
-/// the node and the line end.
+/// the node and the line end, or a comment: one that follows code is never
+/// moved to a line of its own, so no continuation mark will stand after the
+/// node.
 bool isFollowedByLineEnd(TSNode Node, const BaseEditor &Editor) {
   uint64_t End = ts_node_end_byte(Node);
   StringRef Text = Editor.getText();
   while (End < Text.size() && (Text[End] == ' ' || Text[End] == '\t'))
     ++End;
+  if (End < Text.size() && Text[End] == '!')
+    return true;
   return End < Text.size() && (Text[End] == '\n' || Text[End] == '\r');
 }
 

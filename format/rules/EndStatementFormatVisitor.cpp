@@ -143,6 +143,12 @@ private:
     // across a line break safely.
     if (Text.slice(Start, End).contains('&'))
       return;
+    // Past a syntax error (a file formatted regardless of errors), which
+    // unit an END closes is the parser's guess: a name read as a keyword
+    // ends a procedure early, and the END of the procedure then seems to
+    // close a main program.
+    if (followsSyntaxError(Start, Context))
+      return;
     StringRef Type = getNodeType(Node);
     switch (Context.editor.getStyle().EndStatementFormat) {
     case EndFormatStyle::Preserve:
@@ -173,6 +179,12 @@ private:
   }
 
   static bool isBlank(char C) { return C == ' ' || C == '\t'; }
+
+  static bool followsSyntaxError(uint64_t Offset, const RuleContext &Context) {
+    return llvm::any_of(
+        Context.editor.getAnalysis().syntaxErrors,
+        [&](const SyntaxError &E) { return E.begin <= Offset; });
+  }
 
   static void remove(TSNode Node, ByteSpan Span, RuleContext &Context) {
     uint64_t Start = getNodeByteRange(Node).first;

@@ -167,12 +167,26 @@ private:
       ++Solid;
     if (Solid >= Text.size() || Solid - From == Width)
       return;
+    // Nothing follows the blanks (a fixed-form continuation mark that ends
+    // its line): indentation there would be trailing blanks, which the
+    // next run takes away.
+    if (Text[Solid] == '\n' || Text[Solid] == '\r')
+      return;
+    const Editor &TheEditor = Context.editor;
+    bool Fixed =
+        TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm;
+    bool AtLineStart =
+        From == TheEditor.getLineStart(TheEditor.getPosition(From).line);
+    // A fixed-form line whose text starts in its label field or column 6,
+    // with no tab before it, is neither a labelled statement nor a
+    // continuation, a comment or a directive: text the parser could not
+    // read. Blanks before it would move what stands in those columns.
+    if (Fixed && AtLineStart && Solid - From < 6 && Text[Solid] != '!' &&
+        Text[Solid] != '#' && !Text.slice(From, Solid).contains('\t'))
+      return;
     // A fixed-form statement is indented past its blank columns 1 to 6 and
     // leaves them alone: they may stand for a tab-formatted line's tab.
-    const Editor &TheEditor = Context.editor;
-    if (TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm &&
-        From == TheEditor.getLineStart(TheEditor.getPosition(From).line) &&
-        Width >= 6 && Solid >= From + 6 &&
+    if (Fixed && AtLineStart && Width >= 6 && Solid >= From + 6 &&
         Text.substr(From, 6).find_first_not_of(' ') == StringRef::npos) {
       From += 6;
       Width -= 6;

@@ -52,6 +52,16 @@ public:
       return;
     if (Prev && getNodeType(*Prev) == "&" && isContinued(*Prev, Context))
       return;
+    // Text that no token of the tree holds may follow it (a backslash line
+    // end that the scanner takes in after a semicolon): without the
+    // semicolon it would follow the statement, and read differently.
+    StringRef Text = TheEditor.getText();
+    uint64_t After = ts_node_end_byte(Semicolon);
+    while (After < Text.size() && isInlineBlank(Text[After]))
+      ++After;
+    if (After < Text.size() && !isLineEnd(Text[After]) && Text[After] != '!' &&
+        (!Next || ts_node_start_byte(*Next) != After))
+      return;
     remove(Semicolon, TheEditor);
   }
 

@@ -22,6 +22,9 @@ TEST(FixedFormDetection, Table) {
       {"     0Y = 2.\n", true},                 // column 6 zero: initial line
       {"\tX = 1\n", true},                      // tab form
       {"abcde\n", false},
+      // A compiler's line of its own tells nothing.
+      {"#if defined(XLF)\n@PROCESS OPT(0)\n#endif\n      END\n", true},
+      {"@PROCESS OPT(0)\nPROGRAM P\n", false},
   };
   for (const DetectionCase &C : Cases)
     EXPECT_EQ(looksLikeFixedForm(C.Text, 500), C.FixedForm) << C.Text;

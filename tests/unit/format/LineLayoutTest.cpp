@@ -86,8 +86,9 @@ TEST_F(LineLayout, StringsAndComments) {
   EXPECT_TRUE(T.insertIfUnedited(11, "'aaaa bbbb cccc dddd'", PieceKind::String,
                                  true));
   // Broken at a blank, which starts the next piece; the closing piece
-  // stays on the line it fits.
-  EXPECT_EQ(output(), "  print *, 'aaaa' // &\n      ' bbbb cccc dddd'\n");
+  // stays on the line it fits, indented as every continuation line at its
+  // nesting depth (here none), whatever the line it continues has.
+  EXPECT_EQ(output(), "  print *, 'aaaa' // &\n    ' bbbb cccc dddd'\n");
 
   // A blank right after the opening quote is no place to break: the first
   // piece would be the empty literal.

@@ -1,0 +1,3 @@
+subroutine s(mode,width)
+  if(mode.eq.-999) width=0.                        !Silence compiler warning
+end subroutine
