@@ -72,8 +72,10 @@ void EditList::refresh(size_t Chunk) {
   ChunkData &C = Chunks[Chunk];
   C.breakDelta = 0;
   C.maxEnd = 0;
+  C.begins.clear();
   for (uint32_t Slot : C.slots) {
     const TextEdit &Edit = Pool[Slot];
+    C.begins.push_back(Edit.begin);
     C.breakDelta += getBreakDelta(Edit);
     C.maxEnd = std::max<uint64_t>(C.maxEnd, Edit.end);
   }
@@ -112,6 +114,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max<uint64_t>(Target.maxEnd, Edit.end);
+  Target.begins.insert(Target.begins.begin() + Pos, Edit.begin);
   Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
@@ -119,6 +122,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
     auto Half = Target.slots.begin() + Target.slots.size() / 2;
     Upper.slots.assign(Half, Target.slots.end());
     Target.slots.erase(Half, Target.slots.end());
+    // The begins follow with the chunks' summaries.
     Chunks.insert(Chunks.begin() + C + 1, std::move(Upper));
     refresh(C);
     refresh(C + 1);
@@ -166,10 +170,12 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
       ChunkData &New = Chunks.emplace_back();
       size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
       New.slots.reserve(Room);
+      New.begins.reserve(Room);
     }
     ChunkData &Current = Chunks.back();
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
+    Current.begins.push_back(Edit.begin);
     Current.breakDelta += getBreakDelta(Edit);
     Current.maxEnd = std::max<uint64_t>(Current.maxEnd, Edit.end);
     ++Size;
