@@ -214,7 +214,7 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     };
     // The nodes as the analysis met them; a file with syntax errors, or
     // one too large for its nodes to be kept, is walked with a cursor.
-    std::deque<VisitedNode> &Nodes = TheEditor.getAnalysis().nodes;
+    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
     if (!Nodes.empty()) {
       const TSTree *Tree = TheEditor.getTree();
       while (!Nodes.empty()) {
