@@ -12,6 +12,14 @@ namespace {
 /// chunks with their number.
 constexpr size_t ChunkCapacity = 64;
 
+/// A chunk of a list that has filled one already is likely to fill too: it
+/// takes the room at once rather than growing step by step. (The first
+/// chunk grows, as the lists of scratch models hold a few edits.)
+template <typename ChunkT> void reserveFullChunk(ChunkT &Chunk) {
+  Chunk.slots.reserve(ChunkCapacity + 1);
+  Chunk.begins.reserve(ChunkCapacity + 1);
+}
+
 } // namespace
 
 void EditList::EditPool::release(uint32_t Slot) {
@@ -107,7 +115,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   // come mostly in text order, and halving the full chunk would leave every
   // chunk half empty.
   if (Append && Chunks[C].slots.size() >= ChunkCapacity) {
-    Chunks.emplace_back();
+    reserveFullChunk(Chunks.emplace_back());
     C = Chunks.size() - 1;
     Pos = 0;
   }
@@ -119,6 +127,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
     ChunkData Upper;
+    reserveFullChunk(Upper);
     auto Half = Target.slots.begin() + Target.slots.size() / 2;
     Upper.slots.assign(Half, Target.slots.end());
     Target.slots.erase(Half, Target.slots.end());
