@@ -14,9 +14,12 @@ namespace talvo::format {
 namespace {
 
 /// Each block is preceded by its size, in a header that keeps the block
-/// aligned for any object.
-constexpr size_t Alignment = alignof(std::max_align_t);
-constexpr size_t HeaderSize = Alignment;
+/// aligned for the runtime's objects, of pointers and integers at most: a
+/// block takes no more than the C library's would, whose blocks are aligned
+/// for any object but have a header of the same size.
+constexpr size_t Alignment = alignof(void *);
+constexpr size_t HeaderSize = sizeof(size_t);
+static_assert(alignof(uint64_t) <= Alignment && HeaderSize % Alignment == 0);
 /// The first chunk, and the largest a chunk grows to; a larger block takes
 /// a chunk of its own.
 constexpr size_t FirstChunkSize = 256 * 1024;

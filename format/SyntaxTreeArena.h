@@ -39,7 +39,8 @@ public:
     SyntaxTreeArena *Previous;
   };
 
-  /// \p Size bytes, aligned for any object; null when memory runs out.
+  /// \p Size bytes, aligned for the runtime's objects (pointers and
+  /// integers); null when memory runs out.
   void *allocate(size_t Size);
   /// Whether \p Block is one of the arena's.
   bool owns(const void *Block) const;
@@ -69,7 +70,7 @@ private:
   char *LastBlock = nullptr;
   /// The released small blocks by size class (their size in alignment
   /// units), each holding the next one of its class.
-  static constexpr size_t SizeClasses = 32;
+  static constexpr size_t SizeClasses = 64;
   void *Released[SizeClasses] = {};
 };
 

@@ -37,8 +37,7 @@ TEST(SyntaxTreeArenaTest, BlocksAreAlignedAndKeepTheirBytesWhenResized) {
   EXPECT_NE(Grown, First);
   EXPECT_STREQ(Grown, "ab");
   for (void *Block : {First, Second, Grown}) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(Block) % alignof(std::max_align_t),
-              0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(Block) % alignof(void *), 0u);
     EXPECT_TRUE(Arena.owns(Block));
   }
   int Outside = 0;
@@ -57,8 +56,8 @@ TEST(SyntaxTreeArenaTest, ReleasedBlocksAreHandedOutAgain) {
   Arena.release(Last);
   EXPECT_EQ(Arena.allocate(20), Last);
   Arena.release(Small);
-  EXPECT_EQ(Arena.allocate(32), Small);
-  EXPECT_NE(Arena.allocate(32), Small);
+  EXPECT_EQ(Arena.allocate(17), Small);
+  EXPECT_NE(Arena.allocate(24), Small);
 }
 
 TEST(SyntaxTreeArenaTest, TreeParsedIntoTheArenaOutlivesTheParse) {
