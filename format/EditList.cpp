@@ -12,6 +12,14 @@ namespace {
 /// chunks with their number.
 constexpr size_t ChunkCapacity = 64;
 
+/// A chunk of a list that has filled one already is likely to fill too: it
+/// takes the room at once rather than growing step by step. (The first
+/// chunk grows, as the lists of scratch models hold a few edits.)
+template <typename ChunkT> void reserveFullChunk(ChunkT &Chunk) {
+  Chunk.slots.reserve(ChunkCapacity + 1);
+  Chunk.begins.reserve(ChunkCapacity + 1);
+}
+
 } // namespace
 
 void EditList::EditPool::release(uint32_t Slot) {
@@ -72,8 +80,10 @@ void EditList::refresh(size_t Chunk) {
   ChunkData &C = Chunks[Chunk];
   C.breakDelta = 0;
   C.maxEnd = 0;
+  C.begins.clear();
   for (uint32_t Slot : C.slots) {
     const TextEdit &Edit = Pool[Slot];
+    C.begins.push_back(Edit.begin);
     C.breakDelta += getBreakDelta(Edit);
     C.maxEnd = std::max<uint64_t>(C.maxEnd, Edit.end);
   }
@@ -105,20 +115,23 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   // come mostly in text order, and halving the full chunk would leave every
   // chunk half empty.
   if (Append && Chunks[C].slots.size() >= ChunkCapacity) {
-    Chunks.emplace_back();
+    reserveFullChunk(Chunks.emplace_back());
     C = Chunks.size() - 1;
     Pos = 0;
   }
   ChunkData &Target = Chunks[C];
   Target.breakDelta += getBreakDelta(Edit);
   Target.maxEnd = std::max<uint64_t>(Target.maxEnd, Edit.end);
+  Target.begins.insert(Target.begins.begin() + Pos, Edit.begin);
   Target.slots.insert(Target.slots.begin() + Pos, Pool.add(std::move(Edit)));
   ++Size;
   if (Target.slots.size() > ChunkCapacity) {
     ChunkData Upper;
+    reserveFullChunk(Upper);
     auto Half = Target.slots.begin() + Target.slots.size() / 2;
     Upper.slots.assign(Half, Target.slots.end());
     Target.slots.erase(Half, Target.slots.end());
+    // The begins follow with the chunks' summaries.
     Chunks.insert(Chunks.begin() + C + 1, std::move(Upper));
     refresh(C);
     refresh(C + 1);
@@ -166,10 +179,12 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
       ChunkData &New = Chunks.emplace_back();
       size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
       New.slots.reserve(Room);
+      New.begins.reserve(Room);
     }
     ChunkData &Current = Chunks.back();
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
+    Current.begins.push_back(Edit.begin);
     Current.breakDelta += getBreakDelta(Edit);
     Current.maxEnd = std::max<uint64_t>(Current.maxEnd, Edit.end);
     ++Size;

@@ -127,6 +127,9 @@ class EditList {
     /// The slots of the chunk's edits, in edit order; a few stay in the
     /// chunk itself.
     llvm::SmallVector<uint32_t, 4> slots;
+    /// The begin of each of them: a search by offset reads these, without
+    /// going to the edits in the pool.
+    llvm::SmallVector<uint64_t, 4> begins;
     /// Line breaks the chunk's edits add, less those they remove.
     int64_t breakDelta = 0;
     /// The greatest end of the chunk's edits.
@@ -240,15 +243,39 @@ public:
     const_iterator It = partitionIterator(Pred);
     return It == end() ? Size : It.index();
   }
-  /// The first edit that begins at or after \p Offset, or end().
+  /// The first edit that begins at or after \p Offset, or end(). The edits
+  /// begin in ascending order: this is the partition of `partitionIterator`
+  /// by `begin < Offset`, found among the chunks' begins.
   const_iterator findFirstBeginningFrom(uint64_t Offset) const {
-    return partitionIterator(
-        [&](const TextEdit &E) { return E.begin < Offset; });
+    size_t Lo = 0, Hi = Chunks.size();
+    auto Before = [&](size_t Chunk) {
+      return Chunks[Chunk].begins.back() < Offset;
+    };
+    if (LastChunk < Hi && !Before(LastChunk) &&
+        (LastChunk == 0 || Before(LastChunk - 1))) {
+      Lo = LastChunk;
+    } else {
+      while (Lo < Hi) {
+        size_t Mid = (Lo + Hi) / 2;
+        if (Before(Mid))
+          Lo = Mid + 1;
+        else
+          Hi = Mid;
+      }
+      LastChunk = Lo;
+    }
+    if (Lo == Chunks.size())
+      return end();
+    const auto &Begins = Chunks[Lo].begins;
+    return const_iterator(
+        this, Lo,
+        std::lower_bound(Begins.begin(), Begins.end(), Offset) -
+            Begins.begin());
   }
   /// The number of edits that begin before \p Offset.
   size_t countBeginningBefore(uint64_t Offset) const {
-    return partitionPoint(
-        [&](const TextEdit &E) { return E.begin < Offset; });
+    const_iterator It = findFirstBeginningFrom(Offset);
+    return It == end() ? Size : It.index();
   }
 
   /// Line breaks the first \p Count edits add, less those they remove.

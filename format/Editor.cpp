@@ -57,8 +57,11 @@ bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {
 
 Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
                StringRef Name, TSTree *Tree, SyntaxTreeAnalysis Analysis,
-               StyleConfig Style, FormatMessageStreams &Streams)
-    : Owned(std::move(Owned)), Text(Text), Name(Name.str()), Tree(Tree),
+               StyleConfig Style, FormatMessageStreams &Streams,
+               std::unique_ptr<SyntaxTreeArena> TreeArena)
+    : Owned(std::move(Owned)), Text(Text), Name(Name.str()),
+      TreeArena(std::move(TreeArena)),
+      Tree(Tree, TreeDeleter{this->TreeArena != nullptr}),
       Analysis(std::move(Analysis)), Style(std::move(Style)),
       Streams(&Streams), Edits(Text) {
   if (this->Style.Language == StyleLanguage::FortranFixedForm)

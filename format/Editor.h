@@ -13,6 +13,7 @@
 #include "format/FormatCommandOptions.h"
 #include "format/StyleConfig.h"
 #include "format/SyntaxTreeAnalysis.h"
+#include "format/SyntaxTreeArena.h"
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/DenseSet.h"
@@ -96,9 +97,12 @@ private:
 
 class Editor final : public BaseEditor {
 public:
+  /// \p TreeArena: the arena \p Tree was parsed into, which then goes
+  /// with the tree; none: the tree is the runtime's to delete.
   Editor(std::unique_ptr<llvm::MemoryBuffer> Owned, llvm::StringRef Text,
          llvm::StringRef Name, TSTree *Tree, SyntaxTreeAnalysis Analysis,
-         StyleConfig Style, FormatMessageStreams &Streams);
+         StyleConfig Style, FormatMessageStreams &Streams,
+         std::unique_ptr<SyntaxTreeArena> TreeArena = nullptr);
   ~Editor() override;
   Editor(Editor &&) = default;
 
@@ -114,6 +118,7 @@ public:
   /// tree of a large file takes far more memory than its text.
   void releaseTree() {
     Tree.reset();
+    TreeArena.reset();
     Analysis.nodes = {};
   }
   FormatMessageStreams &getStreams() const { return *Streams; }
@@ -141,13 +146,20 @@ public:
   ByteRange toByteRange(const FormatRange &Range) const;
 
 private:
+  /// A tree in an arena goes with the arena.
   struct TreeDeleter {
-    void operator()(TSTree *Tree) const { ts_tree_delete(Tree); }
+    bool inArena = false;
+    void operator()(TSTree *Tree) const {
+      if (!inArena)
+        ts_tree_delete(Tree);
+    }
   };
 
   std::unique_ptr<llvm::MemoryBuffer> Owned;
   llvm::StringRef Text;
   std::string Name;
+  /// Outlives the tree it holds.
+  std::unique_ptr<SyntaxTreeArena> TreeArena;
   std::unique_ptr<TSTree, TreeDeleter> Tree;
   SyntaxTreeAnalysis Analysis;
   StyleConfig Style;

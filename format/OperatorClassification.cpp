@@ -198,16 +198,13 @@ OperatorSpacing OperatorClassifier::classify(StringRef OperatorType,
   if (OperatorType == ",")
     return classifyOperator(OperatorType, EnclosingType, Style, Ancestors);
   auto [It, New] = Known.try_emplace(Key{OperatorType.data(),
-                                         OperatorType.size(),
                                          EnclosingType.data(),
+                                         OperatorType.size(),
                                          EnclosingType.size()});
   if (New)
-    It->second =
-        classifyOperatorClass(OperatorType, EnclosingType, Ancestors);
-  if (!It->second)
-    return {};
-  return makeOperatorSpacing(
-      Style.SpacesAroundOperators[static_cast<unsigned>(*It->second)]);
+    It->second = classifyOperator(OperatorType, EnclosingType, Style,
+                                  Ancestors);
+  return It->second;
 }
 
 OperatorSpacing classifyOperator(StringRef OperatorType,

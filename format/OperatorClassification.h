@@ -12,7 +12,7 @@
 #include <tree_sitter/api.h>
 
 #include <optional>
-#include <tuple>
+#include <cstdint>
 
 namespace talvo::format {
 
@@ -95,9 +95,33 @@ public:
                            const AncestorPath &Ancestors);
 
 private:
-  using Key = std::tuple<const char *, size_t, const char *, size_t>;
+  /// A pair by where its names are, and their lengths.
+  struct Key {
+    const char *op;
+    const char *enclosing;
+    size_t opSize;
+    size_t enclosingSize;
+  };
+  /// Asked for every operator of a file: a hash of a few instructions.
+  struct KeyInfo {
+    static Key getEmptyKey() { return {nullptr, nullptr, ~size_t(0), 0}; }
+    static Key getTombstoneKey() {
+      return {nullptr, nullptr, ~size_t(0) - 1, 0};
+    }
+    static unsigned getHashValue(const Key &K) {
+      uint64_t H = (uint64_t(uintptr_t(K.op)) * 0x9E3779B97F4A7C15ull) ^
+                   uint64_t(uintptr_t(K.enclosing)) ^
+                   (uint64_t(K.opSize) << 40) ^ (uint64_t(K.enclosingSize) << 48);
+      return unsigned(H ^ (H >> 29));
+    }
+    static bool isEqual(const Key &L, const Key &R) {
+      return L.op == R.op && L.enclosing == R.enclosing &&
+             L.opSize == R.opSize && L.enclosingSize == R.enclosingSize;
+    }
+  };
   const StyleConfig &Style;
-  llvm::DenseMap<Key, std::optional<OperatorClass>> Known;
+  /// The spacing of each pair met, under the classifier's style.
+  llvm::DenseMap<Key, OperatorSpacing, KeyInfo> Known;
 };
 
 } // namespace talvo::format

@@ -2,6 +2,7 @@
 
 #include "format/FormatMessageStreams.h"
 #include "format/NodeSearch.h"
+#include "format/SyntaxTreeArena.h"
 #include "support/DecimalDigits.h"
 #include "support/Environment.h"
 
@@ -99,6 +100,10 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
   StringRef Name = Ref.getBufferIdentifier();
 
   unsigned Seconds = readTimeoutSeconds(Streams);
+  // The parser and the tree it builds take their memory from the arena,
+  // which the editor keeps with the tree.
+  auto Arena = std::make_unique<SyntaxTreeArena>();
+  std::optional<SyntaxTreeArena::Scope> InArena(std::in_place, *Arena);
   TSParser *Parser = ts_parser_new();
   int GraphFile = -1;
   if (isEnvVarSet("TALVOFMT_TS_DEBUG")) {
@@ -133,6 +138,7 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
     ::close(GraphFile);
   }
   ts_parser_delete(Parser);
+  InArena.reset();
   if (!Tree)
     return std::nullopt;
 
@@ -143,7 +149,7 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
       Tree, Style, Text, ConvertedComments, SeedErrors, Depth);
   std::optional<Editor> Result(std::in_place, std::move(Source.owned), Text,
                                Name, Tree, std::move(Analysis), Style,
-                               Streams);
+                               Streams, std::move(Arena));
   for (const FormatRange &Range : Ranges)
     Result->getAnalysis().addIncludedRange(Result->toByteRange(Range));
   return Result;

@@ -152,18 +152,13 @@ public:
   /// leaves for a leaf (\p Leaf).
   std::pair<StringRef, ArrayRef<RuleVisitor *>> lookUp(TSSymbol Symbol,
                                                        bool Leaf) {
-    if (Symbol >= BySymbol.size()) {
-      StringRef Type = getSymbolTypeName(Symbol);
-      Unlisted = collect(Type, Leaf);
-      return {Type, Unlisted};
-    }
-    const SymbolRules *&Known = BySymbol[Symbol];
-    if (!Known) {
-      StringRef Type = getSymbolTypeName(Symbol);
-      RuleGroup All = collect(Type, true);
-      size_t Inner = All.size() - Leaves.size();
-      Known = &Met.emplace_back(SymbolRules{
-          Type, std::vector<RuleVisitor *>(All.begin(), All.end()), Inner});
+    // Every node asks: the symbols met before answer at once.
+    const SymbolRules *Known =
+        Symbol < BySymbol.size() ? BySymbol[Symbol] : nullptr;
+    if (LLVM_UNLIKELY(!Known)) {
+      if (Symbol >= BySymbol.size())
+        return lookUpUnlisted(Symbol, Leaf);
+      Known = meet(Symbol);
     }
     ArrayRef<RuleVisitor *> Rules = Known->rules;
     return {Known->type, Leaf ? Rules : Rules.take_front(Known->inner)};
@@ -185,6 +180,24 @@ private:
     std::vector<RuleVisitor *> rules;
     size_t inner;
   };
+
+  LLVM_ATTRIBUTE_NOINLINE std::pair<StringRef, ArrayRef<RuleVisitor *>>
+  lookUpUnlisted(TSSymbol Symbol, bool Leaf) {
+    StringRef Type = getSymbolTypeName(Symbol);
+    Unlisted = collect(Type, Leaf);
+    return {Type, Unlisted};
+  }
+
+  /// Finds the rules of a symbol met for the first time.
+  LLVM_ATTRIBUTE_NOINLINE const SymbolRules *meet(TSSymbol Symbol) {
+    StringRef Type = getSymbolTypeName(Symbol);
+    RuleGroup All = collect(Type, true);
+    size_t Inner = All.size() - Leaves.size();
+    const SymbolRules *Known = &Met.emplace_back(SymbolRules{
+        Type, std::vector<RuleVisitor *>(All.begin(), All.end()), Inner});
+    BySymbol[Symbol] = Known;
+    return Known;
+  }
 
   RuleGroup collect(StringRef Type, bool Leaf) const {
     RuleGroup Group;
@@ -290,7 +303,7 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
     };
     // The nodes as the analysis met them; a file with syntax errors, or
     // one too large for its nodes to be kept, is walked with a cursor.
-    std::deque<VisitedNode> &Nodes = TheEditor.getAnalysis().nodes;
+    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
     if (!Nodes.empty()) {
       const TSTree *Tree = TheEditor.getTree();
       while (!Nodes.empty()) {

@@ -12,7 +12,6 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -99,6 +98,41 @@ struct VisitedNode {
   bool leaf;
 };
 
+/// Nodes taken in the order they were put in, kept in large blocks, each
+/// freed once the nodes in it are taken: a queue of a hundred thousand
+/// nodes makes a few dozen allocations.
+class VisitedNodeQueue {
+public:
+  bool empty() const { return Count == 0; }
+  size_t size() const { return Count; }
+  const VisitedNode &front() const { return Blocks[FirstBlock][FirstIndex]; }
+  void push_back(const VisitedNode &Node) {
+    if (Blocks.empty() || Blocks.back().size() == BlockSize) {
+      Blocks.emplace_back();
+      Blocks.back().reserve(BlockSize);
+    }
+    Blocks.back().push_back(Node);
+    ++Count;
+  }
+  void pop_front() {
+    if (--Count == 0) {
+      *this = VisitedNodeQueue();
+      return;
+    }
+    if (++FirstIndex == BlockSize) {
+      Blocks[FirstBlock] = {};
+      ++FirstBlock;
+      FirstIndex = 0;
+    }
+  }
+
+private:
+  /// 128 KiB of nodes.
+  static constexpr size_t BlockSize = 4096;
+  std::vector<std::vector<VisitedNode>> Blocks;
+  size_t FirstBlock = 0, FirstIndex = 0, Count = 0;
+};
+
 struct SyntaxTreeAnalysis {
   /// Seed errors first, then every error or missing node in post-order.
   llvm::SmallVector<SyntaxError, 2> syntaxErrors;
@@ -148,7 +182,7 @@ struct SyntaxTreeAnalysis {
   /// through the tree a second time costs more than keeping the nodes. None
   /// for a file with syntax errors, which is seldom walked, and for a large
   /// text, whose nodes would take too much memory.
-  std::deque<VisitedNode> nodes;
+  VisitedNodeQueue nodes;
 
   void addIncludedRange(ByteRange Range) { includedRanges.push_back(Range); }
 

@@ -30,7 +30,22 @@ add_custom_command(OUTPUT ${html_assets_cpp}
 target_sources(talvocore PRIVATE ${html_assets_cpp})
 
 # The report's local HTTP server: Debian's cpp-httplib, compiled with the
-# settings of its build.
+# settings of its build, in a module that the tool loads through its run path
+# only to serve a report (reports/html/server/ReportServerModule.h): the HTTP,
+# TLS and compression libraries stay out of every other run's start.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-target_link_libraries(talvocore PUBLIC PkgConfig::CPP_HTTPLIB)
+add_library(talvo-report-server MODULE
+  ${CMAKE_SOURCE_DIR}/reports/html/server/ReportServerModule.cpp
+  ${CMAKE_SOURCE_DIR}/reports/html/server/ConnectionThreads.cpp)
+set_target_properties(talvo-report-server PROPERTIES
+  PREFIX lib
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(talvo-report-server PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(talvo-report-server PRIVATE -Wall -Wextra)
+target_link_libraries(talvo-report-server PRIVATE PkgConfig::CPP_HTTPLIB)
+target_link_libraries(talvocore PUBLIC ${CMAKE_DL_LIBS})
+# Built with the tool, which cannot serve a report without it.
+add_dependencies(talvocore talvo-report-server)
+install(TARGETS talvo-report-server LIBRARY DESTINATION lib)

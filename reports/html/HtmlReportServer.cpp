@@ -3,8 +3,8 @@
 #include "cli/ArgumentOptions.h"
 #include "cli/OptionTable.h"
 #include "cli/Tool.h"
-#include "reports/html/ConnectionThreads.h"
 #include "reports/html/HtmlReportWriter.h"
+#include "reports/html/server/ReportServerModule.h"
 #include "support/OutputStreams.h"
 
 #include "llvm/ADT/StringMap.h"
@@ -13,14 +13,11 @@
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/Path.h"
 
-#include <httplib.h>
-
 #include <atomic>
-#include <chrono>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace llvm;
@@ -96,33 +93,8 @@ StringMap<ServedFile> loadReportFiles(StringRef Directory) {
   return Files;
 }
 
-/// Whether a request's Host header names this server: the loopback address
-/// or "localhost", with the server's port.
-bool isOwnHost(StringRef Host, int Port) {
-  std::string Suffix = formatv(":{0}", Port);
-  if (!Host.consume_back(Suffix))
-    return false;
-  return Host == ServerAddress || Host.equals_insensitive("localhost");
-}
-
-void setCommonHeaders(httplib::Response &Response) {
-  Response.set_header("Cache-Control", "no-store");
-  Response.set_header("X-Content-Type-Options", "nosniff");
-  Response.set_header("X-Frame-Options", "DENY");
-  Response.set_header("Referrer-Policy", "no-referrer");
-  Response.set_header("Content-Security-Policy",
-                      "default-src 'self'; style-src 'self' 'unsafe-inline'; "
-                      "img-src 'self' data:; frame-ancestors 'none'");
-}
-
-void refuse(httplib::Response &Response, int Status, const char *Text) {
-  Response.status = Status;
-  setCommonHeaders(Response);
-  Response.set_content(Text, "text/plain; charset=utf-8");
-}
-
-/// Set by the stop signals while the server runs; the watcher thread stops
-/// the server when it sees it.
+/// Set by the stop signals while the server runs; the server stops when it
+/// sees it.
 std::atomic<bool> StopRequested{false};
 
 extern "C" void requestStop(int) { StopRequested.store(true); }
@@ -169,6 +141,18 @@ void printBold(raw_colored_ostream &OS, const Twine &Text) {
     OS.resetColor();
 }
 
+/// The server's entry in its module, loaded on first use; null when the
+/// module cannot be loaded.
+TalvoServeFilesFn loadServerModule() {
+  static TalvoServeFilesFn Entry = [] {
+    void *Handle = dlopen(TALVO_REPORT_SERVER_MODULE, RTLD_NOW | RTLD_LOCAL);
+    return Handle ? reinterpret_cast<TalvoServeFilesFn>(
+                        dlsym(Handle, TALVO_REPORT_SERVER_ENTRY))
+                  : nullptr;
+  }();
+  return Entry;
+}
+
 /// Removes the served directory unless the user named it.
 void removeTemporaryDirectory(OutputStreams &Streams, StringRef Directory,
                               Tool &TheTool) {
@@ -194,14 +178,39 @@ bool serveHtmlReport(OutputStreams &Streams, StringRef Directory,
   // can end the process with the directory left behind.
   StopSignals Signals;
   StringMap<ServedFile> Files = loadReportFiles(Directory);
-  httplib::Server Server;
-  // A client that stays silent is let go after a second; one that sends
-  // slowly holds only its own connection.
-  Server.set_keep_alive_timeout(1);
-  Server.set_read_timeout(2);
-  Server.set_write_timeout(5);
-  int Port = Server.bind_to_any_port(ServerAddress);
-  if (Port <= 0) {
+  std::vector<TalvoServedFile> Served;
+  for (const auto &Entry : Files)
+    Served.push_back({Entry.getKey().data(), Entry.getKey().size(),
+                      Entry.getValue().content.data(),
+                      Entry.getValue().content.size(),
+                      Entry.getValue().mimeType.data()});
+
+  struct Listener {
+    OutputStreams &streams;
+    Tool &tool;
+  } Announce{Streams, TheTool};
+  TalvoFileServer Server = {
+      ServerAddress,
+      Served.data(),
+      Served.size(),
+      MaxConnections,
+      &Announce,
+      [](void *Payload, int Port) {
+        auto &[Streams, TheTool] = *static_cast<Listener *>(Payload);
+        if (!TheTool.arguments.getHtmlOutputDirectory())
+          printServerHint(Streams.log, TheTool);
+        Streams.log << "\n\nOpen ";
+        printBold(Streams.log,
+                  formatv("http://{0}:{1}/", ServerAddress, Port));
+        Streams.log << " on your browser to view it.\nPress ";
+        printBold(Streams.log, "Ctrl+C");
+        Streams.log << " when you're done.\n\n";
+        Streams.log.flush();
+        TheTool.out.flush();
+      },
+      [](void *) { return int(StopRequested.load()); }};
+  TalvoServeFilesFn Serve = loadServerModule();
+  if (!Serve || Serve(&Server) <= 0) {
     beginErrorLine(Streams.error, Streams.programName)
         << "Could not start the HTTP server on " << ServerAddress
         << "; the HTML report stays in " << Directory << "\n";
@@ -209,59 +218,6 @@ bool serveHtmlReport(OutputStreams &Streams, StringRef Directory,
     Streams.errorReported = true;
     return false;
   }
-
-  Server.new_task_queue = [Port] {
-    return new ConnectionThreads(MaxConnections, Port);
-  };
-  Server.set_pre_routing_handler(
-      [Port](const httplib::Request &Request, httplib::Response &Response) {
-        if (Request.get_header_value_count("Host") > 1) {
-          refuse(Response, 400, "Bad Request\n");
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!isOwnHost(Request.get_header_value("Host"), Port)) {
-          refuse(Response, 403, "Forbidden\n");
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        if (Request.method != "GET" && Request.method != "HEAD") {
-          refuse(Response, 405, "Method Not Allowed\n");
-          Response.set_header("Allow", "GET, HEAD");
-          return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-      });
-  Server.Get(".*", [&Files](const httplib::Request &Request,
-                            httplib::Response &Response) {
-    auto It = Files.find(Request.path == "/" ? "/index.html" : Request.path);
-    if (It == Files.end())
-      return refuse(Response, 404, "Not Found\n");
-    setCommonHeaders(Response);
-    Response.set_content(It->second.content, It->second.mimeType.str());
-  });
-
-  if (!TheTool.arguments.getHtmlOutputDirectory())
-    printServerHint(Streams.log, TheTool);
-  Streams.log << "\n\nOpen ";
-  printBold(Streams.log, formatv("http://{0}:{1}/", ServerAddress, Port));
-  Streams.log << " on your browser to view it.\nPress ";
-  printBold(Streams.log, "Ctrl+C");
-  Streams.log << " when you're done.\n\n";
-  Streams.log.flush();
-  TheTool.out.flush();
-
-  std::atomic<bool> Listening{true};
-  std::thread Watcher([&] {
-    while (Listening.load()) {
-      if (StopRequested.load() && Server.is_running()) {
-        Server.stop();
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  Server.listen_after_bind();
-  Listening.store(false);
-  Watcher.join();
 
   removeTemporaryDirectory(Streams, Directory, TheTool);
   return true;

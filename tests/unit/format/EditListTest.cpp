@@ -96,6 +96,14 @@ void checkAgainstSortedVector(unsigned AppendPercent) {
       Reference[At].text = "\n\n";
       List.update(At, [](TextEdit &E) { E.text = "\n\n"; });
     }
+    // An update may move an edit's begin back (a merged removal takes the
+    // range of the one it joins), as far as the edit before it.
+    if (Reference.size() > 1 && Random() % 4 == 0) {
+      size_t At = 1 + Random() % (Reference.size() - 1);
+      uint64_t Begin = Reference[At - 1].begin;
+      Reference[At].begin = Begin;
+      List.update(At, [&](TextEdit &E) { E.begin = Begin; });
+    }
     expectSame(Source, List, Reference, Random() % (Source.size() + 1));
     if (::testing::Test::HasFatalFailure())
       return;

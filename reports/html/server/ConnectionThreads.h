@@ -2,8 +2,8 @@
 // few workers would be held by as many slow or idle clients, and everyone
 // else would wait; here a client that sends its request slowly only holds
 // its own thread, up to a bound on the connections served at once.
-#ifndef TALVO_REPORTS_HTML_CONNECTIONTHREADS_H
-#define TALVO_REPORTS_HTML_CONNECTIONTHREADS_H
+#ifndef TALVO_REPORTS_HTML_SERVER_CONNECTIONTHREADS_H
+#define TALVO_REPORTS_HTML_SERVER_CONNECTIONTHREADS_H
 
 #include <httplib.h>
 

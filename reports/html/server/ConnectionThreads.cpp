@@ -1,4 +1,4 @@
-#include "reports/html/ConnectionThreads.h"
+#include "reports/html/server/ConnectionThreads.h"
 
 #include <dirent.h>
 #include <netinet/in.h>
