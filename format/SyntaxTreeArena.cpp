@@ -77,6 +77,8 @@ size_t roundUp(size_t Size) { return (Size + Alignment - 1) & ~(Alignment - 1); 
 SyntaxTreeArena::~SyntaxTreeArena() {
   for (const Chunk &C : Chunks)
     std::free(C.begin);
+  for (void *Block : LargeBlocks)
+    std::free(static_cast<char *>(Block) - HeaderSize);
 }
 
 SyntaxTreeArena::Scope::Scope(SyntaxTreeArena &Arena) : Previous(Current) {
@@ -113,7 +115,9 @@ void *SyntaxTreeArena::allocate(size_t Size) {
   if (Size > SIZE_MAX - 2 * HeaderSize)
     return nullptr;
   size_t Class = roundUp(Size) / Alignment;
-  if (Class < SizeClasses && Released[Class]) {
+  if (Class >= SizeClasses)
+    return allocateLarge(nullptr, Size);
+  if (Released[Class]) {
     char *Block = static_cast<char *>(Released[Class]);
     std::memcpy(&Released[Class], Block, sizeof(void *));
     std::memcpy(Block - HeaderSize, &Size, sizeof(Size));
@@ -129,19 +133,44 @@ void *SyntaxTreeArena::allocate(size_t Size) {
   return Block;
 }
 
+void *SyntaxTreeArena::allocateLarge(void *Block, size_t Size) {
+  char *Header = Block ? static_cast<char *>(Block) - HeaderSize : nullptr;
+  auto *Moved = static_cast<char *>(std::realloc(Header, HeaderSize + Size));
+  if (!Moved)
+    return nullptr;
+  if (Block)
+    LargeBlocks.erase(Block);
+  std::memcpy(Moved, &Size, sizeof(Size));
+  LargeBlocks.insert(Moved + HeaderSize);
+  return Moved + HeaderSize;
+}
+
 bool SyntaxTreeArena::owns(const void *Block) const {
   auto *Byte = static_cast<const char *>(Block);
   // The latest chunks hold most blocks.
   for (size_t I = Chunks.size(); I-- > 0;)
     if (Chunks[I].begin <= Byte && Byte < Chunks[I].end)
       return true;
-  return false;
+  return LargeBlocks.contains(Block);
 }
 
 void *SyntaxTreeArena::resize(void *Block, size_t Size) {
   size_t Old = sizeOf(Block);
   char *Byte = static_cast<char *>(Block);
-  if (Byte == LastBlock && Size <= SIZE_MAX - 2 * HeaderSize &&
+  if (Size > SIZE_MAX - 2 * HeaderSize)
+    return nullptr;
+  bool Large = roundUp(Size) / Alignment >= SizeClasses;
+  if (LargeBlocks.contains(Block)) {
+    if (Large)
+      return allocateLarge(Block, Size);
+    void *Moved = allocate(Size);
+    if (Moved) {
+      std::memcpy(Moved, Block, std::min(Old, Size));
+      release(Block);
+    }
+    return Moved;
+  }
+  if (Byte == LastBlock && !Large &&
       size_t(Limit - Byte) >= roundUp(Size)) {
     std::memcpy(Byte - HeaderSize, &Size, sizeof(Size));
     Next = Byte + roundUp(Size);
@@ -161,6 +190,10 @@ void *SyntaxTreeArena::resize(void *Block, size_t Size) {
 
 void SyntaxTreeArena::release(void *Block) {
   char *Byte = static_cast<char *>(Block);
+  if (LargeBlocks.erase(Block)) {
+    std::free(Byte - HeaderSize);
+    return;
+  }
   size_t Size = sizeOf(Block);
   // The last block handed out gives its room back.
   if (Byte == LastBlock) {

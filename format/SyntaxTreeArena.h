@@ -14,6 +14,8 @@
 #ifndef TALVO_FORMAT_SYNTAXTREEARENA_H
 #define TALVO_FORMAT_SYNTAXTREEARENA_H
 
+#include "llvm/ADT/DenseSet.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -60,6 +62,9 @@ private:
   };
   /// Starts a chunk with room for at least \p Size bytes.
   bool grow(size_t Size);
+  /// A large block of \p Size bytes from the C library, or \p Block (one
+  /// of them) made that long; null when memory runs out.
+  void *allocateLarge(void *Block, size_t Size);
   static size_t sizeOf(const void *Block);
 
   std::vector<Chunk> Chunks;
@@ -72,6 +77,10 @@ private:
   /// units), each holding the next one of its class.
   static constexpr size_t SizeClasses = 64;
   void *Released[SizeClasses] = {};
+  /// Blocks too large for a size class are the C library's, given back as
+  /// soon as they are released, since a parse grows its stacks and node
+  /// lists by copying them into ever larger blocks.
+  llvm::DenseSet<void *> LargeBlocks;
 };
 
 } // namespace talvo::format

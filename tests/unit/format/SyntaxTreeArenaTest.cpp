@@ -32,7 +32,7 @@ TEST(SyntaxTreeArenaTest, BlocksAreAlignedAndKeepTheirBytesWhenResized) {
   std::memcpy(First, "ab", 3);
   // The last block grows in place; an earlier one moves with its bytes.
   char *Second = static_cast<char *>(Arena.allocate(100));
-  EXPECT_EQ(Arena.resize(Second, 5000), Second);
+  EXPECT_EQ(Arena.resize(Second, 400), Second);
   char *Grown = static_cast<char *>(Arena.resize(First, 40));
   EXPECT_NE(Grown, First);
   EXPECT_STREQ(Grown, "ab");
@@ -42,10 +42,24 @@ TEST(SyntaxTreeArenaTest, BlocksAreAlignedAndKeepTheirBytesWhenResized) {
   }
   int Outside = 0;
   EXPECT_FALSE(Arena.owns(&Outside));
-  // Blocks larger than a chunk take one of their own.
-  void *Large = Arena.allocate(16 * 1024 * 1024);
+  // Large blocks are the C library's, and still the arena's to free: one
+  // grows and shrinks with its bytes, and is given back when released.
+  auto *Large = static_cast<char *>(Arena.allocate(16 * 1024 * 1024));
   ASSERT_NE(Large, nullptr);
-  EXPECT_TRUE(Arena.owns(static_cast<char *>(Large) + 16 * 1024 * 1024 - 1));
+  std::memcpy(Large, "large", 6);
+  EXPECT_TRUE(Arena.owns(Large));
+  Large = static_cast<char *>(Arena.resize(Large, 32 * 1024 * 1024));
+  ASSERT_NE(Large, nullptr);
+  EXPECT_TRUE(Arena.owns(Large));
+  auto *Shrunk = static_cast<char *>(Arena.resize(Large, 16));
+  EXPECT_STREQ(Shrunk, "large");
+  EXPECT_FALSE(Arena.owns(Large));
+  EXPECT_TRUE(Arena.owns(Shrunk));
+  void *Released = Arena.allocate(4096);
+  Arena.release(Released);
+  EXPECT_FALSE(Arena.owns(Released));
+  // One left unreleased is freed with the arena (seen by the leak checks).
+  Arena.allocate(1000);
 }
 
 TEST(SyntaxTreeArenaTest, ReleasedBlocksAreHandedOutAgain) {
