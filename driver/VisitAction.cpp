@@ -13,6 +13,7 @@
 #include "results/AnalyzableCounterVisitor.h"
 #include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
+#include "support/LeaveToExit.h"
 #include "support/PathCompare.h"
 #include "support/RewriteRequest.h"
 #include "support/VariantPredicates.h"
@@ -228,6 +229,12 @@ bool runAction(VisitAction &Action) {
       Prune->finish();
   }
   return Result && !Action.reportFailed;
+}
+
+void VisitAction::leaveModuleConfigsToExit() {
+  selectedModuleConfigs.clear();
+  leaveToExit(std::move(allModuleConfigs));
+  allModuleConfigs.clear();
 }
 
 // --- AnalysisAction
