@@ -15,7 +15,10 @@
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/ScopeExit.h"
 
+#include <algorithm>
 #include <set>
+#include <system_error>
+#include <thread>
 
 using namespace llvm;
 
@@ -81,11 +84,14 @@ createModuleConfig(ArrayRef<std::string> Words,
       libzq_ModuleConfig_dispose);
 }
 
-ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
-                                    ParsedArguments &Arguments,
-                                    const std::optional<std::string> &Directory,
-                                    bool DevMode) {
-  ModuleConfigHandle Probe = createModuleConfig(Words, Directory, false);
+namespace {
+
+/// makeModuleConfig from the configuration of the words alone, Probe.
+ModuleConfigHandle completeModuleConfig(ModuleConfigHandle Probe,
+                                        std::vector<std::string> &Words,
+                                        ParsedArguments &Arguments,
+                                        const std::optional<std::string> &Directory,
+                                        bool DevMode) {
   ZQOpaqueInvocation *Invocation =
       Probe ? libzq_ModuleConfig_getInvocation(Probe.get()) : nullptr;
   if (!Invocation)
@@ -103,6 +109,57 @@ ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
   if (Words.size() == Given && !DevMode)
     return Probe;
   return createModuleConfig(Words, Directory, DevMode);
+}
+
+/// An entry of the compilation database and the configuration of its words
+/// alone.
+struct ProbedEntry {
+  DatabaseEntry entry;
+  ModuleConfigHandle probe;
+};
+
+/// Every entry of the database, probed. The entries are read and parsed
+/// apart from each other: a large database is shared out among a few
+/// threads, each filling its own entries.
+std::vector<ProbedEntry> probeEntries(ZQOpaqueCompilationDB *Database,
+                                      unsigned Count) {
+  std::vector<ProbedEntry> Probed(Count);
+  auto ProbeRange = [&](size_t Begin, size_t End) {
+    for (size_t I = Begin; I < End; ++I) {
+      ProbedEntry &P = Probed[I];
+      P.entry = readEntry(Database, static_cast<unsigned>(I));
+      P.probe = createModuleConfig(P.entry.words, P.entry.directory, false);
+    }
+  };
+  constexpr size_t EntriesPerThread = 256, MaxThreads = 4;
+  size_t Threads = std::min<size_t>(
+      {MaxThreads, Count / EntriesPerThread,
+       std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> Helpers;
+  size_t Share = Threads > 1 ? (Count + Threads - 1) / Threads : Count;
+  // The helpers take the shares after the first, this thread the first.
+  for (size_t Begin = Share; Begin < Count; Begin += Share) {
+    size_t End = std::min<size_t>(Count, Begin + Share);
+    try {
+      Helpers.emplace_back(ProbeRange, Begin, End);
+    } catch (const std::system_error &) {
+      ProbeRange(Begin, End);
+    }
+  }
+  ProbeRange(0, std::min<size_t>(Count, Share));
+  for (std::thread &Helper : Helpers)
+    Helper.join();
+  return Probed;
+}
+
+} // namespace
+
+ModuleConfigHandle makeModuleConfig(std::vector<std::string> &Words,
+                                    ParsedArguments &Arguments,
+                                    const std::optional<std::string> &Directory,
+                                    bool DevMode) {
+  return completeModuleConfig(createModuleConfig(Words, Directory, false),
+                              Words, Arguments, Directory, DevMode);
 }
 
 void buildModuleConfigs(VisitAction &Action) {
@@ -128,11 +185,10 @@ void buildModuleConfigs(VisitAction &Action) {
 
   unsigned Count = libzq_CompilationDB_getNumEntries(Database->get());
   Action.allModuleConfigs.reserve(Count);
-  for (unsigned I = 0; I < Count; ++I) {
-    DatabaseEntry Entry = readEntry(Database->get(), I);
+  for (ProbedEntry &P : probeEntries(Database->get(), Count))
     Action.allModuleConfigs.push_back(
-        makeModuleConfig(Entry.words, Arguments, Entry.directory, Dev));
-  }
+        completeModuleConfig(std::move(P.probe), P.entry.words, Arguments,
+                             P.entry.directory, Dev));
   VisitorPtr Selection =
       buildFilterChain(Action.tool, std::make_shared<DummyVisitor>(),
                        &getSilentOutputStreams(), false);

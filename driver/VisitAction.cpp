@@ -13,6 +13,7 @@
 #include "results/AnalyzableCounterVisitor.h"
 #include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
+#include "support/LeaveToExit.h"
 #include "support/PathCompare.h"
 #include "support/RewriteRequest.h"
 #include "support/VariantPredicates.h"
@@ -21,7 +22,11 @@
 #include "visitors/InvocationFilters.h"
 #include "visitors/MultipleVisitor.h"
 
+#include "zq/Database.h"
 #include "zq/ModuleConfig.h"
+
+#include <optional>
+#include <thread>
 
 using namespace llvm;
 
@@ -147,6 +152,37 @@ expectedSourceFiles(std::vector<std::reference_wrapper<ModuleConfigHandle>> &Con
   return Files;
 }
 
+/// Keeps the newest executions of the project's database, on a thread of
+/// its own from construction until finish().
+class PendingPrune {
+public:
+  explicit PendingPrune(ZQOpaqueProject *Project)
+      : worker([this, Project] {
+          ok = libzq_Project_pruneDBQuietly(Project, KeptExecutions,
+                                            &message) != 0;
+        }) {}
+  PendingPrune(const PendingPrune &) = delete;
+  PendingPrune &operator=(const PendingPrune &) = delete;
+  ~PendingPrune() { finish(); }
+
+  /// Waits for the prune and prints why it failed, if it did.
+  void finish() {
+    if (!worker.joinable())
+      return;
+    worker.join();
+    if (std::optional<std::string> Text = takeEngineString(message))
+      if (!ok)
+        errs() << "error: " << *Text << "\n";
+    message = nullptr;
+  }
+
+private:
+  static constexpr unsigned KeptExecutions = 10;
+  ZQOpaqueString *message = nullptr;
+  bool ok = true;
+  std::thread worker;
+};
+
 } // namespace
 
 bool runAction(VisitAction &Action) {
@@ -180,13 +216,25 @@ bool runAction(VisitAction &Action) {
   Action.tool.executionInfo.AnalysisTime +=
       static_cast<uint64_t>(Action.analysisTime.getDuration().count());
   if (Result) {
+    // The database forgets the oldest executions while the report is
+    // written, which uses nothing of the project; a failure is told where it
+    // was before, after the run's own output.
+    std::optional<PendingPrune> Prune;
+    if (Action.visitConfiguration.databasePath)
+      Prune.emplace(Action.project->get());
     Action.report();
     Action.tool.arguments.warnUnusedArguments(Action.streams.error);
     Action.finish();
-    if (Action.visitConfiguration.databasePath)
-      libzq_Project_pruneDB(Action.project->get(), 10);
+    if (Prune)
+      Prune->finish();
   }
   return Result && !Action.reportFailed;
+}
+
+void VisitAction::leaveModuleConfigsToExit() {
+  selectedModuleConfigs.clear();
+  leaveToExit(std::move(allModuleConfigs));
+  allModuleConfigs.clear();
 }
 
 // --- AnalysisAction

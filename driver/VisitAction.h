@@ -59,6 +59,9 @@ public:
   /// small allocations and nothing to close are left to it (kept reachable)
   /// instead of being freed one allocation at a time.
   virtual void leaveResultsToExit() {}
+  /// The same for the configurations of the run's commands, which hold
+  /// only what was parsed from them.
+  void leaveModuleConfigsToExit();
 
   std::optional<EngineHandle<ZQOpaqueProject>> project;
   Tool &tool;

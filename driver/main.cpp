@@ -56,6 +56,7 @@ int runAnalysis(talvo::Tool &TheTool) {
           TheTool.arguments.getMemorySampleReportPath())
     talvo::writeMemorySampleReport(*Report, TheTool.err);
   Action->leaveResultsToExit();
+  Action->leaveModuleConfigsToExit();
   Action.reset();
   return Succeeded ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include "compilers/TargetCompilerCache.h"
 
+#include <algorithm>
+
 namespace talvo {
 
 VisitResult ChecksVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
@@ -20,6 +22,10 @@ VisitResult ChecksVisitor::visitInputFile(llvm::StringRef Path) {
 }
 
 VisitResult ChecksVisitor::visitCheck(ZQOpaqueCheck *&C) {
+  // A run collects tens of thousands of records, and each growth of the list
+  // moves all the records made so far: it grows four times at once.
+  if (records->size() == records->capacity())
+    records->reserve(std::max<size_t>(MinRecordCapacity, records->size() * 4));
   // Made where it stays, without a move into the list.
   if (!readCheckRecord(C, context, records->emplace_back()))
     records->pop_back();

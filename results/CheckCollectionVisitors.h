@@ -38,6 +38,9 @@ public:
   }
 
 private:
+  /// The records the list makes room for first.
+  static constexpr size_t MinRecordCapacity = 256;
+
   std::optional<TargetCompilerLookup> compiler;
   /// Where the checks of the current invocation are found; kept up to date
   /// by the invocation's events, so that a check costs no copy of it.

@@ -4,6 +4,7 @@
 
 #include "llvm/ADT/SmallString.h"
 
+#include <algorithm>
 #include <string>
 
 namespace talvo {
@@ -33,13 +34,21 @@ void SourceLineCounts::expect(std::vector<ExpectedFile> Files) {
     slots[numSlots++].file = std::move(File);
   }
   stopping = false;
-  counterStarted = false;
+  // Reading and counting a file takes about as long as a cached visit takes
+  // to go through it: one thread alone would keep the visit waiting.
+  unsigned Cores = std::thread::hardware_concurrency();
+  if (numSlots < 2 || Cores < 2)
+    return;
+  size_t NumCounters = std::min<size_t>({MaxCounters, Cores - 1, numSlots / 2});
+  for (size_t I = 0; I < NumCounters; ++I)
+    counters.emplace_back([this] { countAhead(); });
 }
 
 void SourceLineCounts::stopCounting() {
   stopping = true;
-  if (counter.joinable())
-    counter.join();
+  for (std::thread &Counter : counters)
+    Counter.join();
+  counters.clear();
 }
 
 void SourceLineCounts::countAhead() {
@@ -79,10 +88,6 @@ uint32_t SourceLineCounts::count(llvm::StringRef Path,
   if (Expected == slotOf.end()) {
     It->second = countSourceLines(Path, Language);
     return It->second;
-  }
-  if (!counterStarted && numSlots > 1 && std::thread::hardware_concurrency() > 1) {
-    counterStarted = true;
-    counter = std::thread([this] { countAhead(); });
   }
   It->second = linesOf(slots[Expected->second]);
   return It->second;

@@ -33,9 +33,10 @@ public:
   SourceLineCounts &operator=(const SourceLineCounts &) = delete;
   ~SourceLineCounts() { stopCounting(); }
 
-  /// Files to count ahead, in the order the visit asks for them: the first
-  /// request starts a thread that counts them one after another. A file the
-  /// thread has not reached yet is counted by the request itself.
+  /// Files to count ahead, in the order the visit asks for them: threads of
+  /// their own start counting them at once, one after another, while the
+  /// visit gets ready. A file they have not reached yet is counted by the
+  /// request itself.
   void expect(std::vector<ExpectedFile> Files);
 
   /// Ends the counting ahead; what it counted stays.
@@ -54,6 +55,9 @@ private:
     uint32_t lines = 0;
   };
 
+  /// The threads that count ahead, at most.
+  static constexpr size_t MaxCounters = 2;
+
   void countAhead();
   /// The lines of an expected file, counting it here unless the thread has
   /// taken it already.
@@ -66,8 +70,7 @@ private:
   size_t numSlots = 0;
   llvm::StringMap<size_t> slotOf;
   std::atomic<bool> stopping{false};
-  std::thread counter;
-  bool counterStarted = false;
+  std::vector<std::thread> counters;
 };
 
 /// countSourceLines through Counts when there are any.

@@ -9,9 +9,14 @@
 
 namespace {
 
+std::string failureText(const char *What,
+                        const zq::db::AnalysisDatabase &Db) {
+  return std::string("could not ") + What + " the analysis database '" +
+         Db.path() + "': " + Db.lastError();
+}
+
 void reportFailure(const char *What, const zq::db::AnalysisDatabase &Db) {
-  std::fprintf(stderr, "error: could not %s the analysis database '%s': %s\n",
-               What, Db.path().c_str(), Db.lastError().c_str());
+  std::fprintf(stderr, "error: %s\n", failureText(What, Db).c_str());
 }
 
 } // namespace
@@ -70,6 +75,24 @@ int libzq_Project_pruneDB(ZQOpaqueProject *p, unsigned keep) {
   } catch (const std::exception &) {
     return 0;
   }
+}
+
+int libzq_Project_pruneDBQuietly(ZQOpaqueProject *p, unsigned keep,
+                                 ZQOpaqueString **message) {
+  if (!p || !p->Database.isOpen())
+    return 0;
+  std::string Failure;
+  bool Ok = false;
+  try {
+    Ok = p->Database.prune(keep);
+    if (!Ok)
+      Failure = failureText("prune", p->Database);
+  } catch (const std::exception &E) {
+    Failure = std::string("could not prune the analysis database: ") + E.what();
+  }
+  if (!Ok && message)
+    *message = zq::newString(std::move(Failure));
+  return Ok;
 }
 
 } // extern "C"

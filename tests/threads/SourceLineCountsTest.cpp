@@ -47,7 +47,7 @@ protected:
 TEST_F(LineCountsAhead, EveryRequestGetsTheCountOfTheFile) {
   SourceLineCounts Counts;
   Counts.expect(Files);
-  // Backwards: the thread counts from the front, the requests from the back,
+  // Backwards: the threads count from the front, the requests from the back,
   // so both meet somewhere in between.
   for (auto It = Files.rbegin(); It != Files.rend(); ++It)
     EXPECT_EQ(Counts.count(It->path, It->language), direct(*It)) << It->path;

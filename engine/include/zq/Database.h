@@ -27,6 +27,14 @@ ZQ_API int libzq_Project_dumpDB(ZQOpaqueProject *p, const char *out);
  * success. */
 ZQ_API int libzq_Project_pruneDB(ZQOpaqueProject *p, unsigned keep);
 
+/* libzq_Project_pruneDB without a word on standard error: on failure
+ * *message (when message is not null) receives a new string saying what
+ * could not be done, for the caller to print where its output wants it.
+ * The prune may run on a thread of the caller's while no other call uses the
+ * project. */
+ZQ_API int libzq_Project_pruneDBQuietly(ZQOpaqueProject *p, unsigned keep,
+                                        ZQOpaqueString **message);
+
 ZQ_END_DECLS
 
 #endif

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace llvm;
 
@@ -163,10 +164,33 @@ TEST_F(AnalysisDatabaseTest, PruneKeepsTheNewestExecutions) {
   EXPECT_NE(std::string::npos, dump(P).find("Executions: 0\n"));
 }
 
+TEST_F(AnalysisDatabaseTest, QuietPruneRunsOnAThreadOfItsOwn) {
+  for (int I = 0; I < 3; ++I) {
+    Project P;
+    ASSERT_EQ(0, open(P, 0, 1));
+  }
+  Project P;
+  ASSERT_EQ(0, open(P, 0, 1));
+  ZQOpaqueString *Message = nullptr;
+  int Ok = 0;
+  std::thread([&] {
+    Ok = libzq_Project_pruneDBQuietly(P.get(), 2, &Message);
+  }).join();
+  EXPECT_NE(0, Ok);
+  EXPECT_EQ(nullptr, Message);
+  std::string Listing = dump(P);
+  EXPECT_NE(std::string::npos, Listing.find("Executions: 2\n"));
+  EXPECT_NE(std::string::npos, Listing.find("Execution 3\n"));
+  EXPECT_NE(std::string::npos, Listing.find("Execution 4\n"));
+}
+
 TEST_F(AnalysisDatabaseTest, UnopenedProjectCannotDumpOrPrune) {
   Project P(libzq_Project_create());
   EXPECT_EQ(0, libzq_Project_dumpDB(P.get(), "-"));
   EXPECT_EQ(0, libzq_Project_pruneDB(P.get(), 10));
+  ZQOpaqueString *Message = nullptr;
+  EXPECT_EQ(0, libzq_Project_pruneDBQuietly(P.get(), 10, &Message));
+  EXPECT_EQ(nullptr, Message);
 }
 
 } // namespace
