@@ -240,7 +240,6 @@ module.exports = grammar({
   ],
 
   supertypes: $ => [
-    $._argument_item,
     $._specification_parts,
     $._statements,
   ],

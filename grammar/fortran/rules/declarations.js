@@ -16,6 +16,20 @@ const declaredEntity = $ => choice($._variable_declarator, $.coarray_declarator)
 // `procedure_statement`: "," then one or more attributes separated by ",".
 const procedureAttributes = $ => seq(',', commaSep1($.procedure_attribute));
 
+// The words of an intrinsic type's name.
+const intrinsicTypeName = () => choice(
+  kw('byte'),
+  kw('integer'),
+  kw('real'),
+  seq(kw('double'), kw('precision')),
+  kw('doubleprecision'),
+  kw('complex'),
+  seq(kw('double'), kw('complex')),
+  kw('doublecomplex'),
+  kw('logical'),
+  kw('character'),
+);
+
 // Keyword words of the type and attribute rules that are also names.
 const end = () => kw('end');
 const type = () => kw('type');
@@ -363,7 +377,7 @@ const rules = {
     field('right', $.data_value),
   ),
 
-  _declaration_targets: $ => commaSep1(field('declarator', choice(
+  _declaration_targets: $ => commaSepPairs1(field('declarator', choice(
     $._variable_declarator,
     $.data_declarator,
     $.coarray_declarator,
@@ -371,20 +385,12 @@ const rules = {
     alias($._pointer_init_declarator, $.pointer_init_declarator),
   ))),
 
-  _intrinsic_type: $ => choice(
-    kw('byte'),
-    kw('integer'),
-    kw('real'),
-    seq(kw('double'), kw('precision')),
-    kw('doubleprecision'),
-    kw('complex'),
-    seq(kw('double'), kw('complex')),
-    kw('doublecomplex'),
-    kw('logical'),
-    kw('character'),
-  ),
+  // The type name that `derived_type` shows as an intrinsic_type of its own.
+  _intrinsic_type: $ => intrinsicTypeName(),
 
-  intrinsic_type: $ => seq($._intrinsic_type, optional(field('kind', $.kind))),
+  // The type name is written out here rather than taken from the rule above,
+  // so that the parser reduces a type declaration's type once.
+  intrinsic_type: $ => seq(intrinsicTypeName(), optional(field('kind', $.kind))),
 
   derived_type: $ => seq(
     choice(type(), kw('class')),
@@ -634,6 +640,7 @@ module.exports = {
     [$.parenthesized_expression, $._argument_list],
     // "real" and "byte" are types and names.
     [$._intrinsic_type, $.identifier],
+    [$.intrinsic_type, $.identifier],
     // A macro after an attribute, then ",": a further attribute may follow,
     // or (without "::") the macro is the first declared name.
     [$.variable_declaration, $._variable_declarator],
