@@ -38,6 +38,9 @@ const type = () => kw('type');
 // part of a body, the specification part takes it.
 const PREC_SPECIFICATION = 1;
 const PREC_DIRECT_DECLARATION = 2;
+// An assignment, which may also stand in a statement block, is taken as a
+// specification statement also where a top-level statement could take it.
+const PREC_SHARED_STATEMENT = 3;
 // A statement keyword that is also a name begins its statement where the
 // next token cannot continue a statement that begins with a name.
 const PREC_STATEMENT = 1;
@@ -82,7 +85,7 @@ const rules = {
     $.entry_statement,
     $.enum,
     $.enumeration_type,
-    $.assignment_statement,
+    prec(PREC_SHARED_STATEMENT, $.assignment_statement),
   )),
 
   use_statement: $ => seq(

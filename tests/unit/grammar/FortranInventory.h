@@ -160,7 +160,7 @@ inline constexpr const char *Fields[] = {
 
 /// The hidden supertypes.
 inline constexpr const char *Supertypes[] = {
-    "_specification_parts", "_statements",
+    "_specification_parts",
 };
 
 } // namespace talvo::grammar::inventory
