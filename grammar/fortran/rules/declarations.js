@@ -380,7 +380,7 @@ const rules = {
     field('right', $.data_value),
   ),
 
-  _declaration_targets: $ => commaSepPairs1(field('declarator', choice(
+  _declaration_targets: $ => commaSep1(field('declarator', choice(
     $._variable_declarator,
     $.data_declarator,
     $.coarray_declarator,
