@@ -76,7 +76,7 @@ const RULE_ORDER = [
   '_standalone_type_qualifier', 'type_qualifier', 'procedure_qualifier',
   'parameter_statement', 'parameter_assignment', 'equivalence_statement',
   'equivalence_set', 'cray_pointer_declaration', 'cray_pointer_pair',
-  '_statements', 'statement_label', 'statement_label_reference',
+  '_statements', '_shared_statement', 'statement_label', 'statement_label_reference',
   'stop_statement', 'assignment_statement', 'pointer_association_statement',
   'subroutine_call', 'cuda_kernel_argument_list', 'keyword_statement',
   'include_statement', 'data_statement', 'data_set', 'data_value',
@@ -240,9 +240,7 @@ module.exports = grammar({
   ],
 
   supertypes: $ => [
-    $._argument_item,
     $._specification_parts,
-    $._statements,
   ],
 
   conflicts: union('conflicts'),

@@ -14,8 +14,8 @@ namespace zq {
 /// A name: an identifier or a name the preprocessor defines.
 bool isNameNode(TSNode N);
 
-/// Members of the grammar's statement supertype, and what else may stand
-/// among the items of a statement block.
+/// The statement node types of the grammar, and what else may stand among
+/// the items of a statement block.
 bool isBlockItem(std::string_view T);
 
 /// The label number of a statement_label or a label reference.

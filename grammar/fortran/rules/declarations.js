@@ -16,6 +16,20 @@ const declaredEntity = $ => choice($._variable_declarator, $.coarray_declarator)
 // `procedure_statement`: "," then one or more attributes separated by ",".
 const procedureAttributes = $ => seq(',', commaSep1($.procedure_attribute));
 
+// The words of an intrinsic type's name.
+const intrinsicTypeName = () => choice(
+  kw('byte'),
+  kw('integer'),
+  kw('real'),
+  seq(kw('double'), kw('precision')),
+  kw('doubleprecision'),
+  kw('complex'),
+  seq(kw('double'), kw('complex')),
+  kw('doublecomplex'),
+  kw('logical'),
+  kw('character'),
+);
+
 // Keyword words of the type and attribute rules that are also names.
 const end = () => kw('end');
 const type = () => kw('type');
@@ -24,6 +38,9 @@ const type = () => kw('type');
 // part of a body, the specification part takes it.
 const PREC_SPECIFICATION = 1;
 const PREC_DIRECT_DECLARATION = 2;
+// An assignment, which may also stand in a statement block, is taken as a
+// specification statement also where a top-level statement could take it.
+const PREC_SHARED_STATEMENT = 3;
 // A statement keyword that is also a name begins its statement where the
 // next token cannot continue a statement that begins with a name.
 const PREC_STATEMENT = 1;
@@ -68,7 +85,7 @@ const rules = {
     $.entry_statement,
     $.enum,
     $.enumeration_type,
-    $.assignment_statement,
+    prec(PREC_SHARED_STATEMENT, $.assignment_statement),
   )),
 
   use_statement: $ => seq(
@@ -371,20 +388,12 @@ const rules = {
     alias($._pointer_init_declarator, $.pointer_init_declarator),
   ))),
 
-  _intrinsic_type: $ => choice(
-    kw('byte'),
-    kw('integer'),
-    kw('real'),
-    seq(kw('double'), kw('precision')),
-    kw('doubleprecision'),
-    kw('complex'),
-    seq(kw('double'), kw('complex')),
-    kw('doublecomplex'),
-    kw('logical'),
-    kw('character'),
-  ),
+  // The type name that `derived_type` shows as an intrinsic_type of its own.
+  _intrinsic_type: $ => intrinsicTypeName(),
 
-  intrinsic_type: $ => seq($._intrinsic_type, optional(field('kind', $.kind))),
+  // The type name is written out here rather than taken from the rule above,
+  // so that the parser reduces a type declaration's type once.
+  intrinsic_type: $ => seq(intrinsicTypeName(), optional(field('kind', $.kind))),
 
   derived_type: $ => seq(
     choice(type(), kw('class')),
@@ -634,6 +643,7 @@ module.exports = {
     [$.parenthesized_expression, $._argument_list],
     // "real" and "byte" are types and names.
     [$._intrinsic_type, $.identifier],
+    [$.intrinsic_type, $.identifier],
     // A macro after an attribute, then ",": a further attribute may follow,
     // or (without "::") the macro is the first declared name.
     [$.variable_declaration, $._variable_declarator],

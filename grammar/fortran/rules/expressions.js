@@ -395,5 +395,5 @@ module.exports = {
   },
 
   inline: $ => [$._plain_identifier, $._expression, $._designator, $._argument,
-    $._number_literal],
+    $._argument_item, $._number_literal],
 };

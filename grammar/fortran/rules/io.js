@@ -89,10 +89,13 @@ module.exports = {
       optional($.output_item_list),
     )),
 
+    // Where "unit =" may begin the unit or a keyword argument, the unit
+    // wins.
     close_statement: $ => seq(
       prec(PREC_IO_KEYWORD, seq(kw('close'), '(')),
       choice(
-        seq($.unit_identifier, optional(seq(',', keywordArguments($)))),
+        prec.dynamic(1, seq(
+          $.unit_identifier, optional(seq(',', keywordArguments($))))),
         keywordArguments($),
       ),
       ')',

@@ -98,6 +98,7 @@ function caseClauseTail($) {
 
 module.exports = {
   rules: {
+    // Inlined: a statement takes no hidden level above it.
     _statements: $ => choice(
       $.allocate_statement,
       $.arithmetic_if_statement,
@@ -114,12 +115,10 @@ module.exports = {
       $.do_label_statement,
       $.do_loop,
       $.end_do_label_statement,
-      $.entry_statement,
       $.file_position_statement,
       $.forall_statement,
       $.format_statement,
       $.if_statement,
-      $.include_statement,
       $.inquire_statement,
       $.keyword_statement,
       $.macro_identifier,
@@ -135,7 +134,13 @@ module.exports = {
       $.subroutine_call,
       $.where_statement,
       $.write_statement,
+      $._shared_statement,
     ),
+
+    // The statements that also stand among the specification statements,
+    // where include lines and entry statements stay. A level of their own,
+    // so that the parser chooses between the two readings when it reduces.
+    _shared_statement: $ => choice($.entry_statement, $.include_statement),
 
     statement_label: $ => prec(PREC_LABEL, alias($._integer_literal, 'statement_label')),
 
@@ -571,6 +576,8 @@ module.exports = {
     end_coarray_critical_statement: $ =>
       endConstruct($, 'endcritical', 'critical'),
   },
+
+  inline: $ => [$._statements],
 
   conflicts: $ => [
     // "stop (" may begin a stop code or a reference to a variable "stop".

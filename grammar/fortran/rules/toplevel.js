@@ -1,7 +1,7 @@
 // Program units and the top level of a source file.
 
 const {
-  kw, commaSep1, directiveLines, conditionals, labelledStatement,
+  kw, commaSep1, commaSepPairs1, directiveLines, conditionals, labelledStatement,
   statementBlock,
 } = require('./common.js');
 
@@ -306,7 +306,7 @@ module.exports = {
     _parameters: $ => seq('(', ')'),
 
     // A "*" dummy argument stands for an alternate return.
-    parameters: $ => seq('(', commaSep1(choice(
+    parameters: $ => seq('(', commaSepPairs1(choice(
       $._plain_identifier, alias('*', $.alternate_return_dummy))), ')'),
 
     internal_procedures: $ => seq(

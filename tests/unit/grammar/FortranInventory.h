@@ -22,7 +22,7 @@ namespace talvo::grammar::inventory {
 /// list of a call statement (an argument_list) and an associate name with
 /// its selector (a pointer_association_statement). Each keyword that may
 /// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 794;
+inline constexpr unsigned SymbolCount = 793;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
@@ -160,7 +160,7 @@ inline constexpr const char *Fields[] = {
 
 /// The hidden supertypes.
 inline constexpr const char *Supertypes[] = {
-    "_argument_item", "_specification_parts", "_statements",
+    "_specification_parts",
 };
 
 } // namespace talvo::grammar::inventory
