@@ -209,25 +209,10 @@ public:
   template <typename PredFn>
   const_iterator partitionIterator(PredFn Pred) const {
     // The first chunk whose last edit fails the predicate holds the point.
-    // Questions come mostly in text order: the chunk found last is tried
-    // before a binary search.
-    size_t Lo = 0, Hi = Chunks.size();
-    auto Last = [&](size_t Chunk) -> const TextEdit & {
-      return Pool[Chunks[Chunk].slots.back()];
+    auto Before = [&](size_t Chunk) {
+      return Pred(Pool[Chunks[Chunk].slots.back()]);
     };
-    if (LastChunk < Hi && !Pred(Last(LastChunk)) &&
-        (LastChunk == 0 || Pred(Last(LastChunk - 1)))) {
-      Lo = LastChunk;
-    } else {
-      while (Lo < Hi) {
-        size_t Mid = (Lo + Hi) / 2;
-        if (Pred(Last(Mid)))
-          Lo = Mid + 1;
-        else
-          Hi = Mid;
-      }
-      LastChunk = Lo;
-    }
+    size_t Lo = findChunk(Before);
     if (Lo == Chunks.size())
       return end();
     const auto &Slots = Chunks[Lo].slots;
@@ -247,23 +232,10 @@ public:
   /// begin in ascending order: this is the partition of `partitionIterator`
   /// by `begin < Offset`, found among the chunks' begins.
   const_iterator findFirstBeginningFrom(uint64_t Offset) const {
-    size_t Lo = 0, Hi = Chunks.size();
     auto Before = [&](size_t Chunk) {
       return Chunks[Chunk].begins.back() < Offset;
     };
-    if (LastChunk < Hi && !Before(LastChunk) &&
-        (LastChunk == 0 || Before(LastChunk - 1))) {
-      Lo = LastChunk;
-    } else {
-      while (Lo < Hi) {
-        size_t Mid = (Lo + Hi) / 2;
-        if (Before(Mid))
-          Lo = Mid + 1;
-        else
-          Hi = Mid;
-      }
-      LastChunk = Lo;
-    }
+    size_t Lo = findChunk(Before);
     if (Lo == Chunks.size())
       return end();
     const auto &Begins = Chunks[Lo].begins;
@@ -325,6 +297,26 @@ public:
   }
 
 private:
+  /// The first chunk for which \p Before (a chunk index) is false, or the
+  /// number of chunks; \p Before holds for a prefix of the chunks.
+  /// Questions come mostly in text order: the chunk found last is tried
+  /// before a binary search.
+  template <typename ChunkPredFn> size_t findChunk(ChunkPredFn Before) const {
+    size_t Lo = 0, Hi = Chunks.size();
+    if (LastChunk < Hi && !Before(LastChunk) &&
+        (LastChunk == 0 || Before(LastChunk - 1)))
+      return LastChunk;
+    while (Lo < Hi) {
+      size_t Mid = (Lo + Hi) / 2;
+      if (Before(Mid))
+        Lo = Mid + 1;
+      else
+        Hi = Mid;
+    }
+    LastChunk = Lo;
+    return Lo;
+  }
+
   /// Fills in the line breaks of the text the edit replaces.
   void count(TextEdit &Edit) const;
   /// Recomputes a chunk's summaries.
