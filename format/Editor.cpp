@@ -13,6 +13,16 @@ void BaseEditor::computeLineStarts() {
       std::make_shared<std::vector<uint64_t>>(findLineStarts(getText()));
 }
 
+std::pair<uint32_t, uint32_t> BaseEditor::getLineSpan(uint64_t Begin,
+                                                      uint64_t End) const {
+  uint64_t Size = getText().size();
+  Begin = std::min(Begin, Size);
+  uint64_t Last = std::max(Begin, std::min(End, Size));
+  if (Last > Begin)
+    --Last;
+  return {getPosition(Begin).line, getPosition(Last).line};
+}
+
 TextPosition BaseEditor::getPosition(uint64_t Offset) const {
   const std::vector<uint64_t> &LineStarts = *this->LineStarts;
   // The line holds the offset when it starts at or before it and the next

@@ -73,6 +73,11 @@ public:
 
   /// The position of a byte offset of the unedited text.
   TextPosition getPosition(uint64_t Offset) const;
+  /// The first and the last line that the bytes [Begin, End) of the
+  /// unedited text stand on, both offsets kept inside the text; an empty
+  /// range stands on the line of its offset.
+  std::pair<uint32_t, uint32_t> getLineSpan(uint64_t Begin,
+                                            uint64_t End) const;
   /// The offset of the start of a 1-based line; the text's end past the last.
   uint64_t getLineStart(uint32_t Line) const;
   uint32_t getLineCount() const { return LineStarts->size(); }

@@ -66,12 +66,7 @@ SmallVector<ByteRange, 4> getErrorLines(const Editor &TheEditor) {
     return Lines;
   uint64_t Size = TheEditor.getText().size();
   auto AddLines = [&](uint64_t Begin, uint64_t End) {
-    Begin = std::min(Begin, Size);
-    uint64_t Last = std::max(Begin, std::min(End, Size));
-    if (Last > Begin)
-      --Last;
-    uint32_t FirstLine = TheEditor.getPosition(Begin).line;
-    uint32_t LastLine = TheEditor.getPosition(Last).line;
+    auto [FirstLine, LastLine] = TheEditor.getLineSpan(Begin, End);
     Lines.push_back({TheEditor.getLineStart(FirstLine),
                      TheEditor.getLineStart(LastLine + 1)});
   };

@@ -570,14 +570,8 @@ findConditionalsAroundErrors(const Editor &Parsed, StringRef Source,
   std::vector<uint32_t> Enclosing =
       findEnclosingConditionals(Source, Conversion);
   std::vector<uint32_t> Groups;
-  uint64_t Size = Parsed.getText().size();
   for (const SyntaxError &Error : Parsed.getAnalysis().syntaxErrors) {
-    uint64_t Begin = std::min(Error.begin, Size);
-    uint64_t Last = std::max(Begin, std::min(Error.end, Size));
-    if (Last > Begin)
-      --Last;
-    uint32_t First = Parsed.getPosition(Begin).line;
-    uint32_t End = Parsed.getPosition(Last).line;
+    auto [First, End] = Parsed.getLineSpan(Error.begin, Error.end);
     if (First == 0 || End > Enclosing.size())
       return std::nullopt;
     // The error's statement lines lie in one conditional's branches; the

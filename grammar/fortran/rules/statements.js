@@ -137,8 +137,8 @@ module.exports = {
       $._shared_statement,
     ),
 
-    // The statements that also stand among the specification statements,
-    // where include lines and entry statements stay. A level of their own,
+    // The statements that may also stand among the declarations, where
+    // include lines and entry statements stay. A level of their own,
     // so that the parser chooses between the two readings when it reduces.
     _shared_statement: $ => choice($.entry_statement, $.include_statement),
 
