@@ -1164,6 +1164,17 @@ uint64_t mapConvertedOffset(uint64_t Offset, ArrayRef<LineMapping> Mappings) {
   return Offset;
 }
 
+/// The lines of \p Text, each without its line end.
+static StringSet<> collectLines(StringRef Text) {
+  StringSet<> Set;
+  while (!Text.empty()) {
+    size_t Break = findLineBreak(Text);
+    Set.insert(Text.take_front(Break));
+    Text = Break == StringRef::npos ? StringRef() : Text.drop_front(Break + 1);
+  }
+  return Set;
+}
+
 /// The statement lines of \p Lines (a scan of the formatted text) whose
 /// code passes the column limit, by 1-based number; \p Written gives the
 /// text a line is written with, which is what \p Source may hold.
@@ -1197,16 +1208,8 @@ findLinesBeyond(const SourceLines &Lines,
       continue;
     // Lines the formatter did not touch were read that way by compilers
     // before, too.
-    if (!SourceLineSet) {
-      SourceLineSet.emplace();
-      StringRef Rest = Source;
-      while (!Rest.empty()) {
-        size_t Break = findLineBreak(Rest);
-        SourceLineSet->insert(Rest.take_front(Break));
-        Rest = Break == StringRef::npos ? StringRef()
-                                        : Rest.drop_front(Break + 1);
-      }
-    }
+    if (!SourceLineSet)
+      SourceLineSet = collectLines(Source);
     if (!SourceLineSet->contains(Written(Number - 1, Line)))
       Found.push_back(Number);
   }
@@ -1227,17 +1230,23 @@ findLinesBeyondColumnLimit(StringRef Formatted, StringRef Source,
 std::vector<uint32_t>
 removeTrailingStatementBlanksAndFindLinesBeyond(std::string &Formatted,
                                                 StringRef Source,
-                                                const ConversionOptions &Options) {
+                                                const ConversionOptions &Options,
+                                                bool OnlyNewLines) {
   SourceLines Lines = scanSourceLines(Formatted, Options);
   if (Lines.status != 0)
     return {};
+  std::optional<StringSet<>> SourceLineSet;
+  if (OnlyNewLines)
+    SourceLineSet = collectLines(Source);
   // Each line as written: its blanks taken away, or as it stands.
   std::vector<StringRef> Kept;
   Kept.reserve(Lines.lines.size());
   std::string Result;
   Result.reserve(Formatted.size());
   for (const SourceLine &Line : Lines.lines) {
-    Kept.push_back(keptStatementText(Line));
+    Kept.push_back(SourceLineSet && SourceLineSet->contains(Line.text)
+                       ? Line.text
+                       : keptStatementText(Line));
     Result += Kept.back();
     Result += Line.newline;
   }

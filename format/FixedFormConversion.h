@@ -158,10 +158,13 @@ std::string removeTrailingStatementBlanks(llvm::StringRef Text,
 
 /// removeTrailingStatementBlanks on \p Formatted, in place, and then
 /// findLinesBeyondColumnLimit on the result, from one scan of the lines.
+/// With \p OnlyNewLines, a line that stands in \p Source as it is keeps
+/// its blanks: only lines the formatter wrote lose them.
 std::vector<uint32_t>
 removeTrailingStatementBlanksAndFindLinesBeyond(std::string &Formatted,
                                                 llvm::StringRef Source,
-                                                const ConversionOptions &Options);
+                                                const ConversionOptions &Options,
+                                                bool OnlyNewLines = false);
 
 /// An offset of the converted text as an offset of the source text.
 uint64_t mapConvertedOffset(uint64_t Offset,

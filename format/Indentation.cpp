@@ -50,7 +50,11 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   const SyntaxTreeAnalysis &Analysis = editor.getAnalysis();
   StringRef Text = editor.getText();
   uint64_t LineStart = editor.getLineStart(editor.getPosition(Offset).line);
-  if (!Continuation && Analysis.preprocessorIndex.anyContains(Offset, Offset))
+  // A directive starts in column 1, where the preprocessor looks for it,
+  // even when the parser took its line for a statement's continuation;
+  // other preprocessor pieces on lines of their own are continued code.
+  if (Analysis.preprocessorIndex.anyContains(Offset, Offset) &&
+      (!Continuation || (Offset < Text.size() && Text[Offset] == '#')))
     return {0, LineStart};
 
   // Only a fixed-form line asks what stands at the offset: its comments

@@ -756,13 +756,14 @@ std::optional<std::string> renderFormattedSource(
     ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
     // The converted text ends continued lines with "&": blanks in front of
     // it, and those the line wrapper leaves before its breaks, end the
-    // written lines. A file with syntax errors had no rule applied and is
-    // written back as it was.
+    // written lines. In a file with syntax errors, formatted regardless of
+    // them, only the lines the rules wrote lose theirs: the lines they
+    // left alone are written back as they were.
     std::vector<uint32_t> Lines =
-        Conversion.fixedForm && Style.RemoveTrailingWhitespace &&
-                TheEditor.getAnalysis().syntaxErrors.empty()
-            ? removeTrailingStatementBlanksAndFindLinesBeyond(Formatted, Source,
-                                                              Conversion)
+        Conversion.fixedForm && Style.RemoveTrailingWhitespace
+            ? removeTrailingStatementBlanksAndFindLinesBeyond(
+                  Formatted, Source, Conversion,
+                  !TheEditor.getAnalysis().syntaxErrors.empty())
             : findLinesBeyondColumnLimit(Formatted, Source, Conversion);
     if (!Lines.empty()) {
       std::vector<uint32_t> Original = findOriginalLines(TheEditor, Lines);
