@@ -635,9 +635,12 @@ private:
   }
 
   void visitCall(TSNode Node) {
-    if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
-        Callee && FunctionMacros.contains(textOf(*Callee)))
-      Result.preprocessorRanges.push_back(range(Node));
+    // Only a macro defined before the call can name it: most files have
+    // none.
+    if (!FunctionMacros.empty())
+      if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
+          Callee && FunctionMacros.contains(textOf(*Callee)))
+        Result.preprocessorRanges.push_back(range(Node));
     collectLineStarts(Node, {});
   }
 
