@@ -143,6 +143,13 @@ public:
       Types.push_back("assignment_statement");
     return Types;
   }
+  /// Leaving a node ends a literal, a parenthesis or a construct; the
+  /// other leaves end nothing.
+  bool leavesNodesOf(StringRef Type) const override {
+    return Type == "parenthesized_expression" || Type == "number_literal" ||
+           Type == "prefixed_string_literal" || Type == "included_items" ||
+           Type == "assignment_statement";
+  }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (NumberLiteral)

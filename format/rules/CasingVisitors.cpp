@@ -90,6 +90,8 @@ class CasingVisitor : public RuleVisitor {
 public:
   using RuleVisitor::RuleVisitor;
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void begin(RuleContext &Context) override {
     Macros.emplace(Context.editor.getText(),
                    Context.editor.getStyle().MacroIdentifiers);

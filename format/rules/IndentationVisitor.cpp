@@ -24,21 +24,23 @@ public:
     return {LeafNodesNodeType};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Leaf, RuleContext &Context) override {
     StringRef Type = Context.nodeType;
+    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
+    // Most leaves follow another token of a line already handled: its
+    // start lies before the next line, and so does the leaf's line start.
+    // A literal may go on over lines not handled yet.
+    if (LeafBegin < NextLineStart && Type != "string_literal")
+      return;
     if (Type == "comment" && isCommentModernizationUndone(Context.editor, Leaf))
       return;
     if (Type == "whitespace")
       return;
     if (Type == "string_literal")
       return indentStringLines(Leaf, Context);
-
     const Editor &TheEditor = Context.editor;
-    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
-    // Most leaves follow another token of a line already handled: its
-    // start lies before the next line, and so does the leaf's line start.
-    if (LeafBegin < NextLineStart)
-      return;
     // A token that a rule before removes (the ";" of a line of nothing
     // else) leaves the line to the next one.
     if (isRemoved(TheEditor, Leaf))

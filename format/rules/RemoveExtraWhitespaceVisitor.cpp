@@ -232,6 +232,8 @@ public:
     return {"whitespace"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void begin(RuleContext &Context) override { LinePass(Context).run(); }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
