@@ -260,6 +260,37 @@ std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
   return std::nullopt;
 }
 
+/// The last sibling before \p Node that is not whitespace, read from the
+/// children of \p Parent, the node's parent, instead of asking the tree,
+/// which finds the parent from the root and scans its children again for
+/// every step back. Where positions cannot tell the children apart (a node
+/// without extent, before or at the node, or one that reaches past the
+/// node's start), or the node is not among them, the tree is asked.
+std::optional<TSNode> findPrevSolidSibling(TSNode Node, TSNode Parent) {
+  auto [Begin, End] = getNodeByteRange(Node);
+  if (End <= Begin || ts_node_is_null(Parent))
+    return findPrevNonWhitespaceSibling(Node);
+  std::optional<TSNode> Prev;
+  bool Found = false, Usable = true;
+  forEachChild(Parent, [&](TSNode Child) {
+    if (ts_node_eq(Child, Node)) {
+      Found = true;
+      return false;
+    }
+    auto [ChildBegin, ChildEnd] = getNodeByteRange(Child);
+    if (ChildEnd <= ChildBegin || ChildEnd > Begin) {
+      Usable = false;
+      return false;
+    }
+    if (getNodeType(Child) != "whitespace")
+      Prev = Child;
+    return true;
+  });
+  if (!Found || !Usable)
+    return findPrevNonWhitespaceSibling(Node);
+  return Prev;
+}
+
 /// \p LabelBefore: a statement label may stand among the nodes of the
 /// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
 /// cursor to search its children with. \p StartsLine: the node starts in
@@ -311,7 +342,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::EndBranchingConstruct: {
     if (!LabelBefore)
       return A::Outdent;
-    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
+    std::optional<TSNode> Prev = findPrevSolidSibling(Node, Parent);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
   }
