@@ -154,7 +154,20 @@ public:
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (NumberLiteral)
       return;
+    // Outside a construct only a literal or the start of a construct
+    // matters: most nodes are left at once.
     StringRef Type = Context.nodeType;
+    if (!Root && Type != "number_literal" && Type != "prefixed_string_literal" &&
+        Type != "assignment_statement" && Type != "included_items")
+      return;
+    collect(Node, Type, Context);
+  }
+
+private:
+  /// The rest of `enter`: a literal begins, a construct starts, or a token
+  /// of the construct is collected.
+  LLVM_ATTRIBUTE_NOINLINE void collect(const TSNode &Node, StringRef Type,
+                                       RuleContext &Context) {
     if (isUnbrokenLiteral(Node, Type))
       NumberLiteral = Node;
     else if (Type == "prefixed_string_literal")
@@ -191,6 +204,7 @@ public:
     Tokens.push_back(Token);
   }
 
+public:
   void leave(const TSNode &Node, RuleContext &Context) override {
     StringRef Type = Context.nodeType;
     if (isUnbrokenLiteral(Node, Type)) {

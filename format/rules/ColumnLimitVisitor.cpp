@@ -129,6 +129,16 @@ public:
     auto [Begin, End] = getNodeByteRange(Node);
     if (Begin == End || fitsOnKnownLine(E, Begin, End))
       return;
+    layOut(Node, Context, Begin, End, Limit);
+  }
+
+private:
+  /// The layout of a node left that may not fit: apart from the quick
+  /// answer for most nodes, which stays small.
+  LLVM_ATTRIBUTE_NOINLINE void layOut(const TSNode &Node, RuleContext &Context,
+                                      uint64_t Begin, uint64_t End,
+                                      uint32_t Limit) {
+    Editor &E = Context.editor;
     StringRef Type = Context.nodeType;
     if (Type == "&" || Type == "whitespace" || Type == "end_of_statement")
       return;
@@ -172,7 +182,6 @@ public:
       T.cancel();
   }
 
-private:
   /// [Begin, End) lies on the line bound last, with the same edits, and no
   /// node on it can take it past the limit: most nodes are left there.
   bool fitsOnKnownLine(const BaseEditor &E, uint64_t Begin, uint64_t End) {

@@ -27,13 +27,22 @@ public:
   bool leavesNodesOf(StringRef) const override { return false; }
 
   void enter(const TSNode &Leaf, RuleContext &Context) override {
-    StringRef Type = Context.nodeType;
-    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
     // Most leaves follow another token of a line already handled: its
     // start lies before the next line, and so does the leaf's line start.
     // A literal may go on over lines not handled yet.
-    if (LeafBegin < NextLineStart && Type != "string_literal")
+    if (getNodeStart(Leaf) < NextLineStart &&
+        Context.nodeType != "string_literal")
       return;
+    indentFrom(Leaf, Context);
+  }
+
+private:
+  /// The leaf may be the first token of a line not handled yet: apart from
+  /// the quick answer for most leaves, which stays small.
+  LLVM_ATTRIBUTE_NOINLINE void indentFrom(const TSNode &Leaf,
+                                          RuleContext &Context) {
+    StringRef Type = Context.nodeType;
+    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
     if (Type == "comment" && isCommentModernizationUndone(Context.editor, Leaf))
       return;
     if (Type == "whitespace")
@@ -100,7 +109,6 @@ public:
     NextLineStart = TheEditor.getLineStart(Line + 1);
   }
 
-private:
   static bool isRemoved(const Editor &TheEditor, TSNode Leaf) {
     auto [Begin, End] = getNodeByteRange(Leaf);
     return End > Begin && isByteRemoved(TheEditor, Begin) &&
