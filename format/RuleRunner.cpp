@@ -285,19 +285,12 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
       bool stale;
     };
     SmallVector<OpenNode, 32> Open;
-    auto Leave = [&] {
-      OpenNode Left = Open.pop_back_val();
-      TSNode Node = Context.ancestors.pop_back_val();
-      StringRef Type = Context.ancestorTypes.pop_back_val();
-      ArrayRef<RuleVisitor *> Group =
-          LLVM_UNLIKELY(Left.stale)
-              ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
-              : Left.leave;
+    // The node left lies \p Depth deep, as deep as the open nodes above it.
+    auto CallLeave = [&](TSNode Node, StringRef Type,
+                         ArrayRef<RuleVisitor *> Group, uint32_t Depth) {
       if (Group.empty() || !InScope(Node))
         return;
       Context.nodeType = Type;
-      // The node left lies as deep as the open nodes above it.
-      uint32_t Depth = Open.size();
       for (RuleVisitor *Rule : Group) {
         if (Rule->skipping) {
           if (Depth > Rule->skipDepth)
@@ -306,6 +299,16 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
         }
         Rule->leave(Node, Context);
       }
+    };
+    auto Leave = [&] {
+      OpenNode Left = Open.pop_back_val();
+      TSNode Node = Context.ancestors.pop_back_val();
+      StringRef Type = Context.ancestorTypes.pop_back_val();
+      ArrayRef<RuleVisitor *> Group =
+          LLVM_UNLIKELY(Left.stale)
+              ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
+              : Left.leave;
+      CallLeave(Node, Type, Group, Open.size());
     };
     auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
       while (Open.size() > Depth)
@@ -324,6 +327,10 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
           if (Rule->skipping)
             Rule->skipDepth = Depth;
         }
+      // No node comes below a leaf: it is left at once, as the next node
+      // would leave it, without joining the ancestors.
+      if (Leaf)
+        return CallLeave(Node, Rules.type, Rules.leave, Depth);
       Context.ancestors.push_back(Node);
       Context.ancestorTypes.push_back(Rules.type);
       Open.push_back(
