@@ -528,13 +528,23 @@ public:
       recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
-    Ancestors.push_back(Node);
-    AncestorTypes.push_back(Type);
-    LabelsAtEntry.push_back(LabelsSeen);
     if (Leaf) {
       PreviousLeaf = Node;
       PreviousLeafType = Type;
     }
+    open(Node, Type, Leaf);
+  }
+
+  /// \p Node is entered: it joins the ancestors of the nodes below it. No
+  /// node comes below a leaf, whose leave comes next: it is kept aside.
+  void open(TSNode Node, StringRef Type, bool Leaf) {
+    if (Leaf) {
+      OpenLeaf = Node;
+      return;
+    }
+    Ancestors.push_back(Node);
+    AncestorTypes.push_back(Type);
+    LabelsAtEntry.push_back(LabelsSeen);
   }
 
   /// The checks of `enter` that find syntax errors, in its order, and the
@@ -546,9 +556,7 @@ public:
       checkLeafErrors(Node, Roles);
     if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
       checkLabel(Node);
-    Ancestors.push_back(Node);
-    AncestorTypes.push_back(Type);
-    LabelsAtEntry.push_back(LabelsSeen);
+    open(Node, Type, Leaf);
   }
 
   /// The syntax checks of a leaf.
@@ -575,9 +583,15 @@ public:
 
   /// Leaves the last node entered that is not left yet.
   void leave() {
-    TSNode Node = Ancestors.pop_back_val();
-    AncestorTypes.pop_back();
-    LabelsAtEntry.pop_back();
+    TSNode Node;
+    if (OpenLeaf) {
+      Node = *OpenLeaf;
+      OpenLeaf.reset();
+    } else {
+      Node = Ancestors.pop_back_val();
+      AncestorTypes.pop_back();
+      LabelsAtEntry.pop_back();
+    }
     if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -982,6 +996,8 @@ private:
   /// symbol outside the table.
   std::vector<std::optional<NodeRoles>> Roles;
   NodeRoles Unlisted;
+  /// The leaf entered last, while it is not left.
+  std::optional<TSNode> OpenLeaf;
   std::optional<TSNode> PreviousLeaf;
   /// The type of `PreviousLeaf`.
   StringRef PreviousLeafType;
