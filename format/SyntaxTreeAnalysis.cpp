@@ -720,6 +720,10 @@ private:
   }
 
   void collectLineStarts(TSNode Node, ArrayRef<TSNode> Skipped) {
+    // The children lie within the node: on one line, none starts a line.
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (lineOf(Begin) == lineOf(End))
+      return;
     std::optional<size_t> Line;
     forEachChild(Node, [&](TSNode Child) {
       if (Line) {
