@@ -629,9 +629,11 @@ private:
     return Offset - LineStarts[lineOf(Offset)];
   }
   size_t startLine(TSNode Node) const {
-    return lineOf(ts_node_start_byte(Node));
+    return lineOf(getNodeStart(Node));
   }
-  size_t endLine(TSNode Node) const { return lineOf(ts_node_end_byte(Node)); }
+  size_t endLine(TSNode Node) const {
+    return lineOf(getNodeByteRange(Node).second);
+  }
 
   StringRef textOf(TSNode Node) const {
     auto [Begin, End] = getNodeByteRange(Node);
@@ -649,7 +651,7 @@ private:
         (Fixed && (PreviousLeafType == "&" ||
                    PreviousLeafType == "statement_label"))) {
       Result.whitespaceKinds.push_back(packWhitespaceKind(
-          ts_node_start_byte(Node), WhitespaceKind::Leading));
+          getNodeStart(Node), WhitespaceKind::Leading));
       return;
     }
     PendingWhitespace = Node;
@@ -661,14 +663,14 @@ private:
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
     // The empty statement end at the end of the text follows no blank.
-    if (Next && ts_node_start_byte(*Next) >= Text.size())
+    if (Next && getNodeStart(*Next) >= Text.size())
       Next.reset();
     if (Next && endLine(*Next) <= endLine(Node))
       Kind = Fixed && NextType == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
     Result.whitespaceKinds.push_back(
-        packWhitespaceKind(ts_node_start_byte(Node), Kind));
+        packWhitespaceKind(getNodeStart(Node), Kind));
   }
 
   void recordMacroDefinition(TSNode Node) {
