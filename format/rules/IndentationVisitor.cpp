@@ -90,8 +90,9 @@ private:
         return getNodeType(Child) == "whitespace";
       });
     }
-    // Removed tokens before it leave the leaf first on its line.
-    if (isRemoved(TheEditor, First))
+    // Removed tokens before it leave the leaf first on its line (the leaf
+    // itself is not removed).
+    if (!ts_node_eq(First, Leaf) && isRemoved(TheEditor, First))
       First = Leaf;
     auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
     if (isAlignedUseItem(FirstBegin, Context)) {
