@@ -23,7 +23,7 @@ std::pair<uint32_t, uint32_t> BaseEditor::getLineSpan(uint64_t Begin,
   return {getPosition(Begin).line, getPosition(Last).line};
 }
 
-TextPosition BaseEditor::getPosition(uint64_t Offset) const {
+TextPosition BaseEditor::findPosition(uint64_t Offset) const {
   const std::vector<uint64_t> &LineStarts = *this->LineStarts;
   // The line holds the offset when it starts at or before it and the next
   // line starts after it. Rules ask about offsets near the last one: try
@@ -41,14 +41,6 @@ TextPosition BaseEditor::getPosition(uint64_t Offset) const {
   LastLine = Line;
   return {static_cast<uint32_t>(Line),
           static_cast<uint32_t>(Offset - LineStarts[Line - 1] + 1)};
-}
-
-uint64_t BaseEditor::getLineStart(uint32_t Line) const {
-  if (Line == 0)
-    Line = 1;
-  if (Line > LineStarts->size())
-    return getText().size();
-  return (*LineStarts)[Line - 1];
 }
 
 bool BaseEditor::isRangeEdited(uint64_t Begin, uint64_t End) const {

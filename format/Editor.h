@@ -71,15 +71,30 @@ public:
   /// leaving it; meanwhile edits are recorded without line wrapping.
   virtual bool hasPendingAlignment() const = 0;
 
-  /// The position of a byte offset of the unedited text.
-  TextPosition getPosition(uint64_t Offset) const;
+  /// The position of a byte offset of the unedited text. Rules ask about
+  /// offsets on the line they asked about last: that line answers inline.
+  TextPosition getPosition(uint64_t Offset) const {
+    const std::vector<uint64_t> &Starts = *LineStarts;
+    size_t Line = LastLine;
+    if (Line >= 1 && Line <= Starts.size() && Starts[Line - 1] <= Offset &&
+        (Line == Starts.size() || Offset < Starts[Line]))
+      return {static_cast<uint32_t>(Line),
+              static_cast<uint32_t>(Offset - Starts[Line - 1] + 1)};
+    return findPosition(Offset);
+  }
   /// The first and the last line that the bytes [Begin, End) of the
   /// unedited text stand on, both offsets kept inside the text; an empty
   /// range stands on the line of its offset.
   std::pair<uint32_t, uint32_t> getLineSpan(uint64_t Begin,
                                             uint64_t End) const;
   /// The offset of the start of a 1-based line; the text's end past the last.
-  uint64_t getLineStart(uint32_t Line) const;
+  uint64_t getLineStart(uint32_t Line) const {
+    if (Line == 0)
+      Line = 1;
+    if (Line > LineStarts->size())
+      return getText().size();
+    return (*LineStarts)[Line - 1];
+  }
   uint32_t getLineCount() const { return LineStarts->size(); }
   std::shared_ptr<const std::vector<uint64_t>> getLineStarts() const {
     return LineStarts;
@@ -95,6 +110,9 @@ protected:
   std::shared_ptr<const std::vector<uint64_t>> LineStarts;
 
 private:
+  /// `getPosition` for an offset off the line asked about last.
+  TextPosition findPosition(uint64_t Offset) const;
+
   /// The line of the last position asked for, where the next search
   /// starts.
   mutable size_t LastLine = 1;

@@ -14,15 +14,37 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-constexpr StringLiteral Blanks = " \t\n\v\f\r";
-
-/// One of `Blanks`, compared directly: every line asks it of its leading
-/// columns.
+/// A blank, a tab, a line break, a vertical tab or a form feed, compared
+/// directly: every line asks it of its leading columns.
 bool isBlank(char C) {
   return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' ||
          C == '\r';
 }
 bool isBlankText(StringRef Text) { return llvm::all_of(Text, isBlank); }
+
+/// \p Text without the blanks (`isBlank`) it starts, or ends, with, and
+/// the first and last byte that is no blank (npos when none is), found by
+/// comparing bytes directly: every line asks them.
+StringRef ltrimBlanks(StringRef Text) {
+  size_t I = 0;
+  while (I < Text.size() && isBlank(Text[I]))
+    ++I;
+  return Text.drop_front(I);
+}
+StringRef rtrimBlanks(StringRef Text) {
+  size_t N = Text.size();
+  while (N > 0 && isBlank(Text[N - 1]))
+    --N;
+  return Text.take_front(N);
+}
+size_t findFirstNotBlank(StringRef Text) {
+  size_t Rest = ltrimBlanks(Text).size();
+  return Rest == 0 ? StringRef::npos : Text.size() - Rest;
+}
+size_t findLastNotBlank(StringRef Text) {
+  size_t Kept = rtrimBlanks(Text).size();
+  return Kept == 0 ? StringRef::npos : Kept - 1;
+}
 
 bool isPreprocessorKind(SourceLineKind Kind) {
   return Kind >= SourceLineKind::IfdefDirective &&
@@ -417,10 +439,10 @@ private:
 
   void classify(SourceLine &Line, bool PreviousContinues) {
     StringRef Text = Line.text;
-    StringRef Content = Text.ltrim(Blanks);
+    StringRef Content = ltrimBlanks(Text);
     DirectiveWord = "";
     if (Content.starts_with("#")) {
-      StringRef AfterHash = Content.drop_front().ltrim(Blanks);
+      StringRef AfterHash = ltrimBlanks(Content.drop_front());
       // "#if(X)" is an "if" directive as much as "#if (X)".
       DirectiveWord = AfterHash.take_while(
           [](char C) { return llvm::isAlnum(C) || C == '_'; });
@@ -428,7 +450,8 @@ private:
         Line.kind = SourceLineKind::OtherDirective;
         return;
       }
-      StringRef Name = AfterHash.drop_front(DirectiveWord.size()).trim(Blanks);
+      StringRef Name =
+          rtrimBlanks(ltrimBlanks(AfterHash.drop_front(DirectiveWord.size())));
       if (DirectiveWord == "ifdef" || DirectiveWord == "ifndef") {
         Line.kind = DirectiveWord == "ifdef" ? SourceLineKind::IfdefDirective
                                              : SourceLineKind::IfndefDirective;
@@ -747,7 +770,7 @@ private:
     bool CommentOverflow =
         !StartsInString && !Line.stringOpen &&
         (findInlineComment(Statement) ||
-         StringRef(Overflow).ltrim(Blanks).starts_with("!"));
+         ltrimBlanks(Overflow).starts_with("!"));
     if (!isBlankText(Overflow) && !CommentOverflow)
       Result.beyondColumnLimit = true;
     // The blank between "DO" and "WHILE" is gone again in the written line.
@@ -785,8 +808,8 @@ private:
     // A literal that the next line continues reads as a continued literal
     // of free form; one that no line continues is refused.
     if (Line.stringOpen && !Continued) {
-      size_t First = Parts.statement.find_first_not_of(Blanks);
-      size_t Last = Parts.statement.find_last_not_of(Blanks);
+      size_t First = findFirstNotBlank(Parts.statement);
+      size_t Last = findLastNotBlank(Parts.statement);
       uint64_t Begin = LineStart + 6;
       uint64_t End = Begin + Parts.statement.size();
       if (First != StringRef::npos) {
@@ -847,7 +870,7 @@ private:
                                    std::optional<size_t> Index = std::nullopt) {
     StringRef Code = StringRef(Statement).take_front(
         findInlineComment(Statement, LineQuote).value_or(Statement.size()));
-    size_t Last = Code.find_last_not_of(Blanks);
+    size_t Last = findLastNotBlank(Code);
     if (Last == StringRef::npos)
       return;
     size_t At = Last + 1;
@@ -873,11 +896,11 @@ private:
       return;
     } else {
       StringRef Text = Overflow;
-      Overflow = Text.ltrim(Blanks).starts_with("!") ? Text.ltrim(Blanks).str()
+      Overflow = ltrimBlanks(Text).starts_with("!") ? ltrimBlanks(Text).str()
                                                      : "! " + Overflow;
     }
     Overflow = " " + Overflow;
-    Statement = StringRef(Statement).rtrim(Blanks).str();
+    Statement = rtrimBlanks(Statement).str();
   }
 
   void appendOverflowComment(StringRef Overflow, bool Forced) {
@@ -892,7 +915,7 @@ private:
     if (LineQuote)
       LineSoFar = LineSoFar.drop_front(std::min<size_t>(6, LineSoFar.size()));
     bool HasComment = findInlineComment(LineSoFar, LineQuote).has_value();
-    if (!Overflow.ltrim(Blanks).starts_with("!") && (Forced || !HasComment))
+    if (!ltrimBlanks(Overflow).starts_with("!") && (Forced || !HasComment))
       Output += "! ";
     Output += Overflow;
   }
@@ -1121,7 +1144,7 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
       Result.push_back(Neutral ? NeutralLine : Open.empty() ? 0 : Open.back());
       continue;
     }
-    StringRef Word = Line.text.ltrim(Blanks).drop_front().ltrim(Blanks);
+    StringRef Word = ltrimBlanks(ltrimBlanks(Line.text).drop_front());
     Word = Word.take_while([](char C) { return llvm::isAlnum(C) || C == '_'; });
     if (Word == "if" || Word == "ifdef" || Word == "ifndef")
       Open.push_back(Number);
@@ -1200,7 +1223,7 @@ findLinesBeyond(const SourceLines &Lines,
       Code = Code.take_front(Comment.value_or(Code.size()));
     } else if (Line.kind == SourceLineKind::DirectiveComment) {
       StringRef Rest = Code.drop_front(std::min(Limit, Code.size()));
-      Rest = Rest.ltrim(Blanks);
+      Rest = ltrimBlanks(Rest);
       if (Rest.empty() || Rest.starts_with("!"))
         continue;
     }

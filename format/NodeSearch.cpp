@@ -47,9 +47,27 @@ private:
   std::vector<llvm::StringRef> Names;
 };
 
-const SymbolNames &getFortranSymbolNames() {
+/// Read once: a look-up of a node's type is on every rule's path, and the
+/// table's first use is kept out of it.
+LLVM_ATTRIBUTE_NOINLINE const SymbolNames &readFortranSymbolNames() {
   static const SymbolNames Fortran(tree_sitter_fortran());
   return Fortran;
+}
+
+const SymbolNames &getFortranSymbolNames() {
+  static const SymbolNames &Fortran = readFortranSymbolNames();
+  return Fortran;
+}
+
+/// The type name of \p Node, whose public symbol is \p Symbol and whose
+/// language is \p Language.
+inline llvm::StringRef lookUpNodeType(TSNode Node, const TSLanguage *Language,
+                                      TSSymbol Symbol) {
+  if (std::optional<llvm::StringRef> Name =
+          getFortranSymbolNames().lookUp(Language, Symbol))
+    return *Name;
+  const char *Type = ts_node_type(Node);
+  return Type ? llvm::StringRef(Type) : llvm::StringRef();
 }
 
 } // namespace
@@ -57,11 +75,7 @@ const SymbolNames &getFortranSymbolNames() {
 std::pair<TSSymbol, llvm::StringRef> getNodeSymbolAndType(TSNode Node) {
   const TSLanguage *Language = nullptr;
   TSSymbol Symbol = talvo_node_symbol(Node, &Language);
-  if (std::optional<llvm::StringRef> Name =
-          getFortranSymbolNames().lookUp(Language, Symbol))
-    return {Symbol, *Name};
-  const char *Type = ts_node_type(Node);
-  return {Symbol, Type ? llvm::StringRef(Type) : llvm::StringRef()};
+  return {Symbol, lookUpNodeType(Node, Language, Symbol)};
 }
 
 llvm::StringRef getSymbolTypeName(TSSymbol Symbol) {
@@ -72,7 +86,9 @@ llvm::StringRef getSymbolTypeName(TSSymbol Symbol) {
 }
 
 llvm::StringRef getNodeType(TSNode Node) {
-  return getNodeSymbolAndType(Node).second;
+  const TSLanguage *Language = nullptr;
+  TSSymbol Symbol = talvo_node_symbol(Node, &Language);
+  return lookUpNodeType(Node, Language, Symbol);
 }
 
 TSFieldId getFieldId(llvm::StringRef Name) {

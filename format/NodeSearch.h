@@ -44,11 +44,14 @@ inline bool isLiteralNodeType(llvm::StringRef Type) {
 /// tree.
 [[noreturn]] void reportNodeEndsBeforeStart();
 
+/// The node's start byte, what ts_node_start_byte answers, read inline.
+inline uint64_t getNodeStart(TSNode Node) { return Node.context[0]; }
+
 /// {start byte, end byte}; an end before the start is a broken tree. Inline,
 /// as the rules ask it of most nodes: the start is the node's own (what
 /// ts_node_start_byte answers), the size its subtree's.
 inline std::pair<uint64_t, uint64_t> getNodeByteRange(TSNode Node) {
-  uint32_t Start = Node.context[0];
+  uint32_t Start = uint32_t(getNodeStart(Node));
   uint64_t Begin = Start,
            End = uint32_t(Start + talvo_node_size_bytes(Node.id));
   if (End < Begin)

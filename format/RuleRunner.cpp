@@ -124,9 +124,17 @@ bool touchesErrorLines(ArrayRef<ByteRange> Lines, uint64_t Begin,
 /// The rules subscribed to one node type, and to the pseudo types. Node
 /// types are compared by name; the rules of each grammar symbol are looked
 /// up by name once and kept by symbol number, in the order they are called.
+/// Of these, a rule is called on entering and on leaving the nodes of the
+/// types it acts on then.
 class DispatchTable {
 public:
   using RuleGroup = SmallVector<RuleVisitor *, 8>;
+
+  /// The rules of one symbol, on entering and on leaving its nodes.
+  struct Groups {
+    StringRef type;
+    ArrayRef<RuleVisitor *> enter, leave;
+  };
 
   DispatchTable(ArrayRef<RuleVisitor *> Rules, const StyleConfig &Style,
                 const TSLanguage *Language)
@@ -145,8 +153,7 @@ public:
   /// The type name of grammar symbol \p Symbol, and the rules to call on
   /// its nodes: those of the type, those of every node, and those of the
   /// leaves for a leaf (\p Leaf).
-  std::pair<StringRef, ArrayRef<RuleVisitor *>> lookUp(TSSymbol Symbol,
-                                                       bool Leaf) {
+  Groups lookUp(TSSymbol Symbol, bool Leaf) {
     // Every node asks: the symbols met before answer at once.
     const SymbolRules *Known =
         Symbol < BySymbol.size() ? BySymbol[Symbol] : nullptr;
@@ -155,8 +162,7 @@ public:
         return lookUpUnlisted(Symbol, Leaf);
       Known = meet(Symbol);
     }
-    ArrayRef<RuleVisitor *> Rules = Known->rules;
-    return {Known->type, Leaf ? Rules : Rules.take_front(Known->inner)};
+    return Leaf ? Known->leaf : Known->inner;
   }
 
   bool empty() const {
@@ -168,30 +174,50 @@ public:
   bool keepsRules(TSSymbol Symbol) const { return Symbol < BySymbol.size(); }
 
 private:
-  /// The rules of a leaf of the symbol; those of an inner node are the
-  /// first `inner` of them, as the rules of leaves come last.
+  /// The rules of a leaf of the symbol and of an inner node, whose rules
+  /// are the first of a leaf's, as the rules of leaves come last.
   struct SymbolRules {
-    StringRef type;
-    std::vector<RuleVisitor *> rules;
-    size_t inner;
+    std::vector<RuleVisitor *> enter, leave;
+    Groups leaf, inner;
   };
 
-  LLVM_ATTRIBUTE_NOINLINE std::pair<StringRef, ArrayRef<RuleVisitor *>>
-  lookUpUnlisted(TSSymbol Symbol, bool Leaf) {
+  /// The rules of \p All, the group of a leaf of \p Type whose last
+  /// \p LeafOnly rules are those of leaves, that act on entering and on
+  /// leaving its nodes, in the group's order.
+  static void fill(SymbolRules &Rules, StringRef Type, const RuleGroup &All,
+                   size_t LeafOnly) {
+    size_t EnterInner = 0, LeaveInner = 0;
+    for (size_t I = 0; I < All.size(); ++I) {
+      bool Inner = I < All.size() - LeafOnly;
+      if (All[I]->entersNodesOf(Type)) {
+        Rules.enter.push_back(All[I]);
+        EnterInner += Inner;
+      }
+      if (All[I]->leavesNodesOf(Type)) {
+        Rules.leave.push_back(All[I]);
+        LeaveInner += Inner;
+      }
+    }
+    ArrayRef<RuleVisitor *> Enter = Rules.enter, Leave = Rules.leave;
+    Rules.leaf = {Type, Enter, Leave};
+    Rules.inner = {Type, Enter.take_front(EnterInner),
+                   Leave.take_front(LeaveInner)};
+  }
+
+  LLVM_ATTRIBUTE_NOINLINE Groups lookUpUnlisted(TSSymbol Symbol, bool Leaf) {
     StringRef Type = getSymbolTypeName(Symbol);
-    Unlisted = collect(Type, Leaf);
-    return {Type, Unlisted};
+    Unlisted = {};
+    fill(Unlisted, Type, collect(Type, Leaf), 0);
+    return Unlisted.leaf;
   }
 
   /// Finds the rules of a symbol met for the first time.
   LLVM_ATTRIBUTE_NOINLINE const SymbolRules *meet(TSSymbol Symbol) {
     StringRef Type = getSymbolTypeName(Symbol);
-    RuleGroup All = collect(Type, true);
-    size_t Inner = All.size() - Leaves.size();
-    const SymbolRules *Known = &Met.emplace_back(SymbolRules{
-        Type, std::vector<RuleVisitor *>(All.begin(), All.end()), Inner});
-    BySymbol[Symbol] = Known;
-    return Known;
+    SymbolRules &Known = Met.emplace_back();
+    fill(Known, Type, collect(Type, true), Leaves.size());
+    BySymbol[Symbol] = &Known;
+    return &Known;
   }
 
   RuleGroup collect(StringRef Type, bool Leaf) const {
@@ -211,7 +237,7 @@ private:
   /// each symbol's among them (none: not met yet).
   std::deque<SymbolRules> Met;
   std::vector<const SymbolRules *> BySymbol;
-  RuleGroup Unlisted;
+  SymbolRules Unlisted;
 };
 
 } // namespace
@@ -248,53 +274,67 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
              !touchesErrorLines(ErrorLines, Begin, End);
     };
     // Each node is entered, and left once the nodes below it are; the
-    // symbol and leafness of the open nodes, whose nodes and types are the
+    // rules to call on leaving the open nodes, whose nodes and types are the
     // context's ancestors.
     struct OpenNode {
+      ArrayRef<RuleVisitor *> leave;
       TSSymbol symbol;
       bool leaf;
-      /// The rules found on entering, unless the symbol lies outside the
-      /// table, whose rules are found again.
-      std::optional<ArrayRef<RuleVisitor *>> group;
+      /// The rules were found again by the next look-up (a symbol outside
+      /// the table): they are looked up again on leaving.
+      bool stale;
     };
     SmallVector<OpenNode, 32> Open;
+    // The node left lies \p Depth deep, as deep as the open nodes above it.
+    auto CallLeave = [&](TSNode Node, StringRef Type,
+                         ArrayRef<RuleVisitor *> Group, uint32_t Depth) {
+      if (Group.empty() || !InScope(Node))
+        return;
+      Context.nodeType = Type;
+      for (RuleVisitor *Rule : Group) {
+        if (Rule->skipping) {
+          if (Depth > Rule->skipDepth)
+            continue;
+          Rule->skipping = false;
+        }
+        Rule->leave(Node, Context);
+      }
+    };
     auto Leave = [&] {
       OpenNode Left = Open.pop_back_val();
       TSNode Node = Context.ancestors.pop_back_val();
       StringRef Type = Context.ancestorTypes.pop_back_val();
-      if (!InScope(Node))
-        return;
       ArrayRef<RuleVisitor *> Group =
-          Left.group ? *Left.group
-                     : Dispatch.lookUp(Left.symbol, Left.leaf).second;
-      Context.nodeType = Type;
-      for (RuleVisitor *Rule : Group) {
-        if (Rule->skipping && Rule->skipDepth > 0) {
-          --Rule->skipDepth;
-          continue;
-        }
-        Rule->skipping = false;
-        Rule->leave(Node, Context);
-      }
+          LLVM_UNLIKELY(Left.stale)
+              ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
+              : Left.leave;
+      CallLeave(Node, Type, Group, Open.size());
     };
     auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
       while (Open.size() > Depth)
         Leave();
-      auto [Type, Group] = Dispatch.lookUp(Symbol, Leaf);
-      Context.nodeType = Type;
-      if (InScope(Node))
-        for (RuleVisitor *Rule : Group) {
+      DispatchTable::Groups Rules = Dispatch.lookUp(Symbol, Leaf);
+      Context.nodeType = Rules.type;
+      if (!Rules.enter.empty() && InScope(Node))
+        for (RuleVisitor *Rule : Rules.enter) {
+          if (Rule->skipping) {
+            if (Depth > Rule->skipDepth)
+              continue;
+            // The node it skipped below is left.
+            Rule->skipping = false;
+          }
+          Rule->enter(Node, Context);
           if (Rule->skipping)
-            ++Rule->skipDepth;
-          else
-            Rule->enter(Node, Context);
+            Rule->skipDepth = Depth;
         }
+      // No node comes below a leaf: it is left at once, as the next node
+      // would leave it, without joining the ancestors.
+      if (Leaf)
+        return CallLeave(Node, Rules.type, Rules.leave, Depth);
       Context.ancestors.push_back(Node);
-      Context.ancestorTypes.push_back(Type);
-      std::optional<ArrayRef<RuleVisitor *>> Kept;
-      if (Dispatch.keepsRules(Symbol))
-        Kept = Group;
-      Open.push_back({Symbol, Leaf, Kept});
+      Context.ancestorTypes.push_back(Rules.type);
+      Open.push_back(
+          {Rules.leave, Symbol, Leaf, !Dispatch.keepsRules(Symbol)});
     };
     // The nodes as the analysis met them; a file with syntax errors, or
     // one too large for its nodes to be kept, is walked with a cursor.

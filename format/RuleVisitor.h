@@ -53,6 +53,12 @@ public:
   virtual NodeTypeList getNodeTypes(const StyleConfig &Style) const {
     return {};
   }
+  /// Of the nodes it is called for, whether the rule acts on entering, and
+  /// on leaving, those of type \p Type: the runner passes it over on the
+  /// others, which saves a call on nearly every node of a file. Asked once
+  /// per type. A rule that skips descendants leaves every node it enters.
+  virtual bool entersNodesOf(llvm::StringRef Type) const { return true; }
+  virtual bool leavesNodesOf(llvm::StringRef Type) const { return true; }
   /// Once per file, before and after the walk.
   virtual void begin(RuleContext &Context) {}
   virtual void end(RuleContext &Context) {}
@@ -63,12 +69,11 @@ public:
 
   /// Inside enter: do not call this rule for the subscribed nodes below the
   /// current one; its leave is still called for the node itself.
-  void skipDescendants() {
-    skipDepth = 0;
-    skipping = true;
-  }
+  void skipDescendants() { skipping = true; }
 
   const RuleKind kind;
+  /// While `skipping`, the depth of the node whose descendants are skipped
+  /// (the runner sets it).
   uint32_t skipDepth = 0;
   bool skipping = false;
 };

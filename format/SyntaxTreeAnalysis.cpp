@@ -260,6 +260,37 @@ std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
   return std::nullopt;
 }
 
+/// The last sibling before \p Node that is not whitespace, read from the
+/// children of \p Parent, the node's parent, instead of asking the tree,
+/// which finds the parent from the root and scans its children again for
+/// every step back. Where positions cannot tell the children apart (a node
+/// without extent, before or at the node, or one that reaches past the
+/// node's start), or the node is not among them, the tree is asked.
+std::optional<TSNode> findPrevSolidSibling(TSNode Node, TSNode Parent) {
+  auto [Begin, End] = getNodeByteRange(Node);
+  if (End <= Begin || ts_node_is_null(Parent))
+    return findPrevNonWhitespaceSibling(Node);
+  std::optional<TSNode> Prev;
+  bool Found = false, Usable = true;
+  forEachChild(Parent, [&](TSNode Child) {
+    if (ts_node_eq(Child, Node)) {
+      Found = true;
+      return false;
+    }
+    auto [ChildBegin, ChildEnd] = getNodeByteRange(Child);
+    if (ChildEnd <= ChildBegin || ChildEnd > Begin) {
+      Usable = false;
+      return false;
+    }
+    if (getNodeType(Child) != "whitespace")
+      Prev = Child;
+    return true;
+  });
+  if (!Found || !Usable)
+    return findPrevNonWhitespaceSibling(Node);
+  return Prev;
+}
+
 /// \p LabelBefore: a statement label may stand among the nodes of the
 /// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
 /// cursor to search its children with. \p StartsLine: the node starts in
@@ -311,7 +342,7 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
   case T::EndBranchingConstruct: {
     if (!LabelBefore)
       return A::Outdent;
-    std::optional<TSNode> Prev = findPrevNonWhitespaceSibling(Node);
+    std::optional<TSNode> Prev = findPrevSolidSibling(Node, Parent);
     return Prev && getNodeType(*Prev) == "statement_label" ? A::None
                                                            : A::Outdent;
   }
@@ -497,13 +528,23 @@ public:
       recordDepth(Node, Type, Kind);
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
-    Ancestors.push_back(Node);
-    AncestorTypes.push_back(Type);
-    LabelsAtEntry.push_back(LabelsSeen);
     if (Leaf) {
       PreviousLeaf = Node;
       PreviousLeafType = Type;
     }
+    open(Node, Type, Leaf);
+  }
+
+  /// \p Node is entered: it joins the ancestors of the nodes below it. No
+  /// node comes below a leaf, whose leave comes next: it is kept aside.
+  void open(TSNode Node, StringRef Type, bool Leaf) {
+    if (Leaf) {
+      OpenLeaf = Node;
+      return;
+    }
+    Ancestors.push_back(Node);
+    AncestorTypes.push_back(Type);
+    LabelsAtEntry.push_back(LabelsSeen);
   }
 
   /// The checks of `enter` that find syntax errors, in its order, and the
@@ -515,9 +556,7 @@ public:
       checkLeafErrors(Node, Roles);
     if (Roles.visit == VisitRole::StatementLabel && ts_node_is_named(Node))
       checkLabel(Node);
-    Ancestors.push_back(Node);
-    AncestorTypes.push_back(Type);
-    LabelsAtEntry.push_back(LabelsSeen);
+    open(Node, Type, Leaf);
   }
 
   /// The syntax checks of a leaf.
@@ -544,9 +583,15 @@ public:
 
   /// Leaves the last node entered that is not left yet.
   void leave() {
-    TSNode Node = Ancestors.pop_back_val();
-    AncestorTypes.pop_back();
-    LabelsAtEntry.pop_back();
+    TSNode Node;
+    if (OpenLeaf) {
+      Node = *OpenLeaf;
+      OpenLeaf.reset();
+    } else {
+      Node = Ancestors.pop_back_val();
+      AncestorTypes.pop_back();
+      LabelsAtEntry.pop_back();
+    }
     if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -584,9 +629,11 @@ private:
     return Offset - LineStarts[lineOf(Offset)];
   }
   size_t startLine(TSNode Node) const {
-    return lineOf(ts_node_start_byte(Node));
+    return lineOf(getNodeStart(Node));
   }
-  size_t endLine(TSNode Node) const { return lineOf(ts_node_end_byte(Node)); }
+  size_t endLine(TSNode Node) const {
+    return lineOf(getNodeByteRange(Node).second);
+  }
 
   StringRef textOf(TSNode Node) const {
     auto [Begin, End] = getNodeByteRange(Node);
@@ -604,7 +651,7 @@ private:
         (Fixed && (PreviousLeafType == "&" ||
                    PreviousLeafType == "statement_label"))) {
       Result.whitespaceKinds.push_back(packWhitespaceKind(
-          ts_node_start_byte(Node), WhitespaceKind::Leading));
+          getNodeStart(Node), WhitespaceKind::Leading));
       return;
     }
     PendingWhitespace = Node;
@@ -616,14 +663,14 @@ private:
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
     WhitespaceKind Kind = WhitespaceKind::Trailing;
     // The empty statement end at the end of the text follows no blank.
-    if (Next && ts_node_start_byte(*Next) >= Text.size())
+    if (Next && getNodeStart(*Next) >= Text.size())
       Next.reset();
     if (Next && endLine(*Next) <= endLine(Node))
       Kind = Fixed && NextType == "&"
                  ? WhitespaceKind::BeforeContinuation
                  : WhitespaceKind::Inner;
     Result.whitespaceKinds.push_back(
-        packWhitespaceKind(ts_node_start_byte(Node), Kind));
+        packWhitespaceKind(getNodeStart(Node), Kind));
   }
 
   void recordMacroDefinition(TSNode Node) {
@@ -635,9 +682,12 @@ private:
   }
 
   void visitCall(TSNode Node) {
-    if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
-        Callee && FunctionMacros.contains(textOf(*Callee)))
-      Result.preprocessorRanges.push_back(range(Node));
+    // Only a macro defined before the call can name it: most files have
+    // none.
+    if (!FunctionMacros.empty())
+      if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
+          Callee && FunctionMacros.contains(textOf(*Callee)))
+        Result.preprocessorRanges.push_back(range(Node));
     collectLineStarts(Node, {});
   }
 
@@ -672,6 +722,10 @@ private:
   }
 
   void collectLineStarts(TSNode Node, ArrayRef<TSNode> Skipped) {
+    // The children lie within the node: on one line, none starts a line.
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (lineOf(Begin) == lineOf(End))
+      return;
     std::optional<size_t> Line;
     forEachChild(Node, [&](TSNode Child) {
       if (Line) {
@@ -948,6 +1002,8 @@ private:
   /// symbol outside the table.
   std::vector<std::optional<NodeRoles>> Roles;
   NodeRoles Unlisted;
+  /// The leaf entered last, while it is not left.
+  std::optional<TSNode> OpenLeaf;
   std::optional<TSNode> PreviousLeaf;
   /// The type of `PreviousLeaf`.
   StringRef PreviousLeafType;

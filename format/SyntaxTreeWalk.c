@@ -183,6 +183,53 @@ void talvo_for_each_child(TSNode parent,
   free_frames(&stack);
 }
 
+/* Goes on from \p child, the child of \p from that holds \p offset, as
+   ts_node_descendant_for_byte_range(from, offset, offset) goes on: at every
+   level into the first child that holds the offset or is empty there, and
+   answers the last node it went into that shows (\p from when none does).
+   The children are read from the subtrees, as the walk reads them, without
+   the runtime's iterator. */
+static TSNode descend_at(const TSTree *tree, TSNode from, const Child *child,
+                         uint32_t offset) {
+  const TSLanguage *language = ts_tree_language(tree);
+  TSNode last_visible = child->visible ? child_node(tree, child) : from;
+  Child current = *child;
+  while (true) {
+    Subtree parent = *current.subtree;
+    uint32_t count = ts_subtree_child_count(parent);
+    if (count == 0)
+      return last_visible;
+    Frame frame = {current.subtree,
+                   ts_subtree_children(parent),
+                   ts_language_alias_sequence(language,
+                                              parent.ptr->production_id),
+                   count,
+                   current.position,
+                   0,
+                   0,
+                   current.visible};
+    bool descended = false;
+    Child next;
+    while (next_child(&frame, &next)) {
+      uint32_t node_end = frame.position.bytes;
+      if (node_end < offset)
+        continue;
+      bool is_empty = next.position.bytes == node_end;
+      if (is_empty ? node_end < offset : node_end <= offset)
+        continue;
+      if (offset < next.position.bytes)
+        break;
+      current = next;
+      if (next.visible)
+        last_visible = child_node(tree, &next);
+      descended = true;
+      break;
+    }
+    if (!descended)
+      return last_visible;
+  }
+}
+
 TSNode talvo_descendant_at(TSNode from, uint32_t offset,
                            TalvoDescentMemo *memo) {
   const TSTree *tree = from.tree;
@@ -227,13 +274,7 @@ TSNode talvo_descendant_at(TSNode from, uint32_t offset,
       continue;
     if (offset < child.position.bytes)
       return from;
-    TSNode node = child_node(tree, &child);
-    TSNode found = ts_node_descendant_for_byte_range(node, offset, offset);
-    /* A hidden child with no node of its own below answers for itself: the
-       search from the start answers the last node it went into that shows. */
-    if (!child.visible && found.id == node.id)
-      return from;
-    return found;
+    return descend_at(tree, from, &child, offset);
   }
 }
 

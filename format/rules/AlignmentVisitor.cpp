@@ -143,11 +143,31 @@ public:
       Types.push_back("assignment_statement");
     return Types;
   }
+  /// Leaving a node ends a literal, a parenthesis or a construct; the
+  /// other leaves end nothing.
+  bool leavesNodesOf(StringRef Type) const override {
+    return Type == "parenthesized_expression" || Type == "number_literal" ||
+           Type == "prefixed_string_literal" || Type == "included_items" ||
+           Type == "assignment_statement";
+  }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (NumberLiteral)
       return;
+    // Outside a construct only a literal or the start of a construct
+    // matters: most nodes are left at once.
     StringRef Type = Context.nodeType;
+    if (!Root && Type != "number_literal" && Type != "prefixed_string_literal" &&
+        Type != "assignment_statement" && Type != "included_items")
+      return;
+    collect(Node, Type, Context);
+  }
+
+private:
+  /// The rest of `enter`: a literal begins, a construct starts, or a token
+  /// of the construct is collected.
+  LLVM_ATTRIBUTE_NOINLINE void collect(const TSNode &Node, StringRef Type,
+                                       RuleContext &Context) {
     if (isUnbrokenLiteral(Node, Type))
       NumberLiteral = Node;
     else if (Type == "prefixed_string_literal")
@@ -184,6 +204,7 @@ public:
     Tokens.push_back(Token);
   }
 
+public:
   void leave(const TSNode &Node, RuleContext &Context) override {
     StringRef Type = Context.nodeType;
     if (isUnbrokenLiteral(Node, Type)) {

@@ -23,6 +23,8 @@ public:
     return {"&"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Node, RuleContext &Context) override {
     Editor &TheEditor = Context.editor;
     const StyleConfig &Style = TheEditor.getStyle();

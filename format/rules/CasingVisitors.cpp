@@ -61,6 +61,10 @@ bool isOperatorName(StringRef Type) {
 /// The casing key of an operator or constant, by its token type or its text.
 std::optional<CasingStyle CasingSettings::*> getOperatorKey(StringRef Word) {
   using Key = std::optional<CasingStyle CasingSettings::*>;
+  // Every operator and constant starts with its dot, or the escape before
+  // it in a token type: a keyword is none.
+  if (!Word.starts_with(".") && !Word.starts_with("\\"))
+    return std::nullopt;
   std::string Lower = Word.lower();
   Key Found =
       StringSwitch<Key>(Lower)
@@ -89,6 +93,8 @@ std::optional<CasingStyle CasingSettings::*> getOperatorKey(StringRef Word) {
 class CasingVisitor : public RuleVisitor {
 public:
   using RuleVisitor::RuleVisitor;
+
+  bool leavesNodesOf(StringRef) const override { return false; }
 
   void begin(RuleContext &Context) override {
     Macros.emplace(Context.editor.getText(),

@@ -20,12 +20,18 @@ namespace {
 /// Nodes whose inside is never broken: literals, defined operators, a signed
 /// number or name, and an alternate return ("*10"), whose star belongs with
 /// its label.
+/// A node of the type may be atomic: the type alone decides but for a
+/// unary expression.
+bool mayBeAtomic(StringRef Type) {
+  return isLiteralNodeType(Type) || Type == "user_defined_operator" ||
+         Type == "alternate_return_specifier" || Type == "unary_expression";
+}
+
 bool isAtomic(TSNode Node, StringRef Type) {
-  if (isLiteralNodeType(Type) || Type == "user_defined_operator" ||
-      Type == "alternate_return_specifier")
-    return true;
-  if (Type != "unary_expression")
+  if (!mayBeAtomic(Type))
     return false;
+  if (Type != "unary_expression")
+    return true;
   static const TSFieldId ArgumentField = getFieldId("argument");
   TSNode Argument = ts_node_child_by_field_id(Node, ArgumentField);
   if (ts_node_is_null(Argument))
@@ -105,6 +111,10 @@ public:
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
     return {EverythingNodeType};
   }
+  /// Only an atomic node has descendants to skip.
+  bool entersNodesOf(StringRef Type) const override {
+    return mayBeAtomic(Type);
+  }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (isAtomic(Node, Context.nodeType))
@@ -117,8 +127,18 @@ public:
     if (Limit == 0)
       return;
     auto [Begin, End] = getNodeByteRange(Node);
-    if (Begin == End)
+    if (Begin == End || fitsOnKnownLine(E, Begin, End))
       return;
+    layOut(Node, Context, Begin, End, Limit);
+  }
+
+private:
+  /// The layout of a node left that may not fit: apart from the quick
+  /// answer for most nodes, which stays small.
+  LLVM_ATTRIBUTE_NOINLINE void layOut(const TSNode &Node, RuleContext &Context,
+                                      uint64_t Begin, uint64_t End,
+                                      uint32_t Limit) {
+    Editor &E = Context.editor;
     StringRef Type = Context.nodeType;
     if (Type == "&" || Type == "whitespace" || Type == "end_of_statement")
       return;
@@ -162,7 +182,13 @@ public:
       T.cancel();
   }
 
-private:
+  /// [Begin, End) lies on the line bound last, with the same edits, and no
+  /// node on it can take it past the limit: most nodes are left there.
+  bool fitsOnKnownLine(const BaseEditor &E, uint64_t Begin, uint64_t End) {
+    return Bound && Bound->fits && Bound->generation == E.edits().generation() &&
+           Bound->start <= Begin && End <= Bound->contentEnd;
+  }
+
   /// [Begin, End) lies on a source line that no node on it can take past
   /// the limit.
   bool fitsOnItsLine(const BaseEditor &E, uint64_t Begin, uint64_t End,

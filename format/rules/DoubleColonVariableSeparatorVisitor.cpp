@@ -33,6 +33,8 @@ public:
             "coarray_declarator", "pointer_init_declarator"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void begin(RuleContext &) override { Done.reset(); }
 
   void enter(const TSNode &Entity, RuleContext &Context) override {

@@ -39,8 +39,7 @@ bool isStructureKeywordType(StringRef Type) {
 
 EndStatementParts getParts(TSNode Node) {
   EndStatementParts Parts;
-  for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I) {
-    TSNode Child = ts_node_child(Node, I);
+  forEachChild(Node, [&](TSNode Child) {
     StringRef Type = getNodeType(Child);
     ByteSpan Span = getNodeByteRange(Child);
     if (!Parts.EndKeyword && Type.starts_with("end") &&
@@ -51,7 +50,8 @@ EndStatementParts getParts(TSNode Node) {
       Parts.StructureKeyword = Span;
     else if (Type == "name")
       Parts.Name = Span;
-  }
+    return true;
+  });
   return Parts;
 }
 

@@ -25,6 +25,8 @@ public:
     return NodeTypeList(Types.begin(), Types.end());
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   /// End statements that `EndOnly` cuts down to END: a blank put between
   /// END and the word that goes would be left behind.
   static bool losesStructureKeyword(TSNode Node, const StyleConfig &Style) {

@@ -24,21 +24,32 @@ public:
     return {LeafNodesNodeType};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Leaf, RuleContext &Context) override {
+    // Most leaves follow another token of a line already handled: its
+    // start lies before the next line, and so does the leaf's line start.
+    // A literal may go on over lines not handled yet.
+    if (getNodeStart(Leaf) < NextLineStart &&
+        Context.nodeType != "string_literal")
+      return;
+    indentFrom(Leaf, Context);
+  }
+
+private:
+  /// The leaf may be the first token of a line not handled yet: apart from
+  /// the quick answer for most leaves, which stays small.
+  LLVM_ATTRIBUTE_NOINLINE void indentFrom(const TSNode &Leaf,
+                                          RuleContext &Context) {
     StringRef Type = Context.nodeType;
+    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
     if (Type == "comment" && isCommentModernizationUndone(Context.editor, Leaf))
       return;
     if (Type == "whitespace")
       return;
     if (Type == "string_literal")
       return indentStringLines(Leaf, Context);
-
     const Editor &TheEditor = Context.editor;
-    auto [LeafBegin, LeafEnd] = getNodeByteRange(Leaf);
-    // Most leaves follow another token of a line already handled: its
-    // start lies before the next line, and so does the leaf's line start.
-    if (LeafBegin < NextLineStart)
-      return;
     // A token that a rule before removes (the ";" of a line of nothing
     // else) leaves the line to the next one.
     if (isRemoved(TheEditor, Leaf))
@@ -79,8 +90,9 @@ public:
         return getNodeType(Child) == "whitespace";
       });
     }
-    // Removed tokens before it leave the leaf first on its line.
-    if (isRemoved(TheEditor, First))
+    // Removed tokens before it leave the leaf first on its line (the leaf
+    // itself is not removed).
+    if (!ts_node_eq(First, Leaf) && isRemoved(TheEditor, First))
       First = Leaf;
     auto [FirstBegin, FirstEnd] = getNodeByteRange(First);
     if (isAlignedUseItem(FirstBegin, Context)) {
@@ -98,7 +110,6 @@ public:
     NextLineStart = TheEditor.getLineStart(Line + 1);
   }
 
-private:
   static bool isRemoved(const Editor &TheEditor, TSNode Leaf) {
     auto [Begin, End] = getNodeByteRange(Leaf);
     return End > Begin && isByteRemoved(TheEditor, Begin) &&

@@ -53,8 +53,7 @@ std::optional<TSNode> getField(TSNode Node, StringRef Field) {
 std::optional<TSNode> findKindArgument(TSNode Selector, bool CharacterType) {
   bool Open = false, Close = false, Comma = false;
   std::optional<TSNode> Length, Kind;
-  for (uint32_t I = 0, N = ts_node_child_count(Selector); I < N; ++I) {
-    TSNode Child = ts_node_child(Selector, I);
+  forEachChild(Selector, [&](TSNode Child) {
     StringRef Type = getNodeType(Child);
     if (Type == "(")
       Open = true;
@@ -72,7 +71,8 @@ std::optional<TSNode> findKindArgument(TSNode Selector, bool CharacterType) {
         Kind = Child;
       }
     }
-  }
+    return true;
+  });
   if (!Open || !Close || (CharacterType && (!Length || !Comma)))
     return std::nullopt;
   return Kind;
@@ -92,9 +92,11 @@ public:
     StringRef Type = getNodeType(Node);
     if (Type == "intrinsic_type") {
       InsideCharacterType = false;
-      for (uint32_t I = 0, N = ts_node_child_count(Node); I < N; ++I)
-        if (getNodeType(ts_node_child(Node, I)).equals_insensitive("character"))
+      forEachChild(Node, [&](TSNode Child) {
+        if (getNodeType(Child).equals_insensitive("character"))
           InsideCharacterType = true;
+        return true;
+      });
       return;
     }
     if (Type == "derived_type") {

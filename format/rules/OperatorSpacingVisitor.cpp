@@ -89,6 +89,8 @@ public:
             ")"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void begin(RuleContext &Context) override {
     Operators.emplace(Context.editor.getStyle());
   }

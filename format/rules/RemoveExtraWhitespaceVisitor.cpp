@@ -31,7 +31,9 @@ public:
   explicit LinePass(RuleContext &Context)
       : Context(Context), TheEditor(Context.editor),
         Style(TheEditor.getStyle()), Text(TheEditor.getText()),
-        Wanted(Context.getNormalizedNewline()) {}
+        Wanted(Context.getNormalizedNewline()),
+        FirstContent(std::min(Text.find_first_not_of(" \t\n\v\f\r"),
+                            Text.size())) {}
 
   void run() {
     uint64_t N = Text.size();
@@ -184,7 +186,7 @@ private:
 
     const ConsecutiveEmptyLinesSettings &Lines = Style.ConsecutiveEmptyLines;
     std::optional<uint64_t> Keep;
-    if (Text.take_front(Offset).trim(" \t\n\v\f\r").empty()) {
+    if (Offset <= FirstContent) {
       if (Lines.RemoveAtStartOfFile)
         Keep = 0;
     } else if (Offset == N) {
@@ -217,6 +219,10 @@ private:
   StringRef Text;
   /// The line end the style asks for, if any.
   std::optional<StringRef> Wanted;
+  /// The offset of the first byte that is no blank or line end (the size
+  /// of a text of nothing else): only blanks and line ends come before an
+  /// offset up to it.
+  uint64_t FirstContent;
   /// The line ends of the current run of empty lines, and where it starts.
   SmallVector<std::pair<uint64_t, uint64_t>, 3> Run;
   std::optional<uint64_t> RunStart;
@@ -231,6 +237,8 @@ public:
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
     return {"whitespace"};
   }
+
+  bool leavesNodesOf(StringRef) const override { return false; }
 
   void begin(RuleContext &Context) override { LinePass(Context).run(); }
 

@@ -30,6 +30,8 @@ public:
     return {";"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Semicolon, RuleContext &Context) override {
     Editor &TheEditor = Context.editor;
     std::optional<TSNode> Prev = findPrevNonWhitespaceLeaf(Semicolon);

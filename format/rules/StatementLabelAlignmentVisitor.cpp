@@ -22,6 +22,8 @@ public:
     return {"statement_label"};
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (!ts_node_is_named(Node) || !Context.isLabelInLabelField(Node))
       return;

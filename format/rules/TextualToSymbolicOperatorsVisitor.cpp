@@ -34,6 +34,8 @@ public:
     return Types;
   }
 
+  bool leavesNodesOf(StringRef) const override { return false; }
+
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (Context.editor.getStyle().RelationalOperators !=
         RelationalOperatorStyle::UseSymbols)
