@@ -54,6 +54,8 @@ private:
   int send(int Kind, void *Data, int Phase) {
     if (Stopped)
       return ZQVisit_Stop;
+    if (Kind < 0 || Kind >= 64 || !(R.EventKinds & (uint64_t(1) << Kind)))
+      return ZQVisit_Continue;
     ++Stats.Events;
     int Answer = R.OnEvent ? R.OnEvent(Kind, Data, R.UserData, Phase) : ZQVisit_Continue;
     if (Answer == ZQVisit_Stop)
