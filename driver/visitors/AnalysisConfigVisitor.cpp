@@ -58,6 +58,9 @@ VisitorPtr addAnalysisConfigVisitor(llvm::ArrayRef<llvm::StringRef> Values,
     Temporary->path = makeAbsolutePath(Temporary->getPath());
     Temporaries.push_back(std::move(*Temporary));
   }
+  // Without temporaries it would only pass every event on.
+  if (Temporaries.empty())
+    return Visitor;
   return makeVisitor<AnalysisConfigVisitor>(
       std::move(Visitor), std::move(Temporaries), Streams);
 }
