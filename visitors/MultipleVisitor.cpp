@@ -311,8 +311,22 @@ VisitorPtr makeMultipleVisitor(llvm::ArrayRef<VisitorPtr> Visitors,
     return nullptr;
   if (Visitors.size() == 1)
     return Visitors.front();
-  return std::make_shared<MultipleVisitor>(
-      std::vector<VisitorPtr>(Visitors.begin(), Visitors.end()), Mode);
+  // A group that stops when any child stops, within one that does the same,
+  // gives its children the same events as one group of all of them does, in
+  // the same order: each event then goes through one group instead of a
+  // nest of them.
+  std::vector<VisitorPtr> Children;
+  for (const VisitorPtr &Visitor : Visitors) {
+    const auto *Group = Visitor && Visitor->getKind() == VisitorKind::Multiple
+                            ? static_cast<const MultipleVisitor *>(Visitor.get())
+                            : nullptr;
+    if (Mode == StopMode::WhenAny && Group && Group->getMode() == StopMode::WhenAny &&
+        Group->getDepth() == 0)
+      llvm::append_range(Children, Group->getChildren());
+    else
+      Children.push_back(Visitor);
+  }
+  return std::make_shared<MultipleVisitor>(std::move(Children), Mode);
 }
 
 } // namespace talvo

@@ -78,6 +78,7 @@ public:
   /// Released children leave their slot empty.
   const std::vector<VisitorPtr> &getChildren() const { return children; }
   size_t getDepth() const { return activeSets.size() / setWords; }
+  StopMode getMode() const { return mode; }
 
 private:
   enum class Level { Enter, Exit, Single };
@@ -128,7 +129,9 @@ private:
   StopMode mode;
 };
 
-/// No visitor: empty; one: that visitor itself; more: a new group.
+/// No visitor: empty; one: that visitor itself; more: a new group, which
+/// takes in the children of groups among them that stop as it does when
+/// any child stops.
 VisitorPtr makeMultipleVisitor(llvm::ArrayRef<VisitorPtr> Visitors,
                                StopMode Mode = StopMode::WhenAny);
 
