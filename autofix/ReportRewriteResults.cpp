@@ -6,6 +6,7 @@
 #include "autofix/LoopInterchangeFix.h"
 #include "support/DisplayNames.h"
 #include "support/VariantPredicates.h"
+#include "visitors/MakeVisitor.h"
 
 #include <tuple>
 
@@ -70,7 +71,7 @@ makeReportDirectiveVisitors(ReportRewriteResults &Results,
     VisitorPtr Visitor =
         makeDirectivesVisitor(Request, &Slot, &Compilers, IgnoreRestrictions);
     if (Simd && areAllVariantsSimd(Request.Variants))
-      Visitor = std::make_shared<CVRSIMDScopeFilter>(
+      Visitor = makeVisitor<CVRSIMDScopeFilter>(
           std::move(Visitor), Simd->unchanged, Compilers, Simd->streams,
           Simd->tool, Slot, /*CompileInvocations=*/false);
     Visitors.push_back(std::move(Visitor));
@@ -80,12 +81,12 @@ makeReportDirectiveVisitors(ReportRewriteResults &Results,
   Plain.CompilerDrivenMode = CompilerDrivenMode;
   Plain.Verbose = true;
   auto Family = [&](auto Visitor) { Visitors.push_back(std::move(Visitor)); };
-  Family(std::make_shared<LoopInterchangeVisitor>(Plain, &Results.loopInterchange));
-  Family(std::make_shared<AutofixVisitor<InsertImplicitNoneReport, 7>>(
+  Family(makeVisitor<LoopInterchangeVisitor>(Plain, &Results.loopInterchange));
+  Family(makeVisitor<AutofixVisitor<InsertImplicitNoneReport, 7>>(
       VisitorKind::InsertImplicitNone, "InsertImplicitNone", Plain, &Results.implicitNone, std::nullopt));
-  Family(std::make_shared<AutofixVisitor<ArgumentIntentReport, 8>>(
+  Family(makeVisitor<AutofixVisitor<ArgumentIntentReport, 8>>(
       VisitorKind::InsertArgumentIntent, "InsertArgumentIntent", Plain, &Results.argumentIntent, std::nullopt));
-  Family(std::make_shared<AutofixVisitor<AdjustUseExprsReport, 55>>(
+  Family(makeVisitor<AutofixVisitor<AdjustUseExprsReport, 55>>(
       VisitorKind::AdjustUseExprs, "AdjustUseExprs", Plain, &Results.adjustUseExprs, std::nullopt));
   return Visitors;
 }

@@ -4,6 +4,7 @@
 #include "cli/Tool.h"
 #include "visitors/IncludeExcludeFilters.h"
 #include "visitors/InvocationFilters.h"
+#include "visitors/MakeVisitor.h"
 
 namespace talvo {
 
@@ -14,18 +15,18 @@ VisitorPtr buildRewriteFilterChain(VisitorPtr Visitor,
                                    bool IncludesInnerLoops,
                                    bool AnalyzesIncludedFiles) {
   if (Visitor && !AnalyzesIncludedFiles)
-    Visitor = std::make_shared<InvocationInputFilter>(std::move(Visitor));
+    Visitor = makeVisitor<InvocationInputFilter>(std::move(Visitor));
   if (!Visitor)
     return nullptr;
-  Visitor = std::make_shared<RepeatedInvocationsFilter>(std::move(Visitor));
+  Visitor = makeVisitor<RepeatedInvocationsFilter>(std::move(Visitor));
   TrackedFilters Copies;
   if (GodMode && !Excludes.empty()) {
     appendFilterCopies(Excludes, Copies);
-    Visitor = std::make_shared<ExcludeFilter>(
+    Visitor = makeVisitor<ExcludeFilter>(
         std::move(Visitor), std::move(Copies), Streams, AnalyzesIncludedFiles);
   } else if (!GodMode && !Inputs.empty()) {
     appendFilterCopies(Inputs, Copies);
-    Visitor = std::make_shared<IncludeFilter>(std::move(Visitor),
+    Visitor = makeVisitor<IncludeFilter>(std::move(Visitor),
                                               std::move(Copies), Streams,
                                               IncludesInnerLoops,
                                               AnalyzesIncludedFiles);

@@ -8,22 +8,23 @@
 #include "results/CheckCollectionVisitors.h"
 #include "results/ProjectStatsVisitor.h"
 #include "support/LeaveToExit.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
 
 VisitorPtr ChecksOption::createVisitor() {
-  auto Stats = std::make_shared<ProjectStatsVisitor>(statistics);
+  auto Stats = makeVisitor<ProjectStatsVisitor>(statistics);
   Stats->shareLineCounts(lineCounts);
   checksVisitor =
-      std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
+      makeVisitor<ChecksVisitor>(tool, compilers, checksReport.checks);
   // The text report without --verbose shows a line per check.
   checksVisitor->setSummaryOnly(streams.format == OutputFormat::Text &&
                                 !tool.arguments.isChecksReportVerbose());
   checkTableVisitor =
-      std::make_shared<CheckTableVisitor>(checksReport.occurrences);
+      makeVisitor<CheckTableVisitor>(checksReport.occurrences);
   loopExampleVisitor =
-      std::make_shared<LoopExampleVisitor>(checksReport.loopExample);
+      makeVisitor<LoopExampleVisitor>(checksReport.loopExample);
   return composeVisitorPipeline(
       *this,
       makeMultipleVisitor(
@@ -38,11 +39,11 @@ void ChecksOption::report() {
 }
 
 VisitorPtr ScreeningOption::createVisitor() {
-  projectStatsVisitor = std::make_shared<ProjectStatsVisitor>(statistics);
+  projectStatsVisitor = makeVisitor<ProjectStatsVisitor>(statistics);
   checkTableVisitor =
-      std::make_shared<CheckTableVisitor>(checksReport.occurrences);
+      makeVisitor<CheckTableVisitor>(checksReport.occurrences);
   checksVisitor =
-      std::make_shared<ChecksVisitor>(tool, compilers, checksReport.checks);
+      makeVisitor<ChecksVisitor>(tool, compilers, checksReport.checks);
   return composeVisitorPipeline(
       *this,
       makeMultipleVisitor(
@@ -59,11 +60,11 @@ VisitorPtr SupportOption::createVisitor() {
   return composeVisitorPipeline(
       *this,
       makeMultipleVisitor(
-          {std::make_shared<ChecksVisitor>(tool, compilers,
+          {makeVisitor<ChecksVisitor>(tool, compilers,
                                            checksReport.checks),
-           std::make_shared<InvocationSupportStatsVisitor>(support),
-           std::make_shared<FunctionSupportStatsVisitor>(support.functions),
-           std::make_shared<LoopSupportStatsVisitor>(support.loops)}),
+           makeVisitor<InvocationSupportStatsVisitor>(support),
+           makeVisitor<FunctionSupportStatsVisitor>(support.functions),
+           makeVisitor<LoopSupportStatsVisitor>(support.loops)}),
       streams, AllStages);
 }
 

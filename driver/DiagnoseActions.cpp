@@ -10,6 +10,7 @@
 #include "reports/LoopReports.h"
 #include "reports/TableRenderer.h"
 #include "support/ArgumentFlag.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 #include "llvm/ADT/STLExtras.h"
@@ -41,7 +42,7 @@ void LoopReportAction::report() {
 }
 
 VisitorPtr SummaryOption::makeLoopVisitor() {
-  return std::make_shared<LoopSummaryVisitor>(loopResults.summaries);
+  return makeVisitor<LoopSummaryVisitor>(loopResults.summaries);
 }
 
 void SummaryOption::printReport() {
@@ -49,7 +50,7 @@ void SummaryOption::printReport() {
 }
 
 VisitorPtr FLOPSOption::makeLoopVisitor() {
-  return std::make_shared<LoopFLOPSVisitor>(loopResults.flops);
+  return makeVisitor<LoopFLOPSVisitor>(loopResults.flops);
 }
 
 void FLOPSOption::printReport() {
@@ -57,7 +58,7 @@ void FLOPSOption::printReport() {
 }
 
 VisitorPtr DatascopingOption::makeLoopVisitor() {
-  return std::make_shared<LoopDatascopingVisitor>(
+  return makeVisitor<LoopDatascopingVisitor>(
       loopResults.datascoping,
       DatascopingOptions(tool.arguments).getOpenMPParadigm());
 }
@@ -67,7 +68,7 @@ void DatascopingOption::printReport() {
 }
 
 VisitorPtr MemoryFootprintOption::makeLoopVisitor() {
-  return std::make_shared<LoopMemoryFootprintVisitor>(
+  return makeVisitor<LoopMemoryFootprintVisitor>(
       loopResults.memoryFootprint,
       MemoryFootprintOptions(tool.arguments).isVerbose());
 }
@@ -77,7 +78,7 @@ void MemoryFootprintOption::printReport() {
 }
 
 VisitorPtr MemoryAccessesOption::makeLoopVisitor() {
-  return std::make_shared<LoopMemoryAccessesVisitor>(
+  return makeVisitor<LoopMemoryAccessesVisitor>(
       loopResults.memoryAccesses);
 }
 
@@ -115,7 +116,7 @@ VisitorPtr CompilerEfficiencyOption::createVisitor() {
     return nullptr;
   }
   loopSummaryVisitor =
-      std::make_shared<LoopSummaryVisitor>(loopResults.summaries);
+      makeVisitor<LoopSummaryVisitor>(loopResults.summaries);
   compilerEfficiencyVisitor = makeCompilerEfficiencyVisitor(
       records, streams, compilers, *loopSummaryVisitor);
   return composeVisitorPipeline(
@@ -155,9 +156,9 @@ DevelopmentOption::DevelopmentOption(Tool &TheTool,
 VisitorPtr DevelopmentOption::createVisitor() {
   VisitorPtr Visitor;
   if (DevelopmentOptions(tool.arguments).forcesNormalization())
-    Visitor = std::make_shared<NormalizeScopesVisitor>();
+    Visitor = makeVisitor<NormalizeScopesVisitor>();
   else
-    Visitor = std::make_shared<DummyVisitor>();
+    Visitor = makeVisitor<DummyVisitor>();
   return composeVisitorPipeline(*this, std::move(Visitor), streams,
                                 FilterChainStage | AnalysisConfigStage);
 }

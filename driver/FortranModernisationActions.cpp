@@ -7,6 +7,7 @@
 #include "cli/Tool.h"
 #include "driver/VisitConfiguration.h"
 #include "driver/visitors/ProgressPrinters.h"
+#include "visitors/MakeVisitor.h"
 
 #include "llvm/Support/FormatVariadic.h"
 
@@ -115,7 +116,7 @@ template <typename Report> VisitorPtr FortranModernisationAction<Report>::create
   std::optional<AutoFixKind> FixKind;
   if (kind == AutoFixKind::AddExplicitSave || kind == AutoFixKind::SplitVariableInitialization)
     FixKind = kind;
-  VisitorPtr Visitor = std::make_shared<AutofixVisitor<Report, checkOf<Report>()>>(
+  VisitorPtr Visitor = makeVisitor<AutofixVisitor<Report, checkOf<Report>()>>(
       Traits.visitorKind, Traits.name, request, &results, FixKind);
   if (Traits.showsProgress) {
     Visitor = addProgressPrinter(std::move(Visitor), tool, streams, visitConfiguration);

@@ -4,6 +4,7 @@
 #include "autofix/RewriteResultMessages.h"
 #include "autofix/RewriteResultPrinter.h"
 #include "cli/Tool.h"
+#include "visitors/MakeVisitor.h"
 
 namespace talvo {
 
@@ -16,9 +17,9 @@ LoopInterchangeAction::LoopInterchangeAction(Tool &TheTool,
                     std::move(Request)) {}
 
 VisitorPtr LoopInterchangeAction::createVisitor() {
-  interchangeVisitor = std::make_shared<LoopInterchangeVisitor>(request, &results);
+  interchangeVisitor = makeVisitor<LoopInterchangeVisitor>(request, &results);
   wholeFileVisitor =
-      std::make_shared<LoopInterchangeVisitor>(request, &wholeFileResults);
+      makeVisitor<LoopInterchangeVisitor>(request, &wholeFileResults);
   return buildPipeline(interchangeVisitor, wholeFileVisitor, false);
 }
 

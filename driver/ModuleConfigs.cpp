@@ -10,6 +10,7 @@
 #include "support/InvocationIdentity.h"
 #include "support/NamedTimer.h"
 #include "visitors/FilterChain.h"
+#include "visitors/MakeVisitor.h"
 
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/STLExtras.h"
@@ -190,7 +191,7 @@ void buildModuleConfigs(VisitAction &Action) {
         completeModuleConfig(std::move(P.probe), P.entry.words, Arguments,
                              P.entry.directory, Dev));
   VisitorPtr Selection =
-      buildFilterChain(Action.tool, std::make_shared<DummyVisitor>(),
+      buildFilterChain(Action.tool, makeVisitor<DummyVisitor>(),
                        &getSilentOutputStreams(), false);
   for (ModuleConfigHandle &Config : Action.allModuleConfigs) {
     ZQOpaqueInvocation *Invocation =

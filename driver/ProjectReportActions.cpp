@@ -6,6 +6,7 @@
 #include "reports/TechnicalDebtReport.h"
 #include "results/CheckCollectionVisitors.h"
 #include "results/TechnicalDebtVisitor.h"
+#include "visitors/MakeVisitor.h"
 
 #include "zq/Checks.h"
 
@@ -27,7 +28,7 @@ selectTechnicalDebtChecks(llvm::ArrayRef<ZQCheckID> Enabled) {
 }
 
 VisitorPtr TechnicalDebtOption::createVisitor() {
-  technicalDebtVisitor = std::make_shared<TechnicalDebtVisitor>(data);
+  technicalDebtVisitor = makeVisitor<TechnicalDebtVisitor>(data);
   return composeVisitorPipeline(*this, technicalDebtVisitor, streams,
                                 AllStages);
 }
@@ -42,7 +43,7 @@ void TechnicalDebtOption::report() {
 
 VisitorPtr RoiOption::createVisitor() {
   checkTableVisitor =
-      std::make_shared<CheckTableVisitor>(checksReport.occurrences);
+      makeVisitor<CheckTableVisitor>(checksReport.occurrences);
   return composeVisitorPipeline(*this, checkTableVisitor, streams, AllStages);
 }
 

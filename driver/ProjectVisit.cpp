@@ -7,6 +7,8 @@
 #include "support/ArgumentFlag.h"
 #include "support/EngineStrings.h"
 #include "support/NamedTimer.h"
+#include "visitors/EventRoutes.h"
+#include "visitors/MakeVisitor.h"
 
 #include "llvm/Support/FileSystem.h"
 
@@ -122,7 +124,7 @@ bool visitProject(ArrayRef<ModuleConfigHandle *> All,
   // With timing on, the library's front end and the visit of each module
   // are timed apart.
   if (Visit && isTimingEnabled())
-    Visitor = std::make_shared<PhaseTimerVisitor>(std::move(Visitor));
+    Visitor = makeVisitor<PhaseTimerVisitor>(std::move(Visitor));
   Subcommand Command = Arguments.getSubcommand();
   bool ChecksFlag =
       Command == Subcommand::Checks || Command == Subcommand::Screening;
@@ -136,11 +138,13 @@ bool visitProject(ArrayRef<ModuleConfigHandle *> All,
   };
   std::vector<ZQOpaqueModuleConfig *> AllRaw = RawList(All);
   std::vector<ZQOpaqueModuleConfig *> SelectedRaw = RawList(Selected);
-  int Result = libzq_Project_visit(
+  // Events of the kinds no visitor acts on are left out of the visit.
+  EventRoutes Routes(*Visitor);
+  int Result = libzq_Project_visitEvents(
       Project, AllRaw.data(), SelectedRaw.data(), Visit ? 1 : 0, CheckIds,
       Configuration.checksVisitConfig.get(), ChecksFlag ? 1 : 0,
-      lzq::dispatchEngineEvent, lzq::forwardEngineMessages,
-      static_cast<ModuleVisitor *>(Visitor.get()));
+      Routes.kinds().bits(), lzq::dispatchRoutedEvent,
+      lzq::forwardRoutedMessages, &Routes);
   if (Result == 0)
     return false;
   getGlobalTimer().addSample("Exit visitation");

@@ -13,6 +13,7 @@
 #include "results/ProjectStatsVisitor.h"
 #include "results/SupportStatistics.h"
 #include "results/TechnicalDebtVisitor.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
@@ -33,27 +34,27 @@ VisitorPtr ReportOption::createVisitor() {
       results.rewrites, compilers, visitConfiguration.compilerDrivenMode,
       tool.arguments.hasGodMode(), Simd);
   VisitorPtr Reports[] = {
-      std::make_shared<InvocationSupportStatsVisitor>(results.support),
-      std::make_shared<FunctionSupportStatsVisitor>(results.support.functions),
-      std::make_shared<LoopSupportStatsVisitor>(results.support.loops),
-      std::make_shared<CheckTableVisitor>(Checks.occurrences),
-      std::make_shared<ChecksVisitor>(tool, compilers, Checks.checks),
-      std::make_shared<LoopExampleVisitor>(Checks.loopExample),
-      std::make_shared<LoopSummaryVisitor>(Loops.summaries),
-      std::make_shared<LoopFLOPSVisitor>(Loops.flops),
-      std::make_shared<LoopDatascopingVisitor>(Loops.datascoping,
+      makeVisitor<InvocationSupportStatsVisitor>(results.support),
+      makeVisitor<FunctionSupportStatsVisitor>(results.support.functions),
+      makeVisitor<LoopSupportStatsVisitor>(results.support.loops),
+      makeVisitor<CheckTableVisitor>(Checks.occurrences),
+      makeVisitor<ChecksVisitor>(tool, compilers, Checks.checks),
+      makeVisitor<LoopExampleVisitor>(Checks.loopExample),
+      makeVisitor<LoopSummaryVisitor>(Loops.summaries),
+      makeVisitor<LoopFLOPSVisitor>(Loops.flops),
+      makeVisitor<LoopDatascopingVisitor>(Loops.datascoping,
                                                OpenMPParadigm::Multi),
-      std::make_shared<LoopMemoryFootprintVisitor>(Loops.memoryFootprint,
+      makeVisitor<LoopMemoryFootprintVisitor>(Loops.memoryFootprint,
                                                    /*PerAccess=*/true),
-      std::make_shared<LoopMemoryAccessesVisitor>(Loops.memoryAccesses),
-      std::make_shared<TechnicalDebtVisitor>(results.technicalDebt),
-      std::make_shared<ProjectStatsVisitor>(results.statistics),
+      makeVisitor<LoopMemoryAccessesVisitor>(Loops.memoryAccesses),
+      makeVisitor<TechnicalDebtVisitor>(results.technicalDebt),
+      makeVisitor<ProjectStatsVisitor>(results.statistics),
   };
   Collectors.insert(Collectors.end(), std::begin(Reports), std::end(Reports));
   if (visitConfiguration.compilerDrivenMode) {
     // The compiler-efficiency records find their loops in a summary of
     // their own, so that they see only the loops of this run.
-    auto Summary = std::make_shared<LoopSummaryVisitor>(
+    auto Summary = makeVisitor<LoopSummaryVisitor>(
         results.compilerEfficiencyLoops.summaries);
     Collectors.push_back(Summary);
     Collectors.push_back(makeCompilerEfficiencyVisitor(

@@ -16,6 +16,7 @@
 #include "support/DisplayNames.h"
 #include "support/VariantPredicates.h"
 #include "visitors/InvocationFilters.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -100,7 +101,7 @@ VisitorPtr RewriteAction::buildPipeline(VisitorPtr Main, VisitorPtr WholeFile,
   // Outermost, as in the other analyses (the progress printer lets every
   // invocation through): the entries of one file after the first are
   // neither analysed again nor shown as progress steps.
-  return std::make_shared<RepeatedInvocationsFilter>(std::move(Joined));
+  return makeVisitor<RepeatedInvocationsFilter>(std::move(Joined));
 }
 
 void RewriteAction::passErrorStatus() {

@@ -4,6 +4,7 @@
 #include "cli/ArgumentOptions.h"
 #include "cli/CheckSelection.h"
 #include "cli/Tool.h"
+#include "visitors/MakeVisitor.h"
 
 namespace talvo {
 
@@ -57,7 +58,7 @@ std::vector<ZQCheckID> RewriteAllOption::getCheckIds() {
 }
 
 VisitorPtr RewriteAllOption::createVisitor() {
-  visitor = std::make_shared<AllRewritesVisitor>(
+  visitor = makeVisitor<AllRewritesVisitor>(
       &results, request.CommentsDisabled, request.Verbose);
   return buildPipeline(visitor, nullptr, false);
 }

@@ -17,6 +17,7 @@
 #include "support/QuotedList.h"
 #include "support/VariantPredicates.h"
 #include "visitors/InvocationFilters.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
@@ -39,8 +40,8 @@ VisitorPtr SIMDTableParallelizationAction::createVisitor() {
                     request.Variants.front().CombinedKind.has_value();
   visitor = makeDirectivesVisitor(request, &results, &compilers,
                                   Arguments.hasGodMode());
-  counter = std::make_shared<AnalyzableCounterVisitor>(stats);
-  scopeFilter = std::make_shared<CVRSIMDScopeFilter>(
+  counter = makeVisitor<AnalyzableCounterVisitor>(stats);
+  scopeFilter = makeVisitor<CVRSIMDScopeFilter>(
       makeMultipleVisitor({visitor, counter}, StopMode::WhenAny),
       vectorizationResults, compilers, streams, tool, results);
   VisitorPtr Chain = buildRewriteFilterChain(
@@ -58,7 +59,7 @@ VisitorPtr SIMDTableParallelizationAction::createVisitor() {
   if (!Chain)
     return nullptr;
   // Outermost: the progress printer lets every invocation through.
-  return std::make_shared<RepeatedInvocationsFilter>(std::move(Chain));
+  return makeVisitor<RepeatedInvocationsFilter>(std::move(Chain));
 }
 
 void SIMDTableParallelizationAction::printErrors() {

@@ -20,6 +20,7 @@
 #include "visitors/DirectiveFilters.h"
 #include "visitors/FilterChain.h"
 #include "visitors/InvocationFilters.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 #include "zq/Database.h"
@@ -77,10 +78,10 @@ VisitAction::VisitAction(Tool &TheTool, OutputStreams &Streams,
 VisitAction::~VisitAction() = default;
 
 bool VisitAction::visit(VisitorPtr Visitor) {
-  Visitor = std::make_shared<MiscMessagePrinterVisitor>(
+  Visitor = makeVisitor<MiscMessagePrinterVisitor>(
       std::move(Visitor), streams, visitConfiguration, tool.arguments);
   if (visitConfiguration.stopOnError)
-    Visitor = std::make_shared<AbortOnErrorVisitor>(std::move(Visitor));
+    Visitor = makeVisitor<AbortOnErrorVisitor>(std::move(Visitor));
   EngineHandle<ZQOpaqueCheckIDList> CheckIds = makeCheckIdList(getCheckIds());
   if (!moduleConfigsBuilt)
     buildModuleConfigs(*this);
@@ -103,16 +104,16 @@ bool runPrescan(VisitAction &Action) {
   std::vector<VisitorPtr> Visitors;
   std::shared_ptr<TargetCompilerInfoVisitor> CompilerInfo;
   if (Action.visitConfiguration.compilerDrivenMode) {
-    CompilerInfo = std::make_shared<TargetCompilerInfoVisitor>(
+    CompilerInfo = makeVisitor<TargetCompilerInfoVisitor>(
         Action.streams, Action.compilers);
     Visitors.push_back(CompilerInfo);
   }
-  Visitors.push_back(std::make_shared<RepeatedInvocationsCounter>(
+  Visitors.push_back(makeVisitor<RepeatedInvocationsCounter>(
       Action.tool.invocationRepetitions));
   OutputStreams &Silent = getSilentOutputStreams();
   VisitorPtr Visitor = buildFilterChain(
       Action.tool, makeMultipleVisitor(Visitors), &Silent, false);
-  Visitor = std::make_shared<MiscMessagePrinterVisitor>(
+  Visitor = makeVisitor<MiscMessagePrinterVisitor>(
       std::move(Visitor), Silent, Action.visitConfiguration, Arguments);
   EngineHandle<ZQOpaqueCheckIDList> CheckIds =
       makeCheckIdList(Action.getCheckIds());
@@ -196,10 +197,10 @@ bool runAction(VisitAction &Action) {
   if (!Visitor)
     return false;
   VisitationOptions Options(Action.tool.arguments);
-  Visitor = std::make_shared<FloatingPointPrecisionLevelFilter>(
+  Visitor = makeVisitor<FloatingPointPrecisionLevelFilter>(
       std::move(Visitor),
       static_cast<int>(Options.getFloatingPointPrecision()));
-  Visitor = std::make_shared<TalvoSuppressPragmaFilter>(
+  Visitor = makeVisitor<TalvoSuppressPragmaFilter>(
       std::move(Visitor), Action.visitConfiguration.checksVisitConfig);
   Action.analysisTime.start();
   Action.lineCounts.expect(expectedSourceFiles(Action.selectedModuleConfigs));

@@ -9,6 +9,7 @@
 #include "results/AnalyzableCounterVisitor.h"
 #include "visitors/CompilerVectorizationReportFilter.h"
 #include "visitors/FilterChain.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 namespace talvo {
@@ -28,7 +29,7 @@ VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
       return nullptr;
   }
   if (Stages & CounterStage) {
-    Action.counter = std::make_shared<AnalyzableCounterVisitor>(Action.stats);
+    Action.counter = makeVisitor<AnalyzableCounterVisitor>(Action.stats);
     Action.counter->shareLineCounts(Action.lineCounts);
     Visitor = makeMultipleVisitor({std::move(Visitor), Action.counter});
   }
@@ -40,7 +41,7 @@ VisitorPtr composeVisitorPipeline(VisitAction &Action, VisitorPtr Visitor,
       return nullptr;
   }
   if (Action.visitConfiguration.compilerDrivenMode)
-    Visitor = std::make_shared<CompilerVectorizationReportFilter>(
+    Visitor = makeVisitor<CompilerVectorizationReportFilter>(
         std::move(Visitor), Action.vectorizationResults, Action.compilers,
         Streams);
   if (Stages & AnalysisConfigStage) {

@@ -68,10 +68,7 @@ AnalyzableCounterVisitor::exitModule(EngineHandle<ZQOpaqueModule> &M) {
 
 VisitResult
 AnalyzableCounterVisitor::exitFunction(EngineHandle<ZQOpaqueFunction> &F) {
-  EngineHandle<ZQOpaquePosition> Position(libzq_Function_getPosition(F.get()),
-                                          libzq_Position_dispose);
-  const char *Path =
-      Position ? libzq_Position_getFilePath(Position.get()) : nullptr;
+  const char *Path = libzq_Function_getFilePath(F.get());
   // The functions of a file come one after another: a path seen last in this
   // invocation is among its files already.
   if (Path && (lastFunctionPath.empty() || lastFunctionPath != Path)) {

@@ -4,6 +4,7 @@
 #define TALVO_VISITORS_ANALYZERVISITOR_H
 
 #include "support/EngineMessage.h"
+#include "visitors/EventKinds.h"
 #include "visitors/ModuleVisitor.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -63,9 +64,21 @@ enum class VisitorKind : uint32_t {
   PhaseTimer = 46
 };
 
+template <typename T, typename... Args>
+std::shared_ptr<T> makeVisitor(Args &&...Arguments);
+
 class AnalyzerVisitor : public ModuleVisitor {
 public:
   explicit AnalyzerVisitor(VisitorKind Kind) : kind(Kind) {}
+
+  /// The kinds of event on which this visitor, or a visitor it passes
+  /// events to, may do more than answer Continue: an event of any other
+  /// kind can be left out of the visit, both its phases, and no visitor
+  /// would see a difference. Every kind unless makeVisitor made it.
+  virtual EventKindSet handledEvents() const { return ownEvents; }
+  /// The visitor to which this one passes the events of the kind, having
+  /// done nothing else and answering what it answers; null when none.
+  virtual AnalyzerVisitor *passesOnTo(EngineEventKind) const { return nullptr; }
 
   /// Keeps the convertible messages of lists of kinds 1 and 2.
   VisitResult visitMessages(uint32_t Kind,
@@ -79,6 +92,11 @@ public:
 protected:
   const VisitorKind kind;
   std::vector<EngineMessage> messages;
+  /// The kinds this visitor's own handlers act on (see makeVisitor).
+  EventKindSet ownEvents = EventKindSet::all();
+
+  template <typename T, typename... Args>
+  friend std::shared_ptr<T> makeVisitor(Args &&...Arguments);
 };
 
 using VisitorPtr = std::shared_ptr<AnalyzerVisitor>;

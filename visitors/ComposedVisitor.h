@@ -57,6 +57,14 @@ public:
 
   const VisitorPtr &getInner() const { return inner; }
 
+  /// Its own kinds and those of the inner visitor.
+  EventKindSet handledEvents() const override {
+    return inner ? ownEvents | inner->handledEvents() : ownEvents;
+  }
+  AnalyzerVisitor *passesOnTo(EngineEventKind Kind) const override {
+    return ownEvents.contains(Kind) ? nullptr : inner.get();
+  }
+
 protected:
   VisitorPtr inner;
 };

@@ -1,4 +1,5 @@
 // The two callbacks through which the analysis library reaches the visitors.
+#include "visitors/EventRoutes.h"
 #include "visitors/ModuleVisitor.h"
 
 namespace lzq {
@@ -170,6 +171,26 @@ int forwardEngineMessages(unsigned Kind, ZQOpaqueMessageList *List,
   BusyScope Busy(Visitor);
   EngineHandle<ZQOpaqueMessageList> Messages(List, libzq_MessageList_dispose);
   return static_cast<int>(Visitor.visitMessages(Kind, Messages));
+}
+
+int dispatchRoutedEvent(int Kind, void *Data, void *UserData, int Phase) {
+  auto &Routes = *static_cast<const talvo::EventRoutes *>(UserData);
+  BusyScope Busy(Routes.root());
+  if (Kind <= 0 || Kind > static_cast<int>(EngineEventKind::FileParse))
+    return static_cast<int>(VisitResult::Stop);
+  auto EventKind = static_cast<EngineEventKind>(Kind);
+  ModuleVisitor *Target = Routes.target(EventKind);
+  // The library sends no kind without a route; no visitor acts on one.
+  if (!Target)
+    return static_cast<int>(VisitResult::Continue);
+  return static_cast<int>(dispatch(*Target, EventKind, Data, Phase));
+}
+
+int forwardRoutedMessages(unsigned Kind, ZQOpaqueMessageList *List,
+                          void *UserData) {
+  auto &Routes = *static_cast<const talvo::EventRoutes *>(UserData);
+  return forwardEngineMessages(Kind, List,
+                               static_cast<ModuleVisitor *>(&Routes.root()));
 }
 
 } // namespace lzq

@@ -4,6 +4,7 @@
 #include "cli/Tool.h"
 #include "visitors/IncludeExcludeFilters.h"
 #include "visitors/InvocationFilters.h"
+#include "visitors/MakeVisitor.h"
 
 namespace talvo {
 
@@ -16,8 +17,8 @@ VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
   VisitationOptions Options(TheTool.arguments);
   bool AnalyzeIncludedFiles = Options.analyzesIncludedFiles();
   if (!AnalyzeIncludedFiles)
-    Visitor = std::make_shared<InvocationInputFilter>(std::move(Visitor));
-  Visitor = std::make_shared<InvocationLanguageFilter>(std::move(Visitor),
+    Visitor = makeVisitor<InvocationInputFilter>(std::move(Visitor));
+  Visitor = makeVisitor<InvocationLanguageFilter>(std::move(Visitor),
                                                        Options.getLanguages());
   if (!Options.getExcludeFilters().empty()) {
     TrackedFilters Copies;
@@ -26,18 +27,18 @@ VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
                        I < ExcludeMatched->size();
          ++I)
       Copies[I].matched = (*ExcludeMatched)[I];
-    Visitor = std::make_shared<ExcludeFilter>(
+    Visitor = makeVisitor<ExcludeFilter>(
         std::move(Visitor), std::move(Copies), *Streams, AnalyzeIncludedFiles);
   }
   if (!Options.getInputFilters().empty()) {
     TrackedFilters Copies;
     appendFilterCopies(Options.getInputFilters(), Copies);
-    Visitor = std::make_shared<IncludeFilter>(
+    Visitor = makeVisitor<IncludeFilter>(
         std::move(Visitor), std::move(Copies), *Streams,
         Options.includesInnerLoops(), AnalyzeIncludedFiles);
   }
   if (DropRepeatedInvocations)
-    Visitor = std::make_shared<RepeatedInvocationsFilter>(std::move(Visitor));
+    Visitor = makeVisitor<RepeatedInvocationsFilter>(std::move(Visitor));
   return Visitor;
 }
 

@@ -39,7 +39,11 @@ VisitResult InvocationInputFilter::endVisitation() {
 }
 
 bool InvocationInputFilter::isOutsideInputs(ZQOpaquePosition *Position) const {
-  const char *Path = Position ? libzq_Position_getFilePath(Position) : nullptr;
+  return isOutsideInputs(Position ? libzq_Position_getFilePath(Position)
+                                  : nullptr);
+}
+
+bool InvocationInputFilter::isOutsideInputs(const char *Path) const {
   if (!Path)
     return true;
   // The library reports absolute paths; a relative one belongs to the
@@ -59,9 +63,7 @@ bool InvocationInputFilter::isOutsideInputs(ZQOpaquePosition *Position) const {
 
 VisitResult
 InvocationInputFilter::enterFunction(EngineHandle<ZQOpaqueFunction> &F) {
-  EngineHandle<ZQOpaquePosition> Position(libzq_Function_getPosition(F.get()),
-                                          libzq_Position_dispose);
-  if (isOutsideInputs(Position.get()))
+  if (isOutsideInputs(libzq_Function_getFilePath(F.get())))
     return VisitResult::SkipChildren;
   return inner->enterFunction(F);
 }

@@ -34,6 +34,8 @@ public:
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override;
 
   bool isOutsideInputs(ZQOpaquePosition *Position) const;
+  /// The same for the path of a position (null: none).
+  bool isOutsideInputs(const char *Path) const;
 
 private:
   llvm::SmallSet<std::string, 4> currentInputs;

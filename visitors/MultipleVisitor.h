@@ -11,6 +11,7 @@
 #include "llvm/ADT/SmallVector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,14 +19,14 @@ namespace talvo {
 
 enum class StopMode : uint8_t { WhenAll = 0, WhenAny = 1 };
 
-class MultipleVisitor : public AnalyzerVisitor {
+/// Final: the kinds it acts on are its children's, which a subclass
+/// overriding handlers would falsify.
+class MultipleVisitor final : public AnalyzerVisitor {
 public:
-  MultipleVisitor(std::vector<VisitorPtr> Children, StopMode Mode)
-      : AnalyzerVisitor(VisitorKind::Multiple), children(std::move(Children)),
-        mode(Mode) {
-    released = llvm::count(children, nullptr);
-    setWords = std::max<size_t>(1, (children.size() + 63) / 64);
-  }
+  MultipleVisitor(std::vector<VisitorPtr> Children, StopMode Mode);
+
+  /// The kinds its children act on.
+  EventKindSet handledEvents() const override;
 
   VisitResult enterFunction(EngineHandle<ZQOpaqueFunction> &F) override;
   VisitResult exitFunction(EngineHandle<ZQOpaqueFunction> &F) override;
@@ -77,12 +78,15 @@ public:
   /// Released children leave their slot empty.
   const std::vector<VisitorPtr> &getChildren() const { return children; }
   size_t getDepth() const { return activeSets.size() / setWords; }
+  StopMode getMode() const { return mode; }
 
 private:
   enum class Level { Enter, Exit, Single };
 
-  template <typename Fn> VisitResult fanOut(Level Kind, Fn &&Call);
-  template <typename Fn> VisitResult fanOutOneWord(Level Kind, Fn &Call);
+  template <typename Fn>
+  VisitResult fanOut(EngineEventKind Kind, Level Where, Fn &&Call);
+  template <typename Fn>
+  VisitResult fanOutOneWord(EngineEventKind Kind, Level Where, Fn &Call);
   /// Calls child \p I; true when it continues. A child that stops is
   /// released.
   template <typename Fn> bool callChild(size_t I, Fn &Call) {
@@ -90,6 +94,8 @@ private:
     case VisitResult::Stop:
       children[I].reset();
       ++released;
+      if (I < 64)
+        liveChildren &= ~(uint64_t(1) << I);
       return false;
     case VisitResult::Continue:
       return true;
@@ -114,10 +120,18 @@ private:
   size_t setWords = 1;
   /// How many slots of children are empty.
   size_t released = 0;
+  /// Of the first 64 children: those whose slot is not empty, and per event
+  /// kind those that act on it (kind None: the calls that are no event, to
+  /// all).
+  uint64_t liveChildren = 0;
+  std::array<uint64_t, static_cast<size_t>(EngineEventKind::FileParse) + 1>
+      actingChildren{};
   StopMode mode;
 };
 
-/// No visitor: empty; one: that visitor itself; more: a new group.
+/// No visitor: empty; one: that visitor itself; more: a new group, which
+/// takes in the children of groups among them that stop as it does when
+/// any child stops.
 VisitorPtr makeMultipleVisitor(llvm::ArrayRef<VisitorPtr> Visitors,
                                StopMode Mode = StopMode::WhenAny);
 

@@ -3,6 +3,7 @@
 #include "results/LoopSummary.h"
 #include "support/OutputStreams.h"
 #include "support/PathCompare.h"
+#include "visitors/MakeVisitor.h"
 
 #include "llvm/Support/FormatVariadic.h"
 
@@ -57,7 +58,10 @@ VisitorPtr addAnalysisConfigVisitor(llvm::ArrayRef<llvm::StringRef> Values,
     Temporary->path = makeAbsolutePath(Temporary->getPath());
     Temporaries.push_back(std::move(*Temporary));
   }
-  return std::make_shared<AnalysisConfigVisitor>(
+  // Without temporaries it would only pass every event on.
+  if (Temporaries.empty())
+    return Visitor;
+  return makeVisitor<AnalysisConfigVisitor>(
       std::move(Visitor), std::move(Temporaries), Streams);
 }
 

@@ -37,8 +37,8 @@ private:
 };
 
 /// Parses the --temporary values (relative paths are made absolute against
-/// the working directory) and wraps Visitor; empty, after an error, when a
-/// value is malformed.
+/// the working directory) and wraps Visitor, which is returned as it is when
+/// there are none; empty, after an error, when a value is malformed.
 VisitorPtr addAnalysisConfigVisitor(llvm::ArrayRef<llvm::StringRef> Values,
                                     OutputStreams &Streams, VisitorPtr Visitor);
 

@@ -14,6 +14,7 @@
 #include "support/OutputStreams.h"
 #include "support/PluralizeAdapter.h"
 #include "support/VariableNames.h"
+#include "visitors/MakeVisitor.h"
 #include "visitors/MultipleVisitor.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -441,7 +442,7 @@ VisitorPtr addProgressPrinter(VisitorPtr Visitor, Tool &TheTool,
   uint32_t Flags = TheTool.arguments.getFlags();
   if (!(Flags & ProgressFiles))
     return Visitor;
-  auto Printer = std::make_shared<ProgressPrinter>(
+  auto Printer = makeVisitor<ProgressPrinter>(
       Streams.log, Flags, TheTool.invocationRepetitions, Configuration);
   return makeMultipleVisitor({std::move(Visitor), std::move(Printer)});
 }
@@ -461,7 +462,7 @@ VisitorPtr addPrescanPrinter(VisitorPtr Visitor, Tool &TheTool,
     Bits |= PrescanPrinter::ShowFiles;
   if (Human && (Flags & ProgressMask) == ProgressMask)
     Bits |= PrescanPrinter::ShowAll;
-  auto Printer = std::make_shared<PrescanPrinter>(
+  auto Printer = makeVisitor<PrescanPrinter>(
       Streams, Bits, VisitationOptions(Arguments).getInputFilters().empty(),
       (Flags & Testable) != 0, Configuration);
   return makeMultipleVisitor({std::move(Visitor), std::move(Printer)});

@@ -81,6 +81,12 @@ ZQOpaquePosition *libzq_Function_getPosition(ZQOpaqueFunction *f) {
   return f ? zq::newPosition(f->Position) : nullptr;
 }
 
+const char *libzq_Function_getFilePath(ZQOpaqueFunction *f) {
+  if (!f || !f->Position.FilePath)
+    return nullptr;
+  return f->Position.FilePath->c_str();
+}
+
 ZQOpaqueScope *libzq_Function_getScope(ZQOpaqueFunction *f) {
   return f ? newScope(f->Body) : nullptr;
 }
@@ -118,6 +124,10 @@ int libzq_Scope_getSupportLevel(ZQOpaqueScope *s, ZQOpaqueMessageList **messages
     *messages = nullptr;
   if (!s || !s->Node)
     return ZQScopeSupport_None;
+  // Without a list to fill, whether there is any unsupported feature is
+  // enough.
+  if (!messages)
+    return s->Node->hasUnsupported() ? ZQScopeSupport_SourceAndGSA : ZQScopeSupport_Full;
   try {
     std::vector<ZQOpaqueMessage> Unsupported = s->Node->allUnsupported();
     if (Unsupported.empty())

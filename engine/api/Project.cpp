@@ -36,6 +36,15 @@ int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
                         ZQOpaqueCheckIDList *checkIds, ZQOpaqueChecksVisitConfig *cvc,
                         int checksFlag, ZQEventCallback onEvent, ZQMessagesCallback onMessages,
                         void *userData) {
+  return libzq_Project_visitEvents(p, all, selected, visit, checkIds, cvc, checksFlag,
+                                   ~uint64_t(0), onEvent, onMessages, userData);
+}
+
+int libzq_Project_visitEvents(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
+                              ZQOpaqueModuleConfig **selected, int visit,
+                              ZQOpaqueCheckIDList *checkIds, ZQOpaqueChecksVisitConfig *cvc,
+                              int checksFlag, uint64_t kinds, ZQEventCallback onEvent,
+                              ZQMessagesCallback onMessages, void *userData) {
   if (!p)
     return 0;
   try {
@@ -46,6 +55,7 @@ int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
     R.OnEvent = onEvent;
     R.OnMessages = onMessages;
     R.UserData = userData;
+    R.EventKinds = kinds;
     R.Checks = checkIds;
     R.ChecksConfig = cvc;
     R.Jobs = p->Jobs ? p->Jobs : zq::defaultVisitJobs();

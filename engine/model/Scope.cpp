@@ -70,6 +70,15 @@ static void collectUnsupported(const ScopeNode &N, std::vector<ZQOpaqueMessage> 
     collectUnsupported(*C, Out);
 }
 
+bool ScopeNode::hasUnsupported() const {
+  if (!Unsupported.empty())
+    return true;
+  for (const ScopeRef &C : Children)
+    if (C->hasUnsupported())
+      return true;
+  return false;
+}
+
 std::vector<ZQOpaqueMessage> ScopeNode::allUnsupported() const {
   std::vector<ZQOpaqueMessage> Out;
   collectUnsupported(*this, Out);

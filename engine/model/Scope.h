@@ -117,6 +117,8 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   std::vector<const VarInfo *> allDeclared() const;
   /// Whether an unsupported construct appears in the scope or below.
   std::vector<ZQOpaqueMessage> allUnsupported() const;
+  /// Whether allUnsupported() would list anything.
+  bool hasUnsupported() const;
 };
 
 using ScopeRef = std::shared_ptr<ScopeNode>;

@@ -122,13 +122,15 @@ void InputPreparation::work(Worker &W) {
         return;
       }
     }
-    Freed.clear(); // outside the lock
-    if (!Starts)
+    if (!Starts) {
+      Freed.clear(); // outside the lock
       continue;
-    std::optional<PreparedInput> Result;
+    }
+    // Allocated here, and freed here once the visit hands it back.
+    std::shared_ptr<PreparedInput> Result;
     std::exception_ptr Failure;
     try {
-      Result = prepare(W, Tasks[Index]);
+      Result = std::make_shared<PreparedInput>(prepare(W, Tasks[Index]));
     } catch (...) {
       Failure = std::current_exception();
     }
@@ -141,12 +143,15 @@ void InputPreparation::work(Worker &W) {
         Done[Index] = std::move(Result);
         Failures[Index] = Failure;
         if (!Failure && !Done[Index])
-          Done[Index].emplace();
+          Done[Index] = std::make_shared<PreparedInput>();
       }
       Awaited = Index == this->Awaited;
     }
     if (Awaited)
       TaskReady.notify_one();
+    // Freed only now, outside the lock: the visit may be waiting for the
+    // task.
+    Freed.clear();
   }
 }
 
@@ -201,7 +206,7 @@ void InputPreparation::discard(std::shared_ptr<void> Dropped, unsigned PreparedB
     Started[Index]->WorkAllowed.notify_one();
 }
 
-PreparedInput InputPreparation::take(size_t Index) {
+std::shared_ptr<PreparedInput> InputPreparation::take(size_t Index) {
   std::unique_lock<std::mutex> Guard(Lock);
   // Drop what the visit skipped; the workers may run further ahead.
   for (size_t I = Consumed; I < Index && I < Done.size(); ++I) {
@@ -212,15 +217,13 @@ PreparedInput InputPreparation::take(size_t Index) {
   if (Sleeping && Next + refill() <= Consumed + Window)
     wakeAll();
   Awaited = Index;
-  TaskReady.wait(Guard, [&] { return Done[Index].has_value() || Failures[Index]; });
+  TaskReady.wait(Guard, [&] { return Done[Index] || Failures[Index]; });
   Awaited = SIZE_MAX;
   if (std::exception_ptr Failure = Failures[Index]) {
     Failures[Index] = nullptr;
     std::rethrow_exception(Failure);
   }
-  PreparedInput Out = std::move(*Done[Index]);
-  Done[Index].reset();
-  return Out;
+  return std::move(Done[Index]);
 }
 
 } // namespace zq

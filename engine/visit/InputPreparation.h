@@ -84,10 +84,11 @@ public:
   /// opened, and the visit then prepares its inputs itself.
   bool running() const { return !Started.empty(); }
 
-  /// The prepared task Index, waiting for it when needed. Tasks are taken
-  /// in increasing order, each at most once; the tasks before Index that
-  /// were not taken are dropped.
-  PreparedInput take(size_t Index);
+  /// The prepared task Index, waiting for it when needed, in a block its
+  /// worker allocated (hand it back to discard). Tasks are taken in
+  /// increasing order, each at most once; the tasks before Index that were
+  /// not taken are dropped.
+  std::shared_ptr<PreparedInput> take(size_t Index);
 
   /// Hands back what the visit is done with (a prepared model and what
   /// came with it) for the worker that prepared it (PreparedBy) to free:
@@ -127,7 +128,7 @@ private:
   size_t Consumed = 0; // the tasks before it were taken or dropped
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
-  std::vector<std::optional<PreparedInput>> Done;
+  std::vector<std::shared_ptr<PreparedInput>> Done;
   /// By worker: what each frees.
   std::vector<std::vector<std::shared_ptr<void>>> Garbage;
   std::vector<std::exception_ptr> Failures;

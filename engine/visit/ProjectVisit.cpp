@@ -54,6 +54,8 @@ private:
   int send(int Kind, void *Data, int Phase) {
     if (Stopped)
       return ZQVisit_Stop;
+    if (Kind < 0 || Kind >= 64 || !(R.EventKinds & (uint64_t(1) << Kind)))
+      return ZQVisit_Continue;
     ++Stats.Events;
     int Answer = R.OnEvent ? R.OnEvent(Kind, Data, R.UserData, Phase) : ZQVisit_Continue;
     if (Answer == ZQVisit_Stop)
@@ -398,22 +400,22 @@ private:
     D.exit(ZQEvent_Invocation, nullptr);
     if (SaveError)
       D.single(ZQEvent_SaveFailure, const_cast<char *>(SaveError->c_str()));
+    // The models go back in the blocks the workers allocated them in: a
+    // block of this thread's freed there would make both threads wait for
+    // the allocator's lock of this one.
     if (Workers)
       for (Analysed &A : Units) {
-        unsigned PreparedBy = A.PreparedBy;
-        Workers->discard(std::make_shared<Analysed>(std::move(A)), PreparedBy);
+        unsigned PreparedBy = A.Prepared->PreparedBy;
+        Workers->discard(std::move(A.Prepared), PreparedBy);
       }
   }
 
   // One input's model, parsed or replayed from the database.
   struct Analysed {
-    unsigned PreparedBy; // see PreparedInput
     unsigned Input;
-    TranslationUnit Unit;
-    int Status;
     std::string ModuleDeps;
-    std::optional<UnitFindings> Findings;
-    std::optional<InvocationCache::Record> Record;
+    std::shared_ptr<PreparedInput> Prepared;
+    const TranslationUnit &unit() const { return Prepared->Unit; }
   };
 
   // Stores the models of the invocation in the database; the first
@@ -422,8 +424,9 @@ private:
                                     const std::vector<Analysed> &Units) {
     for (const Analysed &A : Units)
       if (std::optional<std::string> Error =
-              A.Record ? Cache.record(*A.Record, A.Status)
-                       : Cache.record(Inv, A.Input, A.Unit, A.Status, A.ModuleDeps))
+              A.Prepared->Record
+                  ? Cache.record(*A.Prepared->Record, A.Prepared->Status)
+                  : Cache.record(Inv, A.Input, A.unit(), A.Prepared->Status, A.ModuleDeps))
         return Error;
     return std::nullopt;
   }
@@ -439,29 +442,31 @@ private:
   // this thread, they cost less than waking the writer for them.
   void writeRecords(const ZQOpaqueInvocation &Inv, std::vector<Analysed> &Units) {
     if (std::all_of(Units.begin(), Units.end(), [](const Analysed &A) {
-          return A.Record && refersToStoredPayloads(*A.Record);
+          return A.Prepared->Record && refersToStoredPayloads(*A.Prepared->Record);
         }))
       return;
     WrittenAhead = true;
     std::vector<RecordWriter::Entry> Records;
     for (Analysed &A : Units) {
-      if (A.Record)
-        Records.emplace_back(std::move(*A.Record), A.Status);
+      PreparedInput &P = *A.Prepared;
+      if (P.Record)
+        Records.emplace_back(std::move(*P.Record), P.Status);
       else
-        Records.emplace_back(InvocationCache::prepareRecord(Inv, A.Input, A.Unit, A.ModuleDeps),
-                             A.Status);
-      A.Record.reset();
+        Records.emplace_back(InvocationCache::prepareRecord(Inv, A.Input, P.Unit, A.ModuleDeps),
+                             P.Status);
+      P.Record.reset();
     }
     Writer->write(std::move(Records));
   }
 
   // Input I of the invocation of selected configuration Index: from the
   // workers, or looked up and parsed here.
-  PreparedInput prepared(ZQOpaqueInvocation &Inv, unsigned I, const std::string &Deps,
-                         size_t Index) {
+  std::shared_ptr<PreparedInput> prepared(ZQOpaqueInvocation &Inv, unsigned I,
+                                          const std::string &Deps, size_t Index) {
     if (Workers)
       return Workers->take(FirstTask[Index] + I);
-    PreparedInput Out;
+    auto Prepared = std::make_shared<PreparedInput>();
+    PreparedInput &Out = *Prepared;
     InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
     Out.Status = Found.Status;
     Out.Replayed = Found.Unit.has_value();
@@ -470,7 +475,7 @@ private:
     else
       runWithLargeStack([&] { Out.Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
     if (!Cache.enabled())
-      return Out;
+      return Prepared;
     // With a database the findings are stored with the model: they are
     // found here, as the workers find them, and the events send them.
     if (!Out.Unit.hasErrors()) {
@@ -481,7 +486,7 @@ private:
     }
     Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps,
                                             Out.Findings ? &*Out.Findings : nullptr);
-    return Out;
+    return Prepared;
   }
 
   std::vector<Analysed> analyse(ZQOpaqueInvocation &Inv, const std::vector<bool> &Wanted,
@@ -497,20 +502,20 @@ private:
         continue;
       std::string Deps =
           Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I) : "";
-      PreparedInput Found = prepared(Inv, I, Deps, Index);
+      std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Deps, Index);
+      const PreparedInput &Found = *Prepared;
       if (Cache.enabled() && debugging("db"))
         debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));
       if (!Found.Replayed && debugging("parse"))
         debugLine("parse", Inv.inputPath(I));
       ++(Found.Replayed ? D.Stats.Replayed : D.Stats.Parsed);
-      TranslationUnit Unit = std::move(Found.Unit);
+      const TranslationUnit &Unit = Found.Unit;
       if (Status == CacheCached && Found.Status != CacheCached)
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
       Module.InputSourceSupport[I] = Unit.SourceSupport;
       Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
-      Analysed.push_back({Found.PreparedBy, I, std::move(Unit), Found.Status, std::move(Deps),
-                          std::move(Found.Findings), std::move(Found.Record)});
+      Analysed.push_back({I, std::move(Deps), std::move(Prepared)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
     if (Writer)
@@ -520,7 +525,7 @@ private:
       return Analysed;
     std::vector<const TranslationUnit *> Units;
     for (const auto &A : Analysed)
-      Units.push_back(&A.Unit);
+      Units.push_back(&A.unit());
 
     // A module that could not be built: its outcome instead of its events.
     bool Failed = false;
@@ -528,7 +533,7 @@ private:
       Failed = Failed || U->hasErrors();
     if (Failed) {
       for (const auto &A : Analysed)
-        if (A.Unit.hasErrors())
+        if (A.unit().hasErrors())
           FailedProviders.insert(Inv.inputPath(A.Input));
       ZQOpaqueModuleReport Report;
       Report.ErrorKind = ModuleErrorCompilation;
@@ -566,7 +571,8 @@ private:
       for (const auto &A : Analysed) {
         if (D.stopped())
           break;
-        unit(A.Unit, Inv, A.Findings ? &*A.Findings : nullptr);
+        const std::optional<UnitFindings> &Findings = A.Prepared->Findings;
+        unit(A.unit(), Inv, Findings ? &*Findings : nullptr);
       }
       D.exit(ZQEvent_Module, &Module);
     }

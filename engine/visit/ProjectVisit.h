@@ -7,6 +7,7 @@
 #include "model/Project.h"
 #include "zq/zq.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace zq {
@@ -18,6 +19,9 @@ struct VisitRequest {
   ZQEventCallback OnEvent = nullptr;
   ZQMessagesCallback OnMessages = nullptr;
   void *UserData = nullptr;
+  // The kinds of event sent, bit 1 << ZQEvent_*: the others are answered
+  // Continue without a call.
+  uint64_t EventKinds = ~uint64_t(0);
   // The checks to report (none without a list) and the suppressions that
   // apply to them; both may change during the visit.
   const ZQOpaqueCheckIDList *Checks = nullptr;

@@ -114,6 +114,9 @@ ZQ_API void libzq_DataMember_dispose(ZQOpaqueDataMember *m);
 /* Functions and scopes. */
 ZQ_API ZQOpaqueIdentifer *libzq_Function_getName(ZQOpaqueFunction *f);
 ZQ_API ZQOpaquePosition *libzq_Function_getPosition(ZQOpaqueFunction *f);
+/* The path of the file of the function's position, borrowed from the
+ * function (valid while it is); null when the position names no file. */
+ZQ_API const char *libzq_Function_getFilePath(ZQOpaqueFunction *f);
 ZQ_API ZQOpaqueScope *libzq_Function_getScope(ZQOpaqueFunction *f);
 ZQ_API int libzq_Function_isSuccessfullyCompiled(ZQOpaqueFunction *f);
 ZQ_API ZQOpaqueScope *libzq_Scope_clone(ZQOpaqueScope *s);

@@ -87,6 +87,18 @@ ZQ_API int libzq_Project_visit(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
                                ZQEventCallback onEvent,
                                ZQMessagesCallback onMessages, void *userData);
 
+/* libzq_Project_visit that sends only the events of the kinds in `kinds`,
+ * bit 1 << ZQEvent_* a kind: an event of another kind is not sent, and the
+ * visit goes on as if the callback had answered Continue to it (for an
+ * element with Enter and Exit, its children are visited). For a tool whose
+ * callbacks would answer Continue and do nothing else on those kinds. */
+ZQ_API int libzq_Project_visitEvents(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
+                                     ZQOpaqueModuleConfig **selected, int visit,
+                                     ZQOpaqueCheckIDList *checkIds,
+                                     ZQOpaqueChecksVisitConfig *cvc, int checksFlag,
+                                     uint64_t kinds, ZQEventCallback onEvent,
+                                     ZQMessagesCallback onMessages, void *userData);
+
 /* The number of threads that the project's visits parse inputs on; 0 (the
  * default) takes ZQ_JOBS from the environment, else the hardware threads.
  * The callbacks of a visit always run on the calling thread, in the same

@@ -166,3 +166,61 @@ TEST(MultipleVisitor, MakeMultipleVisitorWrapsOnlyGroups) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MultipleVisitor, GroupsOfGroupsThatStopOnAnyChildAreOneGroup) {
+  // The same children, scripts and events, nested and as made by
+  // makeMultipleVisitor: the same calls and answers.
+  struct Run {
+    std::vector<std::shared_ptr<RecordingVisitor>> Children;
+    std::vector<VisitResult> Answers;
+  };
+  auto Play = [](bool Flat) {
+    Run R;
+    for (int I = 0; I < 4; ++I)
+      R.Children.push_back(std::make_shared<RecordingVisitor>());
+    R.Children[0]->script["enterFunction"] = K;
+    R.Children[2]->script["enterScope"] = K;
+    R.Children[3]->script["visitDirective"] = S;
+    VisitorPtr Inner = std::make_shared<MultipleVisitor>(
+        std::vector<VisitorPtr>{R.Children[0], R.Children[1]},
+        StopMode::WhenAny);
+    VisitorPtr Middle =
+        Flat ? makeMultipleVisitor({Inner, R.Children[2]})
+             : std::make_shared<MultipleVisitor>(
+                   std::vector<VisitorPtr>{Inner, R.Children[2]},
+                   StopMode::WhenAny);
+    VisitorPtr Outer =
+        Flat ? makeMultipleVisitor({Middle, R.Children[3]})
+             : std::make_shared<MultipleVisitor>(
+                   std::vector<VisitorPtr>{Middle, R.Children[3]},
+                   StopMode::WhenAny);
+    if (Flat) {
+      EXPECT_EQ(static_cast<MultipleVisitor &>(*Outer).getChildren().size(),
+                4u);
+    }
+    EngineHandle<ZQOpaqueFunction> Function;
+    EngineHandle<ZQOpaqueScope> Scope;
+    ZQOpaqueCheck *Check = nullptr;
+    ZQOpaqueDirective *Directive = nullptr;
+    R.Answers = {Outer->enterFunction(Function), Outer->enterScope(Scope),
+                 Outer->visitCheck(Check),       Outer->exitScope(Scope),
+                 Outer->visitCheck(Check),       Outer->exitFunction(Function),
+                 Outer->visitCheck(Check),       Outer->visitDirective(Directive)};
+    return R;
+  };
+  Run Nested = Play(false), Flat = Play(true);
+  EXPECT_EQ(Flat.Answers, Nested.Answers);
+  for (size_t I = 0; I < Nested.Children.size(); ++I)
+    EXPECT_EQ(Flat.Children[I]->calls, Nested.Children[I]->calls) << I;
+  EXPECT_EQ(Nested.Answers.back(), S);
+  // A group that goes on until all its children stop stays a child.
+  auto A = std::make_shared<RecordingVisitor>();
+  auto B = std::make_shared<RecordingVisitor>();
+  VisitorPtr All = makeMultipleVisitor({A, B}, StopMode::WhenAll);
+  VisitorPtr Any = makeMultipleVisitor({All, std::make_shared<RecordingVisitor>()});
+  EXPECT_EQ(static_cast<MultipleVisitor &>(*Any).getChildren().front(), All);
+}
+
+} // namespace
