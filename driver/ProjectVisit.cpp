@@ -62,6 +62,12 @@ void reportDatabaseState(VisitAction &Action) {
 
 bool openProjectDatabase(VisitAction &Action) {
   Action.project.emplace(libzq_Project_create(), libzq_Project_dispose);
+  // Reading the compilation database scanned its Fortran sources for their
+  // modules: the visit, which follows at once, need not read them again.
+  if (CompilationDatabaseHandle *Database =
+          Action.tool.arguments.getCompilationDatabase();
+      Database && *Database)
+    libzq_Project_reuseSourceScans(Action.project->get(), Database->get());
   const std::optional<std::string> &Path =
       Action.visitConfiguration.databasePath;
   bool Success = true;

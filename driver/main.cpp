@@ -57,6 +57,7 @@ int runAnalysis(talvo::Tool &TheTool) {
     talvo::writeMemorySampleReport(*Report, TheTool.err);
   Action->leaveResultsToExit();
   Action->leaveModuleConfigsToExit();
+  Action->lineCounts.leaveCountsToExit();
   Action.reset();
   return Succeeded ? 0 : 1;
 }

@@ -21,6 +21,9 @@
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/Path.h"
 
+#include <system_error>
+#include <thread>
+
 using namespace llvm;
 
 namespace talvo {
@@ -47,15 +50,15 @@ bool isNotCheckId(void *, OptionID ID) {
 /// Suggests narrowing the report to the first check, quality checks and
 /// higher priorities first.
 void printCheckFocusSuggestion(raw_ostream &OS,
-                               ArrayRef<const CheckRecord *> Sorted, Tool &TheTool,
-                               bool &HeaderPrinted) {
+                               ArrayRef<std::pair<ZQCheckID, size_t>> Groups,
+                               Tool &TheTool, bool &HeaderPrinted) {
   ParsedArguments &Arguments = TheTool.arguments;
   bool Verbose = Arguments.isChecksReportVerbose();
   if (Verbose && VisitationOptions(Arguments).hasCheckIdSelection())
     return;
   SmallVector<ZQCheckID, 16> Ids;
-  for (const CheckRecord *Record : Sorted)
-    Ids.push_back(Record->checkId);
+  for (const auto &Group : Groups)
+    Ids.push_back(Group.first);
   llvm::stable_sort(Ids, [](ZQCheckID A, ZQCheckID B) {
     bool QualityA = isQualityCheck(A), QualityB = isQualityCheck(B);
     if (QualityA != QualityB)
@@ -85,53 +88,116 @@ void printCheckFocusSuggestion(raw_ostream &OS,
 
 } // namespace
 
-/// What a summary line holds besides its path and title: the line and
-/// column, the check, its level and the separators.
-constexpr uint64_t SummaryLineExtra = 40;
+namespace {
+
+/// Fewer records than this per thread are formatted on the calling thread.
+constexpr size_t SummaryLinesPerThread = 4096;
+constexpr unsigned MaxSummaryThreads = 8;
+
+/// The summary lines of Records as printCheckEntry writes them at level 0,
+/// with colours when Colors is set.
+std::string formatSummaryLines(ArrayRef<const CheckRecord *> Records,
+                               bool Colors, bool Sast, bool Escape) {
+  // A summary line is about 120 bytes: the path, the title, the line and
+  // column, the check and its level.
+  std::string Text;
+  Text.reserve(Records.size() * 128);
+  {
+    raw_string_ostream Buffer(Text);
+    raw_indented_ostream Lines(Buffer, 0);
+    Lines.SetBufferSize(1 << 16);
+    Lines.enable_colors(Colors);
+    SourceLineCache Cache;
+    for (const CheckRecord *Record : Records)
+      printCheckEntry(*Record, Lines, Cache, /*Verbose=*/false, Sast, Escape);
+    Lines.flush();
+  }
+  return Text;
+}
+
+/// The summary lines of Records written to OS in their order. A run reports
+/// tens of thousands of them, each from records, positions and paths spread
+/// over the memory: a few threads format a share each, so that their
+/// reads overlap, and OS receives the shares in order.
+void printSummaryLines(raw_colored_ostream &OS,
+                       ArrayRef<const CheckRecord *> Records, bool Sast,
+                       bool Escape) {
+  size_t Threads = std::min<size_t>(
+      {MaxSummaryThreads, std::max(1u, std::thread::hardware_concurrency()),
+       std::max<size_t>(1, Records.size() / SummaryLinesPerThread)});
+  size_t Share = (Records.size() + Threads - 1) / Threads;
+  std::vector<std::string> Texts(Threads);
+  bool Colors = OS.colors_enabled();
+  auto Format = [&](size_t K) {
+    size_t Begin = std::min(Records.size(), K * Share);
+    Texts[K] = formatSummaryLines(
+        Records.slice(Begin, std::min(Share, Records.size() - Begin)), Colors,
+        Sast, Escape);
+  };
+  // The helpers take the shares after the first, this thread the first.
+  std::vector<std::thread> Helpers;
+  for (size_t K = 1; K < Threads; ++K) {
+    try {
+      Helpers.emplace_back(Format, K);
+    } catch (const std::system_error &) {
+      Format(K);
+    }
+  }
+  Format(0);
+  for (std::thread &Helper : Helpers)
+    Helper.join();
+  uint64_t Size = 0;
+  for (const std::string &Text : Texts)
+    Size += Text.size();
+  // Where the text is held back, room for all of it at once.
+  OS.reserveExtraSpace(Size);
+  for (const std::string &Text : Texts)
+    OS << Text;
+}
+
+} // namespace
 
 void printCheckEntries(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, uint32_t Flags) {
-  bool Verbose = Flags & ArgumentFlag::Verbose;
-  SourceLineCache Cache;
-  // A summary line per check goes through OS at its level: buffered, OS
-  // indents many lines at a time instead of each piece of text on its own.
+  bool Escape = isTerminalOutput(OS);
+  if (!(Flags & ArgumentFlag::Verbose)) {
+    printSummaryLines(OS, Records, Flags & Sast, Escape);
+    return;
+  }
   // Verbose entries change the level between their lines, which must reach
   // OS as they are written.
-  if (!Verbose) {
-    OS.SetBufferSize(1 << 16);
-    // Room for the summary lines at once, where the text is held back: a
-    // run reports tens of thousands of them.
-    uint64_t Size = 0;
-    for (const CheckRecord *Record : Records)
-      Size += Record->positions.front().getPath().size() + Record->title.size() +
-              SummaryLineExtra;
-    OS.reserveExtraSpace(Size);
-  }
-  bool Escape = isTerminalOutput(OS);
+  SourceLineCache Cache;
   for (size_t I = 0; I < Records.size(); ++I) {
-    if (Verbose && I != 0)
+    if (I != 0)
       OS << '\n';
-    printCheckEntry(*Records[I], OS, Cache, Verbose, Flags & Sast, Escape);
+    printCheckEntry(*Records[I], OS, Cache, /*Verbose=*/true, Flags & Sast,
+                    Escape);
   }
-  OS.SetUnbuffered();
 }
 
 void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
                            const TalvoExecutionStats &Stats, Tool &TheTool) {
   uint32_t Flags = TheTool.arguments.getFlags();
-  std::vector<const CheckRecord *> Sorted = orderCheckRecords(Report.checks);
+  OrderedCheckRecords Sorted = orderCheckRecordGroups(Report.checks);
   if (Stats.invocationsWithMissingModules != 0) {
     printMissingModules(OS, Stats.moduleProblems);
     printCoverageSuggestions(OS, collectDependencyFailureExamples(Stats), TheTool);
   }
-  SmallVector<const CheckRecord *, 16> Quality, Optimization;
-  for (const CheckRecord *Record : Sorted)
-    (isQualityCheck(Record->checkId) ? Quality : Optimization).push_back(Record);
+  // Whole groups go to a section: the records are not read again.
+  std::vector<const CheckRecord *> Quality, Optimization;
+  ArrayRef<const CheckRecord *> Rest = Sorted.records;
+  for (const auto &[Id, Count] : Sorted.groups) {
+    ArrayRef<const CheckRecord *> Group = Rest.take_front(Count);
+    Rest = Rest.drop_front(Count);
+    std::vector<const CheckRecord *> &Section =
+        isQualityCheck(Id) ? Quality : Optimization;
+    Section.insert(Section.end(), Group.begin(), Group.end());
+  }
   printSection(OS, "QUALITY CHECKS REPORT", Quality, Flags);
   printSection(OS, "OPTIMIZATION CHECKS REPORT", Optimization, Flags);
 
   uint32_t FailedFiles = Stats.countFailedFiles();
-  if ((Sorted.empty() && Stats.invocationsWithMissingModules == 0 &&
+  if ((Sorted.records.empty() && Stats.invocationsWithMissingModules == 0 &&
        FailedFiles == 0) ||
       !(Flags & Legends)) {
     OS << '\n';
@@ -143,8 +209,8 @@ void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
   if (FailedFiles != 0) {
     printSuggestionsHeader(OS, HeaderPrinted);
     printUnanalyzedFiles(OS, FailedFiles, TheTool);
-  } else if (!Sorted.empty()) {
-    printCheckFocusSuggestion(OS, Sorted, TheTool, HeaderPrinted);
+  } else if (!Sorted.records.empty()) {
+    printCheckFocusSuggestion(OS, Sorted.groups, TheTool, HeaderPrinted);
   }
 }
 

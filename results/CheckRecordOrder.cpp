@@ -18,31 +18,55 @@ std::vector<CheckRecord> sortCheckRecords(ArrayRef<CheckRecord> Records) {
   return Sorted;
 }
 
-std::vector<const CheckRecord *> orderCheckRecords(ArrayRef<CheckRecord> Records) {
+namespace {
+
+/// A value per check id: in an array for the catalogue's ids, in a map for
+/// any other.
+template <typename T> class PerCheck {
+public:
+  PerCheck() : Known(LastCheckID + 1) {}
+  T &operator[](ZQCheckID Id) { return Id <= LastCheckID ? Known[Id] : Other[Id]; }
+
+private:
+  std::vector<T> Known;
+  std::map<ZQCheckID, T> Other;
+};
+
+} // namespace
+
+OrderedCheckRecords orderCheckRecordGroups(ArrayRef<CheckRecord> Records) {
   // The order of two records depends on their check ids alone, and orders
   // distinct ids strictly: the records are grouped by id, in the order of
   // the ids, each group in the order of the records.
-  std::map<ZQCheckID, unsigned> Counts;
+  std::vector<ZQCheckID> IdOf;
+  IdOf.reserve(Records.size());
   for (const CheckRecord &Record : Records)
-    ++Counts[Record.checkId];
+    IdOf.push_back(Record.checkId);
+  PerCheck<size_t> Counts;
   std::vector<ZQCheckID> Ids;
-  Ids.reserve(Counts.size());
-  for (const auto &[Id, Count] : Counts)
-    Ids.push_back(Id);
+  for (ZQCheckID Id : IdOf)
+    if (Counts[Id]++ == 0)
+      Ids.push_back(Id);
   llvm::sort(Ids, [&](ZQCheckID A, ZQCheckID B) {
     return compareChecksByPriority(A, B, Counts[A], Counts[B]);
   });
+  OrderedCheckRecords Out;
   // Where each id's group starts.
-  std::map<ZQCheckID, size_t> Next;
+  PerCheck<size_t> Next;
   size_t Start = 0;
   for (ZQCheckID Id : Ids) {
     Next[Id] = Start;
     Start += Counts[Id];
+    Out.groups.push_back({Id, Counts[Id]});
   }
-  std::vector<const CheckRecord *> Order(Records.size());
-  for (const CheckRecord &Record : Records)
-    Order[Next[Record.checkId]++] = &Record;
-  return Order;
+  Out.records.resize(Records.size());
+  for (size_t I = 0; I < Records.size(); ++I)
+    Out.records[Next[IdOf[I]]++] = &Records[I];
+  return Out;
+}
+
+std::vector<const CheckRecord *> orderCheckRecords(ArrayRef<CheckRecord> Records) {
+  return orderCheckRecordGroups(Records).records;
 }
 
 std::vector<ZQCheckID> listAllCheckIds() {

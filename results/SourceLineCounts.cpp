@@ -1,6 +1,7 @@
 #include "results/SourceLineCounts.h"
 
 #include "results/ProjectStatistics.h"
+#include "support/LeaveToExit.h"
 
 #include "llvm/ADT/SmallString.h"
 
@@ -49,6 +50,16 @@ void SourceLineCounts::stopCounting() {
   for (std::thread &Counter : counters)
     Counter.join();
   counters.clear();
+}
+
+void SourceLineCounts::leaveCountsToExit() {
+  stopCounting();
+  leaveToExit(std::move(counts));
+  leaveToExit(std::move(slotOf));
+  leaveToExit(std::move(slots));
+  counts = {};
+  slotOf = {};
+  numSlots = 0;
 }
 
 void SourceLineCounts::countAhead() {

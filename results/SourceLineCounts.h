@@ -42,6 +42,10 @@ public:
   /// Ends the counting ahead; what it counted stays.
   void stopCounting();
 
+  /// Ends the counting ahead and leaves the counts, a few allocations per
+  /// file, to the end of the process: nothing asks for them any more.
+  void leaveCountsToExit();
+
   /// countSourceLines of the path in the language, read the first time it
   /// is asked for.
   uint32_t count(llvm::StringRef Path, std::optional<SourceLanguage> Language);

@@ -3,6 +3,7 @@
 #ifndef ZQ_API_COMPILATIONDB_H
 #define ZQ_API_COMPILATIONDB_H
 
+#include "visit/FortranPlan.h"
 #include "zq/zq.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ struct ZQOpaqueCompilationDB {
   /// The database file, as it was named or found.
   std::string Path;
   std::vector<ZQOpaqueCompilationDBEntry> Entries;
+  /// The module scans of the Fortran entries, made to order them.
+  std::shared_ptr<const zq::EarlierScans> Scans;
 };
 
 namespace zq {

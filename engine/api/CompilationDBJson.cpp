@@ -47,9 +47,12 @@ private:
   char peek() const { return atEnd() ? '\0' : Text[Pos]; }
 
   void skipBlanks() {
-    while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' ||
-                        peek() == '\r'))
+    while (Pos < Text.size()) {
+      char C = Text[Pos];
+      if (C != ' ' && C != '\t' && C != '\n' && C != '\r')
+        return;
       ++Pos;
+    }
   }
 
   bool consumeWord(std::string_view Word) {
@@ -99,18 +102,18 @@ private:
       skipBlanks();
       if (peek() != '"')
         return fail("expected a member name");
-      std::string Name;
-      if (!parseString(Name))
+      // Parsed in place: a value is large to move, and a database holds
+      // tens of thousands of them.
+      JsonMember &Member = Value.Members.emplace_back();
+      if (!parseString(Member.Name))
         return false;
       skipBlanks();
       if (peek() != ':')
         return fail("expected ':'");
       ++Pos;
       skipBlanks();
-      JsonValue Member;
-      if (!parseValue(Member, Depth + 1))
+      if (!parseValue(Member.Value, Depth + 1))
         return false;
-      Value.Members.push_back(JsonMember{std::move(Name), std::move(Member)});
       skipBlanks();
       if (peek() == ',') {
         ++Pos;
@@ -134,10 +137,8 @@ private:
     }
     while (true) {
       skipBlanks();
-      JsonValue Item;
-      if (!parseValue(Item, Depth + 1))
+      if (!parseValue(Value.Items.emplace_back(), Depth + 1))
         return false;
-      Value.Items.push_back(std::move(Item));
       skipBlanks();
       if (peek() == ',') {
         ++Pos;

@@ -18,14 +18,17 @@ namespace zq {
 namespace {
 
 // What an entry's source defines and uses, read with the entry's own
-// command (its source form and preprocessor macros).
-FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry) {
+// command (its source form and preprocessor macros); Key is set to its
+// earlierScanKey when the command compiles the source.
+FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry, std::string &Key) {
   std::unique_ptr<ZQOpaqueInvocation> Inv = parseInvocation(Entry.Command, Entry.Directory);
   std::string File = Entry.absoluteFile();
   if (Inv)
     for (unsigned I = 0; I < Inv->Inputs.size(); ++I)
-      if (Inv->inputPath(I) == File)
+      if (Inv->inputPath(I) == File) {
+        Key = earlierScanKey(*Inv, I);
         return scanFortranModules(*Inv, I);
+      }
   return scanFortranModules(File);
 }
 
@@ -86,7 +89,8 @@ topologicalOrder(const std::vector<FortranModules> &Uses) {
 
 } // namespace
 
-void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries) {
+void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
+                         EarlierScans *Scans) {
   std::vector<std::size_t> Slots;
   for (std::size_t I = 0; I < Entries.size(); ++I)
     if (getSourceLanguageOfPath(Entries[I].File) == LanguageFortran)
@@ -96,12 +100,13 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries) {
   // Each scan reads and preprocesses its source: they run on as many
   // threads as a visit would use.
   std::vector<FortranModules> Uses(Slots.size());
+  std::vector<std::string> Keys(Slots.size());
   std::vector<std::exception_ptr> Failures(Slots.size());
   std::atomic<std::size_t> Next{0};
   auto Work = [&] {
     for (std::size_t K; (K = Next++) < Slots.size();) {
       try {
-        Uses[K] = scanEntry(Entries[Slots[K]]);
+        Uses[K] = scanEntry(Entries[Slots[K]], Keys[K]);
       } catch (...) {
         Failures[K] = std::current_exception();
       }
@@ -116,6 +121,10 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries) {
   for (const std::exception_ptr &Failure : Failures)
     if (Failure)
       std::rethrow_exception(Failure);
+  if (Scans)
+    for (std::size_t K = 0; K < Slots.size(); ++K)
+      if (!Keys[K].empty())
+        Scans->emplace(std::move(Keys[K]), Uses[K]);
   std::vector<std::size_t> Order = topologicalOrder(Uses);
   std::vector<ZQOpaqueCompilationDBEntry> Fortran;
   for (std::size_t Index : Order)

@@ -3,6 +3,8 @@
 #ifndef ZQ_API_COMPILATIONDBMODULEORDER_H
 #define ZQ_API_COMPILATIONDBMODULEORDER_H
 
+#include "visit/FortranPlan.h"
+
 #include <vector>
 
 struct ZQOpaqueCompilationDBEntry;
@@ -11,8 +13,10 @@ namespace zq {
 
 /// Reorders the Fortran entries among the places that Fortran entries hold,
 /// providers first, otherwise keeping the given order; other entries keep
-/// their places. Sources that cannot be read count as using nothing.
-void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries);
+/// their places. Sources that cannot be read count as using nothing. The
+/// scans made with an entry's own command go into Scans.
+void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
+                         EarlierScans *Scans = nullptr);
 
 } // namespace zq
 

@@ -143,7 +143,9 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
     }
     Database->Entries.push_back(std::move(Entry));
   }
-  orderFortranEntries(Database->Entries);
+  auto Scans = std::make_shared<EarlierScans>();
+  orderFortranEntries(Database->Entries, Scans.get());
+  Database->Scans = std::move(Scans);
   return Database;
 }
 

@@ -1,4 +1,5 @@
 // Projects and their visit across the C interface.
+#include "api/CompilationDB.h"
 #include "frontend/Frontend.h"
 #include "model/Project.h"
 #include "visit/InputPreparation.h"
@@ -68,6 +69,11 @@ int libzq_Project_visitEvents(ZQOpaqueProject *p, ZQOpaqueModuleConfig **all,
 void libzq_Project_setJobs(ZQOpaqueProject *p, unsigned jobs) {
   if (p)
     p->Jobs = jobs;
+}
+
+void libzq_Project_reuseSourceScans(ZQOpaqueProject *p, ZQOpaqueCompilationDB *db) {
+  if (p && db)
+    p->EarlierScans = db->Scans;
 }
 
 int libzq_PrescanInfo_numTargetsAndDeps(ZQOpaquePrescanInfo *p) {

@@ -5,11 +5,14 @@
 #include "db/AnalysisDatabase.h"
 #include "model/Message.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zq {
 class Frontend;
+struct FortranModules;
 }
 
 struct ZQOpaqueProject {
@@ -23,6 +26,9 @@ struct ZQOpaqueProject {
   std::unique_ptr<zq::Frontend> FortranFrontend;
   /// Threads of a visit; 0 for the default.
   unsigned Jobs = 0;
+  /// Module scans that the next full visit takes instead of scanning those
+  /// sources again (zq::EarlierScans); dropped by that visit.
+  std::shared_ptr<const std::map<std::string, zq::FortranModules>> EarlierScans;
 };
 
 struct ZQOpaquePrescanInfo {

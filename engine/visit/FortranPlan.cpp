@@ -21,27 +21,39 @@ bool isFortran(const ZQOpaqueModuleConfig *C) {
 
 // Scans every Fortran source of the project into Plan, Jobs at a time:
 // each scan reads and preprocesses its source, and a visit waits for all
-// of them before its first event.
-void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs, FortranPlan &Plan) {
+// of them before its first event. A scan that Earlier holds is taken from
+// it instead.
+void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs,
+             const EarlierScans *Earlier, FortranPlan &Plan) {
   std::vector<std::pair<const ZQOpaqueInvocation *, unsigned>> Inputs;
   std::vector<std::string> Keys;
+  std::vector<FortranModules> Found;
+  std::vector<size_t> Missing; // the inputs to scan here
   std::set<std::string> Seen;
   for (const ZQOpaqueModuleConfig *C : All) {
     if (!isFortran(C))
       continue;
     for (unsigned I = 0; I < C->Invocation->Inputs.size(); ++I) {
       std::string Key = scanKey(*C->Invocation, I);
-      if (Seen.insert(Key).second) {
-        Inputs.emplace_back(C->Invocation.get(), I);
-        Keys.push_back(std::move(Key));
+      if (!Seen.insert(Key).second)
+        continue;
+      Inputs.emplace_back(C->Invocation.get(), I);
+      Keys.push_back(std::move(Key));
+      auto Known = Earlier ? Earlier->find(earlierScanKey(*C->Invocation, I))
+                           : EarlierScans::const_iterator();
+      if (Earlier && Known != Earlier->end()) {
+        Found.push_back(Known->second);
+      } else {
+        Found.emplace_back();
+        Missing.push_back(Found.size() - 1);
       }
     }
   }
-  std::vector<FortranModules> Found(Inputs.size());
   std::vector<std::exception_ptr> Failures(Inputs.size());
   std::atomic<size_t> Next{0};
   auto Work = [&] {
-    for (size_t K; (K = Next++) < Inputs.size();) {
+    for (size_t M; (M = Next++) < Missing.size();) {
+      size_t K = Missing[M];
       try {
         Found[K] = scanFortranModules(*Inputs[K].first, Inputs[K].second);
       } catch (...) {
@@ -50,7 +62,7 @@ void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs, Fort
     }
   };
   std::vector<std::thread> Threads;
-  for (size_t T = 1; T < std::min<size_t>(Jobs, Inputs.size() / 2); ++T)
+  for (size_t T = 1; T < std::min<size_t>(Jobs, Missing.size() / 2); ++T)
     Threads.emplace_back(Work);
   Work();
   for (std::thread &T : Threads)
@@ -71,6 +83,10 @@ std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input) {
   for (const std::string &A : Inv.Args)
     Key += '\n' + A;
   return Key;
+}
+
+std::string earlierScanKey(const ZQOpaqueInvocation &Inv, unsigned Input) {
+  return Inv.Executable + '\n' + scanKey(Inv, Input);
 }
 
 std::vector<std::string> FortranPlan::missingModules(const ZQOpaqueInvocation &Inv) const {
@@ -111,9 +127,10 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
 }
 
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
-                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs) {
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs,
+                        const EarlierScans *Earlier) {
   FortranPlan Plan;
-  scanAll(All, Jobs, Plan);
+  scanAll(All, Jobs, Earlier, Plan);
   auto Scan = [&](const ZQOpaqueInvocation &Inv, unsigned I) -> const FortranModules & {
     std::string Key = scanKey(Inv, I);
     auto It = Plan.Scans.find(Key);

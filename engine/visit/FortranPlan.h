@@ -48,10 +48,18 @@ struct FortranPlan {
 /// The key of input Input of an invocation among FortranPlan::Scans.
 std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input);
 
+/// Scans made before a visit, of inputs of commands equal to those of the
+/// visit's invocations (reading a compilation database scans its Fortran
+/// sources to order them), by earlierScanKey.
+using EarlierScans = std::map<std::string, FortranModules>;
+/// scanKey with the executable in front, whose macros a scan depends on.
+std::string earlierScanKey(const ZQOpaqueInvocation &Inv, unsigned Input);
+
 /// The plan of a visit; the Fortran sources of All are scanned Jobs at a
-/// time.
+/// time, but for those that Earlier holds.
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
-                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs = 1);
+                        const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs = 1,
+                        const EarlierScans *Earlier = nullptr);
 
 } // namespace zq
 

@@ -74,6 +74,12 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
 void *InputPreparation::start(void *State) {
   auto *W = static_cast<Worker *>(State);
   W->Owner->work(*W);
+  // The worker's connection and front ends go with it, on its own thread:
+  // closing a connection frees its page cache, which the visit would
+  // otherwise wait for, connection after connection, once it has ended.
+  W->Reader.reset();
+  W->C.reset();
+  W->Fortran.reset();
   return nullptr;
 }
 

@@ -146,7 +146,9 @@ public:
       }
       return !D.stopped();
     }
-    FortranPlan Plan = planFortran(Request.All, Request.Selected, Request.Jobs);
+    FortranPlan Plan =
+        planFortran(Request.All, Request.Selected, Request.Jobs, Project.EarlierScans.get());
+    Project.EarlierScans.reset();
     // The module sources point into this visit's configurations: they are
     // set for every visit and dropped when it ends.
     if (!Plan.ProviderOf.empty() || Project.FortranFrontend)

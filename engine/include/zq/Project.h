@@ -12,6 +12,7 @@ typedef struct ZQOpaqueCheckIDList ZQOpaqueCheckIDList;
 typedef struct ZQOpaqueChecksVisitConfig ZQOpaqueChecksVisitConfig;
 typedef struct ZQOpaquePrescanInfo ZQOpaquePrescanInfo;
 typedef struct ZQOpaqueMessageList ZQOpaqueMessageList;
+typedef struct ZQOpaqueCompilationDB ZQOpaqueCompilationDB;
 
 /* The kind of an event: the first argument of the event callback. */
 enum {
@@ -104,6 +105,14 @@ ZQ_API int libzq_Project_visitEvents(ZQOpaqueProject *p, ZQOpaqueModuleConfig **
  * The callbacks of a visit always run on the calling thread, in the same
  * order whatever the number. */
 ZQ_API void libzq_Project_setJobs(ZQOpaqueProject *p, unsigned jobs);
+
+/* The next full visit of p takes the module dependencies of the Fortran
+ * sources that reading db found, for the invocations whose command is an
+ * entry's own, instead of reading those sources again. Only for a visit that
+ * closely follows the reading: a source changed in between is not read
+ * again. */
+ZQ_API void libzq_Project_reuseSourceScans(ZQOpaqueProject *p,
+                                           ZQOpaqueCompilationDB *db);
 
 /* The data of the Prescan events. */
 ZQ_API int libzq_PrescanInfo_numTargetsAndDeps(ZQOpaquePrescanInfo *p);

@@ -57,3 +57,19 @@ TEST(CheckRecordOrder, PriorityThenCountThenIdentifierStable) {
   EXPECT_EQ(listAllCheckIds().front(), 1);
   EXPECT_EQ(listAllCheckIds().back(), 87);
 }
+
+TEST(CheckRecordOrder, GroupsFollowTheOrder) {
+  auto [High, Low] = findPair(false);
+  ASSERT_NE(High, 0);
+  std::vector<CheckRecord> Built;
+  for (auto [Id, Line] : std::vector<std::pair<ZQCheckID, uint32_t>>{
+           {Low, 1}, {High, 2}, {Low, 3}, {High, 4}, {Low, 5}})
+    Built.push_back(makeRecord(Id, {FilePosition("a.c", "", Line, 1)}));
+  OrderedCheckRecords Ordered = orderCheckRecordGroups(Built);
+  EXPECT_EQ(Ordered.groups, (std::vector<std::pair<ZQCheckID, size_t>>{{High, 2}, {Low, 3}}));
+  EXPECT_EQ(Ordered.records, orderCheckRecords(Built));
+  ASSERT_EQ(Ordered.records.size(), 5u);
+  EXPECT_EQ(Ordered.records[0], &Built[1]);
+  EXPECT_EQ(Ordered.records[2], &Built[0]);
+  EXPECT_TRUE(orderCheckRecordGroups({}).groups.empty());
+}

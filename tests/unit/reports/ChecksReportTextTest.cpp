@@ -196,6 +196,37 @@ TEST(ChecksReportText, VerboseEntriesAreSeparatedByEmptyLines) {
   EXPECT_EQ(StringRef(Out).count('\n'), 2u);
 }
 
+TEST(ChecksReportText, ManySummaryLinesAreTheEntriesInOrder) {
+  // Enough records for the summary lines to be formatted in shares; with
+  // colours, an indented stream and a path with a line break in it.
+  std::vector<CheckRecord> Built;
+  for (unsigned I = 0; I < 20000; ++I)
+    Built.push_back(makeRecord(1 + I % LastCheckID,
+                               {FilePosition(I == 9000 ? "src/odd\nname.c" : "src/f" +
+                                                 std::to_string(I % 97) + ".c",
+                                             "", 1 + I, 1 + I % 7)}));
+  std::vector<const CheckRecord *> Records;
+  for (const CheckRecord &Record : Built)
+    Records.push_back(&Record);
+  for (uint32_t Flags : {0u, static_cast<uint32_t>(Sast)}) {
+    std::string Expected, Out;
+    {
+      raw_string_ostream OS(Expected);
+      raw_colored_ostream Console(OS, ColorMode::Always, 2, 1);
+      SourceLineCache Cache;
+      for (const CheckRecord *Record : Records)
+        printCheckEntry(*Record, Console, Cache, false, Flags & Sast, false);
+    }
+    {
+      raw_string_ostream OS(Out);
+      raw_colored_ostream Console(OS, ColorMode::Always, 2, 1);
+      printCheckEntries(Console, Records, Flags);
+    }
+    EXPECT_EQ(StringRef(Out).count('\n'), Records.size() + 1);
+    EXPECT_TRUE(Out == Expected) << "the lines differ from the entries";
+  }
+}
+
 TEST(ChecksSarif, RulesInFirstOccurrenceOrderResultsInReportOrder) {
   ZQCheckID Quality, Optimization;
   ChecksReport Report = makeReport(Quality, Optimization);
