@@ -196,8 +196,8 @@ void walkOpenTreeWithSymbols(
   } Both{Enter, Leave};
   TalvoTreeWalker Walker{
       &Both,
-      [](void *Payload, TSNode Node, TSSymbol Symbol, bool Leaf) {
-        static_cast<Calls *>(Payload)->enter(Node, Symbol, Leaf);
+      [](void *Payload, const TSNode *Node, TSSymbol Symbol, bool Leaf) {
+        static_cast<Calls *>(Payload)->enter(*Node, Symbol, Leaf);
       },
       [](void *Payload) { static_cast<Calls *>(Payload)->leave(); }};
   talvo_walk_syntax_tree(Root, &Walker);

@@ -460,7 +460,7 @@ public:
   bool ErrorsOnly = false;
 
   /// \p Symbol: the node's public symbol; \p Leaf: it has no children.
-  void enter(TSNode Node, TSSymbol Symbol, bool Leaf) {
+  void enter(const TSNode &Node, TSSymbol Symbol, bool Leaf) {
     const NodeRoles &Roles = rolesOf(Symbol);
     StringRef Type = Roles.type;
     if (ErrorsOnly) {
@@ -1070,8 +1070,8 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
   // The walker calls the analyzer directly: it meets every node.
   TalvoTreeWalker Walker{
       &Walk,
-      [](void *Payload, TSNode Node, TSSymbol Symbol, bool Leaf) {
-        static_cast<Analyzer *>(Payload)->enter(Node, Symbol, Leaf);
+      [](void *Payload, const TSNode *Node, TSSymbol Symbol, bool Leaf) {
+        static_cast<Analyzer *>(Payload)->enter(*Node, Symbol, Leaf);
       },
       [](void *Payload) { static_cast<Analyzer *>(Payload)->leave(); }};
   talvo_walk_syntax_tree(ts_tree_root_node(Tree), &Walker);

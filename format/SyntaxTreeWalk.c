@@ -129,7 +129,7 @@ void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
   Length start = {root.context[0], {root.context[1], root.context[2]}};
   Frame local[LocalFrames];
   FrameStack stack = {local, 0, LocalFrames, false};
-  walker->enter(walker->payload, root, ts_node_symbol(root),
+  walker->enter(walker->payload, &root, ts_node_symbol(root),
                 ts_node_child_count(root) == 0);
   push_frame(language, &stack, (const Subtree *)root.id, start, true);
   while (stack.size > 0) {
@@ -143,8 +143,9 @@ void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
     }
     if (child.visible) {
       bool leaf = ts_subtree_visible_child_count(*child.subtree) == 0;
-      walker->enter(walker->payload, child_node(tree, &child),
-                    public_symbol(language, &child), leaf);
+      TSNode node = child_node(tree, &child);
+      walker->enter(walker->payload, &node, public_symbol(language, &child),
+                    leaf);
       if (ts_subtree_child_count(*child.subtree) == 0)
         walker->leave(walker->payload);
       else

@@ -18,8 +18,10 @@ typedef struct {
   void *payload;
   /* Called on each node before the nodes below it, with the node's public
      symbol (what ts_node_symbol answers) and whether it has no children of
-     its own (ts_node_child_count is 0): the walk knows both already. */
-  void (*enter)(void *payload, TSNode node, TSSymbol symbol, bool leaf);
+     its own (ts_node_child_count is 0): the walk knows both already. The
+     node is the walker's, valid during the call: it is passed without
+     copying it into every call. */
+  void (*enter)(void *payload, const TSNode *node, TSSymbol symbol, bool leaf);
   /* Called after the nodes below a node: the node entered last that is not
      left yet is left. The walker keeps no node for it, so that its stack
      stays as small as a tree cursor's; a caller that needs the node keeps
