@@ -64,9 +64,9 @@ void MiscMessagePrinterVisitor::printCompilerOutput(
 
 VisitResult MiscMessagePrinterVisitor::enterModuleConfig(
     EngineHandle<ZQOpaqueModuleConfig> &C) {
-  std::optional<std::vector<std::string>> Words =
-      takeEngineStringList(libzq_ModuleConfig_getArguments(C.get()));
-  moduleCommand = Words ? join(*Words, " ") : std::string();
+  moduleConfig = C.get();
+  inModuleConfig = true;
+  moduleCommandText.reset();
   noInvocation = libzq_ModuleConfig_getInvocation(C.get()) == nullptr;
   // A configuration that failed before its invocation leaves no stale
   // failure behind for the next one.
@@ -74,8 +74,19 @@ VisitResult MiscMessagePrinterVisitor::enterModuleConfig(
   return inner->enterModuleConfig(C);
 }
 
+const std::optional<std::string> &MiscMessagePrinterVisitor::moduleCommand() {
+  if (inModuleConfig && !moduleCommandText) {
+    std::optional<std::vector<std::string>> Words =
+        takeEngineStringList(libzq_ModuleConfig_getArguments(moduleConfig));
+    moduleCommandText = Words ? join(*Words, " ") : std::string();
+  }
+  return moduleCommandText;
+}
+
 VisitResult MiscMessagePrinterVisitor::exitModuleConfig() {
-  moduleCommand.reset();
+  moduleConfig = nullptr;
+  inModuleConfig = false;
+  moduleCommandText.reset();
   noInvocation = false;
   failureReported = false;
   return inner->exitModuleConfig();
@@ -141,14 +152,14 @@ VisitResult MiscMessagePrinterVisitor::exitInvocation() {
 VisitResult
 MiscMessagePrinterVisitor::visitMessages(uint32_t Kind,
                                          EngineHandle<ZQOpaqueMessageList> &L) {
-  if (Kind != ZQMessages_Compilation || !moduleCommand)
+  if (Kind != ZQMessages_Compilation || !inModuleConfig)
     return inner->visitMessages(Kind, L);
   bool Failed = noInvocation ||
                 hasSeverity(L.get(), ZQ_SEVERITY_ERROR, ZQ_SEVERITY_FATAL);
   unsigned Written = 0;
   failureReported = Failed;
   if (Failed) {
-    beginError() << "failed to analyze '" << *moduleCommand << "'\n\n";
+    beginError() << "failed to analyze '" << *moduleCommand() << "'\n\n";
     Written = printMessages(*streams, L.get(), MessageSeverity::Fatal,
                             MessageSeverity::Error);
   }
@@ -177,7 +188,7 @@ VisitResult MiscMessagePrinterVisitor::visitSkippedInvocation(
     std::optional<ZQOpaqueInvocation *> I) {
   if (!failureReported && I && *I &&
       libzq_Invocation_getNumberOfInputs(*I) == 0)
-    beginError() << "failed to analyze '" << moduleCommand.value_or("<unknown>")
+    beginError() << "failed to analyze '" << moduleCommand().value_or("<unknown>")
                  << "': no inputs\n";
   inner->visitSkippedInvocation(I);
   return VisitResult::SkipChildren;
@@ -190,7 +201,7 @@ VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
     // already: the result repeats them. A partial analysis is no failure.
     if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED &&
         Info.errorKind != ZQ_MODULE_ERROR_CHECK_ERRORS && !failureReported) {
-      beginError() << "failed to analyze '" << moduleCommand.value_or("")
+      beginError() << "failed to analyze '" << moduleCommand().value_or("")
                    << "'\n\n";
       EngineHandle<ZQOpaqueMessageList> Messages =
           reportMessages(R.report.get());
@@ -208,7 +219,7 @@ VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
 
 VisitResult MiscMessagePrinterVisitor::visitSaveFailure(StringRef Text) {
   beginError() << "Failed to save results for invocation '"
-               << moduleCommand.value_or("None") << "': " << Text << "\n";
+               << moduleCommand().value_or("None") << "': " << Text << "\n";
   return VisitResult::Stop;
 }
 

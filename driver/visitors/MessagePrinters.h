@@ -63,7 +63,13 @@ private:
   OutputStreams *streams;
   const VisitConfiguration *visitConfiguration;
   const ParsedArguments *arguments;
-  std::optional<std::string> moduleCommand;
+  /// The command of the configuration entered, none outside one; read
+  /// from it when a message first needs it.
+  const std::optional<std::string> &moduleCommand();
+  /// The configuration entered (the tool's own, alive for the whole visit).
+  ZQOpaqueModuleConfig *moduleConfig = nullptr;
+  bool inModuleConfig = false;
+  std::optional<std::string> moduleCommandText;
   bool failureReported = false;
   bool noInvocation = false;
   std::map<size_t, ExclusionTemplate> exclusionTemplates;

@@ -128,10 +128,9 @@ void InputPreparation::work(Worker &W) {
         return;
       }
     }
-    if (!Starts) {
-      Freed.clear(); // outside the lock
+    Freed.clear(); // outside the lock
+    if (!Starts)
       continue;
-    }
     // Allocated here, and freed here once the visit hands it back.
     std::shared_ptr<PreparedInput> Result;
     std::exception_ptr Failure;
@@ -155,9 +154,6 @@ void InputPreparation::work(Worker &W) {
     }
     if (Awaited)
       TaskReady.notify_one();
-    // Freed only now, outside the lock: the visit may be waiting for the
-    // task.
-    Freed.clear();
   }
 }
 
