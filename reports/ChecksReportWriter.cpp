@@ -21,6 +21,7 @@
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/Path.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -93,6 +94,8 @@ namespace {
 /// Fewer records than this per thread are formatted on the calling thread.
 constexpr size_t SummaryLinesPerThread = 4096;
 constexpr unsigned MaxSummaryThreads = 8;
+/// The lines a thread formats at a time.
+constexpr size_t SummaryLinesPerChunk = 1024;
 
 /// The summary lines of Records as printCheckEntry writes them at level 0,
 /// with colours when Colors is set.
@@ -117,33 +120,36 @@ std::string formatSummaryLines(ArrayRef<const CheckRecord *> Records,
 
 /// The summary lines of Records written to OS in their order. A run reports
 /// tens of thousands of them, each from records, positions and paths spread
-/// over the memory: a few threads format a share each, so that their
-/// reads overlap, and OS receives the shares in order.
+/// over the memory: a few threads format chunks of them, so that their
+/// reads overlap, and OS receives the chunks in order. This thread takes
+/// chunks too, all of them when no helper gets a processor.
 void printSummaryLines(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, bool Sast,
                        bool Escape) {
   size_t Threads = std::min<size_t>(
       {MaxSummaryThreads, std::max(1u, std::thread::hardware_concurrency()),
        std::max<size_t>(1, Records.size() / SummaryLinesPerThread)});
-  size_t Share = (Records.size() + Threads - 1) / Threads;
-  std::vector<std::string> Texts(Threads);
+  size_t Chunks = (Records.size() + SummaryLinesPerChunk - 1) / SummaryLinesPerChunk;
+  std::vector<std::string> Texts(Chunks);
   bool Colors = OS.colors_enabled();
-  auto Format = [&](size_t K) {
-    size_t Begin = std::min(Records.size(), K * Share);
-    Texts[K] = formatSummaryLines(
-        Records.slice(Begin, std::min(Share, Records.size() - Begin)), Colors,
-        Sast, Escape);
+  std::atomic<size_t> Next{0};
+  auto Format = [&] {
+    for (size_t K; (K = Next++) < Chunks;) {
+      size_t Begin = K * SummaryLinesPerChunk;
+      Texts[K] = formatSummaryLines(
+          Records.slice(Begin, std::min(SummaryLinesPerChunk, Records.size() - Begin)),
+          Colors, Sast, Escape);
+    }
   };
-  // The helpers take the shares after the first, this thread the first.
   std::vector<std::thread> Helpers;
   for (size_t K = 1; K < Threads; ++K) {
     try {
-      Helpers.emplace_back(Format, K);
+      Helpers.emplace_back(Format);
     } catch (const std::system_error &) {
-      Format(K);
+      break;
     }
   }
-  Format(0);
+  Format();
   for (std::thread &Helper : Helpers)
     Helper.join();
   uint64_t Size = 0;
