@@ -121,44 +121,61 @@ std::string formatSummaryLines(ArrayRef<const CheckRecord *> Records,
 /// The summary lines of Records written to OS in their order. A run reports
 /// tens of thousands of them, each from records, positions and paths spread
 /// over the memory: a few threads format chunks of them, so that their
-/// reads overlap, and OS receives the chunks in order. This thread takes
-/// chunks too, all of them when no helper gets a processor.
+/// reads overlap. This thread takes chunks too, all of them when no helper
+/// gets a processor, and writes each chunk to OS once those before it are
+/// written, so that few chunks are held at a time.
 void printSummaryLines(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, bool Sast,
                        bool Escape) {
+  size_t Chunks = (Records.size() + SummaryLinesPerChunk - 1) / SummaryLinesPerChunk;
+  if (Chunks == 0)
+    return;
   size_t Threads = std::min<size_t>(
       {MaxSummaryThreads, std::max(1u, std::thread::hardware_concurrency()),
        std::max<size_t>(1, Records.size() / SummaryLinesPerThread)});
-  size_t Chunks = (Records.size() + SummaryLinesPerChunk - 1) / SummaryLinesPerChunk;
   std::vector<std::string> Texts(Chunks);
+  auto Done = std::make_unique<std::atomic<bool>[]>(Chunks);
   bool Colors = OS.colors_enabled();
-  std::atomic<size_t> Next{0};
-  auto Format = [&] {
-    for (size_t K; (K = Next++) < Chunks;) {
-      size_t Begin = K * SummaryLinesPerChunk;
-      Texts[K] = formatSummaryLines(
-          Records.slice(Begin, std::min(SummaryLinesPerChunk, Records.size() - Begin)),
-          Colors, Sast, Escape);
-    }
+  auto Format = [&](size_t K) {
+    size_t Begin = K * SummaryLinesPerChunk;
+    Texts[K] = formatSummaryLines(
+        Records.slice(Begin, std::min(SummaryLinesPerChunk, Records.size() - Begin)), Colors,
+        Sast, Escape);
+    Done[K].store(true, std::memory_order_release);
+  };
+  // This thread formats the first chunk, whatever the helpers do.
+  std::atomic<size_t> Next{1};
+  auto FormatRest = [&] {
+    for (size_t K; (K = Next++) < Chunks;)
+      Format(K);
   };
   std::vector<std::thread> Helpers;
-  for (size_t K = 1; K < Threads; ++K) {
+  for (size_t T = 1; T < Threads; ++T) {
     try {
-      Helpers.emplace_back(Format);
+      Helpers.emplace_back(FormatRest);
     } catch (const std::system_error &) {
       break;
     }
   }
-  Format();
+  Format(0);
+  // Where the text is held back, room for all of it at once, guessed from
+  // the first chunk with an eighth to spare.
+  OS.reserveExtraSpace(Texts[0].size() * Chunks + Texts[0].size() * Chunks / 8);
+  size_t Written = 0;
+  auto WriteDone = [&] {
+    for (; Written < Chunks && Done[Written].load(std::memory_order_acquire); ++Written) {
+      OS << Texts[Written];
+      std::string().swap(Texts[Written]);
+    }
+  };
+  for (size_t K; (K = Next++) < Chunks;) {
+    WriteDone();
+    Format(K);
+  }
+  WriteDone();
   for (std::thread &Helper : Helpers)
     Helper.join();
-  uint64_t Size = 0;
-  for (const std::string &Text : Texts)
-    Size += Text.size();
-  // Where the text is held back, room for all of it at once.
-  OS.reserveExtraSpace(Size);
-  for (const std::string &Text : Texts)
-    OS << Text;
+  WriteDone();
 }
 
 } // namespace
