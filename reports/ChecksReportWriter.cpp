@@ -21,6 +21,7 @@
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/Path.h"
 
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -93,6 +94,8 @@ namespace {
 /// Fewer records than this per thread are formatted on the calling thread.
 constexpr size_t SummaryLinesPerThread = 4096;
 constexpr unsigned MaxSummaryThreads = 8;
+/// The lines a thread formats at a time.
+constexpr size_t SummaryLinesPerChunk = 1024;
 
 /// The summary lines of Records as printCheckEntry writes them at level 0,
 /// with colours when Colors is set.
@@ -117,42 +120,62 @@ std::string formatSummaryLines(ArrayRef<const CheckRecord *> Records,
 
 /// The summary lines of Records written to OS in their order. A run reports
 /// tens of thousands of them, each from records, positions and paths spread
-/// over the memory: a few threads format a share each, so that their
-/// reads overlap, and OS receives the shares in order.
+/// over the memory: a few threads format chunks of them, so that their
+/// reads overlap. This thread takes chunks too, all of them when no helper
+/// gets a processor, and writes each chunk to OS once those before it are
+/// written, so that few chunks are held at a time.
 void printSummaryLines(raw_colored_ostream &OS,
                        ArrayRef<const CheckRecord *> Records, bool Sast,
                        bool Escape) {
+  size_t Chunks = (Records.size() + SummaryLinesPerChunk - 1) / SummaryLinesPerChunk;
+  if (Chunks == 0)
+    return;
   size_t Threads = std::min<size_t>(
       {MaxSummaryThreads, std::max(1u, std::thread::hardware_concurrency()),
        std::max<size_t>(1, Records.size() / SummaryLinesPerThread)});
-  size_t Share = (Records.size() + Threads - 1) / Threads;
-  std::vector<std::string> Texts(Threads);
+  std::vector<std::string> Texts(Chunks);
+  auto Done = std::make_unique<std::atomic<bool>[]>(Chunks);
   bool Colors = OS.colors_enabled();
   auto Format = [&](size_t K) {
-    size_t Begin = std::min(Records.size(), K * Share);
+    size_t Begin = K * SummaryLinesPerChunk;
     Texts[K] = formatSummaryLines(
-        Records.slice(Begin, std::min(Share, Records.size() - Begin)), Colors,
+        Records.slice(Begin, std::min(SummaryLinesPerChunk, Records.size() - Begin)), Colors,
         Sast, Escape);
+    Done[K].store(true, std::memory_order_release);
   };
-  // The helpers take the shares after the first, this thread the first.
-  std::vector<std::thread> Helpers;
-  for (size_t K = 1; K < Threads; ++K) {
-    try {
-      Helpers.emplace_back(Format, K);
-    } catch (const std::system_error &) {
+  // This thread formats the first chunk, whatever the helpers do.
+  std::atomic<size_t> Next{1};
+  auto FormatRest = [&] {
+    for (size_t K; (K = Next++) < Chunks;)
       Format(K);
+  };
+  std::vector<std::thread> Helpers;
+  for (size_t T = 1; T < Threads; ++T) {
+    try {
+      Helpers.emplace_back(FormatRest);
+    } catch (const std::system_error &) {
+      break;
     }
   }
   Format(0);
+  // Where the text is held back, room for all of it at once, guessed from
+  // the first chunk with an eighth to spare.
+  OS.reserveExtraSpace(Texts[0].size() * Chunks + Texts[0].size() * Chunks / 8);
+  size_t Written = 0;
+  auto WriteDone = [&] {
+    for (; Written < Chunks && Done[Written].load(std::memory_order_acquire); ++Written) {
+      OS << Texts[Written];
+      std::string().swap(Texts[Written]);
+    }
+  };
+  for (size_t K; (K = Next++) < Chunks;) {
+    WriteDone();
+    Format(K);
+  }
+  WriteDone();
   for (std::thread &Helper : Helpers)
     Helper.join();
-  uint64_t Size = 0;
-  for (const std::string &Text : Texts)
-    Size += Text.size();
-  // Where the text is held back, room for all of it at once.
-  OS.reserveExtraSpace(Size);
-  for (const std::string &Text : Texts)
-    OS << Text;
+  WriteDone();
 }
 
 } // namespace

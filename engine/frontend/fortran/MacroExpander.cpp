@@ -8,9 +8,8 @@
 namespace zq::fpp {
 
 void MacroTable::define(Macro M) {
-  M.FortranBody = std::make_shared<const std::vector<Token>>(tokenize(M.Body, TextMode::Fortran, 0));
-  M.DirectiveBody =
-      std::make_shared<const std::vector<Token>>(tokenize(M.Body, TextMode::Directive, 0));
+  M.FortranBody.reset();
+  M.DirectiveBody.reset();
   std::string Name = M.Name;
   Macros.insert_or_assign(std::move(Name), std::move(M));
 }
@@ -27,6 +26,15 @@ const Macro *MacroTable::find(std::string_view Name) const {
 }
 
 namespace {
+
+// The tokens of a macro's body in Mode, made on first use.
+const std::vector<Token> &bodyTokens(const Macro &M, TextMode Mode) {
+  std::shared_ptr<const std::vector<Token>> &Body =
+      Mode == TextMode::Fortran ? M.FortranBody : M.DirectiveBody;
+  if (!Body)
+    Body = std::make_shared<const std::vector<Token>>(tokenize(M.Body, Mode, 0));
+  return *Body;
+}
 
 bool isIdentStart(char C) {
   return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
@@ -293,7 +301,7 @@ private:
 
   std::vector<Token> substitute(const Macro &M, const std::vector<std::vector<Token>> &Args,
                                 const Token &Name, unsigned Depth) {
-    std::vector<Token> Body = Mode == TextMode::Fortran ? *M.FortranBody : *M.DirectiveBody;
+    std::vector<Token> Body = bodyTokens(M, Mode);
     std::vector<std::optional<std::vector<Token>>> Expanded(Args.size());
     std::vector<Token> Out;
     bool Paste = false;

@@ -24,9 +24,10 @@ struct Macro {
   bool Variadic = false; // "...", the arguments beyond the parameters are __VA_ARGS__
   std::vector<std::string> Parameters;
   std::string Body;
-  // The body's tokens in Fortran text and in directive text; the table
-  // fills them.
-  std::shared_ptr<const std::vector<Token>> FortranBody, DirectiveBody;
+  // The body's tokens in Fortran text and in directive text, made when an
+  // expansion first needs them: a command predefines many macros that most
+  // sources never use.
+  mutable std::shared_ptr<const std::vector<Token>> FortranBody, DirectiveBody;
 };
 
 class MacroTable {
