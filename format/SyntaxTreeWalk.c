@@ -184,6 +184,17 @@ void talvo_for_each_child(TSNode parent,
   free_frames(&stack);
 }
 
+/* Where a child from \p begin to \p end stands against \p offset, by the
+   runtime's own test: passed over (it ends before the offset, or at it
+   unless it is empty there), holding the offset, or past it. */
+typedef enum { CHILD_BEFORE, CHILD_HOLDS, CHILD_AFTER } ChildPlace;
+
+static ChildPlace place_child(uint32_t begin, uint32_t end, uint32_t offset) {
+  if (end < offset || (begin != end && end <= offset))
+    return CHILD_BEFORE;
+  return offset < begin ? CHILD_AFTER : CHILD_HOLDS;
+}
+
 /* Goes on from \p child, the child of \p from that holds \p offset, as
    ts_node_descendant_for_byte_range(from, offset, offset) goes on: at every
    level into the first child that holds the offset or is empty there, and
@@ -212,13 +223,11 @@ static TSNode descend_at(const TSTree *tree, TSNode from, const Child *child,
     bool descended = false;
     Child next;
     while (next_child(&frame, &next)) {
-      uint32_t node_end = frame.position.bytes;
-      if (node_end < offset)
+      ChildPlace place =
+          place_child(next.position.bytes, frame.position.bytes, offset);
+      if (place == CHILD_BEFORE)
         continue;
-      bool is_empty = next.position.bytes == node_end;
-      if (is_empty ? node_end < offset : node_end <= offset)
-        continue;
-      if (offset < next.position.bytes)
+      if (place == CHILD_AFTER)
         break;
       current = next;
       if (next.visible)
@@ -266,14 +275,11 @@ TSNode talvo_descendant_at(TSNode from, uint32_t offset,
     Child child;
     if (!next_child(&frame, &child))
       return from;
-    /* The runtime's own test, child by child. */
-    uint32_t node_end = frame.position.bytes;
-    if (node_end < offset)
+    ChildPlace place =
+        place_child(child.position.bytes, frame.position.bytes, offset);
+    if (place == CHILD_BEFORE)
       continue;
-    bool is_empty = child.position.bytes == node_end;
-    if (is_empty ? node_end < offset : node_end <= offset)
-      continue;
-    if (offset < child.position.bytes)
+    if (place == CHILD_AFTER)
       return from;
     return descend_at(tree, from, &child, offset);
   }
