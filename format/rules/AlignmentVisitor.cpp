@@ -131,6 +131,13 @@ bool isUnbrokenLiteral(TSNode Node, StringRef Type) {
           !ts_node_is_null(ts_node_child_by_field_id(Node, KindField())));
 }
 
+/// A node of the type begins a literal or a construct that the rule lays
+/// out: outside a construct, the only nodes the rule acts on.
+bool beginsLiteralOrConstruct(StringRef Type) {
+  return Type == "number_literal" || Type == "prefixed_string_literal" ||
+         Type == "assignment_statement" || Type == "included_items";
+}
+
 class AlignmentVisitor final : public RuleVisitor {
 public:
   AlignmentVisitor() : RuleVisitor(RuleKind::Alignment) {}
@@ -146,9 +153,8 @@ public:
   /// Leaving a node ends a literal, a parenthesis or a construct; the
   /// other leaves end nothing.
   bool leavesNodesOf(StringRef Type) const override {
-    return Type == "parenthesized_expression" || Type == "number_literal" ||
-           Type == "prefixed_string_literal" || Type == "included_items" ||
-           Type == "assignment_statement";
+    return Type == "parenthesized_expression" ||
+           beginsLiteralOrConstruct(Type);
   }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
@@ -157,8 +163,7 @@ public:
     // Outside a construct only a literal or the start of a construct
     // matters: most nodes are left at once.
     StringRef Type = Context.nodeType;
-    if (!Root && Type != "number_literal" && Type != "prefixed_string_literal" &&
-        Type != "assignment_statement" && Type != "included_items")
+    if (!Root && !beginsLiteralOrConstruct(Type))
       return;
     collect(Node, Type, Context);
   }

@@ -17,9 +17,6 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-/// Nodes whose inside is never broken: literals, defined operators, a signed
-/// number or name, and an alternate return ("*10"), whose star belongs with
-/// its label.
 /// A node of the type may be atomic: the type alone decides but for a
 /// unary expression.
 bool mayBeAtomic(StringRef Type) {
@@ -27,6 +24,9 @@ bool mayBeAtomic(StringRef Type) {
          Type == "alternate_return_specifier" || Type == "unary_expression";
 }
 
+/// Nodes whose inside is never broken: literals, defined operators, a signed
+/// number or name, and an alternate return ("*10"), whose star belongs with
+/// its label.
 bool isAtomic(TSNode Node, StringRef Type) {
   if (!mayBeAtomic(Type))
     return false;
