@@ -15,7 +15,13 @@ files) get no meaning verdict.
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
            [--per-folder N] [--jobs N] [--report out.csv]
            [--include DIR]... [--build-modules] [--form fixed|free]
+           [--on-error MODE] [--files LIST]
            FOLDER...
+
+With --on-error the formatter runs with that option (force: files with
+syntax errors are formatted too); with --files only the files LIST names
+(one path a line, under the folders) are checked, for instance the ones an
+earlier run's report gives as refused.
 
 The per-file results go to --report (CSV) and a summary table to standard
 output. Work happens in a temporary folder; the inputs are only read.
@@ -193,10 +199,12 @@ def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
         return normalize_dump(f.read())
 
 
-def run_talvo(talvo, style, path):
+def run_talvo(talvo, style, path, on_error=None):
     command = [talvo, "format", "--verbose"]
     if style:
         command.append("--style=" + style)
+    if on_error:
+        command += ["--on-error", on_error]
     command.append(path)
     try:
         result = subprocess.run(command, capture_output=True, timeout=300,
@@ -235,7 +243,8 @@ def check_file(args, path):
         for folder in folders.values():
             shutil.copyfile(path, os.path.join(folder, name))
         ok, message = run_talvo(args.talvo, args.style,
-                                os.path.join(folders["once"], name))
+                                os.path.join(folders["once"], name),
+                                args.on_error)
         if not ok:
             row["refused"] = message
         else:
@@ -248,7 +257,8 @@ def check_file(args, path):
             shutil.copyfile(os.path.join(folders["once"], name),
                             os.path.join(folders["twice"], name))
             ok, message = run_talvo(args.talvo, args.style,
-                                    os.path.join(folders["twice"], name))
+                                    os.path.join(folders["twice"], name),
+                                    args.on_error)
             if not ok:
                 row["idempotent"] = "no (second run refused: %s)" % message
             else:
@@ -389,12 +399,20 @@ def main():
     parser.add_argument("--build-modules", action="store_true",
                         help="first compile the folders' files for the "
                         "module files that others use")
+    parser.add_argument("--on-error", help="the formatter's --on-error mode")
+    parser.add_argument("--files", help="check only the files this list "
+                        "names, one path a line")
     args = parser.parse_args()
     args.talvo = os.path.abspath(args.talvo)
     args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
     if args.form:
         files = [path for path in files if form_of(path) == args.form]
+    if args.files:
+        with open(args.files) as f:
+            wanted = {os.path.abspath(line.strip()) for line in f
+                      if line.strip()}
+        files = [path for path in files if os.path.abspath(path) in wanted]
     if not files:
         print("no Fortran files under " + " ".join(args.folders),
               file=sys.stderr)
