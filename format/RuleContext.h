@@ -42,6 +42,9 @@ public:
   /// The type of the node the rules are called for, on entering and on
   /// leaving it.
   llvm::StringRef nodeType;
+  /// Its public grammar symbol: a rule that asks about a few types tests
+  /// the symbol (see SymbolSet) rather than comparing names.
+  TSSymbol nodeSymbol = 0;
   /// Lower-cased word to its first spelling (identifier casing).
   llvm::StringMap<std::string> firstSpellings;
 

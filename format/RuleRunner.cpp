@@ -153,7 +153,7 @@ public:
   /// The type name of grammar symbol \p Symbol, and the rules to call on
   /// its nodes: those of the type, those of every node, and those of the
   /// leaves for a leaf (\p Leaf).
-  Groups lookUp(TSSymbol Symbol, bool Leaf) {
+  const Groups &lookUp(TSSymbol Symbol, bool Leaf) {
     // Every node asks: the symbols met before answer at once.
     const SymbolRules *Known =
         Symbol < BySymbol.size() ? BySymbol[Symbol] : nullptr;
@@ -204,7 +204,8 @@ private:
                    Leave.take_front(LeaveInner)};
   }
 
-  LLVM_ATTRIBUTE_NOINLINE Groups lookUpUnlisted(TSSymbol Symbol, bool Leaf) {
+  LLVM_ATTRIBUTE_NOINLINE const Groups &lookUpUnlisted(TSSymbol Symbol,
+                                                       bool Leaf) {
     StringRef Type = getSymbolTypeName(Symbol);
     Unlisted = {};
     fill(Unlisted, Type, collect(Type, Leaf), 0);
@@ -240,6 +241,139 @@ private:
   SymbolRules Unlisted;
 };
 
+/// The walk of the rules over the tree: each node is entered, and left
+/// once the nodes below it are. A walk over a file with ranges to format,
+/// to leave alone or with errors (\p Restricted) calls the rules only for
+/// the nodes in scope.
+template <bool Restricted> class RuleWalk {
+public:
+  RuleWalk(DispatchTable &Dispatch, RuleContext &Context,
+           ArrayRef<ByteRange> ErrorLines)
+      : Dispatch(Dispatch), Context(Context),
+        Analysis(Context.editor.getAnalysis()), ErrorLines(ErrorLines) {}
+
+  /// Walks the nodes as the analysis met them; a file with syntax errors,
+  /// or one too large for its nodes to be kept, is walked with a cursor.
+  void run() {
+    Editor &TheEditor = Context.editor;
+    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
+    if (!Nodes.empty()) {
+      const TSTree *Tree = TheEditor.getTree();
+      while (!Nodes.empty()) {
+        const VisitedNode &Visited = Nodes.front();
+        TSNode Node = Visited.getNode(Tree);
+        uint32_t Depth = Visited.depth;
+        TSSymbol Symbol = Visited.symbol;
+        bool Leaf = Visited.leaf;
+        Nodes.pop_front();
+        enter(Node, Depth, Symbol, Leaf);
+      }
+    } else {
+      TSTreeCursor Cursor =
+          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
+      uint32_t Depth = 0;
+      do {
+        TSNode Node = ts_tree_cursor_current_node(&Cursor);
+        enter(Node, Depth, ts_node_symbol(Node),
+              ts_node_child_count(Node) == 0);
+      } while (stepPreOrder(Cursor, Depth));
+      ts_tree_cursor_delete(&Cursor);
+    }
+    while (!Open.empty())
+      leaveOpen();
+  }
+
+private:
+  using Groups = DispatchTable::Groups;
+
+  /// The rules to call on leaving an open node, whose node and type are the
+  /// context's ancestors.
+  struct OpenNode {
+    ArrayRef<RuleVisitor *> leave;
+    TSSymbol symbol;
+    bool leaf;
+    /// The rules were found again by the next look-up (a symbol outside
+    /// the table): they are looked up again on leaving.
+    bool stale;
+  };
+
+  bool inScope(TSNode Node) const {
+    if (!Restricted)
+      return true;
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Analysis.isInScope(Begin, End) &&
+           !touchesErrorLines(ErrorLines, Begin, End);
+  }
+
+  void enter(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
+    while (Open.size() > Depth)
+      leaveOpen();
+    const Groups &Rules = Dispatch.lookUp(Symbol, Leaf);
+    Context.nodeType = Rules.type;
+    Context.nodeSymbol = Symbol;
+    if (!Rules.enter.empty() && inScope(Node))
+      callEnter(Node, Rules.enter, Depth);
+    // No node comes below a leaf: it is left at once, as the next node
+    // would leave it, without joining the ancestors.
+    if (Leaf) {
+      if (!Rules.leave.empty() && inScope(Node))
+        callLeave(Node, Rules.leave, Depth);
+      return;
+    }
+    Context.ancestors.push_back(Node);
+    Context.ancestorTypes.push_back(Rules.type);
+    Open.push_back({Rules.leave, Symbol, Leaf, !Dispatch.keepsRules(Symbol)});
+  }
+
+  void leaveOpen() {
+    OpenNode Left = Open.pop_back_val();
+    TSNode Node = Context.ancestors.pop_back_val();
+    Context.nodeType = Context.ancestorTypes.pop_back_val();
+    Context.nodeSymbol = Left.symbol;
+    ArrayRef<RuleVisitor *> Group =
+        LLVM_UNLIKELY(Left.stale) ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
+                                  : Left.leave;
+    if (!Group.empty() && inScope(Node))
+      callLeave(Node, Group, Open.size());
+  }
+
+  /// Calls \p Group on entering \p Node, which lies \p Depth deep.
+  void callEnter(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
+                 uint32_t Depth) {
+    for (RuleVisitor *Rule : Group) {
+      if (Rule->skipping) {
+        if (Depth > Rule->skipDepth)
+          continue;
+        // The node it skipped below is left.
+        Rule->skipping = false;
+      }
+      Rule->enter(Node, Context);
+      if (Rule->skipping)
+        Rule->skipDepth = Depth;
+    }
+  }
+
+  /// Calls \p Group on leaving \p Node, which lies \p Depth deep, as deep
+  /// as the open nodes above it.
+  void callLeave(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
+                 uint32_t Depth) {
+    for (RuleVisitor *Rule : Group) {
+      if (Rule->skipping) {
+        if (Depth > Rule->skipDepth)
+          continue;
+        Rule->skipping = false;
+      }
+      Rule->leave(Node, Context);
+    }
+  }
+
+  DispatchTable &Dispatch;
+  RuleContext &Context;
+  const SyntaxTreeAnalysis &Analysis;
+  ArrayRef<ByteRange> ErrorLines;
+  SmallVector<OpenNode, 32> Open;
+};
+
 } // namespace
 
 RuleContext::RuleContext(Editor &TheEditor)
@@ -260,106 +394,15 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
   for (RuleVisitor *Rule : Rules)
     Rule->begin(Context);
   if (!Dispatch.empty()) {
-    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     // Without ranges every node is in scope, and its range need not be
     // asked for.
+    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     SmallVector<ByteRange, 4> ErrorLines = getErrorLines(TheEditor);
-    bool Unrestricted = Analysis.includedRanges.empty() &&
-                        Analysis.excludedRanges.empty() && ErrorLines.empty();
-    auto InScope = [&](TSNode Node) {
-      if (Unrestricted)
-        return true;
-      auto [Begin, End] = getNodeByteRange(Node);
-      return Analysis.isInScope(Begin, End) &&
-             !touchesErrorLines(ErrorLines, Begin, End);
-    };
-    // Each node is entered, and left once the nodes below it are; the
-    // rules to call on leaving the open nodes, whose nodes and types are the
-    // context's ancestors.
-    struct OpenNode {
-      ArrayRef<RuleVisitor *> leave;
-      TSSymbol symbol;
-      bool leaf;
-      /// The rules were found again by the next look-up (a symbol outside
-      /// the table): they are looked up again on leaving.
-      bool stale;
-    };
-    SmallVector<OpenNode, 32> Open;
-    // The node left lies \p Depth deep, as deep as the open nodes above it.
-    auto CallLeave = [&](TSNode Node, StringRef Type,
-                         ArrayRef<RuleVisitor *> Group, uint32_t Depth) {
-      if (Group.empty() || !InScope(Node))
-        return;
-      Context.nodeType = Type;
-      for (RuleVisitor *Rule : Group) {
-        if (Rule->skipping) {
-          if (Depth > Rule->skipDepth)
-            continue;
-          Rule->skipping = false;
-        }
-        Rule->leave(Node, Context);
-      }
-    };
-    auto Leave = [&] {
-      OpenNode Left = Open.pop_back_val();
-      TSNode Node = Context.ancestors.pop_back_val();
-      StringRef Type = Context.ancestorTypes.pop_back_val();
-      ArrayRef<RuleVisitor *> Group =
-          LLVM_UNLIKELY(Left.stale)
-              ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
-              : Left.leave;
-      CallLeave(Node, Type, Group, Open.size());
-    };
-    auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
-      while (Open.size() > Depth)
-        Leave();
-      DispatchTable::Groups Rules = Dispatch.lookUp(Symbol, Leaf);
-      Context.nodeType = Rules.type;
-      if (!Rules.enter.empty() && InScope(Node))
-        for (RuleVisitor *Rule : Rules.enter) {
-          if (Rule->skipping) {
-            if (Depth > Rule->skipDepth)
-              continue;
-            // The node it skipped below is left.
-            Rule->skipping = false;
-          }
-          Rule->enter(Node, Context);
-          if (Rule->skipping)
-            Rule->skipDepth = Depth;
-        }
-      // No node comes below a leaf: it is left at once, as the next node
-      // would leave it, without joining the ancestors.
-      if (Leaf)
-        return CallLeave(Node, Rules.type, Rules.leave, Depth);
-      Context.ancestors.push_back(Node);
-      Context.ancestorTypes.push_back(Rules.type);
-      Open.push_back(
-          {Rules.leave, Symbol, Leaf, !Dispatch.keepsRules(Symbol)});
-    };
-    // The nodes as the analysis met them; a file with syntax errors, or
-    // one too large for its nodes to be kept, is walked with a cursor.
-    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
-    if (!Nodes.empty()) {
-      const TSTree *Tree = TheEditor.getTree();
-      while (!Nodes.empty()) {
-        VisitedNode Visited = Nodes.front();
-        Nodes.pop_front();
-        Enter(Visited.getNode(Tree), Visited.depth, Visited.symbol,
-              Visited.leaf);
-      }
-    } else {
-      TSTreeCursor Cursor =
-          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
-      uint32_t Depth = 0;
-      do {
-        TSNode Node = ts_tree_cursor_current_node(&Cursor);
-        Enter(Node, Depth, ts_node_symbol(Node),
-              ts_node_child_count(Node) == 0);
-      } while (stepPreOrder(Cursor, Depth));
-      ts_tree_cursor_delete(&Cursor);
-    }
-    while (!Open.empty())
-      Leave();
+    if (Analysis.includedRanges.empty() && Analysis.excludedRanges.empty() &&
+        ErrorLines.empty())
+      RuleWalk<false>(Dispatch, Context, ErrorLines).run();
+    else
+      RuleWalk<true>(Dispatch, Context, ErrorLines).run();
   }
   for (RuleVisitor *Rule : Rules)
     Rule->end(Context);
