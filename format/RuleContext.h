@@ -27,6 +27,12 @@ public:
   /// The smallest node at \p Offset, as ts_node_descendant_for_byte_range
   /// finds it from the root.
   TSNode findNodeAt(uint64_t Offset) const;
+  /// The rules subscribed to the asked-for leaves are called for the
+  /// leaves from now on, until every rule that asked stops asking.
+  void askForLeaves() { ++LeafAsks; }
+  void stopAskingForLeaves() { --LeafAsks; }
+  bool areLeavesAsked() const { return LeafAsks != 0; }
+
   /// A fixed-form statement label that ends within the label field with
   /// only blanks after it up to column 6.
   bool isLabelInLabelField(TSNode Node) const;
@@ -49,6 +55,7 @@ public:
   llvm::StringMap<std::string> firstSpellings;
 
 private:
+  unsigned LeafAsks = 0;
   /// Where findNodeAt left the children of the node it searched from.
   mutable TalvoDescentMemo DescentMemo = {};
 };

@@ -128,7 +128,13 @@ bool touchesErrorLines(ArrayRef<ByteRange> Lines, uint64_t Begin,
 /// types it acts on then.
 class DispatchTable {
 public:
-  using RuleGroup = SmallVector<RuleVisitor *, 8>;
+  /// How a rule came to be called for a node.
+  enum class Via : uint8_t { Type, Leaf, AskedLeaf };
+  struct Subscription {
+    RuleVisitor *rule;
+    Via via;
+  };
+  using RuleGroup = SmallVector<Subscription, 8>;
 
   /// The rules of one symbol, on entering and on leaving its nodes.
   struct Groups {
@@ -142,27 +148,32 @@ public:
     for (RuleVisitor *Rule : Rules)
       for (StringRef Type : Rule->getNodeTypes(Style)) {
         if (Type == EverythingNodeType)
-          Everything.push_back(Rule);
+          Everything.push_back({Rule, Via::Type});
         else if (Type == LeafNodesNodeType)
-          Leaves.push_back(Rule);
+          Leaves.push_back({Rule, Via::Leaf});
+        else if (Type == AskedLeafNodesNodeType)
+          Leaves.push_back({Rule, Via::AskedLeaf});
         else
-          ByType[Type].push_back(Rule);
+          ByType[Type].push_back({Rule, Via::Type});
       }
   }
 
   /// The type name of grammar symbol \p Symbol, and the rules to call on
   /// its nodes: those of the type, those of every node, and those of the
-  /// leaves for a leaf (\p Leaf).
-  const Groups &lookUp(TSSymbol Symbol, bool Leaf) {
+  /// leaves for a leaf (\p Leaf), with those of leaves when asked
+  /// (\p Asked).
+  const Groups &lookUp(TSSymbol Symbol, bool Leaf, bool Asked) {
     // Every node asks: the symbols met before answer at once.
     const SymbolRules *Known =
         Symbol < BySymbol.size() ? BySymbol[Symbol] : nullptr;
     if (LLVM_UNLIKELY(!Known)) {
       if (Symbol >= BySymbol.size())
-        return lookUpUnlisted(Symbol, Leaf);
+        return lookUpUnlisted(Symbol, Leaf, Asked);
       Known = meet(Symbol);
     }
-    return Leaf ? Known->leaf : Known->inner;
+    if (!Leaf)
+      return Known->inner;
+    return Asked ? Known->askedLeaf : Known->leaf;
   }
 
   bool empty() const {
@@ -174,49 +185,54 @@ public:
   bool keepsRules(TSSymbol Symbol) const { return Symbol < BySymbol.size(); }
 
 private:
-  /// The rules of a leaf of the symbol and of an inner node, whose rules
+  /// The rules of a leaf of the symbol, with and without the rules that
+  /// are called for leaves when asked, and of an inner node, whose rules
   /// are the first of a leaf's, as the rules of leaves come last.
   struct SymbolRules {
-    std::vector<RuleVisitor *> enter, leave;
-    Groups leaf, inner;
+    std::vector<RuleVisitor *> enter, leave, askedEnter, askedLeave;
+    Groups leaf, askedLeaf, inner;
   };
 
-  /// The rules of \p All, the group of a leaf of \p Type whose last
-  /// \p LeafOnly rules are those of leaves, that act on entering and on
-  /// leaving its nodes, in the group's order.
-  static void fill(SymbolRules &Rules, StringRef Type, const RuleGroup &All,
-                   size_t LeafOnly) {
+  /// The rules of \p All, the subscriptions of a leaf of \p Type, that act
+  /// on entering and on leaving its nodes, in the group's order.
+  static void fill(SymbolRules &Rules, StringRef Type, const RuleGroup &All) {
     size_t EnterInner = 0, LeaveInner = 0;
-    for (size_t I = 0; I < All.size(); ++I) {
-      bool Inner = I < All.size() - LeafOnly;
-      if (All[I]->entersNodesOf(Type)) {
-        Rules.enter.push_back(All[I]);
-        EnterInner += Inner;
+    for (const Subscription &S : All) {
+      bool Enters = S.rule->entersNodesOf(Type);
+      bool Leaves = S.rule->leavesNodesOf(Type);
+      if (Enters) {
+        Rules.askedEnter.push_back(S.rule);
+        if (S.via != Via::AskedLeaf)
+          Rules.enter.push_back(S.rule);
+        EnterInner += S.via == Via::Type;
       }
-      if (All[I]->leavesNodesOf(Type)) {
-        Rules.leave.push_back(All[I]);
-        LeaveInner += Inner;
+      if (Leaves) {
+        Rules.askedLeave.push_back(S.rule);
+        if (S.via != Via::AskedLeaf)
+          Rules.leave.push_back(S.rule);
+        LeaveInner += S.via == Via::Type;
       }
     }
     ArrayRef<RuleVisitor *> Enter = Rules.enter, Leave = Rules.leave;
     Rules.leaf = {Type, Enter, Leave};
+    Rules.askedLeaf = {Type, Rules.askedEnter, Rules.askedLeave};
     Rules.inner = {Type, Enter.take_front(EnterInner),
                    Leave.take_front(LeaveInner)};
   }
 
-  LLVM_ATTRIBUTE_NOINLINE const Groups &lookUpUnlisted(TSSymbol Symbol,
-                                                       bool Leaf) {
+  LLVM_ATTRIBUTE_NOINLINE const Groups &
+  lookUpUnlisted(TSSymbol Symbol, bool Leaf, bool Asked) {
     StringRef Type = getSymbolTypeName(Symbol);
     Unlisted = {};
-    fill(Unlisted, Type, collect(Type, Leaf), 0);
-    return Unlisted.leaf;
+    fill(Unlisted, Type, collect(Type, Leaf));
+    return Asked ? Unlisted.askedLeaf : Unlisted.leaf;
   }
 
   /// Finds the rules of a symbol met for the first time.
   LLVM_ATTRIBUTE_NOINLINE const SymbolRules *meet(TSSymbol Symbol) {
     StringRef Type = getSymbolTypeName(Symbol);
     SymbolRules &Known = Met.emplace_back();
-    fill(Known, Type, collect(Type, true), Leaves.size());
+    fill(Known, Type, collect(Type, true));
     BySymbol[Symbol] = &Known;
     return &Known;
   }
@@ -308,7 +324,8 @@ private:
   void enter(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
     while (Open.size() > Depth)
       leaveOpen();
-    const Groups &Rules = Dispatch.lookUp(Symbol, Leaf);
+    const Groups &Rules =
+        Dispatch.lookUp(Symbol, Leaf, Context.areLeavesAsked());
     Context.nodeType = Rules.type;
     Context.nodeSymbol = Symbol;
     if (!Rules.enter.empty() && inScope(Node))
@@ -331,8 +348,10 @@ private:
     Context.nodeType = Context.ancestorTypes.pop_back_val();
     Context.nodeSymbol = Left.symbol;
     ArrayRef<RuleVisitor *> Group =
-        LLVM_UNLIKELY(Left.stale) ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
-                                  : Left.leave;
+        LLVM_UNLIKELY(Left.stale)
+            ? Dispatch.lookUp(Left.symbol, Left.leaf, Context.areLeavesAsked())
+                  .leave
+            : Left.leave;
     if (!Group.empty() && inScope(Node))
       callLeave(Node, Group, Open.size());
   }
