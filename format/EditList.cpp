@@ -42,6 +42,7 @@ EditList &EditList::operator=(const EditList &Other) {
   if (this != &Other) {
     assign(Other, 0, Other.size());
     Generation = Other.Generation;
+    BreakGeneration = Other.BreakGeneration;
   }
   return *this;
 }
@@ -99,6 +100,8 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   bool Append = Where == end();
   ++Generation;
   count(Edit);
+  if (getBreakDelta(Edit) != 0)
+    ++BreakGeneration;
   size_t C = Where.Chunk, Pos = Where.Pos;
   if (Chunks.empty()) {
     Chunks.emplace_back();
@@ -145,6 +148,8 @@ void EditList::erase(size_t Index) {
   ++Generation;
   const_iterator It = at(Index);
   ChunkData &Target = Chunks[It.Chunk];
+  if (getBreakDelta(Pool[Target.slots[It.Pos]]) != 0)
+    ++BreakGeneration;
   Pool.release(Target.slots[It.Pos]);
   Target.slots.erase(Target.slots.begin() + It.Pos);
   --Size;
@@ -161,6 +166,7 @@ void EditList::erase(size_t Index) {
 
 void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   ++Generation;
+  ++BreakGeneration;
   Source = Other.Source;
   Pool.clear();
   Chunks.clear();

@@ -194,6 +194,10 @@ public:
   /// Changes with every insertion, update or removal: an answer computed
   /// from the edits holds while it stays the same.
   uint64_t generation() const { return Generation; }
+  /// Changes with every insertion, update or removal of an edit that adds
+  /// or removes line breaks: an answer about where the edited text breaks
+  /// its lines holds while it stays the same.
+  uint64_t breakGeneration() const { return BreakGeneration; }
   const TextEdit &operator[](size_t Index) const { return *at(Index); }
   const_iterator begin() const { return const_iterator(this, 0, 0); }
   const_iterator end() const {
@@ -278,13 +282,25 @@ public:
   /// end()).
   void insert(const_iterator Where, TextEdit &&Edit);
   /// Replaces the edit at \p Index by what \p Change makes of it.
+  /// The chunk's summaries follow the one edit: a merge happens at every
+  /// few insertions, and rebuilding a full chunk's would cost more than it.
   template <typename Fn> void update(size_t Index, Fn &&Change) {
     ++Generation;
     const_iterator It = at(Index);
-    TextEdit &Edit = Pool[Chunks[It.Chunk].slots[It.Pos]];
+    ChunkData &Chunk = Chunks[It.Chunk];
+    TextEdit &Edit = Pool[Chunk.slots[It.Pos]];
+    int64_t OldDelta = getBreakDelta(Edit);
+    uint64_t OldEnd = Edit.end;
     Change(Edit);
     count(Edit);
-    refresh(It.Chunk);
+    Chunk.begins[It.Pos] = Edit.begin;
+    Chunk.breakDelta += getBreakDelta(Edit) - OldDelta;
+    if (OldDelta != 0 || getBreakDelta(Edit) != 0)
+      ++BreakGeneration;
+    if (Edit.end >= Chunk.maxEnd)
+      Chunk.maxEnd = Edit.end;
+    else if (OldEnd == Chunk.maxEnd)
+      refresh(It.Chunk);
   }
   void erase(size_t Index);
   /// Replaces the list by the edits [\p First, \p Last) of \p Other.
@@ -333,6 +349,7 @@ private:
   /// The chunk a search found last; a guess that each search checks.
   mutable size_t LastChunk = 0;
   uint64_t Generation = 0;
+  uint64_t BreakGeneration = 0;
 };
 
 } // namespace talvo::format

@@ -42,25 +42,4 @@ llvm::StringRef getEditKindMessage(EditKind Kind) {
   return Messages[Index];
 }
 
-bool comesBefore(const TextEdit &A, const TextEdit &B) {
-  if (A.begin != B.begin)
-    return A.begin < B.begin;
-  if (A.begin == A.end && B.begin == B.end)
-    return B.kind == EditKind::MissingEmptyLines &&
-           A.kind != EditKind::MissingEmptyLines;
-  return A.end < B.end;
-}
-
-bool rangesOverlap(uint64_t Begin1, uint64_t End1, uint64_t Begin2,
-                   uint64_t End2) {
-  if (!(Begin2 < End1 && Begin1 < End2))
-    return false;
-  // A zero-width range only overlaps when it lies strictly inside the other.
-  if (Begin1 == End1)
-    return Begin1 != Begin2 && Begin1 != End2;
-  if (Begin2 == End2)
-    return Begin2 != Begin1 && Begin2 != End1;
-  return true;
-}
-
 } // namespace talvo::format

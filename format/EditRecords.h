@@ -91,13 +91,30 @@ struct TextEdit {
 
 static_assert(sizeof(TextEdit) <= 40, "an edit stays small");
 
-/// The edit order: true when A comes before B.
-bool comesBefore(const TextEdit &A, const TextEdit &B);
+/// The edit order: true when A comes before B. Inline, as every insertion
+/// of an edit searches the list with it.
+inline bool comesBefore(const TextEdit &A, const TextEdit &B) {
+  if (A.begin != B.begin)
+    return A.begin < B.begin;
+  if (A.begin == A.end && B.begin == B.end)
+    return B.kind == EditKind::MissingEmptyLines &&
+           A.kind != EditKind::MissingEmptyLines;
+  return A.end < B.end;
+}
 
 /// Two byte ranges overlap; a zero-width range touching the other range's
 /// begin or end does not overlap it.
-bool rangesOverlap(uint64_t Begin1, uint64_t End1, uint64_t Begin2,
-                   uint64_t End2);
+inline bool rangesOverlap(uint64_t Begin1, uint64_t End1, uint64_t Begin2,
+                          uint64_t End2) {
+  if (!(Begin2 < End1 && Begin1 < End2))
+    return false;
+  // A zero-width range only overlaps when it lies strictly inside the other.
+  if (Begin1 == End1)
+    return Begin1 != Begin2 && Begin1 != End2;
+  if (Begin2 == End2)
+    return Begin2 != Begin1 && Begin2 != End1;
+  return true;
+}
 
 inline bool editsOverlap(const TextEdit &A, const TextEdit &B) {
   return rangesOverlap(A.begin, A.end, B.begin, B.end);

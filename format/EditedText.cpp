@@ -156,6 +156,47 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
   return Lines > 0;
 }
 
+bool hasBreakEditsOnLine(const BaseEditor &Editor, uint32_t Line) {
+  uint64_t Start = Editor.getLineStart(Line);
+  uint64_t Next = Editor.getLineStart(Line + 1);
+  const EditList &Edits = Editor.edits();
+  // The edits that begin by the next line's start, back to the first that
+  // ends before the line: any that reaches into the line is among them.
+  for (EditList::const_iterator It = Edits.findFirstBeginningFrom(Next + 1);
+       It != Edits.begin();) {
+    const TextEdit &Edit = *--It;
+    if (Edit.end < Start)
+      break;
+    if (EditList::getBreakDelta(Edit) != 0)
+      return true;
+  }
+  return false;
+}
+
+std::optional<bool> LineBreakCache::breaksLineBetween(const BaseEditor &Editor,
+                                                      uint64_t From,
+                                                      uint64_t To) {
+  // Between offsets of one source line only the edits that reach into it
+  // can break it, and they add their breaks up: none that adds or removes
+  // any, no break.
+  if (From < To) {
+    uint32_t ToLine = Editor.getPosition(To).line;
+    if (Editor.getLineStart(ToLine) <= From) {
+      const EditList &Edits = Editor.edits();
+      if (List != &Edits || Line != ToLine ||
+          BreakGeneration != Edits.breakGeneration()) {
+        List = &Edits;
+        Line = ToLine;
+        BreakGeneration = Edits.breakGeneration();
+        Clean = !hasBreakEditsOnLine(Editor, ToLine);
+      }
+      if (Clean)
+        return false;
+    }
+  }
+  return talvo::format::breaksLineBetween(Editor, From, To);
+}
+
 std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,
                                       uint64_t Offset) {
   const EditList &Edits = Editor.edits();

@@ -38,6 +38,27 @@ std::optional<bool> breaksLineBetween(const BaseEditor &Editor, uint64_t From,
 std::optional<bool> breaksLineBetween(const BaseEditor &Editor,
                                       TextPosition From, TextPosition To);
 
+/// Whether some pending edit that adds or removes line breaks reaches into
+/// the source line \p Line, its line break included.
+bool hasBreakEditsOnLine(const BaseEditor &Editor, uint32_t Line);
+
+/// `breaksLineBetween` for the many short ranges of a walk through the
+/// text: a range within one source line breaks no line when no edit that
+/// adds or removes line breaks reaches into that line. The answer for the
+/// line asked about last is kept while no such edit comes or goes.
+class LineBreakCache {
+public:
+  std::optional<bool> breaksLineBetween(const BaseEditor &Editor,
+                                        uint64_t From, uint64_t To);
+
+private:
+  const EditList *List = nullptr;
+  uint64_t BreakGeneration = 0;
+  uint32_t Line = 0;
+  /// No edit that adds or removes line breaks reaches into `Line`.
+  bool Clean = false;
+};
+
 /// The 1-based line \p Offset will be on; none when an edit that moves text
 /// replaces it.
 std::optional<uint32_t> getEditedLine(const BaseEditor &Editor,

@@ -27,6 +27,12 @@ public:
   /// The smallest node at \p Offset, as ts_node_descendant_for_byte_range
   /// finds it from the root.
   TSNode findNodeAt(uint64_t Offset) const;
+  /// The rules subscribed to the asked-for leaves are called for the
+  /// leaves from now on, until every rule that asked stops asking.
+  void askForLeaves() { ++LeafAsks; }
+  void stopAskingForLeaves() { --LeafAsks; }
+  bool areLeavesAsked() const { return LeafAsks != 0; }
+
   /// A fixed-form statement label that ends within the label field with
   /// only blanks after it up to column 6.
   bool isLabelInLabelField(TSNode Node) const;
@@ -42,10 +48,14 @@ public:
   /// The type of the node the rules are called for, on entering and on
   /// leaving it.
   llvm::StringRef nodeType;
+  /// Its public grammar symbol: a rule that asks about a few types tests
+  /// the symbol (see SymbolSet) rather than comparing names.
+  TSSymbol nodeSymbol = 0;
   /// Lower-cased word to its first spelling (identifier casing).
   llvm::StringMap<std::string> firstSpellings;
 
 private:
+  unsigned LeafAsks = 0;
   /// Where findNodeAt left the children of the node it searched from.
   mutable TalvoDescentMemo DescentMemo = {};
 };

@@ -128,7 +128,13 @@ bool touchesErrorLines(ArrayRef<ByteRange> Lines, uint64_t Begin,
 /// types it acts on then.
 class DispatchTable {
 public:
-  using RuleGroup = SmallVector<RuleVisitor *, 8>;
+  /// How a rule came to be called for a node.
+  enum class Via : uint8_t { Type, Leaf, AskedLeaf };
+  struct Subscription {
+    RuleVisitor *rule;
+    Via via;
+  };
+  using RuleGroup = SmallVector<Subscription, 8>;
 
   /// The rules of one symbol, on entering and on leaving its nodes.
   struct Groups {
@@ -142,27 +148,32 @@ public:
     for (RuleVisitor *Rule : Rules)
       for (StringRef Type : Rule->getNodeTypes(Style)) {
         if (Type == EverythingNodeType)
-          Everything.push_back(Rule);
+          Everything.push_back({Rule, Via::Type});
         else if (Type == LeafNodesNodeType)
-          Leaves.push_back(Rule);
+          Leaves.push_back({Rule, Via::Leaf});
+        else if (Type == AskedLeafNodesNodeType)
+          Leaves.push_back({Rule, Via::AskedLeaf});
         else
-          ByType[Type].push_back(Rule);
+          ByType[Type].push_back({Rule, Via::Type});
       }
   }
 
   /// The type name of grammar symbol \p Symbol, and the rules to call on
   /// its nodes: those of the type, those of every node, and those of the
-  /// leaves for a leaf (\p Leaf).
-  Groups lookUp(TSSymbol Symbol, bool Leaf) {
+  /// leaves for a leaf (\p Leaf), with those of leaves when asked
+  /// (\p Asked).
+  const Groups &lookUp(TSSymbol Symbol, bool Leaf, bool Asked) {
     // Every node asks: the symbols met before answer at once.
     const SymbolRules *Known =
         Symbol < BySymbol.size() ? BySymbol[Symbol] : nullptr;
     if (LLVM_UNLIKELY(!Known)) {
       if (Symbol >= BySymbol.size())
-        return lookUpUnlisted(Symbol, Leaf);
+        return lookUpUnlisted(Symbol, Leaf, Asked);
       Known = meet(Symbol);
     }
-    return Leaf ? Known->leaf : Known->inner;
+    if (!Leaf)
+      return Known->inner;
+    return Asked ? Known->askedLeaf : Known->leaf;
   }
 
   bool empty() const {
@@ -174,48 +185,54 @@ public:
   bool keepsRules(TSSymbol Symbol) const { return Symbol < BySymbol.size(); }
 
 private:
-  /// The rules of a leaf of the symbol and of an inner node, whose rules
+  /// The rules of a leaf of the symbol, with and without the rules that
+  /// are called for leaves when asked, and of an inner node, whose rules
   /// are the first of a leaf's, as the rules of leaves come last.
   struct SymbolRules {
-    std::vector<RuleVisitor *> enter, leave;
-    Groups leaf, inner;
+    std::vector<RuleVisitor *> enter, leave, askedEnter, askedLeave;
+    Groups leaf, askedLeaf, inner;
   };
 
-  /// The rules of \p All, the group of a leaf of \p Type whose last
-  /// \p LeafOnly rules are those of leaves, that act on entering and on
-  /// leaving its nodes, in the group's order.
-  static void fill(SymbolRules &Rules, StringRef Type, const RuleGroup &All,
-                   size_t LeafOnly) {
+  /// The rules of \p All, the subscriptions of a leaf of \p Type, that act
+  /// on entering and on leaving its nodes, in the group's order.
+  static void fill(SymbolRules &Rules, StringRef Type, const RuleGroup &All) {
     size_t EnterInner = 0, LeaveInner = 0;
-    for (size_t I = 0; I < All.size(); ++I) {
-      bool Inner = I < All.size() - LeafOnly;
-      if (All[I]->entersNodesOf(Type)) {
-        Rules.enter.push_back(All[I]);
-        EnterInner += Inner;
+    for (const Subscription &S : All) {
+      bool Enters = S.rule->entersNodesOf(Type);
+      bool Leaves = S.rule->leavesNodesOf(Type);
+      if (Enters) {
+        Rules.askedEnter.push_back(S.rule);
+        if (S.via != Via::AskedLeaf)
+          Rules.enter.push_back(S.rule);
+        EnterInner += S.via == Via::Type;
       }
-      if (All[I]->leavesNodesOf(Type)) {
-        Rules.leave.push_back(All[I]);
-        LeaveInner += Inner;
+      if (Leaves) {
+        Rules.askedLeave.push_back(S.rule);
+        if (S.via != Via::AskedLeaf)
+          Rules.leave.push_back(S.rule);
+        LeaveInner += S.via == Via::Type;
       }
     }
     ArrayRef<RuleVisitor *> Enter = Rules.enter, Leave = Rules.leave;
     Rules.leaf = {Type, Enter, Leave};
+    Rules.askedLeaf = {Type, Rules.askedEnter, Rules.askedLeave};
     Rules.inner = {Type, Enter.take_front(EnterInner),
                    Leave.take_front(LeaveInner)};
   }
 
-  LLVM_ATTRIBUTE_NOINLINE Groups lookUpUnlisted(TSSymbol Symbol, bool Leaf) {
+  LLVM_ATTRIBUTE_NOINLINE const Groups &
+  lookUpUnlisted(TSSymbol Symbol, bool Leaf, bool Asked) {
     StringRef Type = getSymbolTypeName(Symbol);
     Unlisted = {};
-    fill(Unlisted, Type, collect(Type, Leaf), 0);
-    return Unlisted.leaf;
+    fill(Unlisted, Type, collect(Type, Leaf));
+    return Asked ? Unlisted.askedLeaf : Unlisted.leaf;
   }
 
   /// Finds the rules of a symbol met for the first time.
   LLVM_ATTRIBUTE_NOINLINE const SymbolRules *meet(TSSymbol Symbol) {
     StringRef Type = getSymbolTypeName(Symbol);
     SymbolRules &Known = Met.emplace_back();
-    fill(Known, Type, collect(Type, true), Leaves.size());
+    fill(Known, Type, collect(Type, true));
     BySymbol[Symbol] = &Known;
     return &Known;
   }
@@ -240,6 +257,142 @@ private:
   SymbolRules Unlisted;
 };
 
+/// The walk of the rules over the tree: each node is entered, and left
+/// once the nodes below it are. A walk over a file with ranges to format,
+/// to leave alone or with errors (\p Restricted) calls the rules only for
+/// the nodes in scope.
+template <bool Restricted> class RuleWalk {
+public:
+  RuleWalk(DispatchTable &Dispatch, RuleContext &Context,
+           ArrayRef<ByteRange> ErrorLines)
+      : Dispatch(Dispatch), Context(Context),
+        Analysis(Context.editor.getAnalysis()), ErrorLines(ErrorLines) {}
+
+  /// Walks the nodes as the analysis met them; a file with syntax errors,
+  /// or one too large for its nodes to be kept, is walked with a cursor.
+  void run() {
+    Editor &TheEditor = Context.editor;
+    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
+    if (!Nodes.empty()) {
+      const TSTree *Tree = TheEditor.getTree();
+      while (!Nodes.empty()) {
+        const VisitedNode &Visited = Nodes.front();
+        TSNode Node = Visited.getNode(Tree);
+        uint32_t Depth = Visited.depth;
+        TSSymbol Symbol = Visited.symbol;
+        bool Leaf = Visited.leaf;
+        Nodes.pop_front();
+        enter(Node, Depth, Symbol, Leaf);
+      }
+    } else {
+      TSTreeCursor Cursor =
+          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
+      uint32_t Depth = 0;
+      do {
+        TSNode Node = ts_tree_cursor_current_node(&Cursor);
+        enter(Node, Depth, ts_node_symbol(Node),
+              ts_node_child_count(Node) == 0);
+      } while (stepPreOrder(Cursor, Depth));
+      ts_tree_cursor_delete(&Cursor);
+    }
+    while (!Open.empty())
+      leaveOpen();
+  }
+
+private:
+  using Groups = DispatchTable::Groups;
+
+  /// The rules to call on leaving an open node, whose node and type are the
+  /// context's ancestors.
+  struct OpenNode {
+    ArrayRef<RuleVisitor *> leave;
+    TSSymbol symbol;
+    bool leaf;
+    /// The rules were found again by the next look-up (a symbol outside
+    /// the table): they are looked up again on leaving.
+    bool stale;
+  };
+
+  bool inScope(TSNode Node) const {
+    if (!Restricted)
+      return true;
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Analysis.isInScope(Begin, End) &&
+           !touchesErrorLines(ErrorLines, Begin, End);
+  }
+
+  void enter(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
+    while (Open.size() > Depth)
+      leaveOpen();
+    const Groups &Rules =
+        Dispatch.lookUp(Symbol, Leaf, Context.areLeavesAsked());
+    Context.nodeType = Rules.type;
+    Context.nodeSymbol = Symbol;
+    if (!Rules.enter.empty() && inScope(Node))
+      callEnter(Node, Rules.enter, Depth);
+    // No node comes below a leaf: it is left at once, as the next node
+    // would leave it, without joining the ancestors.
+    if (Leaf) {
+      if (!Rules.leave.empty() && inScope(Node))
+        callLeave(Node, Rules.leave, Depth);
+      return;
+    }
+    Context.ancestors.push_back(Node);
+    Context.ancestorTypes.push_back(Rules.type);
+    Open.push_back({Rules.leave, Symbol, Leaf, !Dispatch.keepsRules(Symbol)});
+  }
+
+  void leaveOpen() {
+    OpenNode Left = Open.pop_back_val();
+    TSNode Node = Context.ancestors.pop_back_val();
+    Context.nodeType = Context.ancestorTypes.pop_back_val();
+    Context.nodeSymbol = Left.symbol;
+    ArrayRef<RuleVisitor *> Group =
+        LLVM_UNLIKELY(Left.stale)
+            ? Dispatch.lookUp(Left.symbol, Left.leaf, Context.areLeavesAsked())
+                  .leave
+            : Left.leave;
+    if (!Group.empty() && inScope(Node))
+      callLeave(Node, Group, Open.size());
+  }
+
+  /// Calls \p Group on entering \p Node, which lies \p Depth deep.
+  void callEnter(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
+                 uint32_t Depth) {
+    for (RuleVisitor *Rule : Group) {
+      if (Rule->skipping) {
+        if (Depth > Rule->skipDepth)
+          continue;
+        // The node it skipped below is left.
+        Rule->skipping = false;
+      }
+      Rule->enter(Node, Context);
+      if (Rule->skipping)
+        Rule->skipDepth = Depth;
+    }
+  }
+
+  /// Calls \p Group on leaving \p Node, which lies \p Depth deep, as deep
+  /// as the open nodes above it.
+  void callLeave(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
+                 uint32_t Depth) {
+    for (RuleVisitor *Rule : Group) {
+      if (Rule->skipping) {
+        if (Depth > Rule->skipDepth)
+          continue;
+        Rule->skipping = false;
+      }
+      Rule->leave(Node, Context);
+    }
+  }
+
+  DispatchTable &Dispatch;
+  RuleContext &Context;
+  const SyntaxTreeAnalysis &Analysis;
+  ArrayRef<ByteRange> ErrorLines;
+  SmallVector<OpenNode, 32> Open;
+};
+
 } // namespace
 
 RuleContext::RuleContext(Editor &TheEditor)
@@ -260,106 +413,15 @@ void runRuleVisitors(Editor &TheEditor, ArrayRef<RuleVisitor *> Rules,
   for (RuleVisitor *Rule : Rules)
     Rule->begin(Context);
   if (!Dispatch.empty()) {
-    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     // Without ranges every node is in scope, and its range need not be
     // asked for.
+    const SyntaxTreeAnalysis &Analysis = TheEditor.getAnalysis();
     SmallVector<ByteRange, 4> ErrorLines = getErrorLines(TheEditor);
-    bool Unrestricted = Analysis.includedRanges.empty() &&
-                        Analysis.excludedRanges.empty() && ErrorLines.empty();
-    auto InScope = [&](TSNode Node) {
-      if (Unrestricted)
-        return true;
-      auto [Begin, End] = getNodeByteRange(Node);
-      return Analysis.isInScope(Begin, End) &&
-             !touchesErrorLines(ErrorLines, Begin, End);
-    };
-    // Each node is entered, and left once the nodes below it are; the
-    // rules to call on leaving the open nodes, whose nodes and types are the
-    // context's ancestors.
-    struct OpenNode {
-      ArrayRef<RuleVisitor *> leave;
-      TSSymbol symbol;
-      bool leaf;
-      /// The rules were found again by the next look-up (a symbol outside
-      /// the table): they are looked up again on leaving.
-      bool stale;
-    };
-    SmallVector<OpenNode, 32> Open;
-    // The node left lies \p Depth deep, as deep as the open nodes above it.
-    auto CallLeave = [&](TSNode Node, StringRef Type,
-                         ArrayRef<RuleVisitor *> Group, uint32_t Depth) {
-      if (Group.empty() || !InScope(Node))
-        return;
-      Context.nodeType = Type;
-      for (RuleVisitor *Rule : Group) {
-        if (Rule->skipping) {
-          if (Depth > Rule->skipDepth)
-            continue;
-          Rule->skipping = false;
-        }
-        Rule->leave(Node, Context);
-      }
-    };
-    auto Leave = [&] {
-      OpenNode Left = Open.pop_back_val();
-      TSNode Node = Context.ancestors.pop_back_val();
-      StringRef Type = Context.ancestorTypes.pop_back_val();
-      ArrayRef<RuleVisitor *> Group =
-          LLVM_UNLIKELY(Left.stale)
-              ? Dispatch.lookUp(Left.symbol, Left.leaf).leave
-              : Left.leave;
-      CallLeave(Node, Type, Group, Open.size());
-    };
-    auto Enter = [&](TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
-      while (Open.size() > Depth)
-        Leave();
-      DispatchTable::Groups Rules = Dispatch.lookUp(Symbol, Leaf);
-      Context.nodeType = Rules.type;
-      if (!Rules.enter.empty() && InScope(Node))
-        for (RuleVisitor *Rule : Rules.enter) {
-          if (Rule->skipping) {
-            if (Depth > Rule->skipDepth)
-              continue;
-            // The node it skipped below is left.
-            Rule->skipping = false;
-          }
-          Rule->enter(Node, Context);
-          if (Rule->skipping)
-            Rule->skipDepth = Depth;
-        }
-      // No node comes below a leaf: it is left at once, as the next node
-      // would leave it, without joining the ancestors.
-      if (Leaf)
-        return CallLeave(Node, Rules.type, Rules.leave, Depth);
-      Context.ancestors.push_back(Node);
-      Context.ancestorTypes.push_back(Rules.type);
-      Open.push_back(
-          {Rules.leave, Symbol, Leaf, !Dispatch.keepsRules(Symbol)});
-    };
-    // The nodes as the analysis met them; a file with syntax errors, or
-    // one too large for its nodes to be kept, is walked with a cursor.
-    VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
-    if (!Nodes.empty()) {
-      const TSTree *Tree = TheEditor.getTree();
-      while (!Nodes.empty()) {
-        VisitedNode Visited = Nodes.front();
-        Nodes.pop_front();
-        Enter(Visited.getNode(Tree), Visited.depth, Visited.symbol,
-              Visited.leaf);
-      }
-    } else {
-      TSTreeCursor Cursor =
-          ts_tree_cursor_new(ts_tree_root_node(TheEditor.getTree()));
-      uint32_t Depth = 0;
-      do {
-        TSNode Node = ts_tree_cursor_current_node(&Cursor);
-        Enter(Node, Depth, ts_node_symbol(Node),
-              ts_node_child_count(Node) == 0);
-      } while (stepPreOrder(Cursor, Depth));
-      ts_tree_cursor_delete(&Cursor);
-    }
-    while (!Open.empty())
-      Leave();
+    if (Analysis.includedRanges.empty() && Analysis.excludedRanges.empty() &&
+        ErrorLines.empty())
+      RuleWalk<false>(Dispatch, Context, ErrorLines).run();
+    else
+      RuleWalk<true>(Dispatch, Context, ErrorLines).run();
   }
   for (RuleVisitor *Rule : Rules)
     Rule->end(Context);

@@ -22,6 +22,11 @@ class RuleContext;
 /// Pseudo node types a rule may subscribe to.
 inline constexpr llvm::StringLiteral EverythingNodeType = "@EVERYTHING@";
 inline constexpr llvm::StringLiteral LeafNodesNodeType = "@LEAF_NODES@";
+/// Leaves while some rule asks for them (RuleContext::askForLeaves): a
+/// rule that wants the tokens of a few constructs is not called for every
+/// other one. It is called for leaves whenever any rule asks.
+inline constexpr llvm::StringLiteral AskedLeafNodesNodeType =
+    "@ASKED_LEAF_NODES@";
 
 /// One value per rule class, in the alphabetical order of the class names.
 enum class RuleKind : uint8_t {

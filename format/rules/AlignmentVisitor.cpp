@@ -143,8 +143,10 @@ public:
   AlignmentVisitor() : RuleVisitor(RuleKind::Alignment) {}
 
   NodeTypeList getNodeTypes(const StyleConfig &Style) const override {
+    // The leaves are the tokens of a construct: outside one the rule has
+    // no use for them, and does not ask for them.
     NodeTypeList Types = {"parenthesized_expression", "number_literal",
-                          "prefixed_string_literal", LeafNodesNodeType,
+                          "prefixed_string_literal", AskedLeafNodesNodeType,
                           "included_items"};
     if (Style.AlignAssignmentOperators)
       Types.push_back("assignment_statement");
@@ -182,6 +184,7 @@ private:
       if (Root)
         return;
       Context.editor.setPendingAlignment(true);
+      Context.askForLeaves();
       Root = Node;
       return;
     }
@@ -205,7 +208,7 @@ private:
     if (!Parentheses.empty())
       Token.inParentheses = true;
     const Editor &E = Context.editor;
-    Token.spansBreak = breaksLineBetween(E, Begin, End);
+    Token.spansBreak = Breaks.breaksLineBetween(E, Begin, End);
     Tokens.push_back(Token);
   }
 
@@ -225,6 +228,7 @@ public:
     if ((Type == "assignment_statement" || Type == "included_items") && Root &&
         ts_node_eq(*Root, Node)) {
       Root.reset();
+      Context.stopAskingForLeaves();
       if (isSafeToLayOut(Node, Context.editor))
         search(Node, Context.editor);
       Context.editor.setPendingAlignment(false);
@@ -270,6 +274,9 @@ private:
 
   std::optional<TSNode> NumberLiteral;
   std::optional<TSNode> Root;
+  /// Whether each token collected spans a line break: most lie on a line
+  /// that no edit breaks or joins.
+  LineBreakCache Breaks;
   SmallVector<TSNode, 1> Parentheses;
   /// A deque: a long construct grows it without copying it whole.
   std::deque<AlignmentToken> Tokens;

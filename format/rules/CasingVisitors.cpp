@@ -128,12 +128,51 @@ public:
     }
     const CasingSettings &Casing = Context.editor.getStyle().Casing;
     CasingStyle CasingSettings::*Key = &CasingSettings::Keywords;
-    if (auto OperatorKey = getOperatorKey(Word))
-      Key = *OperatorKey;
-    else if (isOperatorName(Type))
-      Key = &CasingSettings::UserDefinedOperators;
+    if (isOperatorName(Type)) {
+      if (auto OperatorKey = getOperatorKey(Word))
+        Key = *OperatorKey;
+      else
+        Key = &CasingSettings::UserDefinedOperators;
+    } else {
+      Key = getKeyOfType(Context.nodeSymbol, Type);
+    }
     recaseNode(Node, Casing.*Key, EditKind::KeywordCasing, Context, *Macros);
   }
+
+  void begin(RuleContext &Context) override {
+    CasingVisitor::begin(Context);
+    KeyBySymbol.assign(
+        ts_language_symbol_count(ts_tree_language(Context.editor.getTree())),
+        0);
+  }
+
+private:
+  using Key = CasingStyle CasingSettings::*;
+
+  /// The setting that cases a token of type \p Type, grammar symbol
+  /// \p Symbol: the type alone decides, once per symbol.
+  Key getKeyOfType(TSSymbol Symbol, StringRef Type) {
+    auto Find = [&]() -> Key {
+      if (auto OperatorKey = getOperatorKey(Type))
+        return *OperatorKey;
+      return &CasingSettings::Keywords;
+    };
+    if (Symbol >= KeyBySymbol.size())
+      return Find();
+    uint8_t &Known = KeyBySymbol[Symbol];
+    if (Known == 0) {
+      Key Found = Find();
+      Known = 1 + uint8_t(llvm::find(Keys, Found) - std::begin(Keys));
+    }
+    return Keys[Known - 1];
+  }
+
+  static constexpr Key Keys[] = {
+      &CasingSettings::Keywords, &CasingSettings::LogicalOperators,
+      &CasingSettings::RelationalOperators, &CasingSettings::LogicalConstants};
+  /// For each grammar symbol, one more than the index of its key in
+  /// `Keys`; none (0) until the symbol is met.
+  std::vector<uint8_t> KeyBySymbol;
 };
 
 /// Re-cases the names of variables, procedures, types, components and

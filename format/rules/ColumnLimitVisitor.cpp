@@ -106,7 +106,11 @@ class ColumnLimitVisitor final : public RuleVisitor {
 public:
   ColumnLimitVisitor() : RuleVisitor(RuleKind::ColumnLimit) {}
 
-  void begin(RuleContext &) override { Bound.reset(); }
+  void begin(RuleContext &) override {
+    Bound.reset();
+    FitStart = 1;
+    FitEnd = 0;
+  }
 
   NodeTypeList getNodeTypes(const StyleConfig &) const override {
     return {EverythingNodeType};
@@ -122,17 +126,29 @@ public:
   }
 
   void leave(const TSNode &Node, RuleContext &Context) override {
+    // Most nodes lie on the line bound last, which fits, with the same
+    // edits: they are left here, without saving a register.
+    auto [Begin, End] = getNodeByteRange(Node);
+    if (Begin >= FitStart && End <= FitEnd &&
+        Context.editor.edits().generation() == FitGeneration)
+      return;
+    leaveUnbounded(Node, Context, Begin, End);
+  }
+
+private:
+  /// A node left off the line known to fit.
+  LLVM_ATTRIBUTE_NOINLINE void leaveUnbounded(const TSNode &Node,
+                                              RuleContext &Context,
+                                              uint64_t Begin, uint64_t End) {
     Editor &E = Context.editor;
     uint32_t Limit = E.getStyle().ColumnLimit;
     if (Limit == 0)
       return;
-    auto [Begin, End] = getNodeByteRange(Node);
-    if (Begin == End || fitsOnKnownLine(E, Begin, End))
+    if (Begin == End)
       return;
     layOut(Node, Context, Begin, End, Limit);
   }
 
-private:
   /// The layout of a node left that may not fit: apart from the quick
   /// answer for most nodes, which stays small.
   LLVM_ATTRIBUTE_NOINLINE void layOut(const TSNode &Node, RuleContext &Context,
@@ -182,13 +198,6 @@ private:
       T.cancel();
   }
 
-  /// [Begin, End) lies on the line bound last, with the same edits, and no
-  /// node on it can take it past the limit: most nodes are left there.
-  bool fitsOnKnownLine(const BaseEditor &E, uint64_t Begin, uint64_t End) {
-    return Bound && Bound->fits && Bound->generation == E.edits().generation() &&
-           Bound->start <= Begin && End <= Bound->contentEnd;
-  }
-
   /// [Begin, End) lies on a source line that no node on it can take past
   /// the limit.
   bool fitsOnItsLine(const BaseEditor &E, uint64_t Begin, uint64_t End,
@@ -200,11 +209,21 @@ private:
       return Bound->fits;
     uint32_t Line = E.getPosition(Begin).line;
     if (!Bound || Bound->line != Line || Bound->generation != Generation)
-      Bound = boundLine(E, Line, Limit);
+      setBound(boundLine(E, Line, Limit));
     return Bound->fits && End <= Bound->contentEnd;
   }
 
+  void setBound(const LineBound &New) {
+    Bound = New;
+    FitStart = New.fits ? New.start : 1;
+    FitEnd = New.fits ? New.contentEnd : 0;
+    FitGeneration = New.generation;
+  }
+
   std::optional<LineBound> Bound;
+  /// The range of `Bound` when it fits, and its generation; an empty range
+  /// (no node lies in it) when it does not.
+  uint64_t FitStart = 1, FitEnd = 0, FitGeneration = 0;
 
   /// Code moves whole to a continuation line when it does not fit; it is
   /// never split inside, so a literal or a name stays intact, and code

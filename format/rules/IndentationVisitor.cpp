@@ -71,7 +71,7 @@ private:
     // ancestor that will start on the leaf's line.
     TSNode Candidate = Leaf;
     for (TSNode Ancestor : reverse(Context.ancestors)) {
-      std::optional<bool> Break = breaksLineBetween(
+      std::optional<bool> Break = Breaks.breaksLineBetween(
           TheEditor, ts_node_start_byte(Ancestor), LeafBegin);
       if (!Break)
         return;
@@ -209,6 +209,8 @@ private:
 
   /// The start of the first line not handled yet.
   uint64_t NextLineStart = 0;
+  /// Whether an ancestor starts on an earlier line than the leaf.
+  LineBreakCache Breaks;
 };
 
 } // namespace
