@@ -58,6 +58,10 @@ private:
     uint64_t LineStart = TheEditor.getLineStart(Line);
     if (!isLineInScope(TheEditor, LineStart) || LineStart < NextLineStart)
       return;
+    if (continuesDirective(LineStart, Context)) {
+      NextLineStart = TheEditor.getLineStart(Line + 1);
+      return;
+    }
     // An empty token (the continuation mark at the end of the text, after a
     // comment line) starts no line that has text before it.
     if (LeafBegin == LeafEnd &&
@@ -108,6 +112,24 @@ private:
                                                            FirstEnd);
     indentLine(FirstBegin, Continuation, Context);
     NextLineStart = TheEditor.getLineStart(Line + 1);
+  }
+
+  /// A line after a "\" that continues a directive ("#define F(a) \") is
+  /// the directive's text, blanks and all: the preprocessor reads it as it
+  /// stands, and a macro's replacement text may be any text at all.
+  static bool continuesDirective(uint64_t LineStart,
+                                 const RuleContext &Context) {
+    StringRef Before = Context.editor.getText().take_front(LineStart);
+    // One line end: "\n", "\r\n" or a lone "\r".
+    Before.consume_back("\n");
+    Before.consume_back("\r");
+    if (!Before.ends_with("\\"))
+      return false;
+    for (size_t I = 0, N = Context.ancestors.size(); I < N; ++I)
+      if (Context.ancestorTypes[I].starts_with("preproc_") &&
+          ts_node_start_byte(Context.ancestors[I]) < LineStart)
+        return true;
+    return false;
   }
 
   static bool isRemoved(const Editor &TheEditor, TSNode Leaf) {

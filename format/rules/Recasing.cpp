@@ -48,9 +48,29 @@ void MacroNames::addDefinition(StringRef Directive) {
     FunctionLike.insert(Name);
 }
 
+/// Whether a name-like run of characters in \p Text ("FALSE" in ".FALSE.",
+/// "DO" in "END DO") is one of \p Names: the preprocessor replaces such a
+/// run wherever it stands.
+static bool containsName(StringRef Text, const StringSet<> &Names) {
+  for (size_t I = 0, N = Text.size(); I < N;) {
+    if (!isAlnum(Text[I]) && Text[I] != '_') {
+      ++I;
+      continue;
+    }
+    size_t End = I;
+    while (End < N && (isAlnum(Text[End]) || Text[End] == '_'))
+      ++End;
+    if (Names.contains(Text.slice(I, End)))
+      return true;
+    I = End;
+  }
+  return false;
+}
+
 bool MacroNames::isProtected(StringRef Word, StringRef Recased) const {
-  return Word.starts_with("_") || Names.contains(Word) ||
-         Names.contains(Recased);
+  return Word.starts_with("_") ||
+         (!Names.empty() &&
+          (containsName(Word, Names) || containsName(Recased, Names)));
 }
 
 bool isInPreprocessorText(const RuleContext &Context,

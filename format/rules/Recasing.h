@@ -24,8 +24,9 @@ public:
   MacroNames(llvm::StringRef Text, llvm::ArrayRef<std::string> Configured);
 
   /// A word spelled \p Word, or re-cased to \p Recased, would mean
-  /// something else to the preprocessor: either is a macro name, or the
-  /// word is reserved to the preprocessor (it begins with an underscore).
+  /// something else to the preprocessor: either holds a macro name between
+  /// its dots or blanks (".FALSE.", "END DO"), or the word is reserved to
+  /// the preprocessor (it begins with an underscore).
   bool isProtected(llvm::StringRef Word, llvm::StringRef Recased) const;
   bool isFunctionLike(llvm::StringRef Word) const {
     return FunctionLike.contains(Word);
