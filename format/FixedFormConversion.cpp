@@ -9,6 +9,8 @@
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/Regex.h"
 
+#include <cstring>
+
 using namespace llvm;
 
 namespace talvo::format {
@@ -211,9 +213,16 @@ SmallVector<std::pair<size_t, size_t>, 3> blanksInToken(StringRef Code,
 /// literal open at its start) and returns what it removed.
 SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
   SmallVector<RemovedBlanks, 2> Removed;
+  // Only a "." or "/" begins a run to remove; most lines have neither, and
+  // then not before their comment either.
+  auto HasDotOrSlash = [](StringRef S) {
+    return S.contains('.') || S.contains('/');
+  };
+  if (!HasDotOrSlash(Code))
+    return Removed;
   StringRef Text = StringRef(Code).take_front(
       findInlineComment(Code).value_or(Code.size()));
-  if (Text.find_first_of("./") == StringRef::npos || mayHoldHollerith(Text))
+  if (!HasDotOrSlash(Text) || mayHoldHollerith(Text))
     return Removed;
   SmallVector<std::pair<size_t, size_t>, 4> Runs;
   char Quote = 0;
@@ -264,6 +273,10 @@ SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code) {
 /// none for any other statement, such as an assignment to an element of an
 /// array DOWHILE.
 std::optional<size_t> findDoWhileBlank(StringRef Code) {
+  // Most statements begin with another letter: no need to find the comment.
+  size_t First = skipBlanks(Code, 0);
+  if (First == Code.size() || (Code[First] != 'd' && Code[First] != 'D'))
+    return std::nullopt;
   StringRef Text =
       Code.take_front(findInlineComment(Code).value_or(Code.size()));
   size_t Start = Text.find_first_not_of(" \t");
@@ -767,12 +780,14 @@ private:
     LineQuote = StartsInString ? Lines.lines[Index - 1].openQuote : 0;
     // A comment that runs on past the limit is a comment under any line
     // length; only code there asks which length the file was written for.
-    bool CommentOverflow =
-        !StartsInString && !Line.stringOpen &&
-        (findInlineComment(Statement) ||
-         ltrimBlanks(Overflow).starts_with("!"));
-    if (!isBlankText(Overflow) && !CommentOverflow)
-      Result.beyondColumnLimit = true;
+    if (!isBlankText(Overflow)) {
+      bool CommentOverflow =
+          !StartsInString && !Line.stringOpen &&
+          (findInlineComment(Statement) ||
+           ltrimBlanks(Overflow).starts_with("!"));
+      if (!CommentOverflow)
+        Result.beyondColumnLimit = true;
+    }
     // The blank between "DO" and "WHILE" is gone again in the written line.
     if (!isContinuation(Line) && !Continued && !StartsInString &&
         !Line.stringOpen)
@@ -941,26 +956,59 @@ private:
   bool SeenCodeLine = false;
 };
 
+/// The index of the first quote or "!" of \p Text at or after \p I, or
+/// the size of \p Text. Most characters of a statement are neither, so
+/// eight are tested at a time: a word holds one of the three when one of
+/// its bytes, exclusive-or'ed with that character, is zero.
+size_t findQuoteOrBang(StringRef Text, size_t I) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  constexpr uint64_t Highs = 0x8080808080808080ULL;
+  auto HasZeroByte = [](uint64_t Word) {
+    return (Word - Ones) & ~Word & Highs;
+  };
+  const size_t N = Text.size();
+  for (; I + 8 <= N; I += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, Text.data() + I, 8);
+    if (HasZeroByte(Word ^ (Ones * '!')) | HasZeroByte(Word ^ (Ones * '\'')) |
+        HasZeroByte(Word ^ (Ones * '"')))
+      break;
+  }
+  while (I < N && Text[I] != '!' && Text[I] != '\'' && Text[I] != '"')
+    ++I;
+  return I;
+}
+
 /// Scans characters of a statement with the literal rules of fixed-form
 /// source, from inside a literal of quote \p Open unless it is 0; calls
 /// \p OnBang for every "!" outside literals until it answers true. Answers
 /// the quote of the literal open at the end, or 0.
 template <typename Callback>
 char scanLiterals(StringRef Text, char Open, Callback OnBang) {
-  for (size_t I = 0, N = Text.size(); I < N; ++I) {
-    char C = Text[I];
+  const size_t N = Text.size();
+  size_t I = 0;
+  while (I < N) {
     if (Open) {
-      if (C != Open)
+      // A doubled quote stands for one inside the literal.
+      size_t Close = Text.find(Open, I);
+      if (Close == StringRef::npos)
+        return Open;
+      if (Close + 1 < N && Text[Close + 1] == Open) {
+        I = Close + 2;
         continue;
-      if (I + 1 < N && Text[I + 1] == Open)
-        ++I;
-      else
-        Open = 0;
-    } else if (C == '"' || C == '\'') {
-      Open = C;
-    } else if (C == '!' && OnBang(I)) {
-      return 0;
+      }
+      Open = 0;
+      I = Close + 1;
+      continue;
     }
+    I = findQuoteOrBang(Text, I);
+    if (I == N)
+      break;
+    if (Text[I] != '!')
+      Open = Text[I];
+    else if (OnBang(I))
+      return 0;
+    ++I;
   }
   return Open;
 }
