@@ -411,6 +411,17 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
   if (is_digit(lexer->lookahead)) {
     consume_digits(lexer);
     lexer->mark_end(lexer);
+    // Digits split over a continuation ("2&", "&56" is 256) go on right
+    // after the "&" that opens the continued line; any other continuation
+    // after them ends the literal.
+    while (lexer->lookahead == '&') {
+      if (!consume_split_continuation(lexer) || !is_digit(lexer->lookahead)) {
+        lexer->result_symbol = INTEGER_LITERAL;
+        return STEP_TOKEN;
+      }
+      consume_digits(lexer);
+      lexer->mark_end(lexer);
+    }
     if (lexer->lookahead == '.') {
       consume(lexer);
       if (!is_alnum(lexer->lookahead)) {

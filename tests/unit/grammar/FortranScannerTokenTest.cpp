@@ -86,6 +86,12 @@ const std::vector<TokenCase> &tokenCases() {
       // A continuation mark right after a literal is left to the next scan.
       {"IntegerThenMark", "12&\n+ 3", Operand, token(Int, 0, 2)},
       {"IntegerBlankMark", "12 &", Operand, token(Int, 0, 2)},
+      {"IntegerLeadingMarkThenBlank", "12&\n  & 3", Operand,
+       token(Int, 0, 2)},
+      // Digits go on after the "&" that opens the continued line.
+      {"DigitsContinued", "2&\n  &56 ", Operand, token(Int, 0, 8)},
+      {"DigitsContinuedTwice", "1&\n&2&\n&3", Operand, token(Int, 0, 9)},
+      {"DigitsContinuedThenFraction", "1&\n&2.5", Operand, token(Real, 0, 7)},
       {"TrailingDotThenMark", "1.&", Operand, token(Real, 0, 2)},
       {"FractionThenMark", "1.5&", Operand, token(Real, 0, 3)},
       {"ExponentThenMark", "1e5&", Operand, token(Real, 0, 3)},
