@@ -360,12 +360,8 @@ private:
   void callEnter(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
                  uint32_t Depth) {
     for (RuleVisitor *Rule : Group) {
-      if (Rule->skipping) {
-        if (Depth > Rule->skipDepth)
-          continue;
-        // The node it skipped below is left.
-        Rule->skipping = false;
-      }
+      if (skipsAt(*Rule, Depth))
+        continue;
       Rule->enter(Node, Context);
       if (Rule->skipping)
         Rule->skipDepth = Depth;
@@ -376,14 +372,21 @@ private:
   /// as the open nodes above it.
   void callLeave(const TSNode &Node, ArrayRef<RuleVisitor *> Group,
                  uint32_t Depth) {
-    for (RuleVisitor *Rule : Group) {
-      if (Rule->skipping) {
-        if (Depth > Rule->skipDepth)
-          continue;
-        Rule->skipping = false;
-      }
-      Rule->leave(Node, Context);
-    }
+    for (RuleVisitor *Rule : Group)
+      if (!skipsAt(*Rule, Depth))
+        Rule->leave(Node, Context);
+  }
+
+  /// True when \p Rule skips a node \p Depth deep: it asked to skip the
+  /// nodes below one, and this node lies below it. A node no deeper than
+  /// that one ends the skip.
+  static bool skipsAt(RuleVisitor &Rule, uint32_t Depth) {
+    if (!Rule.skipping)
+      return false;
+    if (Depth > Rule.skipDepth)
+      return true;
+    Rule.skipping = false;
+    return false;
   }
 
   DispatchTable &Dispatch;
