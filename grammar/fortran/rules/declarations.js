@@ -16,6 +16,13 @@ const declaredEntity = $ => choice($._variable_declarator, $.coarray_declarator)
 // `procedure_statement`: "," then one or more attributes separated by ",".
 const procedureAttributes = $ => seq(',', commaSep1($.procedure_attribute));
 
+// A list of a common or namelist statement, optionally followed by the ","
+// that may part it from the next block ("common a, /c/ d", "common /a/ p,
+// // q"). The "," is the list's last child: only the token after it tells
+// whether the list goes on or another block follows, and a name there
+// continues the list.
+const withSeparator = list => choice(list, prec(-1, seq(list, ',')));
+
 // The words of an intrinsic type's name.
 const intrinsicTypeName = () => choice(
   kw('byte'),
@@ -106,7 +113,12 @@ const rules = {
     optional(commaSep1(choice($.use_alias, $._plain_identifier, $._generic_procedure))),
   ),
 
-  use_alias: $ => seq(alias($._identifier, $.local_name), '=>', $._plain_identifier),
+  // A renamed entity, or a renamed defined operator:
+  // "operator(.plus.) => operator(.add.)".
+  use_alias: $ => choice(
+    seq(alias($._identifier, $.local_name), '=>', $._plain_identifier),
+    seq($.operator, '=>', $.operator),
+  ),
 
   implicit_statement: $ => {
     const specification = seq(
@@ -151,10 +163,14 @@ const rules = {
 
   common_statement: $ => seq(
     kw('common'),
-    repeat1(choice($.variable_group, commaSep1(declaredEntity($)))),
+    repeat1(choice($.variable_group, withSeparator(commaSep1(declaredEntity($))))),
   ),
 
-  variable_group: $ => seq('/', $._name, '/', commaSep1(declaredEntity($))),
+  // A named block, or the blank common block ("//" or "/ /").
+  variable_group: $ => withSeparator(seq(
+    choice(seq('/', $._name, '/'), '//', seq('/', '/')),
+    commaSep1(declaredEntity($)),
+  )),
 
   implicit_range: $ => seq(
     $.implicit_range_letter,

@@ -144,7 +144,7 @@ module.exports = {
         ),
         choice($.unit_identifier, $._file_position_spec),
       ),
-      seq(kw('pause'), optional($.prefixed_string_literal)),
+      seq(kw('pause'), optional(choice($.prefixed_string_literal, $._number_literal))),
     )),
 
     _io_expressions: $ => prec(PREC_IO_EXPRESSION, choice(

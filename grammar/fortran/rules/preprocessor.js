@@ -163,6 +163,8 @@ const rules = {
       alias($._preproc_call_expression, $.call_expression),
       $._identifier,
     )),
+    // Text after the file name, which the preprocessor passes over.
+    optional($.inline_preproc_comment),
     $._external_end_of_statement,
   ),
 

@@ -85,6 +85,12 @@ function selectConstruct($, keyword, clause, suffix) {
   );
 }
 
+// The label of a clause line ("10 else", "20 case (1)") is the clause's
+// first child, so that the clause begins at its line's first token.
+function clauseLabel($) {
+  return optional($.statement_label);
+}
+
 // "(" a list of case values ")" or "default", then the clause line's end and
 // its statement block.
 function caseClauseTail($) {
@@ -179,6 +185,8 @@ module.exports = {
       seq(kw('cycle'), optional($._plain_identifier)),
       seq(kw('exit'), optional($._plain_identifier)),
       seq(goTo(), $.statement_label_reference),
+      // An assigned goto without its list of labels.
+      seq(goTo(), $._plain_identifier),
       seq(goTo(), labelList($), optional(','), $._expression),
       seq(goTo(), $._expression, optional(','), labelList($)),
       seq(kw('return'), optional($._expression)),
@@ -208,6 +216,7 @@ module.exports = {
     end_do_loop_statement: $ => prec(PREC_LOOP_END, endConstruct($, 'enddo', 'do')),
 
     do_label_statement: $ => seq(
+      optional($.block_label_start_expression),
       kw('do'),
       $.statement_label_reference,
       optional(','),
@@ -218,6 +227,7 @@ module.exports = {
     end_do_label_statement: $ => prec.dynamic(1, seq(
       $.statement_label,
       choice(kw('enddo'), seq(kw('end'), kw('do'))),
+      optional($._block_label),
     )),
 
     while_statement: $ => seq(kw('while'), $.parenthesized_expression),
@@ -303,6 +313,7 @@ module.exports = {
     ),
 
     elseif_clause: $ => seq(
+      clauseLabel($),
       choice(seq(kw('else'), kw('if')), kw('elseif')),
       $.parenthesized_expression,
       kw('then'),
@@ -312,6 +323,7 @@ module.exports = {
     ),
 
     else_clause: $ => seq(
+      clauseLabel($),
       kw('else'),
       optional($._block_label),
       $._end_of_statement,
@@ -335,12 +347,14 @@ module.exports = {
       $._end_of_statement,
       statementBlock($),
       repeat($.elsewhere_clause),
+      optional($.statement_label),
       $.end_where_statement,
     )),
 
     end_where_statement: $ => endConstruct($, 'endwhere', 'where'),
 
     elsewhere_clause: $ => seq(
+      clauseLabel($),
       choice(kw('elsewhere'), seq(kw('else'), kw('where'))),
       optional($.parenthesized_expression),
       optional($._block_label),
@@ -418,9 +432,10 @@ module.exports = {
 
     _selector_association: $ => seq($._plain_identifier, '=>', $._expression),
 
-    case_statement: $ => seq(kw('case'), ...caseClauseTail($)),
+    case_statement: $ => seq(clauseLabel($), kw('case'), ...caseClauseTail($)),
 
     type_statement: $ => seq(
+      clauseLabel($),
       choice(
         seq(
           choice(
@@ -448,7 +463,7 @@ module.exports = {
     case_value_range_list: $ =>
       commaSep1(choice($._expression, $.extent_specifier)),
 
-    rank_statement: $ => seq(kw('rank'), ...caseClauseTail($)),
+    rank_statement: $ => seq(clauseLabel($), kw('rank'), ...caseClauseTail($)),
 
     // --- Block, associate --------------------------------------------------
 
@@ -458,6 +473,7 @@ module.exports = {
       $._end_of_statement,
       specificationItems($),
       statementBlock($),
+      optional($.statement_label),
       $.end_block_construct_statement,
     ),
 
@@ -470,6 +486,7 @@ module.exports = {
       ')',
       $._end_of_statement,
       statementBlock($),
+      optional($.statement_label),
       $.end_associate_statement,
     ),
 
@@ -487,7 +504,11 @@ module.exports = {
       kw('allocate'),
       '(',
       optional(seq(
-        field('type', choice($.intrinsic_type, $._plain_identifier)),
+        field('type', choice(
+          $.intrinsic_type,
+          $._plain_identifier,
+          alias($._allocate_type_spec, $.derived_type),
+        )),
         field('type', '::'),
       )),
       field('allocation', allocation($)),
@@ -495,6 +516,14 @@ module.exports = {
       repeat(seq(',', $.keyword_argument)),
       ')',
     )),
+
+    // A derived type with its type parameters: "allocate(t(2) :: x)". The
+    // name is read as the start of an allocation would be, so that only the
+    // "::" after the list decides.
+    _allocate_type_spec: $ => seq(
+      field('name', $._plain_identifier),
+      alias($.argument_list, $.derived_type_parameter_list),
+    ),
 
     // A bounds list followed by cobounds is the allocation's own size, not
     // a reference to an element.
@@ -558,6 +587,7 @@ module.exports = {
       $.argument_list,
       $._end_of_statement,
       statementBlock($),
+      optional($.statement_label),
       $.end_coarray_team_statement,
     ),
 
@@ -570,6 +600,7 @@ module.exports = {
       optional($.argument_list),
       $._end_of_statement,
       statementBlock($),
+      optional($.statement_label),
       $.end_coarray_critical_statement,
     ),
 

@@ -88,18 +88,31 @@ module.exports = {
       $._relaxed_translation_unit,
     )),
 
-    _relaxed_translation_unit: $ => seq(
-      repeat($._top_level_item_normal),
-      $._top_level_item_floating,
-      repeat($._top_level_item_no_program),
-      optional(seq(
+    // A main program without a program statement whose body begins with
+    // loose items. Its internal procedures follow its second item or a
+    // later one: "contains" right after the first item keeps the program
+    // reading, which it decides alone.
+    _relaxed_translation_unit: $ => {
+      const end = [
         optional($.statement_label),
         $.end_program_statement,
         // The main program without a program statement ends here; other
         // program units may follow it.
         repeat($._top_level_item_normal_no_program),
-      )),
-    ),
+      ];
+      return seq(
+        repeat($._top_level_item_normal),
+        $._top_level_item_floating,
+        choice(
+          seq(repeat($._top_level_item_no_program), optional(seq(...end))),
+          seq(
+            repeat1($._top_level_item_no_program),
+            $.internal_procedures,
+            ...end,
+          ),
+        ),
+      );
+    },
 
     _top_level_item_no_program: $ => choice(
       $._top_level_item_normal_no_program,

@@ -10,11 +10,12 @@
 
 namespace talvo::grammar::inventory {
 
-/// Grammar symbols, alias names included (ts_language_symbol_count). Eleven
+/// Grammar symbols, alias names included (ts_language_symbol_count). Twelve
 /// are hidden and show no node of their own: the name token (an
 /// identifier), a token the scanner never reports, the macro call that names a
 /// type-bound procedure (a call_expression), the bare derived type name of an
-/// array constructor's type (a derived_type), the program units that follow a
+/// array constructor's type and the derived type with its type parameters of
+/// an allocate statement (each a derived_type), the program units that follow a
 /// main program without a program statement, the subscripted, component and
 /// cosubscripted forms of what an assignment assigns to (a call_expression, a
 /// derived_type_member_expression, a coarray_expression), a statement
@@ -22,7 +23,7 @@ namespace talvo::grammar::inventory {
 /// list of a call statement (an argument_list) and an associate name with
 /// its selector (a pointer_association_statement). Each keyword that may
 /// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 793;
+inline constexpr unsigned SymbolCount = 794;
 inline constexpr unsigned FieldCount = 35;
 
 /// Visible named node types.
