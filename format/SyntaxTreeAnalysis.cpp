@@ -291,6 +291,26 @@ std::optional<TSNode> findPrevSolidSibling(TSNode Node, TSNode Parent) {
   return Prev;
 }
 
+/// The end statements that a statement label before them belongs to: the
+/// label opens the end line, which stands one level out.
+bool isLabelledEndType(StringRef Type) {
+  return isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
+                        "end_select_statement", "end_associate_statement",
+                        "end_block_construct_statement",
+                        "end_coarray_critical_statement",
+                        "end_coarray_team_statement", "end_forall_statement",
+                        "end_where_statement"});
+}
+
+/// Whether the end statement \p Node follows its own label. \p LabelBefore:
+/// a statement label may stand among the nodes of \p Parent before it.
+bool followsLabel(TSNode Node, TSNode Parent, bool LabelBefore) {
+  if (!LabelBefore)
+    return false;
+  std::optional<TSNode> Prev = findPrevSolidSibling(Node, Parent);
+  return Prev && getNodeType(*Prev) == "statement_label";
+}
+
 /// \p LabelBefore: a statement label may stand among the nodes of the
 /// parent before \p Node. \p Parent: the node's parent; \p Scratch: a
 /// cursor to search its children with. \p StartsLine: the node starts in
@@ -331,23 +351,15 @@ IndentAction classifyIndentation(TSNode Node, IndentType Kind,
     return A::CloseDoLabels;
   case T::StatementLabel: {
     std::optional<TSNode> Next = findNextSolidSibling(Node, Parent, Scratch);
-    if (Next && isOneOf(getNodeType(*Next),
-                        {"end_do_loop_statement", "end_if_statement",
-                         "end_select_statement"}))
+    if (Next && isLabelledEndType(getNodeType(*Next)))
       return A::Outdent;
     return A::CloseDoLabels;
   }
   case T::Clause:
     return A::OutdentLine;
-  case T::EndBranchingConstruct: {
-    if (!LabelBefore)
-      return A::Outdent;
-    std::optional<TSNode> Prev = findPrevSolidSibling(Node, Parent);
-    return Prev && getNodeType(*Prev) == "statement_label" ? A::None
-                                                           : A::Outdent;
-  }
+  case T::EndBranchingConstruct:
   case T::EndConstruct:
-    return A::Outdent;
+    return followsLabel(Node, Parent, LabelBefore) ? A::None : A::Outdent;
   case T::Comment:
     switch (Style.IndentExceptions.Comments) {
     case CommentIndentation::Indent:
@@ -799,6 +811,11 @@ private:
       if (std::optional<TSNode> Eos = findChild(Node, {"end_of_statement"}))
         At = std::max<uint64_t>(At, ts_node_start_byte(*Eos));
       addDepthChange(Begin, Depth == 0 ? 0 : Depth - 1);
+      // The contains section of a main program without a program
+      // statement, whose body stands at the outermost level: its
+      // procedures are indented as in any other unit.
+      if (Depth == 0 && Kind == IndentType::ContainsSection)
+        Depth = 1;
       addDepthChange(At, Depth == 0 ? 1 : Depth);
       break;
     }

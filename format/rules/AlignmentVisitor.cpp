@@ -349,6 +349,12 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   if (How == SplitWhereNeeded && Index < Tokens.size() &&
       !canSplit(Tokens[Index].type))
     return nullptr;
+  // No line breaks inside "operator(.plus.)": the operator's name takes in
+  // everything up to ")", a continuation too.
+  if (How == BreakBefore && Index < Tokens.size() &&
+      Tokens[Index].parentType == "operator" &&
+      !ts_node_eq(ts_node_child(Tokens[Index].parent, 0), Tokens[Index].node))
+    return nullptr;
   AlignmentState &S = Arena.emplace_back();
   // Keeping the token edits nothing: only the other choices try their
   // edits out, on a copy of the model.
@@ -428,6 +434,21 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   return Finish();
 }
 
+/// Whether \p Token, whose parent is \p Parent, is the first token of an
+/// item of the list \p Root: of the item itself and of every node between
+/// them ("operator(.plus.) => operator(.add.)" is one item; the second
+/// "operator" begins none).
+static bool beginsItemOf(TSNode Root, TSNode Token, TSNode Parent) {
+  for (TSNode Node = Token; !ts_node_is_null(Parent);
+       Node = Parent, Parent = ts_node_parent(Parent)) {
+    if (!ts_node_eq(ts_node_child(Parent, 0), Node))
+      return false;
+    if (ts_node_eq(ts_node_parent(Parent), Root))
+      return true;
+  }
+  return false;
+}
+
 Cost AlignmentVisitor::ownCost(const AlignmentState &S,
                                const WrappedEditor &W, TSNode Root) const {
   if (!S.token)
@@ -474,10 +495,8 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
       bool AfterColon = Sibling && getNodeType(*Sibling) == ":";
       Cost Extra = AlwaysBreak && AfterColon ? B : 0;
       bool ParentIsRoot = !ts_node_is_null(Parent) && ts_node_eq(Parent, Root);
-      bool StartsItem =
-          ParentIsRoot ? Type == "identifier"
-                       : !ts_node_is_null(Parent) &&
-                             ts_node_eq(ts_node_child(Parent, 0), Token);
+      bool StartsItem = ParentIsRoot ? Type == "identifier"
+                                     : beginsItemOf(Root, Token, Parent);
       if (Use.Kind == UseItemsKind::OneItemPerLine && StartsItem &&
           (AlwaysBreak || !AfterColon))
         Extra = add(Extra, B);
