@@ -27,6 +27,27 @@ std::string applySimpleCasing(StringRef Word, CasingStyle Casing) {
   return Word.str();
 }
 
+bool hasSimpleCasing(StringRef Word, CasingStyle Casing) {
+  switch (Casing) {
+  case CasingStyle::Uppercase:
+    return llvm::none_of(Word, isLower);
+  case CasingStyle::Lowercase:
+    return llvm::none_of(Word, isUpper);
+  case CasingStyle::Capitalized: {
+    // The capital stands where applySimpleCasing puts it.
+    size_t At = Word.size() > 1 && Word[0] == '.' ? 1 : 0;
+    for (size_t I = 0, N = Word.size(); I < N; ++I)
+      if (I == At ? isLower(Word[I]) : isUpper(Word[I]))
+        return false;
+    return true;
+  }
+  case CasingStyle::Preserve:
+  case CasingStyle::FirstOccurrence:
+    break;
+  }
+  return true;
+}
+
 std::string applyCasing(StringRef Word, CasingStyle Casing,
                         StringMap<std::string> &FirstSpellings) {
   if (Casing != CasingStyle::FirstOccurrence || Word.empty())

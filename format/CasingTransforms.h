@@ -17,6 +17,10 @@ namespace talvo::format {
 /// keywords, operators, constants and inserted words.
 std::string applySimpleCasing(llvm::StringRef Word, CasingStyle Casing);
 
+/// applySimpleCasing would give \p Word back as it is: most words of a file
+/// are cased as asked, which this tells without building their copy.
+bool hasSimpleCasing(llvm::StringRef Word, CasingStyle Casing);
+
 /// As applySimpleCasing, but FirstOccurrence gives the first spelling of
 /// the word met in this file, recorded in \p FirstSpellings (keyed by the
 /// lower-cased word). For identifiers.

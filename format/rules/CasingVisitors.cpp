@@ -119,8 +119,6 @@ public:
     // A named node may share its type name with a keyword ("kind").
     if (Named && Type != "none" && !isOperatorName(Type))
       return;
-    if (isInPreprocessorText(Context, *Macros))
-      return;
     StringRef Word = Type;
     if (isOperatorName(Type)) {
       auto [Begin, End] = getNodeByteRange(Node);
@@ -136,6 +134,12 @@ public:
     } else {
       Key = getKeyOfType(Context.nodeSymbol, Type);
     }
+    // Most keywords are cased as asked already: they are passed over
+    // before the ancestors are searched for preprocessor text.
+    if (isKeywordCased(Node, Casing.*Key, Context))
+      return;
+    if (isInPreprocessorText(Context, *Macros))
+      return;
     recaseNode(Node, Casing.*Key, EditKind::KeywordCasing, Context, *Macros);
   }
 

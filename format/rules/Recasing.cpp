@@ -110,6 +110,17 @@ static void replacePieces(function_ref<EditTransaction &()> Edit,
   }
 }
 
+bool isKeywordCased(TSNode Node, CasingStyle Casing,
+                    const RuleContext &Context) {
+  auto [Start, End] = getNodeByteRange(Node);
+  StringRef Source = Context.editor.getText();
+  StringRef Text = Source.slice(Start, std::min<uint64_t>(End, Source.size()));
+  if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end"))
+    return hasSimpleCasing(Text.take_front(3), Casing) &&
+           hasSimpleCasing(Text.drop_front(3).ltrim(" \t\n\v\f\r"), Casing);
+  return hasSimpleCasing(Text, Casing);
+}
+
 void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
                 RuleContext &Context, const MacroNames &Macros) {
   if (Casing == CasingStyle::Preserve)

@@ -53,6 +53,11 @@ bool isInPreprocessorText(const RuleContext &Context, const MacroNames &Macros);
 void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
                 RuleContext &Context, const MacroNames &Macros);
 
+/// recaseNode would find nothing to change in the keyword \p Node
+/// (EditKind KeywordCasing) under \p Casing: a word cased as asked, read
+/// without copying it, as END and the rest are cased apart.
+bool isKeywordCased(TSNode Node, CasingStyle Casing, const RuleContext &Context);
+
 } // namespace talvo::format
 
 #endif

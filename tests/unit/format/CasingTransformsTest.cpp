@@ -36,6 +36,22 @@ TEST(CasingTransforms, SimpleCasingTable) {
     EXPECT_EQ(applySimpleCasing(C.Word, C.Casing), C.Expected) << C.Word;
 }
 
+TEST(CasingTransforms, HasSimpleCasingTellsWhetherCasingKeepsTheWord) {
+  const char *Words[] = {"",       ".",      "x",     "X",      "Integer",
+                         "INTEGER", "integer", "iNTEGER", ".TRUE.", ".True.",
+                         ".true.", "_tmp",   "real*8", "REAL*8", "Real*8",
+                         ".",      ".x",     "..",    "EndDo",  "1a"};
+  const CasingStyle Styles[] = {CasingStyle::Preserve, CasingStyle::Uppercase,
+                                CasingStyle::Lowercase,
+                                CasingStyle::Capitalized,
+                                CasingStyle::FirstOccurrence};
+  for (const char *Word : Words)
+    for (CasingStyle Casing : Styles)
+      EXPECT_EQ(hasSimpleCasing(Word, Casing),
+                applySimpleCasing(Word, Casing) == Word)
+          << Word << " " << int(Casing);
+}
+
 TEST(CasingTransforms, FirstOccurrenceDecidesTheFileSpelling) {
   llvm::StringMap<std::string> Spellings;
   EXPECT_EQ(applySimpleCasing("Foo", CasingStyle::FirstOccurrence), "Foo");
