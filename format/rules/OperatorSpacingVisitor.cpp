@@ -130,6 +130,11 @@ private:
       --Run.begin;
     if (Run.begin == 0)
       return false;
+    // Most operators have the blanks asked for, with no line end or "&"
+    // beyond them that a removal could bring nearer.
+    if (Run.size() == Wanted.size() &&
+        !isLineEndOrAmpersand(Text[Run.begin - 1]))
+      return false;
     std::optional<Range> Extra;
     if (!checkNeighbour(Run.begin - 1, Extra, Side::Before, Context))
       return false;
@@ -143,6 +148,8 @@ private:
     while (Run.end < Text.size() && isInlineBlank(Text[Run.end]))
       ++Run.end;
     if (Run.end >= Text.size())
+      return false;
+    if (Run.size() == Wanted.size() && !isLineEndOrAmpersand(Text[Run.end]))
       return false;
     std::optional<Range> Extra;
     if (!checkNeighbour(Run.end, Extra, Side::After, Context))
