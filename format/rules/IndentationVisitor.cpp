@@ -75,8 +75,15 @@ private:
     // ancestor that will start on the leaf's line.
     TSNode Candidate = Leaf;
     for (TSNode Ancestor : reverse(Context.ancestors)) {
-      std::optional<bool> Break = Breaks.breaksLineBetween(
-          TheEditor, ts_node_start_byte(Ancestor), LeafBegin);
+      // An ancestor that starts with the leaf needs no question: no line
+      // break lies between an offset and itself.
+      uint64_t AncestorBegin = ts_node_start_byte(Ancestor);
+      if (AncestorBegin == LeafBegin) {
+        Candidate = Ancestor;
+        continue;
+      }
+      std::optional<bool> Break =
+          Breaks.breaksLineBetween(TheEditor, AncestorBegin, LeafBegin);
       if (!Break)
         return;
       if (*Break)
