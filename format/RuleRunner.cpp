@@ -277,7 +277,7 @@ public:
       const TSTree *Tree = TheEditor.getTree();
       while (!Nodes.empty()) {
         const VisitedNode &Visited = Nodes.front();
-        TSNode Node = Visited.getNode(Tree);
+        TSNode Node = getVisitedNode(Visited, Tree);
         uint32_t Depth = Visited.depth;
         TSSymbol Symbol = Visited.symbol;
         bool Leaf = Visited.leaf;

@@ -479,11 +479,6 @@ public:
       checkErrorsOnEntry(Node, Symbol, Type, Leaf);
       return;
     }
-    if (Result.syntaxErrors.empty() && RecordNodes)
-      Result.nodes.push_back(
-          {Node, static_cast<uint32_t>(Ancestors.size()), Symbol, Leaf});
-    else if (!Result.nodes.empty())
-      Result.nodes = {};
     if (Leaf) {
       // Most leaves have nothing to check in a tree without errors.
       if (TreeHasError || Roles.leaf != LeafRole::None)
@@ -545,6 +540,41 @@ public:
       PreviousLeafType = Type;
     }
     open(Node, Type, Leaf);
+  }
+
+  /// Walks the tree from \p Root, taking its nodes in batches: those the
+  /// rules' walk reads are written where it reads them.
+  void run(TSNode Root) {
+    TalvoBatchWalk Walk;
+    talvo_batch_walk_begin(&Walk, Root);
+    VisitedNode Local[256];
+    while (true) {
+      // A syntax error found stops the recording: the nodes go.
+      bool Record =
+          RecordNodes && !ErrorsOnly && Result.syntaxErrors.empty();
+      if (!Record && !Result.nodes.empty())
+        Result.nodes = {};
+      size_t Room = std::size(Local);
+      VisitedNode *Batch = Record ? Result.nodes.reserve(Room) : Local;
+      size_t Count = talvo_batch_walk_fill(&Walk, Batch, Room);
+      if (Count == 0)
+        break;
+      if (Record)
+        Result.nodes.commit(Count);
+      const TSTree *Tree = Root.tree;
+      for (const VisitedNode &Visited : ArrayRef(Batch, Count)) {
+        leaveTo(Visited.depth);
+        enter(getVisitedNode(Visited, Tree), Visited.symbol, Visited.leaf);
+      }
+    }
+    leaveTo(0);
+    talvo_batch_walk_end(&Walk);
+  }
+
+  /// Leaves the nodes entered that lie \p Depth or more deep.
+  void leaveTo(uint32_t Depth) {
+    while (OpenLeaf || Ancestors.size() > Depth)
+      leave();
   }
 
   /// \p Node is entered: it joins the ancestors of the nodes below it. No
@@ -1084,14 +1114,7 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                     (Depth == AnalysisDepth::FullWithoutErrors &&
                      ts_node_has_error(ts_tree_root_node(Tree)));
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
-  // The walker calls the analyzer directly: it meets every node.
-  TalvoTreeWalker Walker{
-      &Walk,
-      [](void *Payload, const TSNode *Node, TSSymbol Symbol, bool Leaf) {
-        static_cast<Analyzer *>(Payload)->enter(*Node, Symbol, Leaf);
-      },
-      [](void *Payload) { static_cast<Analyzer *>(Payload)->leave(); }};
-  talvo_walk_syntax_tree(ts_tree_root_node(Tree), &Walker);
+  Walk.run(ts_tree_root_node(Tree));
   Walk.finish();
   Result.lineStarts = Walk.takeLineStarts();
   // The walk meets the runs of blanks in text order; a run classified

@@ -4,6 +4,8 @@
 #ifndef TALVO_FORMAT_SYNTAXTREEANALYSIS_H
 #define TALVO_FORMAT_SYNTAXTREEANALYSIS_H
 
+#include "format/SyntaxTreeWalk.h"
+
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallVector.h"
@@ -12,6 +14,7 @@
 #include <tree_sitter/api.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,42 +80,57 @@ enum class WhitespaceKind : uint32_t {
   BeforeContinuation = 3
 };
 
-/// One node of the tree as the analysis met it: the node without its tree,
+/// One node of the tree as the walk met it: the node without its tree,
 /// which all nodes of one list share (32 bytes instead of 48).
-struct VisitedNode {
-  VisitedNode(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf)
-      : context{Node.context[0], Node.context[1], Node.context[2],
-                Node.context[3]},
-        id(Node.id), depth(Depth), symbol(Symbol), leaf(Leaf) {}
+using VisitedNode = TalvoWalkedNode;
 
-  TSNode getNode(const TSTree *Tree) const {
-    return TSNode{{context[0], context[1], context[2], context[3]}, id, Tree};
-  }
+inline VisitedNode makeVisitedNode(TSNode Node, uint32_t Depth,
+                                   TSSymbol Symbol, bool Leaf) {
+  return VisitedNode{{Node.context[0], Node.context[1], Node.context[2],
+                      Node.context[3]},
+                     Node.id,
+                     Depth,
+                     Symbol,
+                     Leaf};
+}
 
-  uint32_t context[4];
-  const void *id;
-  /// The number of ancestors.
-  uint32_t depth;
-  /// The public grammar symbol.
-  TSSymbol symbol;
-  bool leaf;
-};
+inline TSNode getVisitedNode(const VisitedNode &Visited, const TSTree *Tree) {
+  return TSNode{{Visited.context[0], Visited.context[1], Visited.context[2],
+                 Visited.context[3]},
+                Visited.id,
+                Tree};
+}
 
 /// Nodes taken in the order they were put in, kept in large blocks, each
 /// freed once the nodes in it are taken: a queue of a hundred thousand
-/// nodes makes a few dozen allocations.
+/// nodes makes a few dozen allocations. The walk writes its nodes straight
+/// into the free end of the last block (`reserve`, then `commit`).
 class VisitedNodeQueue {
 public:
   bool empty() const { return Count == 0; }
   size_t size() const { return Count; }
   const VisitedNode &front() const { return Blocks[FirstBlock][FirstIndex]; }
   void push_back(const VisitedNode &Node) {
-    if (Blocks.empty() || Blocks.back().size() == BlockSize) {
-      Blocks.emplace_back();
-      Blocks.back().reserve(BlockSize);
+    size_t Room;
+    *reserve(Room) = Node;
+    commit(1);
+  }
+  /// The free end of the last block, a new one when it is full, and its
+  /// size \p Room (at least one node).
+  VisitedNode *reserve(size_t &Room) {
+    if (Blocks.empty() || BackSize == BlockSize) {
+      // The nodes are written before they are read: they start
+      // uninitialized.
+      Blocks.emplace_back(new VisitedNode[BlockSize]);
+      BackSize = 0;
     }
-    Blocks.back().push_back(Node);
-    ++Count;
+    Room = BlockSize - BackSize;
+    return Blocks.back().get() + BackSize;
+  }
+  /// The first \p N nodes of the last `reserve` are the queue's.
+  void commit(size_t N) {
+    BackSize += N;
+    Count += N;
   }
   void pop_front() {
     if (--Count == 0) {
@@ -120,7 +138,7 @@ public:
       return;
     }
     if (++FirstIndex == BlockSize) {
-      Blocks[FirstBlock] = {};
+      Blocks[FirstBlock].reset();
       ++FirstBlock;
       FirstIndex = 0;
     }
@@ -129,7 +147,8 @@ public:
 private:
   /// 128 KiB of nodes.
   static constexpr size_t BlockSize = 4096;
-  std::vector<std::vector<VisitedNode>> Blocks;
+  std::vector<std::unique_ptr<VisitedNode[]>> Blocks;
+  size_t BackSize = 0;
   size_t FirstBlock = 0, FirstIndex = 0, Count = 0;
 };
 

@@ -121,40 +121,107 @@ static inline TSSymbol public_symbol(const TSLanguage *language,
 
 enum { LocalFrames = 64 };
 
-void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
-  const TSTree *tree = root.tree;
-  const TSLanguage *language = ts_tree_language(tree);
-  /* A node starts where its first child starts: the padding before that
-     child is the node's own. */
-  Length start = {root.context[0], {root.context[1], root.context[2]}};
-  Frame local[LocalFrames];
-  FrameStack stack = {local, 0, LocalFrames, false};
-  walker->enter(walker->payload, &root, ts_node_symbol(root),
-                ts_node_child_count(root) == 0);
-  push_frame(language, &stack, (const Subtree *)root.id, start, true);
-  while (stack.size > 0) {
+void talvo_batch_walk_begin(TalvoBatchWalk *walk, TSNode root) {
+  walk->tree = root.tree;
+  walk->language = ts_tree_language(root.tree);
+  walk->root = root;
+  walk->frames = ts_malloc(LocalFrames * sizeof(Frame));
+  walk->size = 0;
+  walk->capacity = LocalFrames;
+  walk->depth = 0;
+  walk->started = false;
+}
+
+void talvo_batch_walk_end(TalvoBatchWalk *walk) {
+  ts_free(walk->frames);
+  walk->frames = NULL;
+}
+
+static inline void write_node(TalvoWalkedNode *out, const TSNode *node,
+                              uint32_t depth, TSSymbol symbol, bool leaf) {
+  out->context[0] = node->context[0];
+  out->context[1] = node->context[1];
+  out->context[2] = node->context[2];
+  out->context[3] = node->context[3];
+  out->id = node->id;
+  out->depth = depth;
+  out->symbol = symbol;
+  out->leaf = leaf;
+}
+
+size_t talvo_batch_walk_fill(TalvoBatchWalk *walk, TalvoWalkedNode *out,
+                             size_t capacity) {
+  if (capacity == 0)
+    return 0;
+  const TSTree *tree = walk->tree;
+  const TSLanguage *language = walk->language;
+  /* The stack is the walk's own, on the heap from the start. */
+  FrameStack stack = {walk->frames, walk->size, walk->capacity, true};
+  uint32_t depth = walk->depth;
+  size_t count = 0;
+  if (!walk->started) {
+    walk->started = true;
+    TSNode root = walk->root;
+    /* A node starts where its first child starts: the padding before that
+       child is the node's own. */
+    Length start = {root.context[0], {root.context[1], root.context[2]}};
+    write_node(&out[count++], &root, 0, ts_node_symbol(root),
+               ts_node_child_count(root) == 0);
+    push_frame(language, &stack, (const Subtree *)root.id, start, true);
+    depth = 1;
+  }
+  while (count < capacity && stack.size > 0) {
     Frame *frame = &stack.frames[stack.size - 1];
     Child child;
     if (!next_child(frame, &child)) {
       --stack.size;
-      if (frame->visible)
-        walker->leave(walker->payload);
+      depth -= frame->visible;
       continue;
     }
     if (child.visible) {
       bool leaf = ts_subtree_visible_child_count(*child.subtree) == 0;
       TSNode node = child_node(tree, &child);
-      walker->enter(walker->payload, &node, public_symbol(language, &child),
-                    leaf);
-      if (ts_subtree_child_count(*child.subtree) == 0)
-        walker->leave(walker->payload);
-      else
+      write_node(&out[count++], &node, depth, public_symbol(language, &child),
+                 leaf);
+      if (ts_subtree_child_count(*child.subtree) > 0) {
         push_frame(language, &stack, child.subtree, child.position, true);
+        ++depth;
+      }
     } else if (ts_subtree_visible_child_count(*child.subtree) > 0) {
       push_frame(language, &stack, child.subtree, child.position, false);
     }
   }
-  free_frames(&stack);
+  walk->frames = stack.frames;
+  walk->size = stack.size;
+  walk->capacity = stack.capacity;
+  walk->depth = depth;
+  return count;
+}
+
+void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker) {
+  enum { BatchSize = 256 };
+  TalvoWalkedNode batch[BatchSize];
+  TalvoBatchWalk walk;
+  talvo_batch_walk_begin(&walk, root);
+  /* The nodes entered and not left yet. */
+  uint32_t open = 0;
+  size_t count;
+  while ((count = talvo_batch_walk_fill(&walk, batch, BatchSize)) > 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const TalvoWalkedNode *visited = &batch[i];
+      for (; open > visited->depth; --open)
+        walker->leave(walker->payload);
+      TSNode node = {{visited->context[0], visited->context[1],
+                      visited->context[2], visited->context[3]},
+                     visited->id,
+                     root.tree};
+      walker->enter(walker->payload, &node, visited->symbol, visited->leaf);
+      ++open;
+    }
+  }
+  for (; open > 0; --open)
+    walker->leave(walker->payload);
+  talvo_batch_walk_end(&walk);
 }
 
 void talvo_for_each_child(TSNode parent,

@@ -9,6 +9,8 @@
 #include <tree_sitter/api.h>
 
 #include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -31,6 +33,40 @@ typedef struct {
 
 /* Walks \p root and the nodes below it. */
 void talvo_walk_syntax_tree(TSNode root, const TalvoTreeWalker *walker);
+
+/* One node of the walk, without its tree, which all nodes of one walk
+   share: what a TSNode holds but the tree, the number of its ancestors, its
+   public symbol and whether it has no children of its own. The walk leaves
+   a node before the next node that lies no deeper, or at its end. */
+typedef struct {
+  uint32_t context[4];
+  const void *id;
+  uint32_t depth;
+  TSSymbol symbol;
+  bool leaf;
+} TalvoWalkedNode;
+
+/* The same walk taken in batches of nodes written where the caller wants
+   them, without a call per node. */
+typedef struct {
+  const TSTree *tree;
+  const TSLanguage *language;
+  TSNode root;
+  /* The nodes whose children are being walked, on the heap. */
+  void *frames;
+  uint32_t size;
+  uint32_t capacity;
+  /* The number of visible nodes among them. */
+  uint32_t depth;
+  bool started;
+} TalvoBatchWalk;
+
+void talvo_batch_walk_begin(TalvoBatchWalk *walk, TSNode root);
+/* Writes the next nodes of the walk to \p out, at most \p capacity of
+   them, and answers how many; 0 once the walk is done. */
+size_t talvo_batch_walk_fill(TalvoBatchWalk *walk, TalvoWalkedNode *out,
+                             size_t capacity);
+void talvo_batch_walk_end(TalvoBatchWalk *walk);
 
 /* Calls \p visit on the children of \p parent that a tree cursor's first
    child and next sibling steps stop at, in their order, until it answers

@@ -15,7 +15,7 @@ TEST(VisitedNodeQueueTest, TakesNodesInTheOrderTheyCame) {
   uint32_t Next = 0;
   auto Push = [&](size_t N) {
     for (size_t I = 0; I < N; ++I, ++Next) {
-      Queue.push_back(VisitedNode(TSNode{}, Next, 0, false));
+      Queue.push_back(makeVisitedNode(TSNode{}, Next, 0, false));
       Reference.push_back(Next);
     }
   };
