@@ -208,8 +208,14 @@ private:
         End <= Bound->contentEnd)
       return Bound->fits;
     uint32_t Line = E.getPosition(Begin).line;
-    if (!Bound || Bound->line != Line || Bound->generation != Generation)
+    if (!Bound || Bound->line != Line || Bound->generation != Generation) {
+      // A node that reaches past the end of its first line (a construct,
+      // a continued statement) fits on no line: the bound of the line the
+      // next nodes lie on stays.
+      if (End > std::min<uint64_t>(E.getLineStart(Line + 1), E.getText().size()))
+        return false;
       setBound(boundLine(E, Line, Limit));
+    }
     return Bound->fits && End <= Bound->contentEnd;
   }
 
