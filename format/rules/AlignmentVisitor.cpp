@@ -152,6 +152,10 @@ public:
       Types.push_back("assignment_statement");
     return Types;
   }
+  /// A run of blanks is no token of a construct.
+  bool entersNodesOf(StringRef Type) const override {
+    return Type != "whitespace";
+  }
   /// Leaving a node ends a literal, a parenthesis or a construct; the
   /// other leaves end nothing.
   bool leavesNodesOf(StringRef Type) const override {

@@ -40,6 +40,12 @@ bool isAtomic(TSNode Node, StringRef Type) {
   return ArgumentType == "number_literal" || ArgumentType == "identifier";
 }
 
+/// Nodes of the type are never laid out: blanks, continuation marks and
+/// statement ends.
+bool hasNoLayout(StringRef Type) {
+  return Type == "&" || Type == "whitespace" || Type == "end_of_statement";
+}
+
 /// Whether a string literal may be split into concatenated pieces: only in
 /// a character expression, never in DATA, FORMAT, INCLUDE or preprocessor
 /// lines.
@@ -119,6 +125,10 @@ public:
   bool entersNodesOf(StringRef Type) const override {
     return mayBeAtomic(Type);
   }
+  /// Blanks, continuation marks and statement ends have no layout.
+  bool leavesNodesOf(StringRef Type) const override {
+    return !hasNoLayout(Type);
+  }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
     if (isAtomic(Node, Context.nodeType))
@@ -156,7 +166,7 @@ private:
                                       uint32_t Limit) {
     Editor &E = Context.editor;
     StringRef Type = Context.nodeType;
-    if (Type == "&" || Type == "whitespace" || Type == "end_of_statement")
+    if (hasNoLayout(Type))
       return;
     StringRef Text = E.getText().slice(Begin, End);
     // Blanks that end a comment are no part of its layout (the trailing

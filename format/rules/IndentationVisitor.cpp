@@ -24,6 +24,10 @@ public:
     return {LeafNodesNodeType};
   }
 
+  /// A run of blanks starts no line's text.
+  bool entersNodesOf(StringRef Type) const override {
+    return Type != "whitespace";
+  }
   bool leavesNodesOf(StringRef) const override { return false; }
 
   void enter(const TSNode &Leaf, RuleContext &Context) override {
