@@ -117,10 +117,23 @@ SyntaxTreeAnalysis::findOffsetInRange(ByteRange Range) const {
 }
 
 uint64_t SyntaxTreeAnalysis::getDepthAt(uint64_t Offset) const {
-  auto It = llvm::lower_bound(depthChanges, Offset,
+  // The first change at or after the offset. The rules ask about lines in
+  // text order: the one found last, or the next, is tried before a binary
+  // search.
+  auto IsFirstAtOrAfter = [&](size_t I) {
+    return I <= depthChanges.size() &&
+           (I == 0 || depthChanges[I - 1].offset < Offset) &&
+           (I == depthChanges.size() || depthChanges[I].offset >= Offset);
+  };
+  size_t First = depthHint;
+  if (!IsFirstAtOrAfter(First) && !IsFirstAtOrAfter(++First))
+    First = llvm::lower_bound(depthChanges, Offset,
                               [](const DepthChange &C, uint64_t O) {
                                 return C.offset < O;
-                              });
+                              }) -
+            depthChanges.begin();
+  depthHint = First;
+  auto It = depthChanges.begin() + First;
   if (It != depthChanges.end() && It->offset == Offset)
     return It->depth;
   if (It == depthChanges.begin())

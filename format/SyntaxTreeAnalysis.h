@@ -196,6 +196,8 @@ struct SyntaxTreeAnalysis {
   /// lines, as far as asked.
   enum : uint8_t { GapUnread, GapWithCode, GapBlankOrComments };
   mutable std::vector<uint8_t> gapVerdicts;
+  /// Where `getDepthAt` found the offset it was asked about last.
+  mutable size_t depthHint = 0;
   /// Every node in document order, for the rules' walk, which takes them
   /// one by one, so that their memory goes while the edits grow: stepping
   /// through the tree a second time costs more than keeping the nodes. None

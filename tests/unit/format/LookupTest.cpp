@@ -72,6 +72,33 @@ TEST(PositionLookUp, AnyOrderOfQuestions) {
   }
 }
 
+TEST(DepthLookUp, AnyOrderOfQuestions) {
+  SyntaxTreeAnalysis Analysis;
+  // Ascending offsets, some of them repeated: the first change at an offset
+  // decides there.
+  Analysis.depthChanges = {{3, 1}, {3, 2}, {8, 1}, {9, 3}, {9, 0}, {20, 2}};
+  auto Scan = [&](uint64_t Offset) -> uint64_t {
+    uint64_t Depth = 0;
+    for (const DepthChange &C : Analysis.depthChanges) {
+      if (C.offset == Offset)
+        return C.depth;
+      if (C.offset > Offset)
+        break;
+      Depth = C.depth;
+    }
+    return Depth;
+  };
+  std::vector<uint64_t> Order;
+  for (uint64_t I = 0; I <= 24; ++I)
+    Order.push_back(I);
+  for (uint64_t I = 25; I-- > 0;)
+    Order.push_back(I);
+  for (uint64_t I = 0; I <= 24; ++I)
+    Order.push_back((I * 7) % 25);
+  for (uint64_t Offset : Order)
+    EXPECT_EQ(Analysis.getDepthAt(Offset), Scan(Offset)) << "offset " << Offset;
+}
+
 TEST(RangeIndex, AnswersAsAScanOfTheRanges) {
   // Nested, overlapping, touching, empty and unsorted ranges.
   const std::vector<ByteRange> Ranges = {
