@@ -549,7 +549,7 @@ public:
     if (Kind == IndentType::StatementLabel)
       ++LabelsSeen;
     if (Leaf) {
-      PreviousLeaf = Node;
+      PreviousLeafStart = getNodeStart(Node);
       PreviousLeafType = Type;
     }
     open(Node, Type, Leaf);
@@ -586,15 +586,15 @@ public:
 
   /// Leaves the nodes entered that lie \p Depth or more deep.
   void leaveTo(uint32_t Depth) {
-    while (OpenLeaf || Ancestors.size() > Depth)
+    while (LeafOpen || Ancestors.size() > Depth)
       leave();
   }
 
   /// \p Node is entered: it joins the ancestors of the nodes below it. No
-  /// node comes below a leaf, whose leave comes next: it is kept aside.
+  /// node comes below a leaf, whose leave comes next: it is only marked open.
   void open(TSNode Node, StringRef Type, bool Leaf) {
     if (Leaf) {
-      OpenLeaf = Node;
+      LeafOpen = true;
       return;
     }
     Ancestors.push_back(Node);
@@ -638,15 +638,14 @@ public:
 
   /// Leaves the last node entered that is not left yet.
   void leave() {
-    TSNode Node;
-    if (OpenLeaf) {
-      Node = *OpenLeaf;
-      OpenLeaf.reset();
-    } else {
-      Node = Ancestors.pop_back_val();
-      AncestorTypes.pop_back();
-      LabelsAtEntry.pop_back();
+    // A leaf has no children: an error among them is none to check.
+    if (LeafOpen) {
+      LeafOpen = false;
+      return;
     }
+    TSNode Node = Ancestors.pop_back_val();
+    AncestorTypes.pop_back();
+    LabelsAtEntry.pop_back();
     if (TreeHasError && ts_node_child_count(Node) != 0)
       checkError(Node);
   }
@@ -701,8 +700,8 @@ private:
   /// costs the square of the depth on a deeply nested expression.
   void classifyWhitespace(TSNode Node) {
     bool Fixed = Style.Language == StyleLanguage::FortranFixedForm;
-    const std::optional<TSNode> &Prev = PreviousLeaf;
-    if (!Prev || startLine(Node) > startLine(*Prev) ||
+    if (!PreviousLeafStart ||
+        startLine(Node) > lineOf(*PreviousLeafStart) ||
         (Fixed && (PreviousLeafType == "&" ||
                    PreviousLeafType == "statement_label"))) {
       Result.whitespaceKinds.push_back(packWhitespaceKind(
@@ -1062,10 +1061,10 @@ private:
   /// symbol outside the table.
   std::vector<std::optional<NodeRoles>> Roles;
   NodeRoles Unlisted;
-  /// The leaf entered last, while it is not left.
-  std::optional<TSNode> OpenLeaf;
-  std::optional<TSNode> PreviousLeaf;
-  /// The type of `PreviousLeaf`.
+  /// The leaf entered last is not left yet.
+  bool LeafOpen = false;
+  /// Where the leaf entered last starts, and its type.
+  std::optional<uint64_t> PreviousLeafStart;
   StringRef PreviousLeafType;
   /// The "&" that ended a line, waiting for the start of the next.
   std::optional<TSNode> PendingMark;
