@@ -321,7 +321,8 @@ private:
            !touchesErrorLines(ErrorLines, Begin, End);
   }
 
-  void enter(TSNode Node, uint32_t Depth, TSSymbol Symbol, bool Leaf) {
+  LLVM_ATTRIBUTE_ALWAYS_INLINE void enter(const TSNode &Node, uint32_t Depth,
+                                         TSSymbol Symbol, bool Leaf) {
     while (Open.size() > Depth)
       leaveOpen();
     const Groups &Rules =
