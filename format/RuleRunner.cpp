@@ -275,14 +275,12 @@ public:
     VisitedNodeQueue &Nodes = TheEditor.getAnalysis().nodes;
     if (!Nodes.empty()) {
       const TSTree *Tree = TheEditor.getTree();
+      // A block at a time: its memory goes once its nodes are walked.
       while (!Nodes.empty()) {
-        const VisitedNode &Visited = Nodes.front();
-        TSNode Node = getVisitedNode(Visited, Tree);
-        uint32_t Depth = Visited.depth;
-        TSSymbol Symbol = Visited.symbol;
-        bool Leaf = Visited.leaf;
-        Nodes.pop_front();
-        enter(Node, Depth, Symbol, Leaf);
+        for (const VisitedNode &Visited : Nodes.frontBlock())
+          enter(getVisitedNode(Visited, Tree), Visited.depth, Visited.symbol,
+                Visited.leaf);
+        Nodes.popFrontBlock();
       }
     } else {
       TSTreeCursor Cursor =

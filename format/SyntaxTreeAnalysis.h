@@ -132,6 +132,22 @@ public:
     BackSize += N;
     Count += N;
   }
+  /// The nodes of the first block not taken yet: the queue is not empty.
+  llvm::ArrayRef<VisitedNode> frontBlock() const {
+    size_t End = FirstBlock + 1 == Blocks.size() ? BackSize : BlockSize;
+    return {Blocks[FirstBlock].get() + FirstIndex, End - FirstIndex};
+  }
+  /// Takes the nodes of `frontBlock` at once.
+  void popFrontBlock() {
+    Count -= frontBlock().size();
+    if (Count == 0) {
+      *this = VisitedNodeQueue();
+      return;
+    }
+    Blocks[FirstBlock].reset();
+    ++FirstBlock;
+    FirstIndex = 0;
+  }
   void pop_front() {
     if (--Count == 0) {
       *this = VisitedNodeQueue();

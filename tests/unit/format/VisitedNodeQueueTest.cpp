@@ -40,5 +40,28 @@ TEST(VisitedNodeQueueTest, TakesNodesInTheOrderTheyCame) {
   EXPECT_TRUE(Queue.empty());
 }
 
+TEST(VisitedNodeQueueTest, TakesWholeBlocksAfterSingleNodes) {
+  VisitedNodeQueue Queue;
+  uint32_t Next = 0;
+  for (; Next < 10000; ++Next)
+    Queue.push_back(makeVisitedNode(TSNode{}, Next, 0, false));
+  for (uint32_t I = 0; I < 10; ++I)
+    Queue.pop_front();
+  uint32_t Expected = 10;
+  while (!Queue.empty()) {
+    llvm::ArrayRef<VisitedNode> Block = Queue.frontBlock();
+    ASSERT_FALSE(Block.empty());
+    for (const VisitedNode &Node : Block)
+      EXPECT_EQ(Node.depth, Expected++);
+    size_t Before = Queue.size();
+    Queue.popFrontBlock();
+    EXPECT_EQ(Queue.size(), Before - Block.size());
+  }
+  EXPECT_EQ(Expected, Next);
+  Queue.push_back(makeVisitedNode(TSNode{}, 7, 0, false));
+  EXPECT_EQ(Queue.frontBlock().size(), 1u);
+  EXPECT_EQ(Queue.front().depth, 7u);
+}
+
 } // namespace
 } // namespace talvo::format
