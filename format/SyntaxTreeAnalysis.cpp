@@ -666,7 +666,8 @@ private:
   }
 
   /// The walk asks about offsets near the one it asked about last: the line
-  /// found last, or the next one, is tried before a binary search.
+  /// found last, the next one or the one before is tried before a binary
+  /// search.
   size_t lineOf(uint64_t Offset) const {
     auto Holds = [&](size_t Line) {
       return LineStarts[Line] <= Offset &&
@@ -676,6 +677,9 @@ private:
       return LastLine;
     if (LastLine + 1 < LineStarts.size() && Holds(LastLine + 1))
       return ++LastLine;
+    // The leaf before a run of blanks may lie on the line before.
+    if (LastLine > 0 && Holds(LastLine - 1))
+      return --LastLine;
     LastLine = llvm::upper_bound(LineStarts, Offset) - LineStarts.begin() - 1;
     return LastLine;
   }
