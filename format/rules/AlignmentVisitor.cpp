@@ -282,8 +282,10 @@ private:
   /// that no edit breaks or joins.
   LineBreakCache Breaks;
   SmallVector<TSNode, 1> Parentheses;
-  /// A deque: a long construct grows it without copying it whole.
-  std::deque<AlignmentToken> Tokens;
+  /// The tokens of the construct collected: one vector for every
+  /// construct of the file, which keeps its memory from one to the next.
+  /// The search takes pointers into it once it is complete.
+  std::vector<AlignmentToken> Tokens;
   std::deque<AlignmentState> Arena;
   /// The edited states of a greedy layout's chain, and its last state
   /// when that made no edit.
