@@ -1130,6 +1130,10 @@ SyntaxTreeAnalysis analyzeSyntaxTree(TSTree *Tree, const StyleConfig &Style,
                     (Depth == AnalysisDepth::FullWithoutErrors &&
                      ts_node_has_error(ts_tree_root_node(Tree)));
   Walk.RecordNodes = !Walk.ErrorsOnly && Text.size() <= MaxRecordedTextBytes;
+  // A run of blanks follows nearly every other token: the kinds are
+  // reserved once rather than copied as they grow.
+  if (!Walk.ErrorsOnly)
+    Result.whitespaceKinds.reserve(Text.size() / 6);
   Walk.run(ts_tree_root_node(Tree));
   Walk.finish();
   Result.lineStarts = Walk.takeLineStarts();
