@@ -97,7 +97,6 @@ void EditList::renumber(size_t Chunk) {
 }
 
 void EditList::insert(const_iterator Where, TextEdit &&Edit) {
-  bool Append = Where == end();
   ++Generation;
   count(Edit);
   if (getBreakDelta(Edit) != 0)
@@ -114,12 +113,13 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
     --C;
     Pos = Chunks[C].slots.size();
   }
-  // An edit appended to a full last chunk starts a chunk of its own: edits
-  // come mostly in text order, and halving the full chunk would leave every
-  // chunk half empty.
-  if (Append && Chunks[C].slots.size() >= ChunkCapacity) {
-    reserveFullChunk(Chunks.emplace_back());
-    C = Chunks.size() - 1;
+  // An edit that follows the last of a full chunk starts a chunk of its
+  // own: edits come mostly in text order, and halving the full chunk would
+  // leave every chunk half empty. The rules' edits land so before the few
+  // that the line pass stored ahead of them, not only at the end.
+  if (Pos == Chunks[C].slots.size() && Pos >= ChunkCapacity) {
+    reserveFullChunk(*Chunks.emplace(Chunks.begin() + C + 1));
+    ++C;
     Pos = 0;
   }
   ChunkData &Target = Chunks[C];
@@ -131,7 +131,12 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   if (Target.slots.size() > ChunkCapacity) {
     ChunkData Upper;
     reserveFullChunk(Upper);
-    auto Half = Target.slots.begin() + Target.slots.size() / 2;
+    // An edit in the upper half ends the lower chunk: the edits after it
+    // are likely stored ahead of the text order that the next edits follow,
+    // which then join the lower chunk's end instead of moving them again.
+    size_t SplitAt = Pos >= Target.slots.size() / 2 ? Pos + 1
+                                                    : Target.slots.size() / 2;
+    auto Half = Target.slots.begin() + SplitAt;
     Upper.slots.assign(Half, Target.slots.end());
     Target.slots.erase(Half, Target.slots.end());
     // The begins follow with the chunks' summaries.

@@ -131,5 +131,29 @@ TEST(EditList, AgreesWithASortedVector) {
   }
 }
 
+/// Edits stored in text order before a few stored ahead of them, as the
+/// rules' edits come after those of the line pass: enough to fill chunks
+/// and to split the one that holds the edits ahead.
+TEST(EditList, EditsInTextOrderBeforeEditsStoredAhead) {
+  std::string Source;
+  for (int Line = 0; Line < 400; ++Line)
+    Source += "x = y + z\n";
+  EditList List(Source);
+  std::vector<TextEdit> Reference;
+  for (uint64_t Begin = 3000; Begin < 4000; Begin += 50) {
+    Reference.push_back(makeEdit(Begin, Begin + 1, ""));
+    List.push_back(Reference.back());
+  }
+  for (uint64_t Begin = 0; Begin < 2500; Begin += 5) {
+    TextEdit Edit = makeEdit(Begin, Begin + Begin % 3, Begin % 7 ? " " : "\n");
+    size_t At = Begin / 5;
+    Reference.insert(Reference.begin() + At, Edit);
+    List.insert(At, Edit);
+    expectSame(Source, List, Reference, (Begin * 7) % Source.size());
+    if (HasFatalFailure())
+      return;
+  }
+}
+
 } // namespace
 } // namespace talvo::format
