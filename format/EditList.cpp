@@ -145,6 +145,9 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
     refresh(C + 1);
   }
   renumber(C);
+  // Either way the edit stays in chunk C.
+  HintChunk = C;
+  HintPos = Pos + 1;
 }
 
 void EditList::erase(size_t Index) {

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,13 @@ public:
   /// the edit inside it.
   template <typename PredFn>
   const_iterator partitionIterator(PredFn Pred) const {
+    // Edits come mostly in text order: the next one is likely to go right
+    // after the one inserted last. The point is there when the predicate
+    // fails for the edit there and holds for the one before.
+    if (std::optional<const_iterator> Hint = getHint();
+        Hint && !Pred(**Hint) &&
+        (*Hint == begin() || Pred(*std::prev(*Hint))))
+      return *Hint;
     // The first chunk whose last edit fails the predicate holds the point.
     auto Before = [&](size_t Chunk) {
       return Pred(Pool[Chunks[Chunk].slots.back()]);
@@ -220,11 +228,12 @@ public:
     if (Lo == Chunks.size())
       return end();
     const auto &Slots = Chunks[Lo].slots;
-    return const_iterator(
-        this, Lo,
+    HintChunk = Lo;
+    HintPos =
         std::partition_point(Slots.begin(), Slots.end(),
                              [&](uint32_t Slot) { return Pred(Pool[Slot]); }) -
-            Slots.begin());
+        Slots.begin();
+    return const_iterator(this, Lo, HintPos);
   }
   /// The number of leading edits for which \p Pred holds; \p Pred holds for
   /// a prefix of the list.
@@ -333,6 +342,19 @@ private:
     return Lo;
   }
 
+  /// The edit at the hint, when the hint names one (it may be left from
+  /// before a change of the list).
+  std::optional<const_iterator> getHint() const {
+    if (HintChunk >= Chunks.size())
+      return std::nullopt;
+    if (HintPos < Chunks[HintChunk].slots.size())
+      return const_iterator(this, HintChunk, HintPos);
+    // Past a chunk's last edit: the next chunk's first.
+    if (HintChunk + 1 < Chunks.size())
+      return const_iterator(this, HintChunk + 1, 0);
+    return std::nullopt;
+  }
+
   /// Fills in the line breaks of the text the edit replaces.
   void count(TextEdit &Edit) const;
   /// Recomputes a chunk's summaries.
@@ -348,6 +370,9 @@ private:
   size_t Size = 0;
   /// The chunk a search found last; a guess that each search checks.
   mutable size_t LastChunk = 0;
+  /// The place after the edit inserted last, or the point a search by
+  /// predicate found last: a guess that such a search checks first.
+  mutable size_t HintChunk = 0, HintPos = 0;
   uint64_t Generation = 0;
   uint64_t BreakGeneration = 0;
 };
