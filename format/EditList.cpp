@@ -52,10 +52,23 @@ EditList::const_iterator EditList::at(size_t Index) const {
     return const_iterator(this, 0, 0);
   if (Index >= Size)
     return const_iterator(this, Chunks.size() - 1, Chunks.back().slots.size());
-  size_t Chunk =
-      std::upper_bound(Starts.begin(), Starts.begin() + Chunks.size(), Index) -
-      Starts.begin() - 1;
+  // The starts are known as far as the chunk that holds the edit (the
+  // size, the last start, is past it).
+  while (Starts[KnownStarts] <= Index) {
+    Starts[KnownStarts + 1] =
+        Starts[KnownStarts] + Chunks[KnownStarts].slots.size();
+    ++KnownStarts;
+  }
+  size_t Chunk = std::upper_bound(Starts.begin(),
+                                  Starts.begin() + KnownStarts + 1, Index) -
+                 Starts.begin() - 1;
   return const_iterator(this, Chunk, Index - Starts[Chunk]);
+}
+
+void EditList::findStarts(size_t Chunk) const {
+  for (; KnownStarts < Chunk; ++KnownStarts)
+    Starts[KnownStarts + 1] =
+        Starts[KnownStarts] + Chunks[KnownStarts].slots.size();
 }
 
 int64_t EditList::breakDeltaBefore(size_t Count) const {
@@ -91,9 +104,9 @@ void EditList::refresh(size_t Chunk) {
 }
 
 void EditList::renumber(size_t Chunk) {
-  Starts.resize(Chunks.size() + 1);
-  for (size_t C = Chunk; C < Chunks.size(); ++C)
-    Starts[C + 1] = Starts[C] + Chunks[C].slots.size();
+  if (Starts.size() != Chunks.size() + 1)
+    Starts.resize(Chunks.size() + 1);
+  KnownStarts = std::min(KnownStarts, Chunk);
 }
 
 void EditList::insert(const_iterator Where, TextEdit &&Edit) {
@@ -105,6 +118,7 @@ void EditList::insert(const_iterator Where, TextEdit &&Edit) {
   if (Chunks.empty()) {
     Chunks.emplace_back();
     Starts = {0, 0};
+    KnownStarts = 0;
     C = Pos = 0;
   }
   // At a chunk boundary the edit joins the end of the earlier chunk, so
@@ -164,8 +178,10 @@ void EditList::erase(size_t Index) {
   if (Target.slots.empty()) {
     Chunks.erase(Chunks.begin() + It.Chunk);
     renumber(It.Chunk == 0 ? 0 : It.Chunk - 1);
-    if (Chunks.empty())
+    if (Chunks.empty()) {
       Starts = {0};
+      KnownStarts = 0;
+    }
     return;
   }
   refresh(It.Chunk);
@@ -179,6 +195,7 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   Pool.clear();
   Chunks.clear();
   Starts = {0};
+  KnownStarts = 0;
   Size = 0;
   LastChunk = 0;
   if (First >= Last)

@@ -180,7 +180,7 @@ public:
     }
     bool operator!=(const const_iterator &O) const { return !(*this == O); }
     /// The position of the edit in the list.
-    size_t index() const { return List->Starts[Chunk] + Pos; }
+    size_t index() const { return List->getChunkStart(Chunk) + Pos; }
 
   private:
     friend class EditList;
@@ -359,14 +359,26 @@ private:
   void count(TextEdit &Edit) const;
   /// Recomputes a chunk's summaries.
   void refresh(size_t Chunk);
-  /// Recomputes the chunks' first indices from \p Chunk on.
+  /// The chunks' first indices change from \p Chunk on.
   void renumber(size_t Chunk);
+  /// The index of the first edit of chunk \p Chunk.
+  size_t getChunkStart(size_t Chunk) const {
+    if (Chunk > KnownStarts)
+      findStarts(Chunk);
+    return Starts[Chunk];
+  }
+  /// Computes the first indices of the chunks up to \p Chunk.
+  void findStarts(size_t Chunk) const;
 
   llvm::StringRef Source;
   EditPool Pool;
   std::vector<ChunkData> Chunks;
-  /// The index of each chunk's first edit, and the size last.
-  std::vector<size_t> Starts = {0};
+  /// The index of each chunk's first edit, and the size last. Those past
+  /// the first KnownStarts chunks are computed when asked for: the edits
+  /// land all over the list, before the edits stored ahead of them, while
+  /// the questions are about the place of the latest ones.
+  mutable std::vector<size_t> Starts = {0};
+  mutable size_t KnownStarts = 0;
   size_t Size = 0;
   /// The chunk a search found last; a guess that each search checks.
   mutable size_t LastChunk = 0;
