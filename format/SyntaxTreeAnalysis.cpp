@@ -213,8 +213,8 @@ IndentType classifyIndentType(StringRef Type) {
     return T::EndDoLabel;
   if (Type == "statement_label")
     return T::StatementLabel;
-  if (isOneOf(Type, {"else_clause", "elseif_clause", "case_statement",
-                     "type_statement", "rank_statement"}))
+  if (isOneOf(Type, {"else_clause", "elseif_clause", "elsewhere_clause",
+                     "case_statement", "type_statement", "rank_statement"}))
     return T::Clause;
   if (isOneOf(Type, {"end_do_loop_statement", "end_if_statement",
                      "end_select_statement"}))
