@@ -22,7 +22,8 @@ bool isKeywordContext(StringRef Type) {
                   "elseif_clause", "inline_where_statement",
                   "block_forall_statement", "block_where_statement",
                   "elsewhere_clause", "keyword_statement", "concurrent_header",
-                  "case_statement", "type_statement", "complexLiteral",
+                  "case_statement", "type_statement", "rank_statement",
+                  "complexLiteral",
                   "selector", "implied_do"});
 }
 
