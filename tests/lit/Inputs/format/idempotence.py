@@ -42,7 +42,7 @@ FIXED_STYLES = [
     "{}",
 ]
 # A fragment without an END statement is no program gfortran accepts.
-END_LINE = re.compile(rb"^[ \t0-9]*end", re.I | re.M)
+END_LINE = re.compile(rb"^[\s0-9]*end", re.I | re.M)
 # An error of talvo's other than its refusal of a file it leaves as it is
 # (one it cannot convert to fixed form, say).
 ERROR_LINE = re.compile(r"(^|: )error: (?!Cannot format )")
