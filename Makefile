@@ -27,15 +27,20 @@ demo: build
 	@bash scripts/demo $(BUILD)
 
 # The tests also build the Fortran parse fuzzer, which ctest runs for a fixed
-# number of inputs.
+# number of inputs. TEST_EXCLUDE_LABELS picks the labels of the tests left
+# out: `make test TEST_EXCLUDE_LABELS=` runs those of test-offered as well,
+# beside the others.
+TEST_EXCLUDE_LABELS ?= ^offered$$
 test: configure
 	@cmake -S . -B $(BUILD) -DTALVO_FORTRAN_FUZZER=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^offered$$'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) \
+	  $(if $(TEST_EXCLUDE_LABELS),-LE '$(TEST_EXCLUDE_LABELS)')
 
 # Every AutoFix command the checks offer, run as shown on the kernel set,
 # built at two problem sizes and run on an offload device with its own
-# memory: some five minutes on 8 cores, so kept apart from test; CI runs it.
+# memory: some minutes on 8 cores, so kept apart from test; CI runs it
+# (within its `make test`, see TEST_EXCLUDE_LABELS).
 test-offered: build
 	@cd $(BUILD) && ctest --output-on-failure -L '^offered$$'
 
