@@ -13,6 +13,25 @@ if [ "${version%% (*}" != "$expected" ]; then
   echo "the committed parser comes from $expected, not '$version': not compared"
   exit 77
 fi
+# The generator writes the same files from the same grammar. A comparison
+# that found them equal is remembered, as ccache remembers a compilation,
+# under a digest of all it read: the generator's version, the JavaScript
+# runtime that evaluates the grammar, the grammar and the committed files.
+# A new build tree of the same sources then need not generate them again,
+# minutes on one core. TALVO_GENERATED_CACHE names the folder; set empty,
+# nothing is remembered.
+cache=${TALVO_GENERATED_CACHE-${XDG_CACHE_HOME:-${HOME:-}/.cache}/talvo/generated-parser}
+[ "$cache" != /.cache/talvo/generated-parser ] || cache=
+digest=$(cd "$grammar" && {
+  echo "$version"
+  node --version 2>&1 || true
+  find grammar.js tree-sitter.json rules src/parser.c src/grammar.json \
+    src/node-types.json -type f | LC_ALL=C sort | xargs sha256sum
+} | sha256sum | cut -d' ' -f1)
+if [ -n "$cache" ] && [ -e "$cache/$digest" ]; then
+  echo "the committed parser was generated from this grammar (compared before, $cache/$digest)"
+  exit 0
+fi
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cp -R "$grammar/grammar.js" "$grammar/tree-sitter.json" "$grammar/rules" "$scratch/"
@@ -25,4 +44,7 @@ for file in parser.c grammar.json node-types.json; do
   fi
 done
 rm -rf "$scratch"
+if [ $status -eq 0 ] && [ -n "$cache" ]; then
+  mkdir -p "$cache" 2>/dev/null && touch "$cache/$digest" 2>/dev/null || true
+fi
 exit $status
