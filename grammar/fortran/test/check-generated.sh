@@ -28,9 +28,30 @@ digest=$(cd "$grammar" && {
   find grammar.js tree-sitter.json rules src/parser.c src/grammar.json \
     src/node-types.json -type f | LC_ALL=C sort | xargs sha256sum
 } | sha256sum | cut -d' ' -f1)
-if [ -n "$cache" ] && [ -e "$cache/$digest" ]; then
+compared_before() {
+  [ -e "$cache/$digest" ] || return 1
   echo "the committed parser was generated from this grammar (compared before, $cache/$digest)"
-  exit 0
+}
+[ -z "$cache" ] || mkdir -p "$cache" 2>/dev/null || cache=
+if [ -n "$cache" ]; then
+  compared_before && exit 0
+  # A run that compares the same files already (CI starts one before the
+  # build) is waited for, not repeated; a run that ended without a result
+  # leaves its folder to the next.
+  lock=$cache/$digest.running
+  while ! mkdir "$lock" 2>/dev/null; do
+    owner=$(cat "$lock/pid" 2>/dev/null || true)
+    if { [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null; } ||
+       { [ -z "$owner" ] && [ -n "$(find "$lock" -maxdepth 0 -mmin +1)" ]; }; then
+      rm -rf "$lock"
+      continue
+    fi
+    sleep 2
+    compared_before && exit 0
+  done
+  echo $$ >"$lock/pid"
+  trap 'rm -rf "$lock"' EXIT
+  trap 'exit 1' HUP INT TERM
 fi
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -45,6 +66,6 @@ for file in parser.c grammar.json node-types.json; do
 done
 rm -rf "$scratch"
 if [ $status -eq 0 ] && [ -n "$cache" ]; then
-  mkdir -p "$cache" 2>/dev/null && touch "$cache/$digest" 2>/dev/null || true
+  touch "$cache/$digest" 2>/dev/null || true
 fi
 exit $status
