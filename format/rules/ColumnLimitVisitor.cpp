@@ -108,6 +108,15 @@ bool isOnPreprocessorLine(const BaseEditor &Editor, uint64_t Offset) {
   return Editor.getText().drop_front(Start).ltrim(" \t").starts_with("#");
 }
 
+/// [Begin, End) lies inside the call of a function-like macro the file
+/// defines, after its name: the preprocessor reads the call, and an "&"
+/// there would land inside the macro's replacement, in the middle of its
+/// line.
+bool isInsideMacroCall(const BaseEditor &Editor, uint64_t Begin, uint64_t End) {
+  return Begin > 0 &&
+         Editor.getAnalysis().preprocessorIndex.anyContains(Begin - 1, End);
+}
+
 class ColumnLimitVisitor final : public RuleVisitor {
 public:
   ColumnLimitVisitor() : RuleVisitor(RuleKind::ColumnLimit) {}
@@ -184,7 +193,7 @@ private:
     std::optional<bool> Breaks = breaksLineBetween(E, Begin, End);
     if (!Breaks || *Breaks)
       return;
-    if (isOnPreprocessorLine(E, Begin))
+    if (isOnPreprocessorLine(E, Begin) || isInsideMacroCall(E, Begin, End))
       return;
 
     // A literal without a kind prefix stands inside a prefixed literal
