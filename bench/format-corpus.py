@@ -101,7 +101,7 @@ STRING_SIZE = re.compile(r"\[\d+\]\{lb: 1 sz: 1\}")
 # gfortran 12 marks an INTENT(OUT) actual argument dead before the call
 # ("x = {CLOBBER};") for a module variable declared without "::" and not for
 # one declared with it: a hint to the optimizer, not meaning.
-CLOBBER = re.compile(r"^\s*[\w.]+ = \{CLOBBER\};\n", re.M)
+CLOBBER = re.compile(r"^[ \t]*[\w.]+ = \{CLOBBER\};\n", re.M)
 
 
 # A FORMAT statement whose label an ASSIGN statement gives a variable: the
