@@ -110,14 +110,25 @@ static void replacePieces(function_ref<EditTransaction &()> Edit,
   }
 }
 
+/// A joined end keyword ("ENDDO", "END DO") split into END and the word
+/// after it, without the blanks and line ends between them: the two are
+/// cased apart. None for any other word.
+static std::optional<std::pair<StringRef, StringRef>>
+splitEndKeyword(StringRef Text) {
+  if (Text.size() <= 3 || !Text.take_front(3).equals_insensitive("end"))
+    return std::nullopt;
+  return std::make_pair(Text.take_front(3),
+                        Text.drop_front(3).ltrim(" \t\n\v\f\r"));
+}
+
 bool isKeywordCased(TSNode Node, CasingStyle Casing,
                     const RuleContext &Context) {
   auto [Start, End] = getNodeByteRange(Node);
   StringRef Source = Context.editor.getText();
   StringRef Text = Source.slice(Start, std::min<uint64_t>(End, Source.size()));
-  if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end"))
-    return hasSimpleCasing(Text.take_front(3), Casing) &&
-           hasSimpleCasing(Text.drop_front(3).ltrim(" \t\n\v\f\r"), Casing);
+  if (auto Parts = splitEndKeyword(Text))
+    return hasSimpleCasing(Parts->first, Casing) &&
+           hasSimpleCasing(Parts->second, Casing);
   return hasSimpleCasing(Text, Casing);
 }
 
@@ -138,22 +149,18 @@ void recaseNode(TSNode Node, CasingStyle Casing, EditKind Kind,
                           Context.editor.getPosition(Start));
     return *Transaction;
   };
-  if (Text.size() > 3 && Text.take_front(3).equals_insensitive("end")) {
+  if (auto Parts = splitEndKeyword(Text)) {
     // ENDDO becomes EndDo and END DO End Do: END and the word after it are
     // cased apart. Such words never take part in the first spelling.
     std::string Recased = applySimpleCasing(Text, Casing);
     if (!Macros.isProtected(Text, Recased)) {
-      StringRef Head = Text.take_front(3);
+      auto [Head, Tail] = *Parts;
       std::string NewHead = applySimpleCasing(Head, Casing);
       if (NewHead != Head)
-        Edit().replace(Start, Start + 3, NewHead);
-      StringRef Tail = Text.drop_front(3);
-      size_t Skipped = Tail.size();
-      Tail = Tail.ltrim(" \t\n\v\f\r");
-      Skipped -= Tail.size();
+        Edit().replace(Start, Start + Head.size(), NewHead);
       std::string NewTail = applySimpleCasing(Tail, Casing);
       if (NewTail != Tail)
-        Edit().replace(Start + 3 + Skipped, End, NewTail);
+        Edit().replace(Start + (Tail.data() - Text.data()), End, NewTail);
     }
   } else {
     std::string Recased =
