@@ -1167,6 +1167,117 @@ SourceLines scanSourceLines(StringRef Text, const ConversionOptions &Options) {
   return Scanner(Options).scan(Text);
 }
 
+namespace {
+
+bool isConditionalDirectiveWord(StringRef Word) {
+  return Word == "if" || Word == "ifdef" || Word == "ifndef" ||
+         Word == "elif" || Word == "else" || Word == "endif";
+}
+
+/// The word after the "#" of a directive line, or none for another line.
+std::optional<StringRef> directiveWordOf(StringRef Line) {
+  StringRef Content = ltrimBlanks(Line);
+  if (!Content.consume_front("#"))
+    return std::nullopt;
+  return ltrimBlanks(Content).take_while(
+      [](char C) { return isAlnum(C) || C == '_'; });
+}
+
+/// Fixed form: the statement line before the directive line \p Index is
+/// continued by the statement line after it.
+bool continuesAcross(const SourceLines &Lines, size_t Index) {
+  auto IsCode = [](const SourceLine &L) {
+    return L.kind == SourceLineKind::Code || L.kind == SourceLineKind::Debug;
+  };
+  // A comment directive line between ends the search: it is a statement
+  // of its own.
+  bool CodeBefore = false;
+  for (size_t I = Index; I-- > 0;) {
+    const SourceLine &Line = Lines.lines[I];
+    if (isStatementKind(Line.kind)) {
+      CodeBefore = IsCode(Line);
+      break;
+    }
+  }
+  if (!CodeBefore)
+    return false;
+  for (size_t I = Index + 1; I < Lines.lines.size(); ++I) {
+    const SourceLine &Line = Lines.lines[I];
+    if (isStatementKind(Line.kind))
+      return IsCode(Line) && isContinuation(Line);
+  }
+  return false;
+}
+
+/// Free form: the code of a line without a trailing comment, for a line
+/// with no character literal left open; quotes are followed only to find
+/// the comment.
+StringRef freeFormCode(StringRef Line) {
+  char Quote = 0;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    char C = Line[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+    } else if (C == '\'' || C == '"') {
+      Quote = C;
+    } else if (C == '!') {
+      return rtrimBlanks(Line.take_front(I));
+    }
+  }
+  return rtrimBlanks(Line);
+}
+
+bool isFreeFormCodeLine(StringRef Line) {
+  StringRef Content = ltrimBlanks(Line);
+  return !Content.empty() && !Content.starts_with("!") &&
+         !Content.starts_with("#");
+}
+
+} // namespace
+
+bool hasConditionalInsideStatement(StringRef Text,
+                                   const ConversionOptions &Options) {
+  if (Text.find('#') == StringRef::npos)
+    return false;
+  if (Options.fixedForm) {
+    ConversionOptions Plain = Options;
+    Plain.hideAlternativeBranches = false;
+    Plain.hiddenGroups.clear();
+    SourceLines Lines = scanSourceLines(Text, Plain);
+    for (size_t I = 0; I < Lines.lines.size(); ++I) {
+      std::optional<StringRef> Word = directiveWordOf(Lines.lines[I].text);
+      if (isPreprocessorKind(Lines.lines[I].kind) && Word &&
+          isConditionalDirectiveWord(*Word) && continuesAcross(Lines, I))
+        return true;
+    }
+    return false;
+  }
+  // The last code line before the directive lines met since.
+  std::optional<StringRef> LastCode;
+  bool DirectiveSince = false;
+  while (!Text.empty()) {
+    size_t Break = findLineBreak(Text);
+    StringRef Line = Text.take_front(Break);
+    Text = Text.drop_front(std::min(Text.size(), Break + 1));
+    if (std::optional<StringRef> Word = directiveWordOf(Line)) {
+      if (isConditionalDirectiveWord(*Word)) {
+        if (LastCode && freeFormCode(*LastCode).ends_with("&"))
+          return true;
+        DirectiveSince = true;
+      }
+      continue;
+    }
+    if (!isFreeFormCodeLine(Line))
+      continue;
+    if (DirectiveSince && ltrimBlanks(Line).starts_with("&"))
+      return true;
+    LastCode = Line;
+    DirectiveSince = false;
+  }
+  return false;
+}
+
 std::vector<uint32_t>
 findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
   ConversionOptions Plain = Options;

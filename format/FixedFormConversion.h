@@ -118,6 +118,15 @@ SourceLines scanSourceLines(llvm::StringRef Text,
 ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
                                         const ConversionOptions &Options);
 
+/// Whether a conditional directive line (#if, #ifdef, #ifndef, #elif,
+/// #else, #endif) of \p Text stands between the lines of one statement: a
+/// line that the next code line continues, or (free form) that ends with a
+/// continuation "&". The grammar reads directive lines between statements
+/// only, so such a text reads with a syntax error as long as every branch
+/// is seen, and no repair of a statement's tokens takes that error away.
+bool hasConditionalInsideStatement(llvm::StringRef Text,
+                                   const ConversionOptions &Options);
+
 /// For each line of \p Text (index 0 for line 1): the 1-based number of the
 /// line that opens the innermost conditional whose branches hold it, 0 for
 /// a line outside every conditional, or `NeutralLine` for a preprocessor

@@ -87,7 +87,42 @@ void dumpTree(TSTree *Tree, StringRef Text, StringRef Name,
   ts_tree_cursor_delete(&Cursor);
 }
 
+/// Gives \p Parser the Fortran grammar with the style's macro identifiers;
+/// false when the runtime refuses the language.
+bool setFortranLanguage(TSParser *Parser, const StyleConfig &Style) {
+  // The scanner is created by ts_parser_set_language and reads the macro
+  // identifiers that this thread handed over; always hand them over, so
+  // the process environment never decides for a style.
+  std::string Macros = llvm::join(Style.MacroIdentifiers, ":");
+  tree_sitter_fortran_set_macro_identifiers(Macros.c_str());
+  bool LanguageSet = ts_parser_set_language(Parser, tree_sitter_fortran());
+  tree_sitter_fortran_set_macro_identifiers(nullptr);
+  return LanguageSet;
+}
+
+/// Stops a parse at its first syntax error: from there on the runtime
+/// only recovers, which is the costly part of a parse with errors.
+bool hasMetSyntaxError(TSParseState *State) { return State->has_error; }
+
 } // namespace
+
+bool readsWithSyntaxError(StringRef Text, const StyleConfig &Style) {
+  SyntaxTreeArena Arena;
+  SyntaxTreeArena::Scope InArena(Arena);
+  TSParser *Parser = ts_parser_new();
+  bool Found = false;
+  if (setFortranLanguage(Parser, Style)) {
+    TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
+    TSTree *Tree = ts_parser_parse_with_options(
+        Parser, nullptr, Input, TSParseOptions{nullptr, hasMetSyntaxError});
+    // A parse stopped gives no tree; one that ended before the runtime
+    // looked at the flag again has its errors in the tree. The tree's
+    // nodes are the arena's and go with it.
+    Found = !Tree || ts_node_has_error(ts_tree_root_node(Tree));
+  }
+  ts_parser_delete(Parser);
+  return Found;
+}
 
 std::optional<Editor>
 parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
@@ -113,14 +148,7 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
     ts_parser_set_logger(Parser, TSLogger{&Streams, logParserMessage});
   }
 
-  // The scanner is created by ts_parser_set_language and reads the macro
-  // identifiers that this thread handed over; always hand them over, so
-  // the process environment never decides for a style.
-  std::string Macros = llvm::join(Style.MacroIdentifiers, ":");
-  tree_sitter_fortran_set_macro_identifiers(Macros.c_str());
-  bool LanguageSet = ts_parser_set_language(Parser, tree_sitter_fortran());
-  tree_sitter_fortran_set_macro_identifiers(nullptr);
-
+  bool LanguageSet = setFortranLanguage(Parser, Style);
   TSTree *Tree = nullptr;
   if (LanguageSet) {
     Deadline D{std::chrono::steady_clock::now() +

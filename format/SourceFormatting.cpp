@@ -671,6 +671,28 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
   return Result;
 }
 
+/// Whether the text as written, every branch seen, is sure to read with a
+/// syntax error that only hiding the later branches of its conditionals
+/// takes away: a conditional stands inside a statement. The text is then
+/// parsed with its first branches straight away; the parse of every branch
+/// would be thrown away after a costly recovery from its errors (and, in
+/// fixed form, after trying statement repairs that cannot succeed).
+bool readsOnlyWithFirstBranches(MemoryBufferRef Source,
+                                const StyleConfig &Style) {
+  ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+  if (!hasConditionalInsideStatement(Source.getBuffer(), Conversion))
+    return false;
+  if (!needsConversion(Style))
+    return readsWithSyntaxError(Source.getBuffer(), Style);
+  // What the conversion refuses is refused as before.
+  ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
+  if (Converted.status != 0 ||
+      (Conversion.fixedForm && Converted.beyondColumnLimit &&
+       !Style.ColumnLimitSet))
+    return false;
+  return readsWithSyntaxError(Converted.buffer->getBuffer(), Style);
+}
+
 } // namespace
 
 bool needsConversion(const StyleConfig &Style) {
@@ -682,23 +704,35 @@ std::optional<Editor>
 formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
              FormatMessageStreams &Streams, const FormatCommandOptions &Options,
              ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines) {
+  // Formatted regardless of errors, the text is parsed as written.
+  bool TriedFirstBranches = Options.onError != OnErrorMode::Force &&
+                            readsOnlyWithFirstBranches(Source, Style);
   std::optional<Editor> TheEditor =
-      needsConversion(Style)
-          ? convertAndBuildEditor(Path, Source, Style,
-                                  ConversionOptions::fromStyle(Style), Streams,
-                                  Options)
-          : parseAndBuildEditor({nullptr, Source}, Style, Streams,
-                                Options.ranges, {}, {},
-                                Options.onError == OnErrorMode::Force
-                                    ? AnalysisDepth::Full
-                                    : AnalysisDepth::FullWithoutErrors);
+      TriedFirstBranches ? parseFirstBranches(Source, Style, Streams, Options)
+                         : std::optional<Editor>();
+  // Without a parse of the first branches, the text as written is parsed
+  // for its errors, as the user sees them.
+  if (!TheEditor) {
+    std::optional<Editor> AsWritten =
+        needsConversion(Style)
+            ? convertAndBuildEditor(Path, Source, Style,
+                                    ConversionOptions::fromStyle(Style),
+                                    Streams, Options)
+            : parseAndBuildEditor({nullptr, Source}, Style, Streams,
+                                  Options.ranges, {}, {},
+                                  Options.onError == OnErrorMode::Force
+                                      ? AnalysisDepth::Full
+                                      : AnalysisDepth::FullWithoutErrors);
+    if (AsWritten)
+      TheEditor.emplace(std::move(*AsWritten));
+  }
   if (!TheEditor) {
     if (!needsConversion(Style))
       LockedMessageStream(Streams).error()
           << "Cannot format file '" << Path << "'\n";
     return std::nullopt;
   }
-  if (!TheEditor->getAnalysis().syntaxErrors.empty() &&
+  if (!TriedFirstBranches && !TheEditor->getAnalysis().syntaxErrors.empty() &&
       hasConditionalDirective(Source.getBuffer())) {
     // A file with syntax errors is only reported, never walked by the
     // rules: its tree need not stay while the branches are parsed. Formatted

@@ -205,6 +205,48 @@ TEST(FixedFormConversion, TrimsAndFindsCodePastTheLimitInOneScan) {
   }
 }
 
+TEST(FixedFormConversion, FindsConditionalsInsideStatements) {
+  struct Case {
+    const char *Name;
+    bool FixedForm;
+    const char *Source;
+    bool Inside;
+  };
+  const Case Cases[] = {
+      {"fixed, between a line and its continuation", true,
+       "      CALL F(A,\n#if defined(X)\n     &  B,\n#endif\n     &  C)\n",
+       true},
+      {"fixed, comment lines around the directive", true,
+       "      CALL F(A,\nC note\n#ifdef X\n\n     &  B)\n#endif\n", true},
+      {"fixed, #else between", true,
+       "#ifdef X\n      CALL F(A,\n#else\n      CALL G(A,\n#endif\n"
+       "     &  B)\n",
+       true},
+      {"fixed, between statements", true,
+       "      X = 1\n#ifdef X\n      Y = 2\n#endif\n      Z = 3\n", false},
+      {"fixed, a definition inside", true,
+       "      CALL F(A,\n#define Y 1\n     &  B)\n", false},
+      {"fixed, a comment directive line between", true,
+       "      X = 1\n#ifdef X\nC$OMP BARRIER\n     &  \n#endif\n", false},
+      {"free, after a continued line", false,
+       "call f(a, &\n#if defined(X)\n  b, &\n#endif\n  c)\n", true},
+      {"free, before a continuation", false,
+       "call f(a &\n  , b\n#ifdef X\n  &, c\n#endif\n  )\n", true},
+      {"free, an ampersand in a trailing comment", false,
+       "x = 1 ! a & b\n#ifdef X\ny = 2\n#endif\n", false},
+      {"free, an ampersand in a literal", false,
+       "x = '&'\n#ifdef X\ny = 2\n#endif\n", false},
+      {"free, between statements", false,
+       "x = 1\n#ifdef X\ny = 2\n#else\ny = 3\n#endif\n", false},
+  };
+  for (const Case &C : Cases) {
+    ConversionOptions Options;
+    Options.fixedForm = C.FixedForm;
+    EXPECT_EQ(hasConditionalInsideStatement(C.Source, Options), C.Inside)
+        << C.Name;
+  }
+}
+
 struct DirectiveCase {
   const char *Comment;
   bool FreeForm;

@@ -117,5 +117,27 @@ TEST_F(SyntaxErrorAnalysis, CompletedAnalysisIsTheFullOne) {
   }
 }
 
+TEST(ReadsWithSyntaxError, StopsAtTheFirstErrorWithTheSameVerdict) {
+  StyleConfig Style{StylePreset::Talvo, StyleLanguage::FortranFreeForm};
+  const std::pair<const char *, bool> Cases[] = {
+      {"program p\n  x = 1\nend program p\n", false},
+      {"", false},
+      {"program p\n  x = = 1\nend program p\n", true},
+      // Far from the start: the parse looks at its error flag only now
+      // and then, and the tree holds the error when it ends first.
+      {"program p\n  x = 1\nend program p\n)\n", true},
+      // A conditional inside a statement is never read while every
+      // branch is seen.
+      {"call f(a, &\n#if defined(X)\n  b, &\n#endif\n  c)\n", true},
+  };
+  for (auto [Text, Error] : Cases)
+    EXPECT_EQ(readsWithSyntaxError(Text, Style), Error) << Text;
+  std::string Long;
+  for (int I = 0; I < 2000; ++I)
+    Long += "x = 1\n";
+  EXPECT_FALSE(readsWithSyntaxError(Long, Style));
+  EXPECT_TRUE(readsWithSyntaxError(Long + "x = = 1\n" + Long, Style));
+}
+
 } // namespace
 } // namespace talvo::format
