@@ -144,6 +144,21 @@ public:
     TreeArena.reset();
     Analysis.nodes = {};
   }
+  /// A syntax tree with the arena it was parsed into.
+  struct ArenaTree {
+    TSTree *tree = nullptr;
+    std::unique_ptr<SyntaxTreeArena> arena;
+  };
+  /// Hands the tree over, for a parse of an edited text to reuse its
+  /// nodes, as `releaseTree` would free it; none for a tree outside an
+  /// arena.
+  std::optional<ArenaTree> takeTree() {
+    std::optional<ArenaTree> Taken;
+    if (Tree && TreeArena)
+      Taken = ArenaTree{Tree.release(), std::move(TreeArena)};
+    releaseTree();
+    return Taken;
+  }
   FormatMessageStreams &getStreams() const { return *Streams; }
 
   std::optional<IssueHandle> addIssue(TextPosition Position,

@@ -138,6 +138,11 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
   // The parser and the tree it builds take their memory from the arena,
   // which the editor keeps with the tree.
   auto Arena = std::make_unique<SyntaxTreeArena>();
+  TSTree *Earlier = nullptr;
+  if (Source.editedTree) {
+    Earlier = Source.editedTree->tree;
+    Arena->adopt(std::move(Source.editedTree->arena));
+  }
   std::optional<SyntaxTreeArena::Scope> InArena(std::in_place, *Arena);
   TSParser *Parser = ts_parser_new();
   int GraphFile = -1;
@@ -155,7 +160,7 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
                    std::chrono::seconds(Seconds),
                Seconds != 0};
     TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
-    Tree = ts_parser_parse_with_options(Parser, nullptr, Input,
+    Tree = ts_parser_parse_with_options(Parser, Earlier, Input,
                                         TSParseOptions{&D, isPastDeadline});
     if (!Tree)
       LockedMessageStream(Streams).error()

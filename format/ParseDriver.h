@@ -14,10 +14,14 @@
 namespace talvo::format {
 
 /// The text to parse: a buffer the editor takes over, or a view of one that
-/// outlives the editor.
+/// outlives the editor; and, for a text made from an earlier parse's text by
+/// a few edits, that parse's tree with the edits already recorded in it
+/// (`ts_tree_edit`): the parse reuses the nodes the edits leave alone, and
+/// its arena keeps the earlier one.
 struct ParseSource {
   std::unique_ptr<llvm::MemoryBuffer> owned;
   llvm::MemoryBufferRef view;
+  std::optional<Editor::ArenaTree> editedTree;
 };
 
 /// None after a failed parse (time-out); the message has been printed.

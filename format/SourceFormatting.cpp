@@ -7,6 +7,7 @@
 #include "format/ParseDriver.h"
 #include "format/RuleContext.h"
 #include "format/StatementRepair.h"
+#include "format/SyntaxTreeArena.h"
 
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -200,12 +201,14 @@ private:
 /// when its statement then parses. The repaired statements are written as
 /// they stand in the source and never formatted. None when some error
 /// remains. \p Work: the conversion of \p Text, moved along with it.
-std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
-                                              ArrayRef<SyntaxError> FirstErrors,
-                                              ConvertedSource Work,
-                                              const StyleConfig &Style,
-                                              FormatMessageStreams &Streams,
-                                              const FormatCommandOptions &Options) {
+/// \p FirstTree: the tree of that first parse, when it is kept, whose nodes
+/// the first parse of repaired statements reuses.
+std::optional<Editor>
+parseRepairedStatements(std::string Text, StringRef Name,
+                        ArrayRef<SyntaxError> FirstErrors, ConvertedSource Work,
+                        const StyleConfig &Style, FormatMessageStreams &Streams,
+                        const FormatCommandOptions &Options,
+                        std::optional<Editor::ArenaTree> FirstTree) {
   // The conversion's own errors stay whatever the parse reads.
   if (!Work.seedErrors.empty())
     return std::nullopt;
@@ -336,9 +339,18 @@ std::optional<Editor> parseRepairedStatements(std::string Text, StringRef Name,
     Packed = PackedEdits(std::move(Work.undoEdits));
     // Only the errors of a candidate decide; the one that parses is
     // analysed in full.
+    ParseSource Rewritten{rewriteConvertedText(Text, Rewrites, Name), {}, {}};
+    // Until the first candidate, the text is the one first parsed: the
+    // candidate differs from it by the rewrites alone.
+    if (FirstTree) {
+      SyntaxTreeArena::Scope InArena(*FirstTree->arena);
+      recordRepairInTree(FirstTree->tree, Text, Rewrites);
+      Rewritten.editedTree = std::move(FirstTree);
+      FirstTree.reset();
+    }
     std::optional<Editor> Parsed = parseAndBuildEditor(
-        {rewriteConvertedText(Text, Rewrites, Name), {}}, Style, Streams,
-        Options.ranges, Comments, {}, AnalysisDepth::SyntaxErrorsOnly);
+        std::move(Rewritten), Style, Streams, Options.ranges, Comments, {},
+        AnalysisDepth::SyntaxErrorsOnly);
     if (!Parsed)
       return std::nullopt;
     StringRef Candidate = Parsed->getText();
@@ -493,8 +505,9 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
       // of errors still takes the repairs that would make the file format
       // without them, and keeps the first parse and its undo edits for a
       // file that keeps its errors.
+      std::optional<Editor::ArenaTree> FirstTree;
       if (!Force)
-        Result->releaseTree();
+        FirstTree = Result->takeTree();
       std::string Text = Result->getText().str();
       std::string Name = Result->getBufferName().str();
       std::vector<TextEdit> Undo = UndoEdits.unpack();
@@ -511,7 +524,7 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
       }
       if (std::optional<Editor> Repaired = parseRepairedStatements(
               std::move(Text), Name, Errors, std::move(Work), Style, Streams,
-              Options))
+              Options, std::move(FirstTree)))
         return Repaired;
       if (Force)
         UndoEdits = PackedEdits(std::move(Undo));
@@ -653,14 +666,14 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
     }
     const auto &Found = Result->getAnalysis().syntaxErrors;
     SmallVector<SyntaxError, 4> Errors(Found.begin(), Found.end());
-    Result->releaseTree();
+    std::optional<Editor::ArenaTree> FirstTree = Result->takeTree();
     std::string Text = Result->getText().str();
     std::string Name = Result->getBufferName().str();
     Result.reset();
     Converted.undoEdits = UndoEdits.unpack();
-    std::optional<Editor> Repaired =
-        parseRepairedStatements(std::move(Text), Name, Errors,
-                                std::move(Converted), Kept, Streams, Options);
+    std::optional<Editor> Repaired = parseRepairedStatements(
+        std::move(Text), Name, Errors, std::move(Converted), Kept, Streams,
+        Options, std::move(FirstTree));
     if (Repaired && Repaired->getAnalysis().syntaxErrors.empty())
       return Repaired;
     if (std::optional<Editor> Hidden = WithoutGroups())

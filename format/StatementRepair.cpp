@@ -641,6 +641,46 @@ std::unique_ptr<MemoryBuffer> rewriteConvertedText(StringRef Text,
   return Buffer;
 }
 
+namespace {
+
+/// The runtime's point of an offset: rows end at "\n" alone, columns are
+/// bytes. \p LineEnds: the offsets of the text's "\n", in order.
+TSPoint pointAt(ArrayRef<uint64_t> LineEnds, uint64_t Offset) {
+  size_t Row = llvm::lower_bound(LineEnds, Offset) - LineEnds.begin();
+  uint64_t Start = Row == 0 ? 0 : LineEnds[Row - 1] + 1;
+  return TSPoint{uint32_t(Row), uint32_t(Offset - Start)};
+}
+
+/// \p Start moved over \p Text.
+TSPoint pointAfter(TSPoint Start, StringRef Text) {
+  size_t Last = Text.rfind('\n');
+  if (Last == StringRef::npos)
+    return TSPoint{Start.row, Start.column + uint32_t(Text.size())};
+  return TSPoint{Start.row + uint32_t(Text.count('\n')),
+                 uint32_t(Text.size() - Last - 1)};
+}
+
+} // namespace
+
+void recordRepairInTree(TSTree *Tree, StringRef Text,
+                        ArrayRef<TextRewrite> Repair) {
+  std::vector<uint64_t> LineEnds;
+  for (size_t At = Text.find('\n'); At != StringRef::npos;
+       At = Text.find('\n', At + 1))
+    LineEnds.push_back(At);
+  // From the last rewrite back, every offset is still one of Text.
+  for (const TextRewrite &R : llvm::reverse(Repair)) {
+    TSPoint Start = pointAt(LineEnds, R.begin);
+    TSInputEdit Edit{uint32_t(R.begin),
+                     uint32_t(R.end),
+                     uint32_t(R.begin + R.text.size()),
+                     Start,
+                     pointAt(LineEnds, R.end),
+                     pointAfter(Start, R.text)};
+    ts_tree_edit(Tree, &Edit);
+  }
+}
+
 std::pair<uint64_t, uint64_t>
 mapRangeThroughRepair(ArrayRef<TextRewrite> Repair, uint64_t Begin,
                       uint64_t End) {

@@ -13,6 +13,8 @@
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/MemoryBuffer.h"
 
+#include <tree_sitter/api.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +83,13 @@ bool joinsKeyword(llvm::StringRef Text, llvm::ArrayRef<TextRewrite> Repair);
 std::unique_ptr<llvm::MemoryBuffer>
 rewriteConvertedText(llvm::StringRef Text, llvm::ArrayRef<TextRewrite> Repair,
                      llvm::StringRef Name);
+
+/// Records \p Repair (rewrites in text order, none overlapping) of \p Text
+/// in \p Tree, a tree of \p Text, so that a parse of the rewritten text
+/// may reuse the nodes the rewrites leave alone. Its node copies come from
+/// the arena in use.
+void recordRepairInTree(TSTree *Tree, llvm::StringRef Text,
+                        llvm::ArrayRef<TextRewrite> Repair);
 
 /// Where the range [\p Begin, \p End) of the converted text lies once
 /// \p Repair is applied, as applyStatementRepair moves undo edits.

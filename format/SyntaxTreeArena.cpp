@@ -1,5 +1,6 @@
 #include "format/SyntaxTreeArena.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/Support/ErrorHandling.h"
 
 #include <tree_sitter/api.h>
@@ -53,12 +54,20 @@ void *resizeBlock(void *Block, size_t Size) {
     return orFail(Block ? Current->resize(Block, Size)
                         : Current->allocate(Size),
                   Size);
+  if (Current && Current->ownsAdopted(Block)) {
+    void *Moved = orFail(Current->allocate(Size), Size);
+    std::memcpy(Moved, Block,
+                std::min(SyntaxTreeArena::sizeOf(Block), Size));
+    return Moved;
+  }
   return orFail(std::realloc(Block, Size), Size);
 }
 
 void freeBlock(void *Block) {
   if (Current && Current->owns(Block))
     return Current->release(Block);
+  if (Current && Current->ownsAdopted(Block))
+    return;
   std::free(Block);
 }
 
@@ -152,6 +161,16 @@ bool SyntaxTreeArena::owns(const void *Block) const {
     if (Chunks[I].begin <= Byte && Byte < Chunks[I].end)
       return true;
   return LargeBlocks.contains(Block);
+}
+
+void SyntaxTreeArena::adopt(std::unique_ptr<SyntaxTreeArena> Older) {
+  Adopted.push_back(std::move(Older));
+}
+
+bool SyntaxTreeArena::ownsAdopted(const void *Block) const {
+  return llvm::any_of(Adopted, [&](const std::unique_ptr<SyntaxTreeArena> &A) {
+    return A->owns(Block) || A->ownsAdopted(Block);
+  });
 }
 
 void *SyntaxTreeArena::resize(void *Block, size_t Size) {

@@ -17,6 +17,7 @@
 #include "llvm/ADT/DenseSet.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace talvo::format {
@@ -55,6 +56,16 @@ public:
   /// nodes of a few sizes over and over.
   void release(void *Block);
 
+  /// Keeps \p Older, the arena of an earlier tree whose nodes a new parse
+  /// reuses, for as long as this one: a block of it is never freed or
+  /// resized in place while this arena is in use; a block of it that the
+  /// runtime lets go stays with it, and one resized becomes this arena's.
+  void adopt(std::unique_ptr<SyntaxTreeArena> Older);
+  /// Whether \p Block is a block of an adopted arena.
+  bool ownsAdopted(const void *Block) const;
+  /// The size of \p Block, one of this arena's or an adopted arena's.
+  static size_t sizeOf(const void *Block);
+
 private:
   struct Chunk {
     char *begin;
@@ -65,9 +76,9 @@ private:
   /// A large block of \p Size bytes from the C library, or \p Block (one
   /// of them) made that long; null when memory runs out.
   void *allocateLarge(void *Block, size_t Size);
-  static size_t sizeOf(const void *Block);
 
   std::vector<Chunk> Chunks;
+  std::vector<std::unique_ptr<SyntaxTreeArena>> Adopted;
   /// The free room of the last chunk.
   char *Next = nullptr;
   char *Limit = nullptr;
