@@ -4,6 +4,7 @@
 #include "format/SyntaxTreeArena.h"
 
 #include "format/NodeSearch.h"
+#include "format/StatementRepair.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 
@@ -12,7 +13,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace talvo::format {
 namespace {
@@ -107,6 +111,73 @@ TEST(SyntaxTreeArenaTest, TreeParsedIntoTheArenaOutlivesTheParse) {
   ts_tree_cursor_delete(&After);
   ts_tree_delete(OuterTree);
   ts_parser_delete(Outer);
+}
+
+/// The tree's S-expression, then every node's bytes and start point.
+std::string sExpression(TSTree *Tree) {
+  char *Text = ts_node_string(ts_tree_root_node(Tree));
+  std::string Result = Text;
+  std::free(Text);
+  TSTreeCursor Cursor = ts_tree_cursor_new(ts_tree_root_node(Tree));
+  uint32_t Depth = 0;
+  do {
+    TSNode Node = ts_tree_cursor_current_node(&Cursor);
+    TSPoint Start = ts_node_start_point(Node);
+    Result += " " + std::to_string(ts_node_start_byte(Node)) + "-" +
+              std::to_string(ts_node_end_byte(Node)) + "@" +
+              std::to_string(Start.row) + ":" + std::to_string(Start.column);
+  } while (stepPreOrder(Cursor, Depth));
+  ts_tree_cursor_delete(&Cursor);
+  return Result;
+}
+
+TEST(SyntaxTreeArenaTest, ReparseOfEditedTreeInAnAdoptingArenaIsAFreshParse) {
+  // Two statements with errors, rewritten; the rest of the text is reused.
+  std::string Before = "program p\n  integer :: k_a_offset\n";
+  for (int I = 0; I < 50; ++I)
+    Before += "  k_a_offset = k_a_offset + " + std::to_string(I) + "\n";
+  Before += "  k_a_off set = 1\n  y = (1 +\n  call f(x)\nend program p\n";
+  const std::vector<TextRewrite> Repair = {
+      {Before.find("off set") + 3, Before.find("off set") + 4, ""},
+      {Before.find("(1 +") + 4, Before.find("(1 +") + 4, " 2)"}};
+  std::string After = Before;
+  for (const TextRewrite &R : llvm::reverse(Repair))
+    After.replace(R.begin, R.end - R.begin, R.text);
+
+  auto Earlier = std::make_unique<SyntaxTreeArena>();
+  TSTree *Old = nullptr;
+  {
+    SyntaxTreeArena::Scope InArena(*Earlier);
+    TSParser *Parser = ts_parser_new();
+    ASSERT_TRUE(ts_parser_set_language(Parser, tree_sitter_fortran()));
+    Old = ts_parser_parse_string(Parser, nullptr, Before.data(),
+                                 Before.size());
+    ts_parser_delete(Parser);
+    ASSERT_TRUE(ts_node_has_error(ts_tree_root_node(Old)));
+    recordRepairInTree(Old, Before, Repair);
+  }
+  SyntaxTreeArena Later;
+  Later.adopt(std::move(Earlier));
+  TSTree *Reparsed = nullptr;
+  {
+    // The runtime lets go of nodes of the earlier tree, and may resize
+    // its arrays, while the later arena is in use.
+    SyntaxTreeArena::Scope InArena(Later);
+    TSParser *Parser = ts_parser_new();
+    ASSERT_TRUE(ts_parser_set_language(Parser, tree_sitter_fortran()));
+    Reparsed =
+        ts_parser_parse_string(Parser, Old, After.data(), After.size());
+    ts_parser_delete(Parser);
+    EXPECT_TRUE(Later.owns(Reparsed));
+  }
+  TSParser *Fresh = ts_parser_new();
+  ASSERT_TRUE(ts_parser_set_language(Fresh, tree_sitter_fortran()));
+  TSTree *Expected =
+      ts_parser_parse_string(Fresh, nullptr, After.data(), After.size());
+  EXPECT_FALSE(ts_node_has_error(ts_tree_root_node(Expected)));
+  EXPECT_EQ(sExpression(Reparsed), sExpression(Expected));
+  ts_tree_delete(Expected);
+  ts_parser_delete(Fresh);
 }
 
 } // namespace
