@@ -201,14 +201,14 @@ private:
 /// when its statement then parses. The repaired statements are written as
 /// they stand in the source and never formatted. None when some error
 /// remains. \p Work: the conversion of \p Text, moved along with it.
-/// \p FirstTree: the tree of that first parse, when it is kept, whose nodes
-/// the first parse of repaired statements reuses.
+/// \p TextTree: the tree of that first parse, when it is kept: a parse of
+/// repaired statements reuses the nodes of the last tree of the text.
 std::optional<Editor>
 parseRepairedStatements(std::string Text, StringRef Name,
                         ArrayRef<SyntaxError> FirstErrors, ConvertedSource Work,
                         const StyleConfig &Style, FormatMessageStreams &Streams,
                         const FormatCommandOptions &Options,
-                        std::optional<Editor::ArenaTree> FirstTree) {
+                        std::optional<Editor::ArenaTree> TextTree) {
   // The conversion's own errors stay whatever the parse reads.
   if (!Work.seedErrors.empty())
     return std::nullopt;
@@ -340,13 +340,12 @@ parseRepairedStatements(std::string Text, StringRef Name,
     // Only the errors of a candidate decide; the one that parses is
     // analysed in full.
     ParseSource Rewritten{rewriteConvertedText(Text, Rewrites, Name), {}, {}};
-    // Until the first candidate, the text is the one first parsed: the
-    // candidate differs from it by the rewrites alone.
-    if (FirstTree) {
-      SyntaxTreeArena::Scope InArena(*FirstTree->arena);
-      recordRepairInTree(FirstTree->tree, Text, Rewrites);
-      Rewritten.editedTree = std::move(FirstTree);
-      FirstTree.reset();
+    // The candidate differs from the text by the rewrites alone.
+    if (TextTree) {
+      SyntaxTreeArena::Scope InArena(*TextTree->arena);
+      recordRepairInTree(TextTree->tree, Text, Rewrites);
+      Rewritten.editedTree = std::move(TextTree);
+      TextTree.reset();
     }
     std::optional<Editor> Parsed = parseAndBuildEditor(
         std::move(Rewritten), Style, Streams, Options.ranges, Comments, {},
@@ -388,6 +387,9 @@ parseRepairedStatements(std::string Text, StringRef Name,
       // repairs at once.
       std::vector<std::pair<uint32_t, Attempt>>().swap(Attempts);
       std::vector<TextRewrite>().swap(Kept);
+    } else if (KeepsAll) {
+      // The text becomes the candidate's, and its tree the text's.
+      TextTree = Parsed->takeTree();
     } else {
       Parsed->releaseTree();
     }
