@@ -1257,7 +1257,7 @@ bool hasConditionalInsideStatement(StringRef Text,
   std::optional<StringRef> LastCode;
   bool DirectiveSince = false;
   while (!Text.empty()) {
-    size_t Break = findLineBreak(Text);
+    size_t Break = std::min(findLineBreak(Text), Text.size());
     StringRef Line = Text.take_front(Break);
     Text = Text.drop_front(std::min(Text.size(), Break + 1));
     if (std::optional<StringRef> Word = directiveWordOf(Line)) {

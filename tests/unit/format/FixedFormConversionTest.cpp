@@ -238,6 +238,12 @@ TEST(FixedFormConversion, FindsConditionalsInsideStatements) {
        "x = '&'\n#ifdef X\ny = 2\n#endif\n", false},
       {"free, between statements", false,
        "x = 1\n#ifdef X\ny = 2\n#else\ny = 3\n#endif\n", false},
+      // The last line may lack its line end.
+      {"free, a directive on the last line", false, "\n#i", false},
+      {"free, a continuation on the last line", false,
+       "x = (1 &\n#ifdef X\n  &+ 2)", true},
+      {"fixed, a directive on the last line", true, "      X = 1\n#endif",
+       false},
   };
   for (const Case &C : Cases) {
     ConversionOptions Options;
