@@ -108,20 +108,10 @@ bool setFortranLanguage(TSParser *Parser, const StyleConfig &Style) {
   return LanguageSet;
 }
 
-/// A parse that stops at its first syntax error.
-struct ErrorWatch {
-  Deadline deadline;
-  /// The scanner has been asked to scan for error recovery.
-  bool recovering = false;
-};
-
 /// Stops a parse at its first syntax error, from where on the runtime only
 /// recovers, the costly part of a parse with errors; or at its deadline.
 bool hasMetSyntaxError(TSParseState *State) {
-  auto *Watch = static_cast<ErrorWatch *>(State->payload);
-  const Deadline &D = Watch->deadline;
-  return State->has_error || Watch->recovering ||
-         (D.Enabled && std::chrono::steady_clock::now() >= D.End);
+  return State->has_error || isPastDeadline(State);
 }
 
 } // namespace
@@ -135,26 +125,20 @@ bool readsWithSyntaxError(StringRef Text, const StyleConfig &Style) {
     // The parse that follows reports a text too slow to parse: this one
     // only gives up, under the same limit.
     unsigned Seconds = timeoutFromEnvironment().value_or(DefaultTimeoutSeconds);
-    ErrorWatch Watch{{std::chrono::steady_clock::now() +
-                          std::chrono::seconds(Seconds),
-                      Seconds != 0}};
+    Deadline D{std::chrono::steady_clock::now() +
+                   std::chrono::seconds(Seconds),
+               Seconds != 0};
     TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
-    // The runtime tells of an error only once it skips a token; it scans
-    // for error recovery, which only an error begins, before that.
-    tree_sitter_fortran_watch_error_recovery(&Watch.recovering);
     TSTree *Tree = ts_parser_parse_with_options(
-        Parser, nullptr, Input, TSParseOptions{&Watch, hasMetSyntaxError});
-    tree_sitter_fortran_watch_error_recovery(nullptr);
+        Parser, nullptr, Input, TSParseOptions{&D, hasMetSyntaxError});
     // A parse stopped gives no tree: at an error, or at its deadline,
     // where the text counts as read. One that ended before the runtime
-    // looked at the flags again has its errors in the tree. The tree's
+    // looked at the flag again has its errors in the tree. The tree's
     // nodes are the arena's and go with it.
     if (Tree)
       Found = ts_node_has_error(ts_tree_root_node(Tree));
     else
-      Found = Watch.recovering || !(Watch.deadline.Enabled &&
-                                    std::chrono::steady_clock::now() >=
-                                        Watch.deadline.End);
+      Found = !(D.Enabled && std::chrono::steady_clock::now() >= D.End);
   }
   ts_parser_delete(Parser);
   return Found;

@@ -17,11 +17,6 @@ const TSLanguage *tree_sitter_fortran(void);
 /// the default, the environment variable TALVO_TS_MACRO_IDS.
 void tree_sitter_fortran_set_macro_identifiers(const char *identifiers);
 
-/// While \p flag is not null, the first scan of this thread's parses for
-/// error recovery sets *flag: the parse has met a syntax error. Null stops
-/// the watch.
-void tree_sitter_fortran_watch_error_recovery(bool *flag);
-
 #ifdef __cplusplus
 }
 #endif

@@ -877,26 +877,8 @@ void tree_sitter_fortran_external_scanner_destroy(void *payload) {
   free(state);
 }
 
-// While a parse of this thread only asks whether the text reads with a
-// syntax error, the flag it watches is set at the first scan for error
-// recovery: the runtime scans there, and only there, with every external
-// token valid.
-static _Thread_local bool *thread_error_recovery_flag;
-
-void tree_sitter_fortran_watch_error_recovery(bool *flag) {
-  thread_error_recovery_flag = flag;
-}
-
-static bool all_valid(const bool *valid_symbols) {
-  for (int symbol = 0; symbol <= NEVER_TOKEN; ++symbol)
-    if (!valid_symbols[symbol]) return false;
-  return true;
-}
-
 bool tree_sitter_fortran_external_scanner_scan(void *payload, TSLexer *lexer,
                                                const bool *valid_symbols) {
-  if (thread_error_recovery_flag && all_valid(valid_symbols))
-    *thread_error_recovery_flag = true;
   return scan(payload, lexer, valid_symbols);
 }
 

@@ -68,20 +68,15 @@ void collectFiles(StringRef Path, std::vector<std::string> &Files,
   Files.insert(Files.end(), Found.begin(), Found.end());
 }
 
-/// \p Recovered: the scanner was asked to scan for error recovery, which
-/// the formatter takes for a sign of a syntax error.
 std::string parseAndPrint(TSParser *Parser, const CorpusCase &Case,
-                          bool &HasError, bool &Recovered) {
+                          bool &HasError) {
   // The scanner reads the variable when the parse creates it.
   if (Case.MacroIdentifiers)
     setenv(MacroVariable, Case.MacroIdentifiers->c_str(), 1);
   else
     unsetenv(MacroVariable);
-  Recovered = false;
-  tree_sitter_fortran_watch_error_recovery(&Recovered);
   TSTree *Tree = ts_parser_parse_string(Parser, nullptr, Case.Input.data(),
                                         Case.Input.size());
-  tree_sitter_fortran_watch_error_recovery(nullptr);
   unsetenv(MacroVariable);
   TSNode Root = ts_tree_root_node(Tree);
   HasError = hasSyntaxError(Root);
@@ -116,8 +111,8 @@ void printFirstDifference(raw_ostream &OS, StringRef Expected,
 
 void runCase(TSParser *Parser, StringRef File, const CorpusCase &Case,
              Totals &T) {
-  bool HasError = false, Recovered = false;
-  std::string Actual = parseAndPrint(Parser, Case, HasError, Recovered);
+  bool HasError = false;
+  std::string Actual = parseAndPrint(Parser, Case, HasError);
   std::string Failure;
   std::string Expected;
   bool CompareTrees = !StringRef(Case.ExpectedTree).trim().empty();
@@ -132,9 +127,6 @@ void runCase(TSParser *Parser, StringRef File, const CorpusCase &Case,
   }
   if (Failure.empty() && Case.ExpectError && !HasError)
     Failure = "expected an ERROR or MISSING node, the tree has none";
-  if (Failure.empty() && Recovered && !HasError)
-    Failure = "the scanner was asked to scan for error recovery, but the "
-              "tree has no ERROR or MISSING node";
   bool TreesDiffer = CompareTrees && Expected != Actual;
 
   if (Failure.empty() && !TreesDiffer) {
