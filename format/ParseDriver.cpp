@@ -23,21 +23,13 @@ namespace {
 
 constexpr unsigned DefaultTimeoutSeconds = 30;
 
-/// The parse time limit the environment sets, 0 for none; none for a value
-/// that is no number.
-std::optional<unsigned> timeoutFromEnvironment() {
+unsigned readTimeoutSeconds(FormatMessageStreams &Streams) {
   std::optional<std::string> Value = getEnv("TALVOFMT_PARSING_TIMEOUT");
   if (!Value || Value->empty())
     return DefaultTimeoutSeconds;
   unsigned Seconds = 0;
   if (llvm::all_of(*Value, isDigit) && !StringRef(*Value).getAsInteger(10, Seconds))
     return Seconds;
-  return std::nullopt;
-}
-
-unsigned readTimeoutSeconds(FormatMessageStreams &Streams) {
-  if (std::optional<unsigned> Seconds = timeoutFromEnvironment())
-    return *Seconds;
   LockedMessageStream(Streams).warning()
       << "Invalid integer value for TALVOFMT_PARSING_TIMEOUT so the default "
          "of 30 seconds will be used\n";
@@ -108,11 +100,9 @@ bool setFortranLanguage(TSParser *Parser, const StyleConfig &Style) {
   return LanguageSet;
 }
 
-/// Stops a parse at its first syntax error, from where on the runtime only
-/// recovers, the costly part of a parse with errors; or at its deadline.
-bool hasMetSyntaxError(TSParseState *State) {
-  return State->has_error || isPastDeadline(State);
-}
+/// Stops a parse at its first syntax error: from there on the runtime
+/// only recovers, which is the costly part of a parse with errors.
+bool hasMetSyntaxError(TSParseState *State) { return State->has_error; }
 
 } // namespace
 
@@ -122,23 +112,13 @@ bool readsWithSyntaxError(StringRef Text, const StyleConfig &Style) {
   TSParser *Parser = ts_parser_new();
   bool Found = false;
   if (setFortranLanguage(Parser, Style)) {
-    // The parse that follows reports a text too slow to parse: this one
-    // only gives up, under the same limit.
-    unsigned Seconds = timeoutFromEnvironment().value_or(DefaultTimeoutSeconds);
-    Deadline D{std::chrono::steady_clock::now() +
-                   std::chrono::seconds(Seconds),
-               Seconds != 0};
     TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
     TSTree *Tree = ts_parser_parse_with_options(
-        Parser, nullptr, Input, TSParseOptions{&D, hasMetSyntaxError});
-    // A parse stopped gives no tree: at an error, or at its deadline,
-    // where the text counts as read. One that ended before the runtime
+        Parser, nullptr, Input, TSParseOptions{nullptr, hasMetSyntaxError});
+    // A parse stopped gives no tree; one that ended before the runtime
     // looked at the flag again has its errors in the tree. The tree's
     // nodes are the arena's and go with it.
-    if (Tree)
-      Found = ts_node_has_error(ts_tree_root_node(Tree));
-    else
-      Found = !(D.Enabled && std::chrono::steady_clock::now() >= D.End);
+    Found = !Tree || ts_node_has_error(ts_tree_root_node(Tree));
   }
   ts_parser_delete(Parser);
   return Found;

@@ -36,9 +36,8 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
                     AnalysisDepth Depth = AnalysisDepth::Full);
 
 /// Whether the grammar reads \p Text with a syntax error. The parse stops
-/// at the first error, without the runtime's recovery; a text that takes
-/// longer than the parse time limit counts as read, for the full parse that
-/// follows to report.
+/// at the first error, without the runtime's recovery, and without a time
+/// limit: a caller parses the text in full only when this says it reads.
 bool readsWithSyntaxError(llvm::StringRef Text, const StyleConfig &Style);
 
 /// Gives an editor built with `AnalysisDepth::SyntaxErrorsOnly` the full
