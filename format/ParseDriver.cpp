@@ -100,29 +100,7 @@ bool setFortranLanguage(TSParser *Parser, const StyleConfig &Style) {
   return LanguageSet;
 }
 
-/// Stops a parse at its first syntax error: from there on the runtime
-/// only recovers, which is the costly part of a parse with errors.
-bool hasMetSyntaxError(TSParseState *State) { return State->has_error; }
-
 } // namespace
-
-bool readsWithSyntaxError(StringRef Text, const StyleConfig &Style) {
-  SyntaxTreeArena Arena;
-  SyntaxTreeArena::Scope InArena(Arena);
-  TSParser *Parser = ts_parser_new();
-  bool Found = false;
-  if (setFortranLanguage(Parser, Style)) {
-    TSInput Input{&Text, readText, TSInputEncodingUTF8, nullptr};
-    TSTree *Tree = ts_parser_parse_with_options(
-        Parser, nullptr, Input, TSParseOptions{nullptr, hasMetSyntaxError});
-    // A parse stopped gives no tree; one that ended before the runtime
-    // looked at the flag again has its errors in the tree. The tree's
-    // nodes are the arena's and go with it.
-    Found = !Tree || ts_node_has_error(ts_tree_root_node(Tree));
-  }
-  ts_parser_delete(Parser);
-  return Found;
-}
 
 std::optional<Editor>
 parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,

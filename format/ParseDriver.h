@@ -35,11 +35,6 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
                     llvm::ArrayRef<SyntaxError> SeedErrors,
                     AnalysisDepth Depth = AnalysisDepth::Full);
 
-/// Whether the grammar reads \p Text with a syntax error. The parse stops
-/// at the first error, without the runtime's recovery, and without a time
-/// limit: a caller parses the text in full only when this says it reads.
-bool readsWithSyntaxError(llvm::StringRef Text, const StyleConfig &Style);
-
 /// Gives an editor built with `AnalysisDepth::SyntaxErrorsOnly` the full
 /// analysis of its tree, as `parseAndBuildEditor` would have built it with
 /// the same arguments.

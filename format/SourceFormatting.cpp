@@ -686,26 +686,18 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
   return Result;
 }
 
-/// Whether the text as written, every branch seen, is sure to read with a
-/// syntax error that only hiding the later branches of its conditionals
-/// takes away: a conditional stands inside a statement. The text is then
-/// parsed with its first branches straight away; the parse of every branch
-/// would be thrown away after a costly recovery from its errors (and, in
-/// fixed form, after trying statement repairs that cannot succeed).
+/// Whether the text is parsed with the first branches of its conditionals
+/// straight away: a conditional stands inside a statement. The grammar
+/// reads directive lines between statements only, so the text as written
+/// would read with a syntax error there that no statement repair takes
+/// away, and the first branches would be parsed after that costly parse
+/// with errors. Conditionals that the style ignores are left to the
+/// conversion, which may hide them.
 bool readsOnlyWithFirstBranches(MemoryBufferRef Source,
                                 const StyleConfig &Style) {
-  ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
-  if (!hasConditionalInsideStatement(Source.getBuffer(), Conversion))
-    return false;
-  if (!needsConversion(Style))
-    return readsWithSyntaxError(Source.getBuffer(), Style);
-  // What the conversion refuses is refused as before.
-  ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
-  if (Converted.status != 0 ||
-      (Conversion.fixedForm && Converted.beyondColumnLimit &&
-       !Style.ColumnLimitSet))
-    return false;
-  return readsWithSyntaxError(Converted.buffer->getBuffer(), Style);
+  return Style.IgnoredPreprocessorDirectives.empty() &&
+         hasConditionalInsideStatement(Source.getBuffer(),
+                                       ConversionOptions::fromStyle(Style));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // same errors, in the same order, as the full analysis finds, and the full
 // analysis once it is completed.
 #include "format/FormatMessageStreams.h"
+#include "format/FixedFormConversion.h"
 #include "format/ParseDriver.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -117,26 +118,35 @@ TEST_F(SyntaxErrorAnalysis, CompletedAnalysisIsTheFullOne) {
   }
 }
 
-TEST(ReadsWithSyntaxError, StopsAtTheFirstErrorWithTheSameVerdict) {
-  StyleConfig Style{StylePreset::Talvo, StyleLanguage::FortranFreeForm};
+// The formatter parses a text whose conditional stands inside a statement
+// with its first branches at once: the text as written never reads.
+TEST_F(SyntaxErrorAnalysis, ConditionalInsideStatementNeverReads) {
   const std::pair<const char *, bool> Cases[] = {
-      {"program p\n  x = 1\nend program p\n", false},
-      {"", false},
-      {"program p\n  x = = 1\nend program p\n", true},
-      // Far from the start: the parse looks at its error flag only now
-      // and then, and the tree holds the error when it ends first.
-      {"program p\n  x = 1\nend program p\n)\n", true},
-      // A conditional inside a statement is never read while every
-      // branch is seen.
-      {"call f(a, &\n#if defined(X)\n  b, &\n#endif\n  c)\n", true},
+      {"      CALL F(A,\n#if defined(X)\n     &  B,\n#endif\n     &  C)\n"
+       "      END\n",
+       true},
+      {"      OPEN(UNIT=U,FILE=N\n#ifdef S\n     &  ,ACCESS='stream'\n#else\n"
+       "     &  ,ACCESS='direct'\n#endif\n     &  )\n      END\n",
+       true},
+      {"call f(a, &\n#if defined(X)\n  b, &\n#endif\n  c)\nend\n", false},
+      {"call f(a &\n#ifdef X\n  &, b &\n#endif\n  &)\nend\n", false},
+      {"x = 'abc&\n#ifdef X\n&def'\nend\n", false},
   };
-  for (auto [Text, Error] : Cases)
-    EXPECT_EQ(readsWithSyntaxError(Text, Style), Error) << Text;
-  std::string Long;
-  for (int I = 0; I < 2000; ++I)
-    Long += "x = 1\n";
-  EXPECT_FALSE(readsWithSyntaxError(Long, Style));
-  EXPECT_TRUE(readsWithSyntaxError(Long + "x = = 1\n" + Long, Style));
+  for (auto [Text, Fixed] : Cases) {
+    ConversionOptions Options;
+    Options.fixedForm = Fixed;
+    ASSERT_TRUE(hasConditionalInsideStatement(Text, Options)) << Text;
+    StyleConfig Form{StylePreset::Talvo, Fixed
+                                             ? StyleLanguage::FortranFixedForm
+                                             : StyleLanguage::FortranFreeForm};
+    llvm::MemoryBufferRef Source(Text, Fixed ? "t.F" : "t.F90");
+    ConvertedSource Converted = convertSourceForParsing(Source, Options);
+    std::optional<Editor> Parsed = parseAndBuildEditor(
+        {Fixed ? std::move(Converted.buffer) : nullptr, Source, {}}, Form,
+        Streams, {}, {}, {}, AnalysisDepth::SyntaxErrorsOnly);
+    ASSERT_TRUE(Parsed);
+    EXPECT_FALSE(Parsed->getAnalysis().syntaxErrors.empty()) << Text;
+  }
 }
 
 } // namespace
