@@ -34,6 +34,14 @@ void EditList::EditPool::clear() {
   Used = 0;
 }
 
+void EditList::EditPool::reset() {
+  First.reset();
+  for (std::unique_ptr<Block> &B : Blocks)
+    B->reset();
+  Free.clear();
+  Used = 0;
+}
+
 EditList::EditList(const EditList &Other) : Source(Other.Source) {
   *this = Other;
 }
@@ -192,27 +200,42 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   ++Generation;
   ++BreakGeneration;
   Source = Other.Source;
-  Pool.clear();
-  Chunks.clear();
+  // The pool's blocks and the chunks' arrays stay for the copied edits:
+  // a scratch model's list is assigned anew for every layout tried.
+  Pool.reset();
   Starts = {0};
   KnownStarts = 0;
   Size = 0;
   LastChunk = 0;
-  if (First >= Last)
+  if (First >= Last) {
+    Chunks.clear();
     return;
+  }
   // The copied edits keep their counts; the chunks' summaries are made as
   // the edits come.
   size_t Count = Last - First;
-  Chunks.reserve((Count + ChunkCapacity - 1) / ChunkCapacity);
+  size_t ChunkCount = (Count + ChunkCapacity - 1) / ChunkCapacity;
+  if (Chunks.size() > ChunkCount)
+    Chunks.erase(Chunks.begin() + ChunkCount, Chunks.end());
+  for (ChunkData &Chunk : Chunks) {
+    Chunk.slots.clear();
+    Chunk.begins.clear();
+    Chunk.breakDelta = 0;
+    Chunk.maxEnd = 0;
+  }
+  Chunks.resize(ChunkCount);
+  size_t Chunk = 0;
   for (const_iterator It = Other.at(First), End = Other.at(Last); It != End;
        ++It) {
-    if (Chunks.empty() || Chunks.back().slots.size() == ChunkCapacity) {
-      ChunkData &New = Chunks.emplace_back();
-      size_t Room = std::min<size_t>(Count - Size, ChunkCapacity);
-      New.slots.reserve(Room);
-      New.begins.reserve(Room);
+    if (Chunks[Chunk].slots.size() == ChunkCapacity)
+      ++Chunk;
+    ChunkData &Current = Chunks[Chunk];
+    if (Current.slots.empty()) {
+      // Room for the edits to copy and a few that the model adds.
+      size_t Room = std::min<size_t>(Count - Size + 4, ChunkCapacity + 1);
+      Current.slots.reserve(Room);
+      Current.begins.reserve(Room);
     }
-    ChunkData &Current = Chunks.back();
     const TextEdit &Edit = *It;
     Current.slots.push_back(Pool.add(Edit));
     Current.begins.push_back(Edit.begin);

@@ -99,6 +99,9 @@ class EditList {
     /// Frees the slot of an erased edit.
     void release(uint32_t Slot);
     void clear();
+    /// Unmakes every edit but keeps the blocks for the next ones: a scratch
+    /// list filled again and again allocates once.
+    void reset();
 
   private:
     template <typename EditT> uint32_t store(EditT &&Edit) {
@@ -111,9 +114,12 @@ class EditList {
       if (Used < BlockSize) {
         First.construct(std::forward<EditT>(Edit));
       } else {
-        if (Used == (Blocks.size() + 1) * BlockSize)
+        // Slots are handed out in order, block by block; a reset pool
+        // keeps the blocks it had.
+        size_t At = Used / BlockSize - 1;
+        if (At == Blocks.size())
           Blocks.push_back(std::unique_ptr<Block>(new Block)); // Not zeroed.
-        Blocks.back()->construct(std::forward<EditT>(Edit));
+        Blocks[At]->construct(std::forward<EditT>(Edit));
       }
       return Used++;
     }

@@ -24,7 +24,15 @@ public:
 
   EditText() { setInlineSize(0); }
   EditText(llvm::StringRef Text) : EditText() { assign(Text); }
-  EditText(const EditText &Other) : EditText() { *this = Other; }
+  EditText(const EditText &Other) {
+    // A text inside the value is copied with it.
+    if (Other.isInline()) {
+      std::memcpy(Storage, Other.Storage, sizeof(Storage));
+    } else {
+      setInlineSize(0);
+      *this = Other;
+    }
+  }
   EditText(EditText &&Other) noexcept {
     std::memcpy(Storage, Other.Storage, sizeof(Storage));
     Other.setInlineSize(0);

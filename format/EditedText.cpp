@@ -309,7 +309,8 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
   // unedited text between edits and the edits' texts. Insertions at the
   // offset come before it.
   // The pieces of the head, last first.
-  SmallVector<StringRef, 8> HeadPieces;
+  // A continued statement's line holds a few dozen of them.
+  SmallVector<StringRef, 32> HeadPieces;
   char Break = 0;
   bool PairSkipped = false, BeforeSeen = false;
   // The previous line is read up to this many bytes for its first
@@ -367,8 +368,17 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
       return ScanPrevious(Piece, FromSource);
     size_t I = Piece.size();
     if (!Break) {
-      // The piece's text after its last line break belongs to the head.
+      // The piece's text after its last line break belongs to the head. A
+      // piece of the unedited text that does not end in one finds it from
+      // the line table: it ends the line before the last one the piece
+      // reaches into.
       size_t At = I;
+      if (FromSource && At > 0 && !isBreak(Piece[At - 1])) {
+        uint64_t PieceBegin = uint64_t(Piece.data() - Text.data());
+        uint64_t LineStart = Editor.getLineStart(
+            Editor.getPosition(PieceBegin + At - 1).line);
+        At = LineStart > PieceBegin ? LineStart - PieceBegin : 0;
+      }
       while (At > 0 && !isBreak(Piece[At - 1]))
         --At;
       HeadPieces.push_back(Piece.drop_front(At));
@@ -416,6 +426,10 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
     --After;
   }
   Result.firstLine = !Break;
+  size_t HeadSize = 0;
+  for (StringRef Piece : HeadPieces)
+    HeadSize += Piece.size();
+  Result.head.reserve(HeadSize);
   for (StringRef Piece : llvm::reverse(HeadPieces))
     Result.head += Piece;
   return Result;

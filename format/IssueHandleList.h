@@ -16,7 +16,13 @@ using IssueHandle = uint32_t;
 class IssueHandleList {
 public:
   IssueHandleList() = default;
-  IssueHandleList(const IssueHandleList &Other) { append(Other); }
+  IssueHandleList(const IssueHandleList &Other) {
+    // No handle or one: the word itself is the copy.
+    if (!Other.isOnHeap())
+      setWord(Other.word());
+    else
+      append(Other);
+  }
   IssueHandleList(IssueHandleList &&Other) noexcept {
     std::memcpy(Words, Other.Words, sizeof(Words));
     Other.setWord(Empty);
@@ -24,7 +30,10 @@ public:
   IssueHandleList &operator=(const IssueHandleList &Other) {
     if (this != &Other) {
       clear();
-      append(Other);
+      if (!Other.isOnHeap())
+        setWord(Other.word());
+      else
+        append(Other);
     }
     return *this;
   }
@@ -36,7 +45,10 @@ public:
     }
     return *this;
   }
-  ~IssueHandleList() { clear(); }
+  ~IssueHandleList() {
+    if (isOnHeap())
+      clear();
+  }
 
   size_t size() const {
     uint64_t Word = word();
@@ -76,6 +88,11 @@ private:
   /// so that appending one at a time moves each handle a few times.
   static size_t capacityFor(size_t Count);
 
+  /// The handles are in a heap block.
+  bool isOnHeap() const {
+    uint64_t Word = word();
+    return Word != Empty && !(Word & SingleTag);
+  }
   uint64_t word() const {
     uint64_t Word;
     std::memcpy(&Word, Words, sizeof(Word));

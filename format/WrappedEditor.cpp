@@ -6,9 +6,30 @@ using namespace llvm;
 
 namespace talvo::format {
 
+WrappedEditor::WrappedEditor(const Editor &Base) : Base(&Base) {
+  setBase(Base);
+}
+
 WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
-    : Base(&Base) {
+    : WrappedEditor(Base) {
+  reset(Base, From, To);
+}
+
+WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
+                                           uint64_t To) {
+  WrappedEditor Result(Base);
+  Result.resetFromLineBreak(Base, Anchor, To);
+  return Result;
+}
+
+void WrappedEditor::setBase(const Editor &Base) {
+  this->Base = &Base;
   LineStarts = Base.getLineStarts();
+}
+
+void WrappedEditor::reset(const Editor &Base, uint64_t From, uint64_t To) {
+  setBase(Base);
+  Own.clear();
   const EditList &All = Base.edits();
   // Questions about a place look back to the start of its edited line and
   // at the character before that line's break. Start one source line
@@ -32,10 +53,10 @@ WrappedEditor::WrappedEditor(const Editor &Base, uint64_t From, uint64_t To)
   WindowStart = Window > 0 ? Window - 1 : 0;
 }
 
-WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
-                                           uint64_t To) {
-  WrappedEditor Result(Base);
-  Result.LineStarts = Base.getLineStarts();
+void WrappedEditor::resetFromLineBreak(const Editor &Base, uint64_t Anchor,
+                                       uint64_t To) {
+  setBase(Base);
+  Own.clear();
   const EditList &All = Base.edits();
   auto BeginsBefore = [&](uint64_t Offset) {
     return All.countBeginningBefore(Offset);
@@ -44,14 +65,17 @@ WrappedEditor WrappedEditor::fromLineBreak(const Editor &Base, uint64_t Anchor,
   while (First > 0 && All[First - 1].end + 1 >= Anchor)
     --First;
   size_t Last = std::max<size_t>(First, BeginsBefore(To + 1));
-  Result.Edits.assign(All, First, Last);
-  Result.WindowStart = Anchor;
-  return Result;
+  Edits.assign(All, First, Last);
+  WindowStart = Anchor;
 }
 
 std::optional<size_t> WrappedEditor::addEdit(TextEdit Edit) {
   Own.push_back(Edit);
   return insertEdit(Edits, std::move(Edit));
+}
+
+void WrappedEditor::addStartingEdit(const TextEdit &Edit) {
+  insertEdit(Edits, TextEdit(Edit));
 }
 
 void WrappedEditor::takeOwnEdits(size_t First, std::vector<TextEdit> &Into) {

@@ -25,6 +25,18 @@ public:
   static WrappedEditor fromLineBreak(const Editor &Base, uint64_t Anchor,
                                      uint64_t To);
 
+  /// A model over \p Base with no edits of the base's: one to be set up
+  /// by `reset` or `resetFromLineBreak`, or assigned to.
+  explicit WrappedEditor(const Editor &Base);
+
+  /// Makes this model the one the constructor would make for \p From and
+  /// \p To, reusing its memory: a search that models many layouts one
+  /// after another allocates nothing for most.
+  void reset(const Editor &Base, uint64_t From, uint64_t To);
+  /// Makes this model the one `fromLineBreak` would make, reusing its
+  /// memory.
+  void resetFromLineBreak(const Editor &Base, uint64_t Anchor, uint64_t To);
+
   /// Edits of the base that end before this offset were not copied.
   uint64_t getWindowStart() const { return WindowStart; }
 
@@ -46,6 +58,9 @@ public:
   }
   void removeIssue(IssueHandle) override {}
   std::optional<size_t> addEdit(TextEdit Edit) override;
+  /// Stores \p Edit as one of the layout the model starts from, like the
+  /// base's edits: it is none of the model's own edits.
+  void addStartingEdit(const TextEdit &Edit);
   bool removeEdit(const TextEdit &Edit) override;
   const EditList &edits() const override { return Edits; }
 
@@ -56,7 +71,8 @@ public:
   void takeOwnEdits(size_t First, std::vector<TextEdit> &Into);
 
 private:
-  explicit WrappedEditor(const Editor &Base) : Base(&Base) {}
+  /// Makes this a model over \p Base.
+  void setBase(const Editor &Base);
 
   const Editor *Base;
   uint64_t WindowStart = 0;

@@ -16,9 +16,11 @@
 #include "format/StyleConfig.h"
 #include "format/WrappedEditor.h"
 
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/Hashing.h"
+
 #include <deque>
 #include <queue>
-#include <set>
 #include <tuple>
 
 using namespace llvm;
@@ -86,11 +88,54 @@ struct AlignmentState {
   std::optional<uint32_t> startColumnBefore, endColumnBefore;
   const AlignmentState *previous = nullptr;
 
-  auto key() const {
-    return std::make_tuple(index, brokenBefore, extraLines, alignmentColumn,
-                           startColumn, endColumn, startColumnBefore,
-                           endColumnBefore);
+};
+
+/// What tells states apart for the search: of the states equal in it, only
+/// the first one taken from the queue is expanded.
+struct StateKey {
+  uint64_t index = 0;
+  uint64_t extraLines = 0;
+  /// The alignment column, the start and end columns and those before the
+  /// choice; zero when there is none.
+  uint32_t columns[5] = {};
+  /// Bit 0: broken before the token; bit 1 + I: columns[I] is there.
+  uint8_t flags = 0;
+
+  explicit StateKey(uint64_t Index) : index(Index) {}
+  explicit StateKey(const AlignmentState &S)
+      : index(S.index), extraLines(S.extraLines), flags(S.brokenBefore) {
+    const std::optional<uint32_t> *Columns[] = {
+        &S.alignmentColumn, &S.startColumn, &S.endColumn,
+        &S.startColumnBefore, &S.endColumnBefore};
+    for (unsigned I = 0; I < 5; ++I)
+      if (*Columns[I]) {
+        columns[I] = **Columns[I];
+        flags |= 1u << (I + 1);
+      }
   }
+  bool operator==(const StateKey &O) const {
+    return index == O.index && extraLines == O.extraLines &&
+           flags == O.flags && std::equal(columns, columns + 5, O.columns);
+  }
+};
+
+/// A state's index is that of a token: the greatest values are free for
+/// the set's marks.
+struct StateKeyInfo {
+  static StateKey getEmptyKey() { return StateKey(UINT64_MAX); }
+  static StateKey getTombstoneKey() { return StateKey(UINT64_MAX - 1); }
+  static unsigned getHashValue(const StateKey &K) {
+    return hash_combine(K.index, K.extraLines, K.flags,
+                        hash_combine_range(K.columns, K.columns + 5));
+  }
+  static bool isEqual(const StateKey &A, const StateKey &B) { return A == B; }
+};
+
+/// The columns of the token a state decides, in its predecessor's text
+/// model: the same for every choice, found for the first.
+struct ColumnsBefore {
+  bool known = false;
+  std::optional<uint32_t> start, end;
 };
 
 enum Choice : unsigned { Keep = 0, BreakBefore = 1, SplitWhereNeeded = 2 };
@@ -255,20 +300,24 @@ private:
   }
 
   void search(TSNode Root, Editor &E);
+  /// Frees the states and the text models of a search.
+  void finishSearch();
   /// Every token of an assignment ends within the column limit as the
   /// text stands, so that keeping each one costs nothing.
   bool fitsAsItIs(TSNode Root, const Editor &E) const;
-  /// The text model after \p From's chain, for deciding token \p Index.
-  WrappedEditor rebuild(Editor &E, const AlignmentState *From,
-                        uint64_t Index) const;
+  /// Makes \p Model the text model after \p From's chain, for deciding
+  /// token \p Index.
+  void rebuild(Editor &E, const AlignmentState *From, uint64_t Index,
+               WrappedEditor &Model) const;
   /// Makes the state that decides token \p Index by \p How after \p From,
-  /// on a copy of \p Model (\p From's text model), and sets \p Own to its
-  /// cost; none when the choice is impossible. The choices are tried in the
-  /// order Keep, SplitWhereNeeded, BreakBefore: the last takes the model
-  /// over instead of copying it.
+  /// on \p Model (\p From's text model), and sets \p Own to its cost; none
+  /// when the choice is impossible. The choices are tried in the order
+  /// Keep, SplitWhereNeeded, BreakBefore: the second tries its edits on a
+  /// copy of the model, the last on the model itself, which is then spent.
   AlignmentState *makeState(Editor &E, TSNode Root, uint64_t Index,
                             unsigned How, const AlignmentState *From,
-                            WrappedEditor &Model, Cost &Own);
+                            WrappedEditor &Model, ColumnsBefore &Before,
+                            Cost &Own);
   Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
                TSNode Root) const;
   /// The layout of a construct too long for the search: token by token,
@@ -287,6 +336,10 @@ private:
   /// The search takes pointers into it once it is complete.
   std::vector<AlignmentToken> Tokens;
   std::deque<AlignmentState> Arena;
+  /// The text models of the search and of a greedy layout's look-ahead,
+  /// and the copy a split is tried on: each is set up anew for every
+  /// state, in the memory it had.
+  std::optional<WrappedEditor> Model, AheadModel, SplitModel;
   /// The edited states of a greedy layout's chain, and its last state
   /// when that made no edit.
   std::deque<AlignmentState> Chosen;
@@ -311,8 +364,8 @@ std::optional<uint32_t> endColumnFrom(const AlignmentState &S,
   return uint32_t(std::clamp<uint64_t>(Column, 1, 4294967294u));
 }
 
-WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
-                                       uint64_t Index) const {
+void AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
+                               uint64_t Index, WrappedEditor &W) const {
   uint64_t Begin = Index < Tokens.size()
                        ? getNodeByteRange(Tokens[Index].node).first
                        : RangeEnd;
@@ -325,11 +378,11 @@ WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
   if (UseItems && Index > 0 && Index < Tokens.size())
     Asked = std::min(Asked,
                      getNodeByteRange(Tokens[Index - 1].node).second - 1);
-  WrappedEditor W =
-      From && From->lastBreak && *From->lastBreak >= LineStart &&
-              *From->lastBreak <= Begin
-          ? WrappedEditor::fromLineBreak(E, *From->lastBreak, End + 1)
-          : WrappedEditor(E, Asked, End + 1);
+  if (From && From->lastBreak && *From->lastBreak >= LineStart &&
+      *From->lastBreak <= Begin)
+    W.resetFromLineBreak(E, *From->lastBreak, End + 1);
+  else
+    W.reset(E, Asked, End + 1);
   // Replay the chain's edits that reach into the window, oldest first.
   SmallVector<const AlignmentState *, 8> Replay;
   for (const AlignmentState *S = From ? From->lastEdited : nullptr; S;
@@ -340,14 +393,14 @@ WrappedEditor AlignmentVisitor::rebuild(Editor &E, const AlignmentState *From,
   }
   for (const AlignmentState *S : reverse(Replay))
     for (const TextEdit &Edit : S->delta)
-      W.addEdit(Edit);
-  return W;
+      W.addStartingEdit(Edit);
 }
 
 AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
                                             uint64_t Index, unsigned How,
                                             const AlignmentState *From,
                                             WrappedEditor &Model,
+                                            ColumnsBefore &Before,
                                             Cost &Own) {
   // Splitting a token that no wrapper splits (a literal, a code token)
   // edits nothing: the state would be the one that keeps the token, met
@@ -363,12 +416,18 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     return nullptr;
   AlignmentState &S = Arena.emplace_back();
   // Keeping the token edits nothing: only the other choices try their
-  // edits out, on a copy of the model.
-  std::optional<WrappedEditor> Trial;
-  if (How == BreakBefore && Index < Tokens.size())
-    Trial.emplace(std::move(Model));
-  else if (How != Keep && Index < Tokens.size())
-    Trial.emplace(Model);
+  // edits out, a split on a copy of the model, a break, the last choice,
+  // on the model itself.
+  WrappedEditor *Trial = nullptr;
+  if (How == BreakBefore && Index < Tokens.size()) {
+    Trial = &Model;
+  } else if (How != Keep && Index < Tokens.size()) {
+    if (!SplitModel)
+      SplitModel.emplace(Model);
+    else
+      *SplitModel = Model;
+    Trial = &*SplitModel;
+  }
   const WrappedEditor &W = Trial ? *Trial : Model;
   size_t OwnBefore = W.ownEdits().size();
   auto Finish = [&] {
@@ -396,8 +455,15 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
   S.token = &Tokens[Index];
   auto [Begin, End] = getNodeByteRange(S.token->node);
   StringRef Text = E.getText().slice(Begin, End);
-  S.startColumnBefore = getEditedColumn(W, Begin);
-  S.endColumnBefore = endColumnFrom(S, W, S.startColumnBefore);
+  // No edit of this choice is made yet: the model reads as the one the
+  // other choices start from.
+  if (!Before.known) {
+    Before.start = getEditedColumn(W, Begin);
+    Before.end = endColumnFrom(S, W, Before.start);
+    Before.known = true;
+  }
+  S.startColumnBefore = Before.start;
+  S.endColumnBefore = Before.end;
   S.startColumn = S.startColumnBefore;
   S.endColumn = S.endColumnBefore;
   bool Final = Index + 1 == Tokens.size();
@@ -549,12 +615,13 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
   Arena.clear();
   // The least penalty of the choices for token \p Index after \p From.
   auto Cheapest = [&](const AlignmentState *From, uint64_t Index) {
-    WrappedEditor Model = rebuild(E, From, Index);
+    rebuild(E, From, Index, *AheadModel);
+    ColumnsBefore Before;
     std::optional<Cost> Least;
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       Cost Own = 0;
       size_t Size = Arena.size();
-      if (makeState(E, Root, Index, How, From, Model, Own))
+      if (makeState(E, Root, Index, How, From, *AheadModel, Before, Own))
         Least = std::min(Least.value_or(Own), Own);
       // Only the chosen states are kept.
       while (Arena.size() > Size)
@@ -564,12 +631,14 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
   };
   const AlignmentState *From = nullptr;
   for (uint64_t Index = 0; Index <= Tokens.size(); ++Index) {
-    WrappedEditor Model = rebuild(E, From, Index);
+    rebuild(E, From, Index, *Model);
+    ColumnsBefore Before;
     const AlignmentState *Best = nullptr;
     Cost BestCost = 0;
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       Cost Own = 0;
-      AlignmentState *S = makeState(E, Root, Index, How, From, Model, Own);
+      AlignmentState *S =
+          makeState(E, Root, Index, How, From, *Model, Before, Own);
       if (!S)
         continue;
       // One token ahead: a break is best placed before the token whose
@@ -652,6 +721,10 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
   // it stands: keeping every token is the search's answer, with no edit.
   if (fitsAsItIs(Root, E))
     return;
+  // The models live through one search: they read the editor's edits.
+  Model.emplace(E);
+  AheadModel.emplace(E);
+  SplitModel.reset();
   RangeBegin = getNodeByteRange(Tokens.front().node).first;
   RangeEnd = getNodeByteRange(Tokens.back().node).second;
   UseItems = getNodeType(Root) == "included_items";
@@ -665,15 +738,16 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     }
   };
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> Queue;
-  using Key = decltype(std::declval<AlignmentState>().key());
-  std::set<Key> Visited;
+  DenseSet<StateKey, StateKeyInfo> Visited;
   uint64_t Counter = 0;
   auto Expand = [&](const AlignmentState *From, uint64_t Index, Cost Before) {
-    WrappedEditor Model = rebuild(E, From, Index);
+    rebuild(E, From, Index, *Model);
+    ColumnsBefore Columns;
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       ++Counter;
       Cost Own = 0;
-      if (AlignmentState *S = makeState(E, Root, Index, How, From, Model, Own))
+      if (AlignmentState *S =
+              makeState(E, Root, Index, How, From, *Model, Columns, Own))
         Queue.push({add(Before, Own), Counter, S});
     }
   };
@@ -690,7 +764,7 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
 
   if (Tokens.size() > MaxSearchedTokens) {
     layOutGreedily(Root, E, Apply);
-    Arena.clear();
+    finishSearch();
     return;
   }
   Expand(nullptr, 0, 0);
@@ -706,13 +780,20 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
       Done = true;
       break;
     }
-    if (!Visited.insert(S.key()).second)
+    if (!Visited.insert(StateKey(S)).second)
       continue;
     Expand(&S, S.index + 1, Top.cost);
   }
   if (!Done)
     layOutGreedily(Root, E, Apply);
+  finishSearch();
+}
+
+void AlignmentVisitor::finishSearch() {
   Arena.clear();
+  Model.reset();
+  AheadModel.reset();
+  SplitModel.reset();
 }
 
 } // namespace
