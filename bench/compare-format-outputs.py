@@ -4,7 +4,8 @@
 Every file the list names is formatted by both binaries, one file a run
 (`talvo format --jobs=1 -o OUT FILE`), under each style given, and the
 outputs are compared byte for byte, with the exit status and the standard
-error (the paths of the input and output replaced by placeholders). The
+error (the paths of the binary, the input and the output replaced by
+placeholders). The
 reference binary's results are kept in --cache, so that checking a later
 build again runs only the new one.
 
@@ -35,6 +36,7 @@ def run(talvo, style, path, work):
                             timeout=600)
     stderr = result.stderr.replace(out.encode(), b"<out>")
     stderr = stderr.replace(path.encode(), b"<in>")
+    stderr = stderr.replace(talvo.encode(), b"<talvo>")
     data = None
     if os.path.exists(out):
         with open(out, "rb") as f:

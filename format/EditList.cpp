@@ -36,8 +36,9 @@ void EditList::EditPool::clear() {
 
 void EditList::EditPool::reset() {
   First.reset();
-  for (std::unique_ptr<Block> &B : Blocks)
-    B->reset();
+  // Only the blocks slots were handed out of hold edits.
+  for (size_t I = 0; I < Blocks.size() && (I + 1) * BlockSize < Used; ++I)
+    Blocks[I]->reset();
   Free.clear();
   Used = 0;
 }
@@ -197,6 +198,15 @@ void EditList::erase(size_t Index) {
 }
 
 void EditList::assign(const EditList &Other, size_t First, size_t Last) {
+  if (First >= Last)
+    assign(Other, Other.begin(), Other.begin());
+  else
+    assign(Other, Other.at(First), Other.at(Last));
+}
+
+void EditList::assign(const EditList &Other, const_iterator FirstEdit,
+                      const_iterator LastEdit) {
+  size_t First = FirstEdit.index(), Last = LastEdit.index();
   ++Generation;
   ++BreakGeneration;
   Source = Other.Source;
@@ -225,8 +235,7 @@ void EditList::assign(const EditList &Other, size_t First, size_t Last) {
   }
   Chunks.resize(ChunkCount);
   size_t Chunk = 0;
-  for (const_iterator It = Other.at(First), End = Other.at(Last); It != End;
-       ++It) {
+  for (const_iterator It = FirstEdit; It != LastEdit; ++It) {
     if (Chunks[Chunk].slots.size() == ChunkCapacity)
       ++Chunk;
     ChunkData &Current = Chunks[Chunk];

@@ -320,6 +320,8 @@ public:
   void erase(size_t Index);
   /// Replaces the list by the edits [\p First, \p Last) of \p Other.
   void assign(const EditList &Other, size_t First, size_t Last);
+  void assign(const EditList &Other, const_iterator First,
+              const_iterator Last);
   void push_back(TextEdit Edit) { insert(Size, std::move(Edit)); }
 
   /// The line breaks an edit adds, less those it removes.

@@ -150,8 +150,9 @@ bool EditTransaction::canBreakLine(uint64_t Offset,
 }
 
 void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
-  std::optional<uint32_t> Column =
-      getEditedColumn(Editor, Editor.getPosition(Offset));
+  std::optional<uint32_t> Column = Wrapper.getKnownColumn(Editor, Offset);
+  if (!Column)
+    Column = getEditedColumn(Editor, Editor.getPosition(Offset));
   if (!Column)
     return;
   bool FixedForm =

@@ -431,7 +431,7 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
     HeadSize += Piece.size();
   Result.head.reserve(HeadSize);
   for (StringRef Piece : llvm::reverse(HeadPieces))
-    Result.head += Piece;
+    Result.head.append(Piece);
   return Result;
 }
 

@@ -6,6 +6,8 @@
 
 #include "format/Editor.h"
 
+#include "llvm/ADT/SmallString.h"
+
 #include <tree_sitter/api.h>
 
 #include <optional>
@@ -97,7 +99,8 @@ bool isCommentModernizationUndone(const BaseEditor &Editor, TSNode Node);
 /// The edited text of the line that holds \p Offset, from its start up to
 /// the offset, and the last character of the line before it.
 struct EditedLineHead {
-  std::string head;
+  /// Inline for a line of usual length: a layout search asks for many.
+  llvm::SmallString<128> head;
   /// No line break precedes the offset.
   bool firstLine = true;
   /// The character just before the line break that ends the previous line.

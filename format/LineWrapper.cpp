@@ -106,14 +106,34 @@ std::optional<LineWrapper> LineWrapper::create(PieceKind Piece, StringRef Text,
                                                uint64_t Offset,
                                                const BaseEditor &Editor,
                                                std::optional<uint32_t> Column) {
-  const StyleConfig &Style = Editor.getStyle();
   std::optional<uint32_t> Start =
       getEditedColumn(Editor, Editor.getPosition(Offset));
   if (!Start)
     return std::nullopt;
+  return createAt(Piece, Text, Offset, Editor, *Start, Column);
+}
+
+std::optional<uint32_t> LineWrapper::getKnownColumn(const BaseEditor &Editor,
+                                                    uint64_t Offset) const {
+  const EditList &Edits = Editor.edits();
+  if (ReadEdits != &Edits || ReadGeneration != Edits.generation() ||
+      ReadOffset != Offset)
+    return std::nullopt;
+  return ReadColumn;
+}
+
+std::optional<LineWrapper>
+LineWrapper::createAt(PieceKind Piece, StringRef Text, uint64_t Offset,
+                      const BaseEditor &Editor, uint32_t Start,
+                      std::optional<uint32_t> Column) {
+  const StyleConfig &Style = Editor.getStyle();
   LineWrapper W;
   W.style = &Style;
-  W.startColumn = *Start;
+  W.startColumn = Start;
+  W.ReadEdits = &Editor.edits();
+  W.ReadGeneration = W.ReadEdits->generation();
+  W.ReadOffset = Offset;
+  W.ReadColumn = Start;
   if (Column) {
     W.indentWidth = *Column - 1;
     W.skipContinuationIndent = true;

@@ -33,6 +33,18 @@ public:
   static std::optional<LineWrapper>
   create(PieceKind Piece, llvm::StringRef Text, uint64_t Offset,
          const BaseEditor &Editor, std::optional<uint32_t> Column = {});
+  /// `create` for an offset whose edited column the caller has read as
+  /// \p Start from \p Editor as it stands.
+  static std::optional<LineWrapper>
+  createAt(PieceKind Piece, llvm::StringRef Text, uint64_t Offset,
+           const BaseEditor &Editor, uint32_t Start,
+           std::optional<uint32_t> Column = {});
+
+  /// The edited column of \p Offset in \p Editor, when the wrapper was
+  /// made for that offset of that editor and no edit came since: the
+  /// column it read then. None otherwise.
+  std::optional<uint32_t> getKnownColumn(const BaseEditor &Editor,
+                                         uint64_t Offset) const;
 
   /// Places \p Text for [Begin, End); answers the number of line breaks
   /// recorded. Mode 0 keeps text that fits; mode 1 always starts it on a
@@ -78,6 +90,13 @@ public:
 private:
   bool isFixedForm() const;
   uint64_t continuationIndent() const;
+
+  /// Where the wrapper read its first start column: the edits it read them
+  /// with, at which generation, and the offset and column.
+  const EditList *ReadEdits = nullptr;
+  uint64_t ReadGeneration = 0;
+  uint64_t ReadOffset = 0;
+  uint32_t ReadColumn = 0;
 };
 
 /// The indentation of the edited line that holds \p Offset, and whether

@@ -58,13 +58,14 @@ void WrappedEditor::resetFromLineBreak(const Editor &Base, uint64_t Anchor,
   setBase(Base);
   Own.clear();
   const EditList &All = Base.edits();
-  auto BeginsBefore = [&](uint64_t Offset) {
-    return All.countBeginningBefore(Offset);
-  };
-  size_t First = BeginsBefore(Anchor);
-  while (First > 0 && All[First - 1].end + 1 >= Anchor)
+  // Walked by iterator: the base holds a file's edits, and finding one by
+  // its index searches its chunks.
+  EditList::const_iterator First = All.findFirstBeginningFrom(Anchor);
+  while (First != All.begin() && std::prev(First)->end + 1 >= Anchor)
     --First;
-  size_t Last = std::max<size_t>(First, BeginsBefore(To + 1));
+  EditList::const_iterator Last = All.findFirstBeginningFrom(To + 1);
+  if (Last.index() < First.index())
+    Last = First;
   Edits.assign(All, First, Last);
   WindowStart = Anchor;
 }
@@ -78,7 +79,8 @@ void WrappedEditor::addStartingEdit(const TextEdit &Edit) {
   insertEdit(Edits, TextEdit(Edit));
 }
 
-void WrappedEditor::takeOwnEdits(size_t First, std::vector<TextEdit> &Into) {
+void WrappedEditor::takeOwnEdits(size_t First,
+                                 SmallVectorImpl<TextEdit> &Into) {
   if (First >= Own.size())
     return;
   Into.reserve(Into.size() + Own.size() - First);

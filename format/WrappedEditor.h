@@ -68,7 +68,7 @@ public:
   llvm::ArrayRef<TextEdit> ownEdits() const { return Own; }
   /// Moves the edits made on this model from the \p First one on to the
   /// end of \p Into; the model forgets them.
-  void takeOwnEdits(size_t First, std::vector<TextEdit> &Into);
+  void takeOwnEdits(size_t First, llvm::SmallVectorImpl<TextEdit> &Into);
 
 private:
   /// Makes this a model over \p Base.

@@ -74,7 +74,7 @@ struct AlignmentToken {
 /// product of states and the construct's length.
 struct AlignmentState {
   /// The edits this state's choice made, in the order they were made.
-  std::vector<TextEdit> delta;
+  SmallVector<TextEdit, 2> delta;
   /// The nearest state of the chain, this one included, that made edits.
   const AlignmentState *lastEdited = nullptr;
   /// Where the chain last inserted a line break.
@@ -475,11 +475,11 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     // token: the grammar reads no token continued on the next line.
     std::optional<LineWrapper> Wrapper;
     PieceKind Piece = classifyWrapPiece(Type);
-    if (How == BreakBefore || canSplit(Type))
-      Wrapper = LineWrapper::create(Piece, Text, Begin,
-                                    W,
-                                    How == BreakBefore ? S.alignmentColumn
-                                                       : std::nullopt);
+    // The model reads as it did for the columns before the choice.
+    if ((How == BreakBefore || canSplit(Type)) && Before.start)
+      Wrapper = LineWrapper::createAt(Piece, Text, Begin, W, *Before.start,
+                                      How == BreakBefore ? S.alignmentColumn
+                                                         : std::nullopt);
     if (Wrapper && How == SplitWhereNeeded) {
       S.extraLines +=
           Wrapper->placeTextWithBreaks(T, Begin, Begin, Text, Final, false, 0);
