@@ -369,11 +369,12 @@ EditedLineHead getEditedLineHead(const BaseEditor &Editor, uint64_t Offset) {
     size_t I = Piece.size();
     if (!Break) {
       // The piece's text after its last line break belongs to the head. A
-      // piece of the unedited text that does not end in one finds it from
-      // the line table: it ends the line before the last one the piece
-      // reaches into.
+      // long piece of the unedited text that does not end in one finds it
+      // from the line table: it ends the line before the last one the
+      // piece reaches into. Most pieces lie between two edits of one line,
+      // a few bytes read faster than the table.
       size_t At = I;
-      if (FromSource && At > 0 && !isBreak(Piece[At - 1])) {
+      if (FromSource && At > 32 && !isBreak(Piece[At - 1])) {
         uint64_t PieceBegin = uint64_t(Piece.data() - Text.data());
         uint64_t LineStart = Editor.getLineStart(
             Editor.getPosition(PieceBegin + At - 1).line);

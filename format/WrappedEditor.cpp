@@ -35,21 +35,25 @@ void WrappedEditor::reset(const Editor &Base, uint64_t From, uint64_t To) {
   // at the character before that line's break. Start one source line
   // earlier, and earlier still while an edit takes away the break before
   // the window's first line (it joins that line to an earlier one).
+  // The base holds a file's edits: they are walked by iterator, as finding
+  // one by its index searches the list's chunks.
   uint32_t Line = getPosition(From).line;
   uint64_t Window = getLineStart(Line > 1 ? Line - 1 : 1);
-  for (size_t I = All.countBeginningBefore(Window);
-       I > 0 && All[I - 1].end >= Window;
-       I = All.countBeginningBefore(Window))
-    Window = getLineStart(getPosition(All[I - 1].begin).line);
+  for (EditList::const_iterator I = All.findFirstBeginningFrom(Window);
+       I != All.begin() && std::prev(I)->end >= Window;
+       I = All.findFirstBeginningFrom(Window))
+    Window = getLineStart(getPosition(std::prev(I)->begin).line);
   // An edit that ends at that break is copied too, but not the rest of the
   // line it is on: ending there, it joins nothing, and following such
   // edits line by line would copy a whole statement whose every line ends
   // in one (a continuation marker taken away).
-  size_t First = All.countBeginningBefore(Window);
-  while (First > 0 && All[First - 1].end + 1 >= Window)
+  EditList::const_iterator First = All.findFirstBeginningFrom(Window);
+  while (First != All.begin() && std::prev(First)->end + 1 >= Window)
     --First;
-  size_t Last = All.countBeginningBefore(To + 1);
-  Edits.assign(All, First, std::max(First, Last));
+  EditList::const_iterator Last = All.findFirstBeginningFrom(To + 1);
+  if (Last.index() < First.index())
+    Last = First;
+  Edits.assign(All, First, Last);
   WindowStart = Window > 0 ? Window - 1 : 0;
 }
 

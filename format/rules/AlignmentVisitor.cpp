@@ -19,6 +19,7 @@
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/Hashing.h"
 
+#include <cassert>
 #include <deque>
 #include <queue>
 #include <tuple>
@@ -439,9 +440,8 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
     S.lastBreak = From ? From->lastBreak : std::nullopt;
     // The edits of a break start where the broken line's text ends.
-    if (llvm::any_of(S.delta, [](const TextEdit &Edit) {
-          return countLineBreaks(Edit.text) > 0;
-        }))
+    if (llvm::any_of(S.delta,
+                     [](const TextEdit &Edit) { return Edit.textBreaks() > 0; }))
       S.lastBreak = S.delta.front().begin;
     Own = ownCost(S, W, Root);
     return &S;
@@ -729,10 +729,17 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
   RangeEnd = getNodeByteRange(Tokens.back().node).second;
   UseItems = getNodeType(Root) == "included_items";
 
+  // An entry is a state, or a break before a token that is not tried yet
+  // (no state): most are never taken from the queue, and trying one costs
+  // more than the rest of an expansion. Its cost is then a bound, which the
+  // state's cost, once the break is tried, does not undercut.
   struct Entry {
     Cost cost;
     uint64_t sequence;
     const AlignmentState *state;
+    /// For a break not tried yet: the state it follows and that one's cost.
+    const AlignmentState *from;
+    Cost before;
     bool operator>(const Entry &O) const {
       return std::tie(cost, sequence) > std::tie(O.cost, O.sequence);
     }
@@ -746,10 +753,47 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       ++Counter;
       Cost Own = 0;
+      // The cost of a break is that of keeping the token broken before it
+      // with the columns it has now, plus what the lines it makes and the
+      // columns it gives add: the bound needs no trial. (The cost of a use
+      // item reads the text model.)
+      if (How == BreakBefore && From && !UseItems && Index < Tokens.size() &&
+          Columns.known) {
+        AlignmentState Probe;
+        Probe.token = &Tokens[Index];
+        Probe.index = Index;
+        Probe.previous = From;
+        Probe.brokenBefore = true;
+        Probe.startColumnBefore = Columns.start;
+        Probe.endColumnBefore = Columns.end;
+        Cost Bound = ownCost(Probe, *Model, Root);
+        Queue.push({add(Before, Bound), Counter, nullptr, From, Before});
+        continue;
+      }
       if (AlignmentState *S =
               makeState(E, Root, Index, How, From, *Model, Columns, Own))
-        Queue.push({add(Before, Own), Counter, S});
+        Queue.push({add(Before, Own), Counter, S, nullptr, 0});
     }
+  };
+  // Tries the break of \p Top; the entry of its state when that is the
+  // least in the queue, none otherwise (it goes back to the queue, or the
+  // break is impossible).
+  auto TryBreak = [&](const Entry &Top) -> std::optional<Entry> {
+    uint64_t Index = Top.from->index + 1;
+    rebuild(E, Top.from, Index, *Model);
+    ColumnsBefore Columns;
+    Cost Own = 0;
+    AlignmentState *S = makeState(E, Root, Index, BreakBefore, Top.from,
+                                  *Model, Columns, Own);
+    if (!S)
+      return std::nullopt;
+    Entry Tried{add(Top.before, Own), Top.sequence, S, nullptr, 0};
+    assert(Tried.cost >= Top.cost && "a break costs less than its bound");
+    // At its bound it is the least entry: it leaves the queue at once.
+    if (Tried.cost == Top.cost)
+      return Tried;
+    Queue.push(Tried);
+    return std::nullopt;
   };
 
   auto Apply = [&](const AlignmentState &Last) {
@@ -774,6 +818,12 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
   while (!Queue.empty() && Counter <= Limit) {
     Entry Top = Queue.top();
     Queue.pop();
+    if (!Top.state) {
+      std::optional<Entry> Tried = TryBreak(Top);
+      if (!Tried)
+        continue;
+      Top = *Tried;
+    }
     const AlignmentState &S = *Top.state;
     if (!S.token) {
       Apply(S);
