@@ -321,6 +321,16 @@ private:
                             Cost &Own);
   Cost ownCost(const AlignmentState &S, const WrappedEditor &W,
                TSNode Root) const;
+  /// A bound of the cost of breaking before token \p Index after \p From,
+  /// found without trying the break out: the cost of a state that keeps the
+  /// token with \p Columns and is broken before it. What the break's lines
+  /// and the columns it gives add comes on top. None for a use item, whose
+  /// cost reads the text model, and before the columns are known.
+  std::optional<Cost> boundBreakCost(const AlignmentState *From,
+                                     uint64_t Index,
+                                     const ColumnsBefore &Columns,
+                                     const WrappedEditor &Model,
+                                     TSNode Root) const;
   /// The layout of a construct too long for the search: token by token,
   /// the choice of least penalty given the choices before it.
   template <typename ApplyFn>
@@ -610,6 +620,21 @@ Cost AlignmentVisitor::ownCost(const AlignmentState &S,
   return Result;
 }
 
+std::optional<Cost> AlignmentVisitor::boundBreakCost(
+    const AlignmentState *From, uint64_t Index, const ColumnsBefore &Columns,
+    const WrappedEditor &Model, TSNode Root) const {
+  if (UseItems || Index >= Tokens.size() || !Columns.known)
+    return std::nullopt;
+  AlignmentState Probe;
+  Probe.token = &Tokens[Index];
+  Probe.index = Index;
+  Probe.previous = From;
+  Probe.brokenBefore = true;
+  Probe.startColumnBefore = Columns.start;
+  Probe.endColumnBefore = Columns.end;
+  return ownCost(Probe, Model, Root);
+}
+
 template <typename ApplyFn>
 void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
   Arena.clear();
@@ -619,6 +644,13 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
     ColumnsBefore Before;
     std::optional<Cost> Least;
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      // A break that cannot cost less than a choice before it is not
+      // tried out.
+      if (How == BreakBefore && Least)
+        if (std::optional<Cost> Bound =
+                boundBreakCost(From, Index, Before, *AheadModel, Root);
+            Bound && *Least <= *Bound)
+          continue;
       Cost Own = 0;
       size_t Size = Arena.size();
       if (makeState(E, Root, Index, How, From, *AheadModel, Before, Own))
@@ -636,6 +668,13 @@ void AlignmentVisitor::layOutGreedily(TSNode Root, Editor &E, ApplyFn &&Apply) {
     const AlignmentState *Best = nullptr;
     Cost BestCost = 0;
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
+      // A break whose own cost is no less than the best total so far
+      // cannot be chosen: it is neither tried nor looked past.
+      if (How == BreakBefore && Best)
+        if (std::optional<Cost> Bound =
+                boundBreakCost(From, Index, Before, *Model, Root);
+            Bound && BestCost <= *Bound)
+          continue;
       Cost Own = 0;
       AlignmentState *S =
           makeState(E, Root, Index, How, From, *Model, Before, Own);
@@ -753,23 +792,13 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     for (unsigned How : {Keep, SplitWhereNeeded, BreakBefore}) {
       ++Counter;
       Cost Own = 0;
-      // The cost of a break is that of keeping the token broken before it
-      // with the columns it has now, plus what the lines it makes and the
-      // columns it gives add: the bound needs no trial. (The cost of a use
-      // item reads the text model.)
-      if (How == BreakBefore && From && !UseItems && Index < Tokens.size() &&
-          Columns.known) {
-        AlignmentState Probe;
-        Probe.token = &Tokens[Index];
-        Probe.index = Index;
-        Probe.previous = From;
-        Probe.brokenBefore = true;
-        Probe.startColumnBefore = Columns.start;
-        Probe.endColumnBefore = Columns.end;
-        Cost Bound = ownCost(Probe, *Model, Root);
-        Queue.push({add(Before, Bound), Counter, nullptr, From, Before});
-        continue;
-      }
+      // A break goes to the queue at the bound of its cost, untried.
+      if (How == BreakBefore && From)
+        if (std::optional<Cost> Bound =
+                boundBreakCost(From, Index, Columns, *Model, Root)) {
+          Queue.push({add(Before, *Bound), Counter, nullptr, From, Before});
+          continue;
+        }
       if (AlignmentState *S =
               makeState(E, Root, Index, How, From, *Model, Columns, Own))
         Queue.push({add(Before, Own), Counter, S, nullptr, 0});
