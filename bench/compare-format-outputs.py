@@ -5,9 +5,8 @@ Every file the list names is formatted by both binaries, one file a run
 (`talvo format --jobs=1 -o OUT FILE`), under each style given, and the
 outputs are compared byte for byte, with the exit status and the standard
 error (the paths of the binary, the input and the output replaced by
-placeholders). The
-reference binary's results are kept in --cache, so that checking a later
-build again runs only the new one.
+placeholders). The reference binary's results are kept in --cache, so that
+checking a later build again runs only the new one.
 
 usage: bench/compare-format-outputs.py --reference OLD --candidate NEW
            --files LIST [--style STYLE]... [--jobs N] [--cache DIR]

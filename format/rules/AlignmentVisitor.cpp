@@ -88,7 +88,6 @@ struct AlignmentState {
   std::optional<uint32_t> startColumn, endColumn;
   std::optional<uint32_t> startColumnBefore, endColumnBefore;
   const AlignmentState *previous = nullptr;
-
 };
 
 /// What tells states apart for the search: of the states equal in it, only
