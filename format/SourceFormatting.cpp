@@ -484,7 +484,7 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
   // A parse with syntax errors serves for its errors alone, unless the
   // rules are to run regardless.
   std::optional<Editor> Result = parseAndBuildEditor(
-      {std::move(Converted.buffer), {}}, Style, Streams, Options.ranges,
+      {std::move(Converted.buffer), {}, {}}, Style, Streams, Options.ranges,
       ConvertedComments, Converted.seedErrors,
       Options.onError == OnErrorMode::Force ? AnalysisDepth::Full
                                             : AnalysisDepth::FullWithoutErrors);
@@ -642,7 +642,7 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
   Kept.EndStatementFormat = EndFormatStyle::Preserve;
   PackedEdits UndoEdits(std::move(Converted.undoEdits));
   std::optional<Editor> Result = parseAndBuildEditor(
-      {std::move(Converted.buffer), {}}, Kept, Streams, Options.ranges,
+      {std::move(Converted.buffer), {}, {}}, Kept, Streams, Options.ranges,
       ConvertedComments, Converted.seedErrors,
       AnalysisDepth::FullWithoutErrors);
   if (!Result)
@@ -725,7 +725,7 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
             ? convertAndBuildEditor(Path, Source, Style,
                                     ConversionOptions::fromStyle(Style),
                                     Streams, Options)
-            : parseAndBuildEditor({nullptr, Source}, Style, Streams,
+            : parseAndBuildEditor({nullptr, Source, {}}, Style, Streams,
                                   Options.ranges, {}, {},
                                   Options.onError == OnErrorMode::Force
                                       ? AnalysisDepth::Full

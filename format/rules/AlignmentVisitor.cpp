@@ -449,8 +449,9 @@ AlignmentState *AlignmentVisitor::makeState(Editor &E, TSNode Root,
     S.lastEdited = S.delta.empty() ? (From ? From->lastEdited : nullptr) : &S;
     S.lastBreak = From ? From->lastBreak : std::nullopt;
     // The edits of a break start where the broken line's text ends.
-    if (llvm::any_of(S.delta,
-                     [](const TextEdit &Edit) { return Edit.textBreaks() > 0; }))
+    if (llvm::any_of(S.delta, [](const TextEdit &Edit) {
+          return Edit.textBreaks() > 0;
+        }))
       S.lastBreak = S.delta.front().begin;
     Own = ownCost(S, W, Root);
     return &S;

@@ -105,8 +105,9 @@ expectedCalls(TSNode Root,
 class RuleRunner : public testing::Test {
 protected:
   std::optional<Editor> parse(llvm::StringRef Text) {
-    return parseAndBuildEditor({nullptr, llvm::MemoryBufferRef(Text, "t.f90")},
-                               Style, Streams, {}, {}, {});
+    return parseAndBuildEditor(
+        {nullptr, llvm::MemoryBufferRef(Text, "t.f90"), {}}, Style, Streams,
+        {}, {}, {});
   }
 
   StyleConfig Style{StylePreset::Talvo, StyleLanguage::FortranFreeForm};

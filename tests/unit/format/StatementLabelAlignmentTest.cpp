@@ -27,8 +27,8 @@ std::pair<std::string, size_t> alignLabels(llvm::StringRef Input,
   StyleConfig Style(StylePreset::Preserve, StyleLanguage::FortranFixedForm);
   Style.FixedFormLabelAlignment = Alignment;
   std::optional<Editor> TheEditor = parseAndBuildEditor(
-      {nullptr, llvm::MemoryBufferRef(Input, "x.f")}, Style, Streams, {}, {},
-      {});
+      {nullptr, llvm::MemoryBufferRef(Input, "x.f"), {}}, Style, Streams, {},
+      {}, {});
   if (!TheEditor)
     return {"<no parse>", 0};
   std::unique_ptr<RuleVisitor> Rule = createStatementLabelAlignmentVisitor();

@@ -29,8 +29,8 @@ class SyntaxErrorAnalysis : public testing::Test {
 protected:
   std::optional<Editor> parse(llvm::StringRef Text, AnalysisDepth Depth) {
     return parseAndBuildEditor(
-        {nullptr, llvm::MemoryBufferRef(Text, "t.f90")}, Style, Streams, {},
-        {}, {}, Depth);
+        {nullptr, llvm::MemoryBufferRef(Text, "t.f90"), {}}, Style, Streams,
+        {}, {}, {}, Depth);
   }
 
   StyleConfig Style{StylePreset::Talvo, StyleLanguage::FortranFreeForm};
