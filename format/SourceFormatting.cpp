@@ -193,6 +193,21 @@ private:
   DenseMap<uint32_t, Found> ByLine;
 };
 
+/// A parse of repaired statements reuses the nodes of the text's last tree,
+/// which then lives as long as the new one: for a large text the memory of
+/// both trees counts for more than the time saved, and the last tree goes.
+constexpr uint64_t MaxReusedTreeTextBytes = 1024 * 1024;
+
+/// The tree of \p Parsed, for the next parse of repaired statements to
+/// reuse; none for a large text, whose tree is freed.
+std::optional<Editor::ArenaTree> treeToReuse(Editor &Parsed) {
+  if (Parsed.getText().size() > MaxReusedTreeTextBytes) {
+    Parsed.releaseTree();
+    return std::nullopt;
+  }
+  return Parsed.takeTree();
+}
+
 /// The parse of the converted fixed-form text \p Text (named \p Name),
 /// whose statements with syntax errors (\p FirstErrors, as its first parse
 /// found them) are read once a token split over a continuation line is
@@ -389,7 +404,7 @@ parseRepairedStatements(std::string Text, StringRef Name,
       std::vector<TextRewrite>().swap(Kept);
     } else if (KeepsAll) {
       // The text becomes the candidate's, and its tree the text's.
-      TextTree = Parsed->takeTree();
+      TextTree = treeToReuse(*Parsed);
     } else {
       Parsed->releaseTree();
     }
@@ -509,7 +524,7 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
       // file that keeps its errors.
       std::optional<Editor::ArenaTree> FirstTree;
       if (!Force)
-        FirstTree = Result->takeTree();
+        FirstTree = treeToReuse(*Result);
       std::string Text = Result->getText().str();
       std::string Name = Result->getBufferName().str();
       std::vector<TextEdit> Undo = UndoEdits.unpack();
@@ -668,7 +683,7 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
     }
     const auto &Found = Result->getAnalysis().syntaxErrors;
     SmallVector<SyntaxError, 4> Errors(Found.begin(), Found.end());
-    std::optional<Editor::ArenaTree> FirstTree = Result->takeTree();
+    std::optional<Editor::ArenaTree> FirstTree = treeToReuse(*Result);
     std::string Text = Result->getText().str();
     std::string Name = Result->getBufferName().str();
     Result.reset();
