@@ -111,7 +111,7 @@ const RULE_ORDER = [
   'math_expression', 'unary_expression', 'user_defined_operator',
   'call_expression', '_designator', '_designator_call', '_designator_member',
   '_designator_coarray', 'implied_do_loop_expression', '_argument_list',
-  '_call_argument_list', '_arguments', '_arguments_with_return', '_argument', '_argument_item', 'argument_list', 'keyword_argument', '_extent_specifier',
+  '_call_argument_list', '_arguments', '_arguments_with_return', '_argument', '_argument_item', 'argument_passing', 'argument_list', 'keyword_argument', '_extent_specifier',
   'extent_specifier', 'multiple_subscript', 'multiple_subscript_triplet',
   'assumed_size', 'assumed_shape', 'alternate_return_specifier',
   'block_label_start_expression',

@@ -66,7 +66,9 @@ const rules = {
   // reading whose declaration has fewer children is kept, instead of
   // whichever came first once both are wrapped alike.
   _specification_part: $ => prec(PREC_SPECIFICATION, choice(
-    prec(PREC_DIRECT_DECLARATION, seq($.variable_declaration, $._end_of_statement)),
+    // Old code labels type declarations too; the label is no branch target.
+    prec(PREC_DIRECT_DECLARATION, seq(
+      optional($.statement_label), $.variable_declaration, $._end_of_statement)),
     seq($._specification_parts, $._end_of_statement),
     seq($.statement_label, $.format_statement, $._end_of_statement),
     ';',
@@ -559,6 +561,8 @@ const rules = {
     ));
     const entry = choice(
       value,
+      // Legacy character data, without a repeat factor.
+      $.hollerith_constant,
       // A number or name directly before "*" is a repeat factor.
       prec(PREC_STATEMENT, seq(field('repeat', choice($._number_literal, $._plain_identifier)), '*', value)),
     );

@@ -88,6 +88,9 @@ module.exports = {
       $.implied_do_loop_expression,
       $.coarray_expression,
       $.conditional_expression,
+      // The legacy character data of an operand or actual argument
+      // ("call s(9hHELLO YOU)").
+      $.hollerith_constant,
     ),
 
     parenthesized_expression: $ => seq('(', $._expression, ')'),
@@ -221,6 +224,17 @@ module.exports = {
       $.multiple_subscript,
       $.multiple_subscript_triplet,
       $.assumed_size,
+      $.argument_passing,
+    ),
+
+    // An actual argument passed by value, by reference or as its address:
+    // "%val(x)", "%ref(x)", "%loc(x)".
+    argument_passing: $ => seq(
+      '%',
+      field('method', choice(kw('val'), kw('ref'), kw('loc'))),
+      '(',
+      $._expression,
+      ')',
     ),
 
     // The same list without the hidden level, so that the parser reduces

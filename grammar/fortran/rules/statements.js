@@ -463,7 +463,19 @@ module.exports = {
     case_value_range_list: $ =>
       commaSep1(choice($._expression, $.extent_specifier)),
 
-    rank_statement: $ => seq(clauseLabel($), kw('rank'), ...caseClauseTail($)),
+    // "rank (*)" selects an assumed-size array. After a clause's
+    // statements, "rank (1)" may also read as a statement that calls
+    // "rank", whose argument list has a dynamic precedence of 1: the clause
+    // outweighs it.
+    rank_statement: $ => {
+      const [values, ...tail] = caseClauseTail($);
+      return prec.dynamic(2, seq(
+        clauseLabel($),
+        kw('rank'),
+        choice(values, seq('(', $.assumed_size, ')')),
+        ...tail,
+      ));
+    },
 
     // --- Block, associate --------------------------------------------------
 

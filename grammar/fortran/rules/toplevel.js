@@ -125,7 +125,8 @@ module.exports = {
     ),
 
     _top_level_item_normal_no_program: $ => prec(PREC_TOP_LEVEL, choice(
-      $.include_statement,
+      // An include line may stand before any unit, a program among them.
+      seq($.include_statement, $._end_of_statement),
       $.module,
       $.submodule,
       $.interface,

@@ -344,21 +344,9 @@ static StepResult scan_string_literal(TSLexer *lexer, bool boz_valid) {
   }
 }
 
-static StepResult scan_hollerith_constant(TSLexer *lexer) {
-  uint32_t count = 0;
-  bool consumed = false;
-  while (is_digit(lexer->lookahead)) {
-    uint32_t digit = (uint32_t)(lexer->lookahead - '0');
-    // A count that does not fit in 32 bits is no Hollerith constant.
-    if (count > (UINT32_MAX - digit) / 10) return STEP_NO_TOKEN;
-    count = count * 10 + digit;
-    consume(lexer);
-    consumed = true;
-    if (lexer->lookahead == '&' && !consume_split_continuation(lexer))
-      return STEP_NO_TOKEN;
-  }
-  if (count == 0 || (lexer->lookahead != 'H' && lexer->lookahead != 'h'))
-    return consumed ? STEP_NO_TOKEN : STEP_NEXT;
+// The characters of a Hollerith constant after its "H": `count` of them,
+// blanks and line breaks included; a continuation inside them is no data.
+static StepResult scan_hollerith_data(TSLexer *lexer, uint32_t count) {
   consume(lexer);
   for (; count > 0; --count) {
     if (at_end_or_nul(lexer)) return STEP_NO_TOKEN;
@@ -371,6 +359,35 @@ static StepResult scan_hollerith_constant(TSLexer *lexer) {
   lexer->mark_end(lexer);
   lexer->result_symbol = HOLLERITH_CONSTANT;
   return STEP_TOKEN;
+}
+
+static inline bool is_hollerith_letter(int32_t c) {
+  return c == 'H' || c == 'h';
+}
+
+// Adds a digit to the count of a Hollerith constant. False when the count no
+// longer fits in 32 bits: then there is no Hollerith constant.
+static bool add_count_digit(uint32_t *count, int32_t c) {
+  uint32_t digit = (uint32_t)(c - '0');
+  if (*count > (UINT32_MAX - digit) / 10) return false;
+  *count = *count * 10 + digit;
+  return true;
+}
+
+// A Hollerith constant where no number may stand (a format item).
+static StepResult scan_hollerith_constant(TSLexer *lexer) {
+  uint32_t count = 0;
+  bool consumed = false;
+  while (is_digit(lexer->lookahead)) {
+    if (!add_count_digit(&count, lexer->lookahead)) return STEP_NO_TOKEN;
+    consume(lexer);
+    consumed = true;
+    if (lexer->lookahead == '&' && !consume_split_continuation(lexer))
+      return STEP_NO_TOKEN;
+  }
+  if (count == 0 || !is_hollerith_letter(lexer->lookahead))
+    return consumed ? STEP_NO_TOKEN : STEP_NEXT;
+  return scan_hollerith_data(lexer, count);
 }
 
 // BOZ literal at a character that is neither a digit nor ".". Sets
@@ -402,14 +419,28 @@ static StepResult scan_boz_literal(TSLexer *lexer, int32_t *prefix_letter) {
   return STEP_TOKEN;
 }
 
+// Consumes a run of digits, adding each to *count while it fits (*fits).
+static void consume_counted_digits(TSLexer *lexer, uint32_t *count,
+                                   bool *fits) {
+  while (is_digit(lexer->lookahead)) {
+    *fits = *fits && add_count_digit(count, lexer->lookahead);
+    consume(lexer);
+  }
+}
+
 // Integer and real literals, and BOZ literals through scan_boz_literal. The
 // literal ends at the last mark, so a "." or exponent letter read ahead of it
 // (as in 1.and. or 1e+x) is left to the next token, and so is a continuation
-// mark directly after it (1.0d0&), which the next scan returns.
-static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
+// mark directly after it (1.0d0&), which the next scan returns. Where a
+// Hollerith constant may also stand (an operand, a data value), digits
+// directly followed by "H" are its count: no number is ever written so.
+static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter,
+                              bool hollerith_valid) {
   bool is_real = false;
   if (is_digit(lexer->lookahead)) {
-    consume_digits(lexer);
+    uint32_t count = 0;
+    bool fits = true;
+    consume_counted_digits(lexer, &count, &fits);
     lexer->mark_end(lexer);
     // Digits split over a continuation ("2&", "&56" is 256) go on right
     // after the "&" that opens the continued line; any other continuation
@@ -419,8 +450,12 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter) {
         lexer->result_symbol = INTEGER_LITERAL;
         return STEP_TOKEN;
       }
-      consume_digits(lexer);
+      consume_counted_digits(lexer, &count, &fits);
       lexer->mark_end(lexer);
+    }
+    if (hollerith_valid && is_hollerith_letter(lexer->lookahead)) {
+      if (!fits || count == 0) return STEP_NO_TOKEN;
+      return scan_hollerith_data(lexer, count);
     }
     if (lexer->lookahead == '.') {
       consume(lexer);
@@ -776,14 +811,19 @@ static bool scan(FortranScannerState *state, TSLexer *lexer,
   if (valid[STRING_LITERAL] && is_quote(lexer->lookahead))
     return scan_string_literal(lexer, valid[BOZ_LITERAL]) == STEP_TOKEN;
 
-  // A Hollerith constant begins with its count.
-  if (valid[HOLLERITH_CONSTANT] && is_digit(lexer->lookahead) &&
+  // A Hollerith constant begins with its count. Where numbers may stand
+  // too, the number step reads the count.
+  const bool numbers_valid =
+      valid[INTEGER_LITERAL] || valid[FLOAT_LITERAL] || valid[BOZ_LITERAL];
+  if (valid[HOLLERITH_CONSTANT] && !numbers_valid &&
+      is_digit(lexer->lookahead) &&
       (step = scan_hollerith_constant(lexer)) != STEP_NEXT)
     return step == STEP_TOKEN;
 
   int32_t prefix_letter = 0;
-  if ((valid[INTEGER_LITERAL] || valid[FLOAT_LITERAL] || valid[BOZ_LITERAL]) &&
-      (step = scan_number(lexer, &prefix_letter)) != STEP_NEXT)
+  if (numbers_valid &&
+      (step = scan_number(lexer, &prefix_letter,
+                          valid[HOLLERITH_CONSTANT])) != STEP_NEXT)
     return step == STEP_TOKEN;
 
   if (!prefix_letter) {

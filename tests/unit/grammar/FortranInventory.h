@@ -23,14 +23,15 @@ namespace talvo::grammar::inventory {
 /// list of a call statement (an argument_list) and an associate name with
 /// its selector (a pointer_association_statement). Each keyword that may
 /// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 794;
-inline constexpr unsigned FieldCount = 35;
+inline constexpr unsigned SymbolCount = 798;
+inline constexpr unsigned FieldCount = 36;
 
 /// Visible named node types.
 inline constexpr const char *NamedTypes[] = {
     "abstract_specifier", "access_specifier", "allocate_statement",
     "alternate_return_dummy", "alternate_return_specifier",
-    "argument_list", "arithmetic_if_statement", "array_literal",
+    "argument_list", "argument_passing", "arithmetic_if_statement",
+    "array_literal",
     "assign_statement", "assignment", "assignment_statement",
     "associate_statement", "association", "assumed_rank", "assumed_shape",
     "assumed_size", "base_type_specifier", "binary_expression", "binary_op",
@@ -128,18 +129,18 @@ inline constexpr const char *AnonymousTypes[] = {
     "generic", "global", "go", "goto", "grid_global", "host", "if", "image",
     "images", "implicit", "import", "impure", "in", "include", "initial",
     "inout", "inquire", "integer", "intent", "interface", "intrinsic", "is",
-    "kind", "label", "len", "local", "local_init", "lock", "logical",
+    "kind", "label", "len", "loc", "local", "local_init", "lock", "logical",
     "managed", "memory", "module", "namelist", "non_intrinsic",
     "non_overridable", "none", "nopass", "notify", "null", "nullify", "only",
     "open", "operator", "optional", "out", "parameter", "pass", "pause",
     "pinned", "pointer", "post", "precision", "print", "private", "procedure",
     "program", "property", "protected", "public", "pure", "quiet", "rank",
-    "read", "real", "recursive", "reduce", "result", "return", "rewind",
+    "read", "real", "recursive", "reduce", "ref", "result", "return", "rewind",
     "save", "select", "selectcase", "selectrank", "selecttype", "sequence",
     "shared", "simple", "statement_label", "statement_label_reference",
     "static", "stop", "submodule", "subroutine", "sync", "target", "team",
     "texture", "then", "to", "type", "typeis", "typeof", "unformatted", "unit",
-    "unlock", "use", "value", "volatile", "wait", "where", "while", "write",
+    "unlock", "use", "val", "value", "volatile", "wait", "where", "while", "write",
     "!=", "#define", "#elif", "#elifdef", "#elifndef", "#else", "#endif",
     "#if", "#ifdef", "#ifndef", "#include", "%", "&", "&&", "(", "(/", ")",
     "*", "**", "+", ",", "-", ".", "...", "/", "/)", "//", "/=", ":", "::",
@@ -154,7 +155,7 @@ inline constexpr const char *Fields[] = {
     "access", "allocation", "alternative", "ancestor", "argument", "arguments",
     "attribute", "base", "condition", "consequence", "content", "declarator",
     "directive", "equal", "final", "function", "initial", "kind", "left",
-    "mold", "name", "operator", "parameters", "parent", "path", "pointer",
+    "method", "mold", "name", "operator", "parameters", "parent", "path", "pointer",
     "repeat", "right", "selector", "step", "subroutine", "target", "type",
     "type_param", "value",
 };

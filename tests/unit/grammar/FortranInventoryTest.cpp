@@ -71,8 +71,8 @@ std::string describeDifference(const char *What,
 
 TEST(FortranInventoryTest, InventoryListsHaveTheirSizes) {
   // Guards the lists themselves against a lost or doubled name.
-  EXPECT_EQ(setOf(inventory::NamedTypes).size(), 244u);
-  EXPECT_EQ(setOf(inventory::AnonymousTypes).size(), 256u);
+  EXPECT_EQ(setOf(inventory::NamedTypes).size(), 245u);
+  EXPECT_EQ(setOf(inventory::AnonymousTypes).size(), 259u);
   EXPECT_EQ(setOf(inventory::Fields).size(), inventory::FieldCount);
 }
 

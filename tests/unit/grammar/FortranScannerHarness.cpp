@@ -47,6 +47,8 @@ const ValidSet Lexical = valid({});
 const ValidSet End = valid({Eos});
 const ValidSet Label = valid({Int});
 const ValidSet Format = valid({Str, Holl});
+const ValidSet HollerithOperand =
+    valid({Int, Real, Boz, Str, Kind, Holl, Macro});
 const ValidSet Assign = valid({Int, Real, Boz});
 } // namespace sets
 

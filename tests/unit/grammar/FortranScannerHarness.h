@@ -72,6 +72,7 @@ extern const ValidSet Lexical;       // only lexical tokens may follow
 extern const ValidSet End;           // a statement may end
 extern const ValidSet Label;         // a label inside select constructs
 extern const ValidSet Format;        // items of a format specification
+extern const ValidSet HollerithOperand; // a data value, an actual argument
 extern const ValidSet Assign;        // after assign: numbers only
 } // namespace sets
 

@@ -159,6 +159,23 @@ const std::vector<TokenCase> &tokenCases() {
       {"HollerithNul", std::string("3Ha\0b", 5), Format, NoToken},
       {"HollerithCountOverflow", "4294967296Hx", Format, NoToken},
       {"HollerithNotValid", "3Habc", Operand, token(Int, 0, 1)},
+      // Where a number may stand too, digits directly followed by "H" are
+      // the count of a Hollerith constant, and any other digits a number.
+      {"HollerithOperand", "9hHELLO YOU, 9", HollerithOperand,
+       token(Holl, 0, 11)},
+      {"HollerithOperandCountContinued", "1&\n  &2Habcdefghijkl",
+       HollerithOperand, token(Holl, 0, 20)},
+      {"HollerithOperandZeroCount", "0Hx", HollerithOperand, NoToken},
+      {"HollerithOperandTooShort", "5Habc", HollerithOperand, NoToken},
+      {"HollerithOperandCountOverflow", "4294967296Hx", HollerithOperand,
+       NoToken},
+      {"RepeatFactorWhereHollerithMayStand", "16*1.0", HollerithOperand,
+       token(Int, 0, 2)},
+      {"RealWhereHollerithMayStand", "1.5e3,", HollerithOperand,
+       token(Real, 0, 5)},
+      {"DigitsContinuedWhereHollerithMayStand", "2&\n  &56 ",
+       HollerithOperand, token(Int, 0, 8)},
+      {"IntegerInRecovery", "12 ", Recovery, token(Int, 0, 2)},
 
       // Preprocessor unary operators.
       {"UnaryNot", "!defined(X)", PreprocStart, token(Unary, 0, 1)},
