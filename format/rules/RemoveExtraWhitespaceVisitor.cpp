@@ -123,6 +123,10 @@ private:
     if (!Style.RemoveTrailingWhitespace)
       return;
     uint64_t Begin = Last ? *Last + 1 : 0;
+    // Blanks that end a Hollerith constant are its data ("1H ").
+    for (const ByteRange &H : TheEditor.getAnalysis().hollerithRanges)
+      if (H.begin < End && H.end > Begin)
+        Begin = std::max(Begin, H.end);
     if (Begin < End && mayEdit(Begin, End))
       EditTransaction(TheEditor, EditKind::TrailingWhitespace,
                       TheEditor.getPosition(Begin))
