@@ -21,6 +21,8 @@ integer :: b(..)
 select rank (b)
 rank (*)
 print *, 1
+rank (1)
+print *, 3
 rank default
 print *, 2
 end select
