@@ -1209,23 +1209,10 @@ bool continuesAcross(const SourceLines &Lines, size_t Index) {
   return false;
 }
 
-/// Free form: the code of a line without a trailing comment, for a line
-/// with no character literal left open; quotes are followed only to find
-/// the comment.
+/// Free form: the code of a line without its trailing comment.
 StringRef freeFormCode(StringRef Line) {
-  char Quote = 0;
-  for (size_t I = 0; I < Line.size(); ++I) {
-    char C = Line[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-    } else if (C == '\'' || C == '"') {
-      Quote = C;
-    } else if (C == '!') {
-      return rtrimBlanks(Line.take_front(I));
-    }
-  }
-  return rtrimBlanks(Line);
+  return rtrimBlanks(
+      Line.take_front(findInlineComment(Line).value_or(Line.size())));
 }
 
 bool isFreeFormCodeLine(StringRef Line) {

@@ -14,6 +14,7 @@
 #include "llvm/Support/ErrorHandling.h"
 
 #include <map>
+#include <utility>
 
 using namespace llvm;
 
@@ -359,8 +360,7 @@ parseRepairedStatements(std::string Text, StringRef Name,
     if (TextTree) {
       SyntaxTreeArena::Scope InArena(*TextTree->arena);
       recordRepairInTree(TextTree->tree, Text, Rewrites);
-      Rewritten.editedTree = std::move(TextTree);
-      TextTree.reset();
+      Rewritten.editedTree = std::exchange(TextTree, std::nullopt);
     }
     std::optional<Editor> Parsed = parseAndBuildEditor(
         std::move(Rewritten), Style, Streams, Options.ranges, Comments, {},
@@ -711,6 +711,7 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
 bool readsOnlyWithFirstBranches(MemoryBufferRef Source,
                                 const StyleConfig &Style) {
   return Style.IgnoredPreprocessorDirectives.empty() &&
+         hasConditionalDirective(Source.getBuffer()) &&
          hasConditionalInsideStatement(Source.getBuffer(),
                                        ConversionOptions::fromStyle(Style));
 }
