@@ -238,19 +238,29 @@ parseRepairedStatements(std::string Text, StringRef Name,
   auto AddStatements = [&](ArrayRef<SyntaxError> Errors, StringRef In,
                            ArrayRef<uint64_t> InStarts) {
     ErrorStatements Found(In, InStarts);
+    // A repaired statement with an error again, and one still open.
+    bool RepairedFails = false;
+    bool OpenFails = false;
     for (const SyntaxError &Error : Errors) {
       if (Error.kind != SyntaxErrorKind::UnexpectedConstruct)
         return false;
       SmallVector<uint32_t, 2> Lines = Found.of(Error);
       auto [It, New] = Statements.try_emplace(Lines.front());
-      if (New) {
-        It->second.errorLine = lineOf(InStarts, Error.begin);
-        It->second.errorColumn = Error.begin - InStarts[It->second.errorLine];
-        It->second.errorLength = Error.end - Error.begin;
-      } else if (It->second.done) {
-        // A statement read before reads differently now.
-        return false;
+      RepairedStatement &Statement = It->second;
+      if (Statement.done && Statement.changed) {
+        RepairedFails = true;
+        continue;
       }
+      // A statement that parsed as it stands only because the error
+      // recovery took its error for another's ("1 000 000" on the lines
+      // before it) starts its repairs afresh.
+      if (New || Statement.done) {
+        Statement = RepairedStatement();
+        Statement.errorLine = lineOf(InStarts, Error.begin);
+        Statement.errorColumn = Error.begin - InStarts[Statement.errorLine];
+        Statement.errorLength = Error.end - Error.begin;
+      }
+      OpenFails = true;
       if (Lines.size() > 1) {
         auto [Next, Added] = Statements.try_emplace(Lines.back());
         if (Added) {
@@ -259,7 +269,11 @@ parseRepairedStatements(std::string Text, StringRef Name,
         }
       }
     }
-    return true;
+    // A repaired statement reads differently now. Next to an error still
+    // open that may be the error recovery's doing, and the statement
+    // waits until that one is repaired; alone it is an error that no
+    // repair takes away.
+    return !RepairedFails || OpenFails;
   };
   if (!AddStatements(FirstErrors, Text, Starts))
     return std::nullopt;
@@ -329,8 +343,8 @@ parseRepairedStatements(std::string Text, StringRef Name,
       Tried.push_back(I);
     }
     // An error that no repair takes away.
-    if (Tried.empty())
-      return std::nullopt;
+    if (Tried.empty()) {
+      return std::nullopt; }
     // The statements as they stand in the text just parsed fail as they did.
     if (Rewrites.empty() && TextParsed) {
       for (size_t I : Tried)

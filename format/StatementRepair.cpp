@@ -563,6 +563,31 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
                                      : Run.first - std::min(Run.first, ErrorOffset);
   };
   llvm::stable_sort(Runs, [&](auto A, auto B) { return Distance(A) < Distance(B); });
+  // A number that blanks split ("1 000 000") reads as one whatever the
+  // error: its blanks go first, all at once.
+  auto InNumber = [&](std::pair<uint64_t, uint64_t> Run) {
+    uint64_t Before = Run.first;
+    while (Before > 0 && isWordChar(Text[Before - 1]))
+      --Before;
+    uint64_t After = Run.second;
+    while (After < Text.size() && isWordChar(Text[After]))
+      ++After;
+    auto Digits = [](StringRef Word) {
+      return !Word.empty() && llvm::all_of(Word, llvm::isDigit);
+    };
+    return Digits(Text.slice(Before, Run.first)) &&
+           Digits(Text.slice(Run.second, After));
+  };
+  StatementRepair NumberRuns;
+  for (auto [Begin, End] : Runs)
+    if (InNumber({Begin, End}))
+      NumberRuns.push_back({Begin, End, ""});
+  if (NumberRuns.size() > 1) {
+    llvm::sort(NumberRuns, [](const TextRewrite &A, const TextRewrite &B) {
+      return A.begin < B.begin;
+    });
+    Repairs.push_back(std::move(NumberRuns));
+  }
   for (size_t Count = 1; Count <= std::min(MaxJoinedRuns, Runs.size());
        ++Count) {
     StatementRepair Repair;

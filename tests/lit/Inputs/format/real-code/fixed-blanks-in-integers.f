@@ -1,0 +1,7 @@
+      PROGRAM P
+      INTEGER MINQRT,MAXQRT,NA,NB
+      MINQRT=1 000 000
+      MAXQRT=2 000 000
+      NA=3 000 000
+      NB=4 000 000
+      END
