@@ -473,6 +473,49 @@ parseRepairedStatements(std::string Text, StringRef Name,
   return Best;
 }
 
+/// The fixed-form line length that a statement field may fill.
+constexpr uint32_t FixedFormLineLength = 72;
+
+/// Code that writes fixed-form lines of full length splits names and
+/// numbers at the line length ("int_mb(k_spin+h" / "11b-1)"): the text as
+/// written reads with an error in each such statement, and the parse that
+/// finds them recovers from errors all through the file. The parse of
+/// such a text starts with those statements repaired instead. None, and
+/// \p Converted left as it was, when the text has no such split or some
+/// error remains; the text as written is parsed then.
+std::optional<Editor>
+parseWithLineLengthSplitsWhole(const ConvertedSource &Converted,
+                               const ConversionOptions &Conversion,
+                               const StyleConfig &Style,
+                               FormatMessageStreams &Streams,
+                               const FormatCommandOptions &Options) {
+  if (!Converted.seedErrors.empty())
+    return std::nullopt;
+  StringRef Text = Converted.buffer->getBuffer();
+  uint32_t LineLength = Conversion.columnLimitSet ? Conversion.columnLimit
+                                                  : FixedFormLineLength;
+  // Each split statement stands as if the parse had found an error at its
+  // split; one whose first repair would not join a split token waits for
+  // a parse to find its error.
+  SmallVector<SyntaxError, 16> Splits;
+  for (uint64_t At : findLineLengthSplits(Text, LineLength)) {
+    std::vector<StatementRepair> Repairs = findStatementRepairs(Text, At);
+    if (!Repairs.empty() && !joinsBlanks(Repairs.front()))
+      Splits.push_back({At, At + 1, SyntaxErrorKind::UnexpectedConstruct});
+  }
+  if (Splits.empty())
+    return std::nullopt;
+  ConvertedSource Work;
+  Work.undoEdits = Converted.undoEdits;
+  Work.lineMappings = Converted.lineMappings;
+  Work.protectedRanges = Converted.protectedRanges;
+  Work.beyondColumnLimit = Converted.beyondColumnLimit;
+  return parseRepairedStatements(Text.str(),
+                                 Converted.buffer->getBufferIdentifier(),
+                                 Splits, std::move(Work), Style, Streams,
+                                 Options, std::nullopt);
+}
+
 /// The conversion path: the text is converted, parsed, and given the undo
 /// edits that bring the written text back to the source layout. A file
 /// with syntax errors is parsed again unconverted, with the errors mapped
@@ -499,6 +542,11 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
            "length of the source file\n";
     return std::nullopt;
   }
+  bool Force = Options.onError == OnErrorMode::Force;
+  if (Conversion.fixedForm && !Force)
+    if (std::optional<Editor> Repaired = parseWithLineLengthSplitsWhole(
+            Converted, Conversion, Style, Streams, Options))
+      return Repaired;
   SmallVector<uint64_t, 4> ConvertedComments =
       convertedComments(Converted.undoEdits);
 
@@ -521,7 +569,6 @@ convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
     return CannotFormat();
 
   const SyntaxTreeAnalysis &Analysis = Result->getAnalysis();
-  bool Force = Options.onError == OnErrorMode::Force;
   if (!Analysis.syntaxErrors.empty()) {
     SmallVector<SyntaxError, 4> Errors(Analysis.syntaxErrors.begin(),
                                       Analysis.syntaxErrors.end());

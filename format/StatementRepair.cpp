@@ -606,6 +606,54 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
   return Repairs;
 }
 
+std::vector<uint64_t> findLineLengthSplits(StringRef Text,
+                                           uint32_t LineLength) {
+  std::vector<uint64_t> Splits;
+  // The statement of the last split found: one offset a statement.
+  std::optional<uint64_t> LastStatement;
+  Line L = lineAt(Text, 0);
+  for (uint64_t Next = 0; Next < Text.size(); Next = L.next) {
+    L = lineAt(Text, Next);
+    if (!isStatementLine(Text, L))
+      continue;
+    if (!isContinuationLine(Text, L))
+      LastStatement.reset();
+    // Only a line as long as the line length may fill it.
+    if (L.end - L.begin < LineLength)
+      continue;
+    std::pair<uint64_t, uint64_t> Code = codeOf(Text, L);
+    if (Code.second - L.begin != LineLength)
+      continue;
+    std::optional<Line> Continued = nextStatementLine(Text, L);
+    if (!Continued || !isContinuationLine(Text, *Continued))
+      continue;
+    // A name or dotted operator split where the rest starts in column 7.
+    // A blank there parts two tokens as the writer meant them ("CALL" /
+    // " ERRQUIT"); so may a keyword or a literal before the break, and an
+    // operator that ends the line ("CALL" / "F(X)", "DO 10" / "I=1,N",
+    // ".NE." / "16"), which read as they stand.
+    std::pair<uint64_t, uint64_t> NextCode = codeOf(Text, *Continued);
+    if (NextCode.first == NextCode.second ||
+        !isWordChar(Text[Code.second - 1]) ||
+        !isWordChar(Text[NextCode.first]))
+      continue;
+    uint64_t Word = Code.second;
+    while (Word > Code.first && isWordChar(Text[Word - 1]))
+      --Word;
+    StringRef Before = Text.slice(Word, Code.second);
+    if (isKeyword(Before) ||
+        isDigit(Before.front()) ||
+        !findSplitToken(Text, Code, NextCode))
+      continue;
+    // The statement's first line: a split before this one named it.
+    if (LastStatement)
+      continue;
+    LastStatement = L.begin;
+    Splits.push_back(NextCode.first);
+  }
+  return Splits;
+}
+
 bool joinsBlanks(ArrayRef<TextRewrite> Repair) {
   return llvm::all_of(Repair, [](const TextRewrite &R) { return R.text.empty(); });
 }

@@ -115,6 +115,59 @@ TEST(StatementRepair, LaterRepairs) {
   EXPECT_FALSE(joinsKeyword(Text, Repairs[3]));
 }
 
+// Code that writes lines of full length splits a token at column 72 with
+// its rest in column 7: such statements are repaired before any parse.
+TEST(StatementRepair, SplitsAtTheLineLength) {
+  // A statement field of 66 characters ends in column 72 with \p Tail.
+  auto Ending = [](llvm::StringRef Tail) {
+    return "      X = " + std::string(61 - Tail.size(), 'A') + "+" +
+           Tail.str();
+  };
+  std::string Full = Ending("B");
+  ASSERT_EQ(Full.size(), 72u);
+  struct Case {
+    const char *Name;
+    std::string Source;
+    /// The continuation lines (their code) that the splits point at.
+    std::vector<const char *> At;
+  };
+  const Case Cases[] = {
+      {"a name split at column 72", Full + "\n     &C\n", {"C\n"}},
+      {"the rest after a blank is a token of its own",
+       Full + "\n     & C\n", {}},
+      {"a shorter line parts two tokens", "      X = AB\n     &C\n", {}},
+      {"two splits of one statement name it once",
+       Full + "\n     &" + std::string(65, 'C') + "D\n     &E\n", {"CCC"}},
+      {"one a statement, a comment line between",
+       Full + "\nC comment\n     &C\n" + Full + "\n     &D\n",
+       {"C\n", "D\n"}},
+      {"an operator ends the line", Ending("B+") + "\n     &C\n", {}},
+      {"a keyword ends the line", Ending("F(1)) CALL") + "\n     &G(X)\n",
+       {}},
+      {"a number ends the line", Ending("1") + "\n     &0\n", {}},
+      {"a dotted operator ends the line", Ending("B.NE.") + "\n     &16\n",
+       {}},
+      {"a dotted operator split", Ending("B.AN") + "\n     &D.C\n",
+       {"D.C"}},
+      {"the exponent of a literal", Ending("1.5D") + "\n     &0\n", {}},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ConvertedSource Converted = convert(C.Source);
+    llvm::StringRef Text = Converted.buffer->getBuffer();
+    std::vector<uint64_t> Expected;
+    uint64_t From = 0;
+    for (const char *At : C.At) {
+      // The code of a continuation line starts after its "&" in column 6.
+      size_t Found = Text.find(llvm::StringRef("\n     &").str() + At, From);
+      ASSERT_NE(Found, llvm::StringRef::npos);
+      Expected.push_back(Found + 7);
+      From = Found + 1;
+    }
+    EXPECT_EQ(findLineLengthSplits(Text, 72), Expected);
+  }
+}
+
 TEST(StatementRepair, JoinsNextToAKeyword) {
   // Whether joined blanks touch a word that may be a keyword, on either
   // side: such a statement may read as another one.
