@@ -81,6 +81,21 @@ Editor::Editor(std::unique_ptr<MemoryBuffer> Owned, StringRef Text,
 
 Editor::~Editor() = default;
 
+Editor Editor::copySharingTree() const {
+  // The copy neither owns the text nor the tree: its tree is freed by no
+  // one, as one in an arena.
+  Editor Copy(nullptr, Text, Name, nullptr, Analysis, Style, *Streams);
+  Copy.Tree = std::unique_ptr<TSTree, TreeDeleter>(
+      Tree.get(), TreeDeleter{/*inArena=*/true});
+  Copy.LineStarts = LineStarts;
+  Copy.Issues = Issues;
+  Copy.RemovedIssues = RemovedIssues;
+  Copy.Edits = Edits;
+  Copy.AlreadyFixed = AlreadyFixed;
+  Copy.PendingAlignment = PendingAlignment;
+  return Copy;
+}
+
 std::optional<IssueHandle> Editor::addIssue(TextPosition Position,
                                             EditKind Kind) {
   Issues.push_back(FormatIssue{Position.line, Position.column, Kind});

@@ -129,6 +129,11 @@ public:
   ~Editor() override;
   Editor(Editor &&) = default;
 
+  /// A copy whose rules run apart from this editor's: its own analysis,
+  /// edits and issues, over the text and syntax tree of this editor, which
+  /// keeps them and must outlive every use of them by the copy.
+  Editor copySharingTree() const;
+
   llvm::StringRef getText() const override { return Text; }
   llvm::StringRef getBufferName() const override { return Name; }
   const StyleConfig &getStyle() const override { return Style; }

@@ -81,6 +81,10 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   constexpr unsigned MaxKeepRounds = 4;
   std::vector<std::pair<uint32_t, uint32_t>> KeptLines;
   DenseSet<std::pair<uint32_t, uint32_t>> Kept;
+  // The parse that the rules run over. The rules of a later round run over
+  // a copy of the same parse when it may stay, and over a new one
+  // otherwise. It holds the text of the editor of the last round.
+  std::optional<Editor> Parsed;
   std::optional<Editor> TheEditor;
   std::optional<std::string> Checked;
   DenseSet<IssueHandle> Fixed;
@@ -88,12 +92,20 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   bool Report = false;
   for (unsigned Round = 0;; ++Round) {
     TheEditor.reset();
-    std::optional<Editor> Formatted =
-        formatSource(Path, Read->buffer->getMemBufferRef(), *Style, Streams,
-                     FileOptions, KeptLines);
-    if (!Formatted)
-      return ErrorType::Failed;
-    TheEditor.emplace(std::move(*Formatted));
+    if (!Parsed) {
+      std::optional<Editor> New = parseSourceForRules(
+          Path, Read->buffer->getMemBufferRef(), *Style, Streams, FileOptions);
+      if (!New)
+        return ErrorType::Failed;
+      Parsed.emplace(std::move(*New));
+    }
+    if (needsConversion(*Style) && mayRunRulesAgain(*Parsed)) {
+      TheEditor.emplace(Parsed->copySharingTree());
+    } else {
+      TheEditor.emplace(std::move(*Parsed));
+      Parsed.reset();
+    }
+    runSourceRules(*TheEditor, KeptLines, FileOptions);
     if (!needsConversion(*Style))
       break;
     std::vector<std::pair<uint32_t, uint32_t>> BeyondLimit;
@@ -113,6 +125,9 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
         Report = false;
       }
   }
+  // The editor keeps the text of the parse, not its tree.
+  if (Parsed)
+    Parsed->releaseTree();
   bool Converted = needsConversion(*Style);
 
   Stats Result;

@@ -1265,6 +1265,180 @@ bool hasConditionalInsideStatement(StringRef Text,
   return false;
 }
 
+namespace {
+
+/// What a statement does to the IF and SELECT constructs around it, read
+/// from its code without blanks, in lower case, label and construct name
+/// left out: opens one, is a clause of an IF construct ("else", "else if
+/// (a) then", "else outer") or ends one.
+enum class ConstructPart { None, Open, Clause, End };
+
+/// The end of the parenthesis that opens at \p Open of \p Code; npos
+/// when it does not close.
+size_t closingParenthesis(StringRef Code, size_t Open) {
+  unsigned Depth = 0;
+  for (size_t I = Open; I < Code.size(); ++I) {
+    if (Code[I] == '(')
+      ++Depth;
+    else if (Code[I] == ')' && --Depth == 0)
+      return I;
+  }
+  return StringRef::npos;
+}
+
+ConstructPart classifyConstructPart(StringRef Code) {
+  // A label, then a construct name ("outer:", not "::").
+  Code = Code.drop_while(isDigit);
+  size_t Name = Code.find_if_not([](char C) { return isWordChar(C); });
+  if (Name != StringRef::npos && Name > 0 && Code[Name] == ':' &&
+      (Name + 1 == Code.size() || Code[Name + 1] != ':'))
+    Code = Code.drop_front(Name + 1);
+  auto IsName = [](StringRef Rest) { return llvm::all_of(Rest, isWordChar); };
+  // "if(...)then" and the like: a parenthesis, then \p Tail.
+  auto Parenthesized = [&](StringRef Head, StringRef Tail) {
+    if (!Code.starts_with(Head) || Code.size() <= Head.size() ||
+        Code[Head.size()] != '(')
+      return false;
+    size_t Close = closingParenthesis(Code, Head.size());
+    return Close != StringRef::npos && Code.drop_front(Close + 1) == Tail;
+  };
+  if (Parenthesized("if", "then") || Code.starts_with("selectcase(") ||
+      Code.starts_with("selecttype(") || Code.starts_with("selectrank("))
+    return ConstructPart::Open;
+  // The grammar reads a branch of CASE clauses inside a SELECT construct.
+  if (Code == "else" || Parenthesized("elseif", "then") ||
+      (Code.starts_with("else") && !Code.starts_with("elsewhere") &&
+       !Code.starts_with("elseif") && IsName(Code.drop_front(4))))
+    return ConstructPart::Clause;
+  if ((Code.starts_with("endif") && IsName(Code.drop_front(5))) ||
+      (Code.starts_with("endselect") && IsName(Code.drop_front(9))))
+    return ConstructPart::End;
+  return ConstructPart::None;
+}
+
+/// Follows the branches of conditionals over statements and directive
+/// lines in text order: whether a branch holds a clause or end of an IF
+/// or SELECT construct that it did not open.
+class ClauseAcrossBranches {
+public:
+  void directive(StringRef Word) {
+    if (Word == "if" || Word == "ifdef" || Word == "ifndef")
+      Depths.push_back(0);
+    else if ((Word == "elif" || Word == "else") && !Depths.empty())
+      Depths.back() = 0;
+    else if (Word == "endif" && !Depths.empty())
+      Depths.pop_back();
+  }
+
+  /// \p Code: the statement's code, its lines joined.
+  void statement(StringRef Code) {
+    if (Depths.empty() || Found)
+      return;
+    std::string Compact;
+    for (char C : Code)
+      if (!isBlank(C))
+        Compact += toLower(C);
+    // Statements that semicolons part, one by one.
+    for (StringRef Rest = Compact; !Rest.empty() && !Found;) {
+      auto [One, After] = Rest.split(';');
+      Rest = After;
+      switch (classifyConstructPart(One)) {
+      case ConstructPart::None:
+        break;
+      case ConstructPart::Open:
+        ++Depths.back();
+        break;
+      case ConstructPart::Clause:
+        Found = Depths.back() == 0;
+        break;
+      case ConstructPart::End:
+        if (Depths.back() == 0)
+          Found = true;
+        else
+          --Depths.back();
+        break;
+      }
+    }
+  }
+
+  bool found() const { return Found; }
+
+private:
+  /// For each open conditional, the IF and SELECT constructs its branch
+  /// opened and has not ended.
+  SmallVector<unsigned, 4> Depths;
+  bool Found = false;
+};
+
+} // namespace
+
+bool hasConditionalAcrossClauses(StringRef Text,
+                                 const ConversionOptions &Options) {
+  if (Text.find('#') == StringRef::npos)
+    return false;
+  ClauseAcrossBranches Branches;
+  std::string Statement;
+  auto Flush = [&] {
+    Branches.statement(Statement);
+    Statement.clear();
+  };
+  if (Options.fixedForm) {
+    ConversionOptions Plain = Options;
+    Plain.hideAlternativeBranches = false;
+    Plain.hiddenGroups.clear();
+    SourceLines Lines = scanSourceLines(Text, Plain);
+    // The quote of a literal that the last code line left open.
+    char OpenQuote = 0;
+    for (const SourceLine &Line : Lines.lines) {
+      if (isPreprocessorKind(Line.kind)) {
+        Flush();
+        if (std::optional<StringRef> Word = directiveWordOf(Line.text))
+          Branches.directive(*Word);
+        continue;
+      }
+      if (Line.kind != SourceLineKind::Code &&
+          Line.kind != SourceLineKind::Debug)
+        continue;
+      if (!isContinuation(Line)) {
+        Flush();
+        OpenQuote = 0;
+      }
+      StringRef Code = splitColumns(Line.layout, Options).statement;
+      Statement += Code.take_front(
+          findInlineComment(Code, OpenQuote).value_or(Code.size()));
+      OpenQuote = Line.stringOpen ? Line.openQuote : 0;
+      if (Branches.found())
+        return true;
+    }
+    Flush();
+    return Branches.found();
+  }
+  bool Continued = false;
+  while (!Text.empty()) {
+    size_t Break = std::min(findLineBreak(Text), Text.size());
+    StringRef Line = Text.take_front(Break);
+    Text = Text.drop_front(std::min(Text.size(), Break + 1));
+    if (std::optional<StringRef> Word = directiveWordOf(Line)) {
+      Flush();
+      Continued = false;
+      Branches.directive(*Word);
+      continue;
+    }
+    if (!isFreeFormCodeLine(Line))
+      continue;
+    if (!Continued)
+      Flush();
+    StringRef Code = ltrimBlanks(freeFormCode(Line));
+    Code.consume_front("&");
+    Continued = Code.consume_back("&");
+    Statement += Code;
+    if (Branches.found())
+      return true;
+  }
+  Flush();
+  return Branches.found();
+}
+
 std::vector<uint32_t>
 findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
   ConversionOptions Plain = Options;

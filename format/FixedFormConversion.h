@@ -127,6 +127,14 @@ ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
 bool hasConditionalInsideStatement(llvm::StringRef Text,
                                    const ConversionOptions &Options);
 
+/// Whether a branch of a conditional of \p Text holds an ELSE clause of an
+/// IF construct, or the end of an IF or SELECT construct, that it did not
+/// open ("#ifdef X" before "else if (a) then"): the grammar reads such a
+/// branch as statements inside one block, so the text reads with a syntax
+/// error as long as every branch is seen.
+bool hasConditionalAcrossClauses(llvm::StringRef Text,
+                                 const ConversionOptions &Options);
+
 /// For each line of \p Text (index 0 for line 1): the 1-based number of the
 /// line that opens the innermost conditional whose branches hold it, 0 for
 /// a line outside every conditional, or `NeutralLine` for a preprocessor

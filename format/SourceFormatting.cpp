@@ -368,7 +368,9 @@ parseRepairedStatements(std::string Text, StringRef Name,
     // while the candidate's tree is built.
     Packed = PackedEdits(std::move(Work.undoEdits));
     // Only the errors of a candidate decide; the one that parses is
-    // analysed in full.
+    // analysed in full. A small candidate whose tree has no error is
+    // analysed in full at once: it nearly always parses.
+    bool Small = Text.size() <= MaxReusedTreeTextBytes;
     ParseSource Rewritten{rewriteConvertedText(Text, Rewrites, Name), {}, {}};
     // The candidate differs from the text by the rewrites alone.
     if (TextTree) {
@@ -378,7 +380,8 @@ parseRepairedStatements(std::string Text, StringRef Name,
     }
     std::optional<Editor> Parsed = parseAndBuildEditor(
         std::move(Rewritten), Style, Streams, Options.ranges, Comments, {},
-        AnalysisDepth::SyntaxErrorsOnly);
+        Small ? AnalysisDepth::FullWithoutErrors
+              : AnalysisDepth::SyntaxErrorsOnly);
     if (!Parsed)
       return std::nullopt;
     StringRef Candidate = Parsed->getText();
@@ -433,7 +436,9 @@ parseRepairedStatements(std::string Text, StringRef Name,
       if (Reads) {
         // The undo edits wait packed again while the analysis grows.
         Packed = PackedEdits(std::move(Work.undoEdits));
-        completeAnalysis(*Parsed, Style, Options.ranges, Comments, {});
+        if (!Small ||
+            ts_node_has_error(ts_tree_root_node(Parsed->getTree())))
+          completeAnalysis(*Parsed, Style, Options.ranges, Comments, {});
         Best.emplace(std::move(*Parsed));
         break;
       }
@@ -763,18 +768,21 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
 }
 
 /// Whether the text is parsed with the first branches of its conditionals
-/// straight away: a conditional stands inside a statement. The grammar
-/// reads directive lines between statements only, so the text as written
-/// would read with a syntax error there that no statement repair takes
-/// away, and the first branches would be parsed after that costly parse
-/// with errors. Conditionals that the style ignores are left to the
+/// straight away: a conditional stands inside a statement, or a branch
+/// holds a clause of a construct it did not open. The grammar reads
+/// directive lines between statements only, and branches as statements
+/// of one block, so the text as written would read with a syntax error
+/// there that no statement repair takes away, and the first branches
+/// would be parsed after that costly parse with errors. Conditionals that the style ignores are left to the
 /// conversion, which may hide them.
 bool readsOnlyWithFirstBranches(MemoryBufferRef Source,
                                 const StyleConfig &Style) {
-  return Style.IgnoredPreprocessorDirectives.empty() &&
-         hasConditionalDirective(Source.getBuffer()) &&
-         hasConditionalInsideStatement(Source.getBuffer(),
-                                       ConversionOptions::fromStyle(Style));
+  if (!Style.IgnoredPreprocessorDirectives.empty() ||
+      !hasConditionalDirective(Source.getBuffer()))
+    return false;
+  ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
+  return hasConditionalInsideStatement(Source.getBuffer(), Conversion) ||
+         hasConditionalAcrossClauses(Source.getBuffer(), Conversion);
 }
 
 } // namespace
@@ -785,9 +793,9 @@ bool needsConversion(const StyleConfig &Style) {
 }
 
 std::optional<Editor>
-formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
-             FormatMessageStreams &Streams, const FormatCommandOptions &Options,
-             ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines) {
+parseSourceForRules(StringRef Path, MemoryBufferRef Source,
+                    const StyleConfig &Style, FormatMessageStreams &Streams,
+                    const FormatCommandOptions &Options) {
   // Formatted regardless of errors, the text is parsed as written.
   bool TriedFirstBranches = Options.onError != OnErrorMode::Force &&
                             readsOnlyWithFirstBranches(Source, Style);
@@ -830,26 +838,47 @@ formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
       TheEditor.emplace(std::move(*FirstBranches));
     }
   }
+  return TheEditor;
+}
+
+bool mayRunRulesAgain(const Editor &Parsed) {
+  return Parsed.getTree() &&
+         Parsed.getText().size() <= MaxReusedTreeTextBytes;
+}
+
+void runSourceRules(Editor &TheEditor,
+                    ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines,
+                    const FormatCommandOptions &Options) {
   // Converted text keeps the source's lines.
   for (auto [First, Last] : KeptLines) {
-    if (First == 0 || Last < First || Last > TheEditor->getLineCount())
+    if (First == 0 || Last < First || Last > TheEditor.getLineCount())
       continue;
-    uint64_t Begin = TheEditor->getLineStart(First);
-    uint64_t End = TheEditor->getLineStart(Last + 1);
-    StringRef Text = TheEditor->getText();
+    uint64_t Begin = TheEditor.getLineStart(First);
+    uint64_t End = TheEditor.getLineStart(Last + 1);
+    StringRef Text = TheEditor.getText();
     // The line end stays outside, so the line after the range is formatted.
     while (End > Begin && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
       --End;
-    TheEditor->getAnalysis().excludedRanges.push_back({Begin, End});
+    TheEditor.getAnalysis().excludedRanges.push_back({Begin, End});
   }
-  RuleList Rules = createRuleVisitors(TheEditor->getStyle());
+  RuleList Rules = createRuleVisitors(TheEditor.getStyle());
   SmallVector<RuleVisitor *, 16> RulePointers;
   for (auto &Rule : Rules)
     RulePointers.push_back(Rule.get());
-  runRuleVisitors(*TheEditor, RulePointers, Options.onError);
+  runRuleVisitors(TheEditor, RulePointers, Options.onError);
   // The output is the text with the edits: the tree, the larger part of
   // the editor's memory, is not needed for it.
-  TheEditor->releaseTree();
+  TheEditor.releaseTree();
+}
+
+std::optional<Editor>
+formatSource(StringRef Path, MemoryBufferRef Source, const StyleConfig &Style,
+             FormatMessageStreams &Streams, const FormatCommandOptions &Options,
+             ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines) {
+  std::optional<Editor> TheEditor =
+      parseSourceForRules(Path, Source, Style, Streams, Options);
+  if (TheEditor)
+    runSourceRules(*TheEditor, KeptLines, Options);
   return TheEditor;
 }
 

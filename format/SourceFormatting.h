@@ -28,6 +28,25 @@ formatSource(llvm::StringRef Path, llvm::MemoryBufferRef Source,
              const FormatCommandOptions &Options,
              llvm::ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines = {});
 
+/// The parse of \p Source (converted first when the style needs it) that
+/// `formatSource` runs the rules over. None after a printed error.
+std::optional<Editor>
+parseSourceForRules(llvm::StringRef Path, llvm::MemoryBufferRef Source,
+                    const StyleConfig &Style, FormatMessageStreams &Streams,
+                    const FormatCommandOptions &Options);
+
+/// Runs the style's rules over \p TheEditor, a parse, and releases its
+/// syntax tree; \p KeptLines as for `formatSource`.
+void runSourceRules(Editor &TheEditor,
+                    llvm::ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines,
+                    const FormatCommandOptions &Options);
+
+/// Whether the rules may run again, with other kept lines, over a copy of
+/// the parse \p Parsed that shares its tree (`Editor::copySharingTree`)
+/// rather than over a new parse: the tree of a small text may stay while
+/// the rules run over a copy and its output is checked.
+bool mayRunRulesAgain(const Editor &Parsed);
+
 /// The edited text, and in \p Fixed the issues it fixes. None, after a
 /// printed error, when the text must not be written: fixed-form code would
 /// stand past the column limit. With \p BeyondLimit, that case prints

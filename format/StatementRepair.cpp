@@ -606,6 +606,46 @@ std::vector<StatementRepair> findStatementRepairs(StringRef Text,
   return Repairs;
 }
 
+/// Whether the line break between the statement fields \p Code and \p Next
+/// (of a line that fills the line length and of its continuation line)
+/// splits a name, dotted operator or number where the writer meant no
+/// break: the rest starts in column 7. A blank there parts two tokens as
+/// the writer meant them ("CALL" / " ERRQUIT"); so may a keyword before
+/// the break and an operator that ends the line ("CALL" / "F(X)", ".NE." /
+/// "16"), which read as they stand.
+static bool splitsAtLineLength(StringRef Text,
+                               std::pair<uint64_t, uint64_t> Code,
+                               std::pair<uint64_t, uint64_t> Next) {
+  if (Next.first == Next.second || Code.first == Code.second)
+    return false;
+  char L = Text[Code.second - 1], R = Text[Next.first];
+  // A number: digits with at most one point after no name or operator,
+  // and digits or an exponent next ("6.0" / "d0", "1." / "0d0", "12" /
+  // "3").
+  uint64_t Number = Code.second;
+  while (Number > Code.first &&
+         (isDigit(Text[Number - 1]) || Text[Number - 1] == '.'))
+    --Number;
+  StringRef Digits = Text.slice(Number, Code.second);
+  if (llvm::any_of(Digits, isDigit) && Digits.count('.') <= 1 &&
+      (Number == Code.first || !isTokenChar(Text[Number - 1]))) {
+    bool Exponent = isExponentLetter(R) && Next.first + 1 < Next.second &&
+                    (isDigit(Text[Next.first + 1]) ||
+                     StringRef("+-").contains(Text[Next.first + 1]));
+    return (isDigit(R) || Exponent) &&
+           findSplitToken(Text, Code, Next).has_value();
+  }
+  // A name or the word of a dotted operator, no keyword and no literal's.
+  if (!isWordChar(L) || !isWordChar(R))
+    return false;
+  uint64_t Word = Code.second;
+  while (Word > Code.first && isWordChar(Text[Word - 1]))
+    --Word;
+  StringRef Before = Text.slice(Word, Code.second);
+  return !isKeyword(Before) && !isDigit(Before.front()) &&
+         findSplitToken(Text, Code, Next).has_value();
+}
+
 std::vector<uint64_t> findLineLengthSplits(StringRef Text,
                                            uint32_t LineLength) {
   std::vector<uint64_t> Splits;
@@ -627,23 +667,8 @@ std::vector<uint64_t> findLineLengthSplits(StringRef Text,
     std::optional<Line> Continued = nextStatementLine(Text, L);
     if (!Continued || !isContinuationLine(Text, *Continued))
       continue;
-    // A name or dotted operator split where the rest starts in column 7.
-    // A blank there parts two tokens as the writer meant them ("CALL" /
-    // " ERRQUIT"); so may a keyword or a literal before the break, and an
-    // operator that ends the line ("CALL" / "F(X)", "DO 10" / "I=1,N",
-    // ".NE." / "16"), which read as they stand.
     std::pair<uint64_t, uint64_t> NextCode = codeOf(Text, *Continued);
-    if (NextCode.first == NextCode.second ||
-        !isWordChar(Text[Code.second - 1]) ||
-        !isWordChar(Text[NextCode.first]))
-      continue;
-    uint64_t Word = Code.second;
-    while (Word > Code.first && isWordChar(Text[Word - 1]))
-      --Word;
-    StringRef Before = Text.slice(Word, Code.second);
-    if (isKeyword(Before) ||
-        isDigit(Before.front()) ||
-        !findSplitToken(Text, Code, NextCode))
+    if (!splitsAtLineLength(Text, Code, NextCode))
       continue;
     // The statement's first line: a split before this one named it.
     if (LastStatement)

@@ -55,10 +55,11 @@ std::vector<StatementRepair> findStatementRepairs(llvm::StringRef Text,
                                                   uint64_t ErrorOffset);
 
 /// The statements of the converted fixed-form text \p Text that a line
-/// break splits inside a name where a line's statement field fills it up
-/// to column \p LineLength and the continuation line's starts in column 7,
-/// as code that writes lines of fixed length does; a keyword or number
-/// before the break may end where the writer meant it to. For each, the offset of its first continuation line's code after
+/// break splits inside a name, dotted operator or number where a line's
+/// statement field fills it up to column \p LineLength and the
+/// continuation line's starts in column 7, as code that writes lines of
+/// fixed length does; a keyword before the break may end where the writer
+/// meant it to. For each, the offset of its first continuation line's code after
 /// such a split. The compiler reads the token whole.
 std::vector<uint64_t> findLineLengthSplits(llvm::StringRef Text,
                                            uint32_t LineLength);

@@ -13,6 +13,7 @@
 
 #include <tree_sitter/api.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,6 +108,32 @@ inline TSNode getVisitedNode(const VisitedNode &Visited, const TSTree *Tree) {
 /// into the free end of the last block (`reserve`, then `commit`).
 class VisitedNodeQueue {
 public:
+  VisitedNodeQueue() = default;
+  VisitedNodeQueue(VisitedNodeQueue &&) = default;
+  VisitedNodeQueue &operator=(VisitedNodeQueue &&) = default;
+  /// A copy holds the nodes not taken yet, in blocks of its own.
+  VisitedNodeQueue(const VisitedNodeQueue &Other) {
+    for (size_t B = Other.FirstBlock; B < Other.Blocks.size(); ++B) {
+      size_t Begin = B == Other.FirstBlock ? Other.FirstIndex : 0;
+      size_t End = B + 1 == Other.Blocks.size() ? Other.BackSize : BlockSize;
+      const VisitedNode *From = Other.Blocks[B].get() + Begin;
+      for (size_t Left = End - Begin; Left > 0;) {
+        size_t Room;
+        VisitedNode *To = reserve(Room);
+        size_t N = std::min(Room, Left);
+        std::copy_n(From, N, To);
+        commit(N);
+        From += N;
+        Left -= N;
+      }
+    }
+  }
+  VisitedNodeQueue &operator=(const VisitedNodeQueue &Other) {
+    if (this != &Other)
+      *this = VisitedNodeQueue(Other);
+    return *this;
+  }
+
   bool empty() const { return Count == 0; }
   size_t size() const { return Count; }
   const VisitedNode &front() const { return Blocks[FirstBlock][FirstIndex]; }

@@ -253,6 +253,68 @@ TEST(FixedFormConversion, FindsConditionalsInsideStatements) {
   }
 }
 
+TEST(FixedFormConversion, ConditionalAcrossClauses) {
+  struct Case {
+    const char *Name;
+    bool FixedForm;
+    const char *Source;
+    bool Across;
+  };
+  const Case Cases[] = {
+      {"fixed, a branch starts with else if", true,
+       "      IF (A) THEN\n      X = 1\n#ifdef Y\n      ELSE IF (B) THEN\n"
+       "      X = 2\n#endif\n      ELSE\n      X = 3\n      END IF\n",
+       true},
+      {"fixed, then on a continuation line", true,
+       "#ifdef Y\n      IF (A)\n     &  THEN\n      X = 1\n      ELSE\n"
+       "      X = 2\n      END IF\n#endif\n",
+       false},
+      {"fixed, a branch ends the construct", true,
+       "      IF (A) THEN\n#ifdef Y\n      X = 1\n      END IF\n#else\n"
+       "      X = 2\n      END IF\n#endif\n",
+       true},
+      {"fixed, an array named case", true,
+       "#ifdef Y\n      CASE(1) = 2\n#endif\n", false},
+      {"fixed, a one-line if", true,
+       "#ifdef Y\n      IF (A) X = 1\n      ELSE = 2\n#endif\n", false},
+      {"free, a case of an outer select, which the grammar reads", false,
+       "select case (i)\ncase (1)\n#ifdef Y\n  x = 1\ncase (2)\n#endif\n"
+       "  x = 2\nend select\n",
+       false},
+      {"free, a branch ends an outer select", false,
+       "select case (i)\ncase (1)\n#ifdef Y\n  x = 1\nend select\n#else\n"
+       "  x = 2\nend select\n#endif\n",
+       true},
+      {"free, else with the construct's name", false,
+       "outer: if (a) then\n#ifdef Y\n  x = 1\nelse outer\n#endif\n"
+       "end if outer\n",
+       true},
+      {"free, a select inside the branch", false,
+       "#ifdef Y\nselect case (i)\ncase (1)\n  x = 1\nend select\n#endif\n",
+       false},
+      {"free, a named construct and a label", false,
+       "#ifdef Y\nouter: if (a) then\n10 x = 1\nelse outer\nend if outer\n"
+       "#endif\n",
+       false},
+      {"free, an else in a comment", false,
+       "if (a) then\n#ifdef Y\n  x = 1 ! else\n#endif\nend if\n", false},
+      {"free, the branch's own else after a continued if", false,
+       "#if defined(Y)\nif (a .and. &\n    b) then\n  x = 1\nelse\n  x = 2\n"
+       "end if\n#endif\n",
+       false},
+      {"free, an else after the group", false,
+       "#ifdef Y\nif (a) then\n#else\nif (b) then\n#endif\n  x = 1\nelse\n"
+       "  x = 2\nend if\n",
+       false},
+  };
+  for (const Case &C : Cases) {
+    ConversionOptions Options;
+    Options.fixedForm = C.FixedForm;
+    EXPECT_EQ(hasConditionalAcrossClauses(C.Source, Options), C.Across)
+        << C.Name;
+  }
+}
+
 struct DirectiveCase {
   const char *Comment;
   bool FreeForm;

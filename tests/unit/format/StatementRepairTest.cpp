@@ -144,12 +144,19 @@ TEST(StatementRepair, SplitsAtTheLineLength) {
       {"an operator ends the line", Ending("B+") + "\n     &C\n", {}},
       {"a keyword ends the line", Ending("F(1)) CALL") + "\n     &G(X)\n",
        {}},
-      {"a number ends the line", Ending("1") + "\n     &0\n", {}},
+      {"a number split", Ending("1") + "\n     &0\n", {"0\n"}},
+      {"a real literal split at its point", Ending("6.") + "\n     &0d0\n",
+       {"0d0"}},
+      {"a real literal split before its exponent",
+       Ending("6.0") + "\n     &d0\n", {"d0"}},
+      {"the digits of a name", Ending("H1") + "\n     &0\n", {"0\n"}},
+      {"a number before a name", Ending("1") + "\n     &X\n", {}},
       {"a dotted operator ends the line", Ending("B.NE.") + "\n     &16\n",
        {}},
       {"a dotted operator split", Ending("B.AN") + "\n     &D.C\n",
        {"D.C"}},
-      {"the exponent of a literal", Ending("1.5D") + "\n     &0\n", {}},
+      {"a literal split inside its exponent", Ending("1.5D") + "\n     &0\n",
+       {}},
   };
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -118,8 +118,9 @@ TEST_F(SyntaxErrorAnalysis, CompletedAnalysisIsTheFullOne) {
   }
 }
 
-// The formatter parses a text whose conditional stands inside a statement
-// with its first branches at once: the text as written never reads.
+// The formatter parses a text whose conditional stands inside a statement,
+// or whose branch holds a clause of a construct it did not open, with its
+// first branches at once: the text as written never reads.
 TEST_F(SyntaxErrorAnalysis, ConditionalInsideStatementNeverReads) {
   const std::pair<const char *, bool> Cases[] = {
       {"      CALL F(A,\n#if defined(X)\n     &  B,\n#endif\n     &  C)\n"
@@ -131,11 +132,26 @@ TEST_F(SyntaxErrorAnalysis, ConditionalInsideStatementNeverReads) {
       {"call f(a, &\n#if defined(X)\n  b, &\n#endif\n  c)\nend\n", false},
       {"call f(a &\n#ifdef X\n  &, b &\n#endif\n  &)\nend\n", false},
       {"x = 'abc&\n#ifdef X\n&def'\nend\n", false},
+      {"      IF (A) THEN\n      X = 1\n#ifdef Y\n      ELSE IF (B) THEN\n"
+       "      X = 2\n#endif\n      ELSE\n      X = 3\n      END IF\n"
+       "      END\n",
+       true},
+      {"if (a) then\n#ifdef Y\n  x = 1\nend if\n#else\n  x = 2\nend if\n"
+       "#endif\nend\n",
+       false},
+      {"select case (i)\ncase (1)\n#ifdef Y\n  x = 1\nend select\n#else\n"
+       "  x = 2\nend select\n#endif\nend\n",
+       false},
+      {"outer: if (a) then\n#ifdef Y\n  x = 1\nelse outer\n#endif\n"
+       "end if outer\nend\n",
+       false},
   };
   for (auto [Text, Fixed] : Cases) {
     ConversionOptions Options;
     Options.fixedForm = Fixed;
-    ASSERT_TRUE(hasConditionalInsideStatement(Text, Options)) << Text;
+    ASSERT_TRUE(hasConditionalInsideStatement(Text, Options) ||
+                hasConditionalAcrossClauses(Text, Options))
+        << Text;
     StyleConfig Form{StylePreset::Talvo, Fixed
                                              ? StyleLanguage::FortranFixedForm
                                              : StyleLanguage::FortranFreeForm};
