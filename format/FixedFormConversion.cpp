@@ -1088,9 +1088,12 @@ static bool hasHollerithBeyond(StringRef Code, size_t Last) {
 }
 
 /// A line's text without the blanks that end its statement, where they
-/// are insignificant.
+/// are insignificant, and a blank line without its blanks (the indentation
+/// of statements that formatting took away).
 static StringRef keptStatementText(const SourceLine &Line) {
   StringRef Kept = Line.text;
+  if (Line.kind == SourceLineKind::Blank)
+    return Kept.take_front(0);
   if ((Line.kind == SourceLineKind::Code ||
        Line.kind == SourceLineKind::Debug) &&
       !Line.stringOpen) {
@@ -1223,6 +1226,16 @@ bool isFreeFormCodeLine(StringRef Line) {
 
 } // namespace
 
+bool hasConditionalInsideStatement(const SourceLines &Lines) {
+  for (size_t I = 0; I < Lines.lines.size(); ++I) {
+    std::optional<StringRef> Word = directiveWordOf(Lines.lines[I].text);
+    if (isPreprocessorKind(Lines.lines[I].kind) && Word &&
+        isConditionalDirectiveWord(*Word) && continuesAcross(Lines, I))
+      return true;
+  }
+  return false;
+}
+
 bool hasConditionalInsideStatement(StringRef Text,
                                    const ConversionOptions &Options) {
   if (Text.find('#') == StringRef::npos)
@@ -1231,14 +1244,7 @@ bool hasConditionalInsideStatement(StringRef Text,
     ConversionOptions Plain = Options;
     Plain.hideAlternativeBranches = false;
     Plain.hiddenGroups.clear();
-    SourceLines Lines = scanSourceLines(Text, Plain);
-    for (size_t I = 0; I < Lines.lines.size(); ++I) {
-      std::optional<StringRef> Word = directiveWordOf(Lines.lines[I].text);
-      if (isPreprocessorKind(Lines.lines[I].kind) && Word &&
-          isConditionalDirectiveWord(*Word) && continuesAcross(Lines, I))
-        return true;
-    }
-    return false;
+    return hasConditionalInsideStatement(scanSourceLines(Text, Plain));
   }
   // The last code line before the directive lines met since.
   std::optional<StringRef> LastCode;
@@ -1372,6 +1378,41 @@ private:
 
 } // namespace
 
+bool hasConditionalAcrossClauses(const SourceLines &Lines,
+                                 const ConversionOptions &Options) {
+  ClauseAcrossBranches Branches;
+  std::string Statement;
+  auto Flush = [&] {
+    Branches.statement(Statement);
+    Statement.clear();
+  };
+  // The quote of a literal that the last code line left open.
+  char OpenQuote = 0;
+  for (const SourceLine &Line : Lines.lines) {
+    if (isPreprocessorKind(Line.kind)) {
+      Flush();
+      if (std::optional<StringRef> Word = directiveWordOf(Line.text))
+        Branches.directive(*Word);
+      continue;
+    }
+    if (Line.kind != SourceLineKind::Code &&
+        Line.kind != SourceLineKind::Debug)
+      continue;
+    if (!isContinuation(Line)) {
+      Flush();
+      OpenQuote = 0;
+    }
+    StringRef Code = splitColumns(Line.layout, Options).statement;
+    Statement += Code.take_front(
+        findInlineComment(Code, OpenQuote).value_or(Code.size()));
+    OpenQuote = Line.stringOpen ? Line.openQuote : 0;
+    if (Branches.found())
+      return true;
+  }
+  Flush();
+  return Branches.found();
+}
+
 bool hasConditionalAcrossClauses(StringRef Text,
                                  const ConversionOptions &Options) {
   if (Text.find('#') == StringRef::npos)
@@ -1386,32 +1427,7 @@ bool hasConditionalAcrossClauses(StringRef Text,
     ConversionOptions Plain = Options;
     Plain.hideAlternativeBranches = false;
     Plain.hiddenGroups.clear();
-    SourceLines Lines = scanSourceLines(Text, Plain);
-    // The quote of a literal that the last code line left open.
-    char OpenQuote = 0;
-    for (const SourceLine &Line : Lines.lines) {
-      if (isPreprocessorKind(Line.kind)) {
-        Flush();
-        if (std::optional<StringRef> Word = directiveWordOf(Line.text))
-          Branches.directive(*Word);
-        continue;
-      }
-      if (Line.kind != SourceLineKind::Code &&
-          Line.kind != SourceLineKind::Debug)
-        continue;
-      if (!isContinuation(Line)) {
-        Flush();
-        OpenQuote = 0;
-      }
-      StringRef Code = splitColumns(Line.layout, Options).statement;
-      Statement += Code.take_front(
-          findInlineComment(Code, OpenQuote).value_or(Code.size()));
-      OpenQuote = Line.stringOpen ? Line.openQuote : 0;
-      if (Branches.found())
-        return true;
-    }
-    Flush();
-    return Branches.found();
+    return hasConditionalAcrossClauses(scanSourceLines(Text, Plain), Options);
   }
   bool Continued = false;
   while (!Text.empty()) {
@@ -1476,8 +1492,14 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
 
 ConvertedSource convertSourceForParsing(MemoryBufferRef Source,
                                         const ConversionOptions &Options) {
+  return convertScannedSource(Source, Options,
+                              scanSourceLines(Source.getBuffer(), Options));
+}
+
+ConvertedSource convertScannedSource(MemoryBufferRef Source,
+                                     const ConversionOptions &Options,
+                                     SourceLines Lines) {
   ConvertedSource Result;
-  SourceLines Lines = scanSourceLines(Source.getBuffer(), Options);
   if (Lines.status != 0) {
     Result.status = Lines.status;
     return Result;

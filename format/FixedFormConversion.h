@@ -117,6 +117,11 @@ SourceLines scanSourceLines(llvm::StringRef Text,
 
 ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
                                         const ConversionOptions &Options);
+/// As `convertSourceForParsing`, from \p Lines, the lines of \p Source
+/// that `scanSourceLines` found with \p Options.
+ConvertedSource convertScannedSource(llvm::MemoryBufferRef Source,
+                                     const ConversionOptions &Options,
+                                     SourceLines Lines);
 
 /// Whether a conditional directive line (#if, #ifdef, #ifndef, #elif,
 /// #else, #endif) of \p Text stands between the lines of one statement: a
@@ -126,6 +131,9 @@ ConvertedSource convertSourceForParsing(llvm::MemoryBufferRef Source,
 /// is seen, and no repair of a statement's tokens takes that error away.
 bool hasConditionalInsideStatement(llvm::StringRef Text,
                                    const ConversionOptions &Options);
+/// The same for fixed-form text, from its lines as `scanSourceLines` found
+/// them without hiding branches.
+bool hasConditionalInsideStatement(const SourceLines &Lines);
 
 /// Whether a branch of a conditional of \p Text holds an ELSE clause of an
 /// IF construct, or the end of an IF or SELECT construct, that it did not
@@ -133,6 +141,10 @@ bool hasConditionalInsideStatement(llvm::StringRef Text,
 /// branch as statements inside one block, so the text reads with a syntax
 /// error as long as every branch is seen.
 bool hasConditionalAcrossClauses(llvm::StringRef Text,
+                                 const ConversionOptions &Options);
+/// The same for fixed-form text, from its lines as `scanSourceLines` found
+/// them without hiding branches.
+bool hasConditionalAcrossClauses(const SourceLines &Lines,
                                  const ConversionOptions &Options);
 
 /// For each line of \p Text (index 0 for line 1): the 1-based number of the

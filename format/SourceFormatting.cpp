@@ -525,14 +525,18 @@ parseWithLineLengthSplitsWhole(const ConvertedSource &Converted,
 /// edits that bring the written text back to the source layout. A file
 /// with syntax errors is parsed again unconverted, with the errors mapped
 /// back, so that they are reported where the user sees them. None after a
-/// printed error.
+/// printed error. \p Scanned: the lines of \p Source as `scanSourceLines`
+/// finds them with \p Conversion, when they were scanned before.
 std::optional<Editor>
 convertAndBuildEditor(StringRef Path, MemoryBufferRef Source,
                       const StyleConfig &Style,
                       const ConversionOptions &Conversion,
                       FormatMessageStreams &Streams,
-                      const FormatCommandOptions &Options) {
-  ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
+                      const FormatCommandOptions &Options,
+                      std::optional<SourceLines> Scanned) {
+  ConvertedSource Converted =
+      Scanned ? convertScannedSource(Source, Conversion, std::move(*Scanned))
+              : convertSourceForParsing(Source, Conversion);
   if (Converted.status != 0) {
     LockedMessageStream(Streams).error()
         << "Cannot format file '" << Path
@@ -773,16 +777,23 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
 /// directive lines between statements only, and branches as statements
 /// of one block, so the text as written would read with a syntax error
 /// there that no statement repair takes away, and the first branches
-/// would be parsed after that costly parse with errors. Conditionals that the style ignores are left to the
-/// conversion, which may hide them.
+/// would be parsed after that costly parse with errors. Conditionals that
+/// the style ignores are left to the conversion, which may hide them.
+/// \p Scanned: the lines of fixed-form text as the conversion scans them,
+/// once scanned here.
 bool readsOnlyWithFirstBranches(MemoryBufferRef Source,
-                                const StyleConfig &Style) {
+                                const StyleConfig &Style,
+                                std::optional<SourceLines> &Scanned) {
   if (!Style.IgnoredPreprocessorDirectives.empty() ||
       !hasConditionalDirective(Source.getBuffer()))
     return false;
   ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
-  return hasConditionalInsideStatement(Source.getBuffer(), Conversion) ||
-         hasConditionalAcrossClauses(Source.getBuffer(), Conversion);
+  if (!Conversion.fixedForm)
+    return hasConditionalInsideStatement(Source.getBuffer(), Conversion) ||
+           hasConditionalAcrossClauses(Source.getBuffer(), Conversion);
+  Scanned = scanSourceLines(Source.getBuffer(), Conversion);
+  return hasConditionalInsideStatement(*Scanned) ||
+         hasConditionalAcrossClauses(*Scanned, Conversion);
 }
 
 } // namespace
@@ -797,8 +808,9 @@ parseSourceForRules(StringRef Path, MemoryBufferRef Source,
                     const StyleConfig &Style, FormatMessageStreams &Streams,
                     const FormatCommandOptions &Options) {
   // Formatted regardless of errors, the text is parsed as written.
+  std::optional<SourceLines> Scanned;
   bool TriedFirstBranches = Options.onError != OnErrorMode::Force &&
-                            readsOnlyWithFirstBranches(Source, Style);
+                            readsOnlyWithFirstBranches(Source, Style, Scanned);
   std::optional<Editor> TheEditor =
       TriedFirstBranches ? parseFirstBranches(Source, Style, Streams, Options)
                          : std::optional<Editor>();
@@ -809,7 +821,7 @@ parseSourceForRules(StringRef Path, MemoryBufferRef Source,
         needsConversion(Style)
             ? convertAndBuildEditor(Path, Source, Style,
                                     ConversionOptions::fromStyle(Style),
-                                    Streams, Options)
+                                    Streams, Options, std::move(Scanned))
             : parseAndBuildEditor({nullptr, Source, {}}, Style, Streams,
                                   Options.ranges, {}, {},
                                   Options.onError == OnErrorMode::Force
