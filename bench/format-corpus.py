@@ -304,6 +304,9 @@ def build_modules(args, folder):
     pending = collect(args.folders, 0)
 
     def compiles(path):
+        # The compiler runs in the module folder: the path must not depend
+        # on the folder the script was started in.
+        path = os.path.abspath(path)
         command = gfortran_command(path, os.path.dirname(path),
                                    args.fixed_line_length,
                                    args.include + [folder])

@@ -323,8 +323,8 @@ public:
     std::vector<bool> Groups{false};
     bool PreviousContinues = false;
     char OpenQuote = 0;
-    // Per open conditional: a branch after the first is being read.
-    std::vector<bool> Alternatives;
+    // Per open conditional: the branch being read is hidden.
+    std::vector<OpenConditional> Alternatives;
     bool HidingDirective = false;
     // The conditionals open inside a group hidden whole, itself included.
     uint32_t HiddenDepth = 0;
@@ -352,8 +352,11 @@ public:
               Directive && (DirectiveWord == "if" || DirectiveWord == "ifdef" ||
                             DirectiveWord == "ifndef");
           bool Closes = Directive && DirectiveWord == "endif";
-          Line.hidden = Directive && trackConditional(Alternatives);
-          Line.hidden = Line.hidden || llvm::is_contained(Alternatives, true);
+          Line.hidden = Directive && trackConditional(Alternatives, Number);
+          Line.hidden = Line.hidden ||
+                        llvm::any_of(Alternatives, [](const OpenConditional &C) {
+                          return C.hidden;
+                        });
           if (HiddenDepth > 0) {
             Line.hidden = true;
             HiddenDepth += Opens;
@@ -431,15 +434,34 @@ public:
 private:
   /// Follows the nesting of conditionals over the directive just
   /// classified; true when it is a conditional directive.
-  bool trackConditional(std::vector<bool> &Alternatives) const {
+  struct OpenConditional {
+    /// The branch being read is hidden.
+    bool hidden = false;
+    /// The line of the #elif or #else whose branch is seen, or 0 for the
+    /// first branch.
+    uint32_t shown = 0;
+  };
+
+  /// Follows the conditional directive on line \p Number, if it is one.
+  bool trackConditional(std::vector<OpenConditional> &Alternatives,
+                        uint32_t Number) const {
     if (DirectiveWord == "if" || DirectiveWord == "ifdef" ||
         DirectiveWord == "ifndef") {
-      Alternatives.push_back(false);
+      OpenConditional Opened;
+      const auto &Shown = Options.shownBranches;
+      auto It = llvm::lower_bound(Shown, std::make_pair(Number, uint32_t(0)));
+      if (It != Shown.end() && It->first == Number) {
+        Opened.shown = It->second;
+        Opened.hidden = true;
+      }
+      Alternatives.push_back(Opened);
       return true;
     }
     if (DirectiveWord == "elif" || DirectiveWord == "else") {
-      if (!Alternatives.empty())
-        Alternatives.back() = true;
+      if (!Alternatives.empty()) {
+        OpenConditional &Current = Alternatives.back();
+        Current.hidden = Current.shown == 0 || Current.shown != Number;
+      }
       return true;
     }
     if (DirectiveWord == "endif") {
@@ -1244,6 +1266,8 @@ bool hasConditionalInsideStatement(StringRef Text,
     ConversionOptions Plain = Options;
     Plain.hideAlternativeBranches = false;
     Plain.hiddenGroups.clear();
+  Plain.shownBranches.clear();
+    Plain.shownBranches.clear();
     return hasConditionalInsideStatement(scanSourceLines(Text, Plain));
   }
   // The last code line before the directive lines met since.
@@ -1427,6 +1451,8 @@ bool hasConditionalAcrossClauses(StringRef Text,
     ConversionOptions Plain = Options;
     Plain.hideAlternativeBranches = false;
     Plain.hiddenGroups.clear();
+  Plain.shownBranches.clear();
+    Plain.shownBranches.clear();
     return hasConditionalAcrossClauses(scanSourceLines(Text, Plain), Options);
   }
   bool Continued = false;
@@ -1460,6 +1486,7 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
   ConversionOptions Plain = Options;
   Plain.hideAlternativeBranches = false;
   Plain.hiddenGroups.clear();
+  Plain.shownBranches.clear();
   SourceLines Lines = scanSourceLines(Text, Plain);
   std::vector<uint32_t> Result;
   Result.reserve(Lines.lines.size());
@@ -1488,6 +1515,49 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
       Open.pop_back();
   }
   return Result;
+}
+
+void findLastBranches(StringRef Text, ConversionOptions &Options) {
+  ConversionOptions Plain = Options;
+  Plain.hideAlternativeBranches = false;
+  Plain.hiddenGroups.clear();
+  Plain.shownBranches.clear();
+  SourceLines Lines = scanSourceLines(Text, Plain);
+  struct Open {
+    uint32_t line;
+    uint32_t lastElse;
+  };
+  SmallVector<Open, 8> Opened;
+  std::vector<uint32_t> Hidden;
+  std::vector<std::pair<uint32_t, uint32_t>> Shown;
+  bool PreviousContinues = false;
+  uint32_t Number = 0;
+  for (const SourceLine &Line : Lines.lines) {
+    ++Number;
+    bool Directive = isPreprocessorKind(Line.kind);
+    bool Continued = PreviousContinues;
+    PreviousContinues = Directive && Line.text.ends_with("\\");
+    if (!Directive || Continued)
+      continue;
+    StringRef Word = ltrimBlanks(ltrimBlanks(Line.text).drop_front());
+    Word = Word.take_while([](char C) { return llvm::isAlnum(C) || C == '_'; });
+    if (Word == "if" || Word == "ifdef" || Word == "ifndef") {
+      Opened.push_back({Number, 0});
+    } else if (Word == "else" && !Opened.empty()) {
+      Opened.back().lastElse = Number;
+    } else if (Word == "endif" && !Opened.empty()) {
+      // Without an #else the last branch is the empty one.
+      Open Closed = Opened.pop_back_val();
+      if (Closed.lastElse)
+        Shown.push_back({Closed.line, Closed.lastElse});
+      else
+        Hidden.push_back(Closed.line);
+    }
+  }
+  llvm::sort(Hidden);
+  llvm::sort(Shown);
+  Options.hiddenGroups = std::move(Hidden);
+  Options.shownBranches = std::move(Shown);
 }
 
 ConvertedSource convertSourceForParsing(MemoryBufferRef Source,

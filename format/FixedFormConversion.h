@@ -39,6 +39,10 @@ struct ConversionOptions {
   /// lines that open a conditional whose branches are all hidden, the first
   /// too, from that line to its #endif.
   std::vector<uint32_t> hiddenGroups;
+  /// With `hideAlternativeBranches`: pairs, sorted, of the line that opens
+  /// a conditional and the line of its #elif or #else whose branch is seen
+  /// in place of the first.
+  std::vector<std::pair<uint32_t, uint32_t>> shownBranches;
 
   static ConversionOptions fromStyle(const StyleConfig &Style);
 };
@@ -146,6 +150,11 @@ bool hasConditionalAcrossClauses(llvm::StringRef Text,
 /// them without hiding branches.
 bool hasConditionalAcrossClauses(const SourceLines &Lines,
                                  const ConversionOptions &Options);
+
+/// Sets the hidden groups and shown branches of \p Options for the
+/// configuration of \p Text in which every conditional takes its last
+/// branch: that of its #else, or none when it has no #else.
+void findLastBranches(llvm::StringRef Text, ConversionOptions &Options);
 
 /// For each line of \p Text (index 0 for line 1): the 1-based number of the
 /// line that opens the innermost conditional whose branches hold it, 0 for

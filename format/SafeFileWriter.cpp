@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
@@ -103,11 +104,15 @@ std::string leftoverPrefix(StringRef FileName) {
 /// keeps its own.
 void removeLeftovers(StringRef Target) {
   StringRef Folder = sys::path::parent_path(Target);
+  std::string FolderName = Folder.empty() ? "." : Folder.str();
   std::string Prefix = leftoverPrefix(sys::path::filename(Target));
-  std::error_code EC;
-  for (sys::fs::directory_iterator It(Folder.empty() ? "." : Folder, EC), End;
-       It != End && !EC; It.increment(EC)) {
-    StringRef Name = sys::path::filename(It->path());
+  // Every file formatted reads its folder: the entries are matched by name
+  // alone, with no path built and no status asked for but of a match.
+  DIR *Dir = ::opendir(FolderName.c_str());
+  if (!Dir)
+    return;
+  while (const struct dirent *Entry = ::readdir(Dir)) {
+    StringRef Name(Entry->d_name);
     if (!Name.consume_front(Prefix))
       continue;
     auto [PidText, Random] = Name.split('-');
@@ -117,9 +122,12 @@ void removeLeftovers(StringRef Target) {
     if (::kill(Pid, 0) == 0 || errno != ESRCH)
       continue;
     struct stat Status;
-    if (::lstat(It->path().c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
-      ::unlink(It->path().c_str());
+    if (::fstatat(::dirfd(Dir), Entry->d_name, &Status, AT_SYMLINK_NOFOLLOW) ==
+            0 &&
+        S_ISREG(Status.st_mode))
+      ::unlinkat(::dirfd(Dir), Entry->d_name, 0);
   }
+  ::closedir(Dir);
 }
 
 /// The new content of a file, in a file of its own in the target's folder:

@@ -702,16 +702,24 @@ findConditionalsAroundErrors(const Editor &Parsed, StringRef Source,
 /// A conditional whose first branch holds errors is hidden whole, as a
 /// compiler that takes none of its branches reads it: a line written to
 /// stop the build in one configuration ("error: ...", a compiler's own
-/// directive line) is no Fortran.
+/// directive line) is no Fortran. When the first branches read with errors
+/// all the same (a branch for a configuration nobody builds any more, which
+/// closes constructs the code after it closes again), the last branch of
+/// every conditional is parsed instead: that of its #else, or none.
+/// \p LastBranches: only that configuration is parsed.
 std::optional<Editor>
 parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
                    FormatMessageStreams &Streams,
                    const FormatCommandOptions &Options,
-                   std::vector<uint32_t> HiddenGroups = {}) {
+                   std::vector<uint32_t> HiddenGroups = {},
+                   bool LastBranches = false) {
   ConversionOptions Conversion = ConversionOptions::fromStyle(Style);
   Conversion.hideAlternativeBranches = true;
-  bool Retry = HiddenGroups.empty();
-  Conversion.hiddenGroups = std::move(HiddenGroups);
+  bool Retry = HiddenGroups.empty() && !LastBranches;
+  if (LastBranches)
+    findLastBranches(Source.getBuffer(), Conversion);
+  else
+    Conversion.hiddenGroups = std::move(HiddenGroups);
   ConvertedSource Converted = convertSourceForParsing(Source, Conversion);
   if (Converted.status != 0 ||
       (Conversion.fixedForm && Converted.beyondColumnLimit &&
@@ -739,13 +747,19 @@ parseFirstBranches(MemoryBufferRef Source, const StyleConfig &Style,
       Groups =
           findConditionalsAroundErrors(*Result, Source.getBuffer(), Conversion);
     auto WithoutGroups = [&]() -> std::optional<Editor> {
-      if (!Groups || Groups->empty())
+      auto WithoutErrors = [](std::optional<Editor> Parsed) {
+        if (Parsed && !Parsed->getAnalysis().syntaxErrors.empty())
+          Parsed.reset();
+        return Parsed;
+      };
+      if (!Retry)
         return std::nullopt;
-      std::optional<Editor> Hidden =
-          parseFirstBranches(Source, Style, Streams, Options, *Groups);
-      if (!Hidden || !Hidden->getAnalysis().syntaxErrors.empty())
-        return std::nullopt;
-      return Hidden;
+      if (Groups && !Groups->empty())
+        if (std::optional<Editor> Hidden = WithoutErrors(
+                parseFirstBranches(Source, Style, Streams, Options, *Groups)))
+          return Hidden;
+      return WithoutErrors(parseFirstBranches(Source, Style, Streams, Options,
+                                              {}, /*LastBranches=*/true));
     };
     if (!Conversion.fixedForm) {
       Result.reset();

@@ -113,6 +113,33 @@ TEST(FixedFormConversion, PreprocessorGroups) {
   EXPECT_EQ(Converted.buffer->getBuffer(), "!#ifdef DEBUG\nC = 1\n!#endif\n");
 }
 
+/// The lines of \p Source the parse sees: "1" for each visible line, "0"
+/// for each hidden one.
+std::string visibleLines(const char *Source, const ConversionOptions &Options) {
+  std::string Seen;
+  for (const SourceLine &Line : scanSourceLines(Source, Options).lines)
+    Seen += Line.hidden ? '0' : '1';
+  return Seen;
+}
+
+TEST(FixedFormConversion, FirstOrLastBranches) {
+  // Lines: #if, a, #elif, b, #else, c, #endif, #ifdef, d, #elif, e, #endif,
+  // f, and a nested conditional inside the last branch of an outer one.
+  const char *Source = "#if A\n      A=1\n#elif B\n      B=1\n#else\n"
+                       "      C=1\n#endif\n#ifdef D\n      D=1\n#elif E\n"
+                       "      E=1\n#endif\n      F=1\n#ifdef G\n#else\n"
+                       "#ifdef H\n      H=1\n#else\n      I=1\n#endif\n"
+                       "#endif\n";
+  ConversionOptions Options = fixedForm(0);
+  Options.hideAlternativeBranches = true;
+  EXPECT_EQ(visibleLines(Source, Options), "010000001000100000000");
+  // The last branches: that of each #else; a conditional without one
+  // (#ifdef D ... #elif E) is hidden whole.
+  findLastBranches(Source, Options);
+  EXPECT_EQ(Options.hiddenGroups, std::vector<uint32_t>({8}));
+  EXPECT_EQ(visibleLines(Source, Options), "000001000000100000100");
+}
+
 TEST(FixedFormConversion, SeedErrorsAndColumnLimitFlag) {
   ConvertedSource Open = convertSourceForParsing(
       llvm::MemoryBufferRef("      X = 'abc\n", "x.f"), fixedForm(72));
