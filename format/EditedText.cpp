@@ -467,6 +467,13 @@ LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit) {
       Added += Edit.text.size() - Removed;
   }
   Bound.fits = Simple && 1 + (End - Start) + Added < Limit;
+  // A node that ends at offset N starts at an edited column no greater
+  // than its source column plus the additions: it fits while
+  // 1 + (N - Start) + Added < Limit.
+  if (Simple && uint64_t(Limit) >= Added + 3) {
+    Bound.partFits = true;
+    Bound.fitEnd = std::min<uint64_t>(End, Start + Limit - 2 - Added);
+  }
   return Bound;
 }
 

@@ -83,6 +83,11 @@ struct LineBound {
   /// Where the line's text ends, before its line break.
   uint64_t contentEnd = 0;
   bool fits = false;
+  /// Whether `fitEnd` holds.
+  bool partFits = false;
+  /// With `partFits`: a node on the line that ends by this offset cannot
+  /// reach the limit either (the line's end when it `fits`).
+  uint64_t fitEnd = 0;
 };
 
 /// A source line whose edited length cannot reach \p Limit: the line, one
@@ -90,7 +95,8 @@ struct LineBound {
 /// line starts at an edited column no greater than its source column plus
 /// those additions (or has none), and its text ends by the line's end. An
 /// edit that breaks or joins lines, or reaches in from an earlier line,
-/// leaves the question to the nodes.
+/// leaves the question to the nodes. A line that may reach the limit still
+/// bounds the nodes that end early enough on it.
 LineBound boundLine(const BaseEditor &Editor, uint32_t Line, uint32_t Limit);
 
 /// A comment whose start a pending undo of comment modernization covers.

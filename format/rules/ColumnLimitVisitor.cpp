@@ -225,7 +225,7 @@ private:
     // The line of the last node, with the same edits, needs no look-up.
     if (Bound && Bound->generation == Generation && Bound->start <= Begin &&
         End <= Bound->contentEnd)
-      return Bound->fits;
+      return Bound->partFits && End <= Bound->fitEnd;
     uint32_t Line = E.getPosition(Begin).line;
     if (!Bound || Bound->line != Line || Bound->generation != Generation) {
       // A node that reaches past the end of its first line (a construct,
@@ -235,13 +235,13 @@ private:
         return false;
       setBound(boundLine(E, Line, Limit));
     }
-    return Bound->fits && End <= Bound->contentEnd;
+    return Bound->partFits && End <= Bound->fitEnd;
   }
 
   void setBound(const LineBound &New) {
     Bound = New;
-    FitStart = New.fits ? New.start : 1;
-    FitEnd = New.fits ? New.contentEnd : 0;
+    FitStart = New.partFits ? New.start : 1;
+    FitEnd = New.partFits ? New.fitEnd : 0;
     FitGeneration = New.generation;
   }
 
