@@ -55,7 +55,7 @@ public:
           RunStart = LineStart;
       }
       removeTrailingWhitespace(Last, End);
-      normalizeLineEnd(End, Next);
+      normalizeLineEnd(LineStart, End, Next);
       LineStart = Next;
       End = findLineBreak(Text, Next);
     }
@@ -133,12 +133,61 @@ private:
           .remove(Begin, End);
   }
 
-  void normalizeLineEnd(uint64_t Begin, uint64_t End) {
-    if (!Wanted || Text.slice(Begin, End) == *Wanted || !mayEdit(Begin, End))
+  /// The line from \p LineStart ends with the line end from \p Begin to
+  /// \p End.
+  void normalizeLineEnd(uint64_t LineStart, uint64_t Begin, uint64_t End) {
+    if (!Wanted || Text.slice(Begin, End) == *Wanted ||
+        !mayChangeLineEnd(LineStart, Begin, End) || !mayNormalizeRunAt(Begin))
       return;
     EditTransaction(TheEditor, EditKind::InconsistentEndOfLine,
                     TheEditor.getPosition(Begin))
         .replace(Begin, End, *Wanted);
+  }
+
+  /// A line kept as it is written (a line of a branch the parse did not
+  /// see, or of text the style leaves alone) keeps its line end too.
+  bool mayChangeLineEnd(uint64_t LineStart, uint64_t Begin,
+                        uint64_t End) const {
+    return mayEdit(Begin, End) && (LineStart >= Begin || mayEdit(LineStart, Begin));
+  }
+
+  /// Whether the line ends of the run of empty lines that holds the one at
+  /// \p Begin may all take the normalized form: one changed next to one
+  /// that stays as it is could join it into a single line end ("\r" then a
+  /// "\n" put in place of the next "\r" reads as "\r\n"), and a line would
+  /// be lost. A run is normalized whole or not at all.
+  bool mayNormalizeRunAt(uint64_t Begin) {
+    if (Begin >= NormalizedRunBegin && Begin < NormalizedRunEnd)
+      return NormalizedRunEditable;
+    auto InRun = [&](char C) { return isLineEnd(C) || isInlineBlank(C); };
+    uint64_t First = Begin;
+    while (First > 0 && InRun(Text[First - 1]))
+      --First;
+    // The run starts with the line end after the last text, which ends the
+    // line that text stands on.
+    while (First < Begin && !isLineEnd(Text[First]))
+      ++First;
+    uint64_t LineStart = First;
+    while (LineStart > 0 && !isLineEnd(Text[LineStart - 1]))
+      --LineStart;
+    uint64_t Last = Begin;
+    while (Last < Text.size() && InRun(Text[Last]))
+      ++Last;
+    bool Editable = true;
+    for (uint64_t I = First; I < Last && Editable;) {
+      if (!isLineEnd(Text[I])) {
+        ++I;
+        continue;
+      }
+      uint64_t Next = I + lineEndLength(Text, I);
+      Editable = Text.slice(I, Next) == *Wanted ||
+                 mayChangeLineEnd(LineStart, I, Next);
+      LineStart = I = Next;
+    }
+    NormalizedRunBegin = First;
+    NormalizedRunEnd = Last;
+    NormalizedRunEditable = Editable;
+    return Editable;
   }
 
   StringRef lineEnd() const {
@@ -231,6 +280,10 @@ private:
   SmallVector<std::pair<uint64_t, uint64_t>, 3> Run;
   std::optional<uint64_t> RunStart;
   bool GapFlag = false;
+  /// The last run of line ends and blanks asked about for normalization,
+  /// and whether its line ends may all change.
+  uint64_t NormalizedRunBegin = 0, NormalizedRunEnd = 0;
+  bool NormalizedRunEditable = false;
 };
 
 class RemoveExtraWhitespaceVisitor final : public RuleVisitor {
