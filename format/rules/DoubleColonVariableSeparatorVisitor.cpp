@@ -85,7 +85,14 @@ public:
     if (TypeEnd &&
         ts_node_end_point(*TypeEnd).row < ts_node_start_point(*First).row) {
       uint64_t End = getNodeByteRange(*TypeEnd).second;
-      Transaction.insert(End, (Spacing.before.value_or(" ") + "::").str());
+      // A comment written against the type ("INTEGER!names follow") gets
+      // the blanks the spacing asks for after "::" now, not on the next run.
+      StringRef After;
+      if (End < Text.size() && !isInlineBlank(Text[End]) &&
+          Text[End] != '\n' && Text[End] != '\r')
+        After = Spacing.after.value_or("");
+      Transaction.insert(End,
+                         (Spacing.before.value_or(" ") + "::" + After).str());
       return;
     }
     // The blanks stay edits of their own, so that a break the wrapper makes
