@@ -1258,16 +1258,21 @@ bool hasConditionalInsideStatement(const SourceLines &Lines) {
   return false;
 }
 
+/// \p Options with every branch of every conditional seen.
+static ConversionOptions withEveryBranch(const ConversionOptions &Options) {
+  ConversionOptions Plain = Options;
+  Plain.hideAlternativeBranches = false;
+  Plain.hiddenGroups.clear();
+  Plain.shownBranches.clear();
+  return Plain;
+}
+
 bool hasConditionalInsideStatement(StringRef Text,
                                    const ConversionOptions &Options) {
   if (Text.find('#') == StringRef::npos)
     return false;
   if (Options.fixedForm) {
-    ConversionOptions Plain = Options;
-    Plain.hideAlternativeBranches = false;
-    Plain.hiddenGroups.clear();
-  Plain.shownBranches.clear();
-    Plain.shownBranches.clear();
+    ConversionOptions Plain = withEveryBranch(Options);
     return hasConditionalInsideStatement(scanSourceLines(Text, Plain));
   }
   // The last code line before the directive lines met since.
@@ -1448,11 +1453,7 @@ bool hasConditionalAcrossClauses(StringRef Text,
     Statement.clear();
   };
   if (Options.fixedForm) {
-    ConversionOptions Plain = Options;
-    Plain.hideAlternativeBranches = false;
-    Plain.hiddenGroups.clear();
-  Plain.shownBranches.clear();
-    Plain.shownBranches.clear();
+    ConversionOptions Plain = withEveryBranch(Options);
     return hasConditionalAcrossClauses(scanSourceLines(Text, Plain), Options);
   }
   bool Continued = false;
@@ -1483,10 +1484,7 @@ bool hasConditionalAcrossClauses(StringRef Text,
 
 std::vector<uint32_t>
 findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
-  ConversionOptions Plain = Options;
-  Plain.hideAlternativeBranches = false;
-  Plain.hiddenGroups.clear();
-  Plain.shownBranches.clear();
+  ConversionOptions Plain = withEveryBranch(Options);
   SourceLines Lines = scanSourceLines(Text, Plain);
   std::vector<uint32_t> Result;
   Result.reserve(Lines.lines.size());
@@ -1518,10 +1516,7 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
 }
 
 void findLastBranches(StringRef Text, ConversionOptions &Options) {
-  ConversionOptions Plain = Options;
-  Plain.hideAlternativeBranches = false;
-  Plain.hiddenGroups.clear();
-  Plain.shownBranches.clear();
+  ConversionOptions Plain = withEveryBranch(Options);
   SourceLines Lines = scanSourceLines(Text, Plain);
   struct Open {
     uint32_t line;
