@@ -971,12 +971,28 @@ private:
     uint64_t Begin = ts_node_start_byte(Word);
     size_t Line = lineOf(Begin);
     bool Valid = Text.slice(LineStarts[Line], Begin).trim(InlineBlanks).empty();
-    if (Valid && !Ancestors.empty() &&
-        isOneOf(getNodeType(Ancestors.back()),
-                {"preproc_include", "preproc_def", "preproc_function_def",
-                 "preproc_call"})) {
-      StringRef Directive = textOf(Ancestors.back()).rtrim("\r\n");
-      size_t Last = lineOf(Begin + Directive.size());
+    std::optional<uint64_t> DirectiveEnd;
+    if (Valid && !Ancestors.empty()) {
+      StringRef Type = getNodeType(Ancestors.back());
+      if (isOneOf(Type, {"preproc_include", "preproc_def",
+                         "preproc_function_def", "preproc_call"})) {
+        DirectiveEnd = Begin + textOf(Ancestors.back()).rtrim("\r\n").size();
+      } else if (isOneOf(Type, {"preproc_ifdef", "preproc_elifdef",
+                                "preproc_if", "preproc_elif"})) {
+        // A conditional's name or condition: the directive's line ends
+        // after it. One the grammar finds on a later line ("#ifdef" alone,
+        // which the preprocessor rejects) is none.
+        static const TSFieldId NameField = getFieldId("name");
+        static const TSFieldId ConditionField = getFieldId("condition");
+        TSNode Operand = ts_node_child_by_field_id(Ancestors.back(), NameField);
+        if (ts_node_is_null(Operand))
+          Operand = ts_node_child_by_field_id(Ancestors.back(), ConditionField);
+        if (!ts_node_is_null(Operand))
+          DirectiveEnd = ts_node_end_byte(Operand);
+      }
+    }
+    if (DirectiveEnd) {
+      size_t Last = lineOf(*DirectiveEnd);
       for (size_t L = Line + 1; L <= Last && Valid; ++L)
         Valid = Text.slice(LineStarts[L - 1], LineStarts[L])
                     .rtrim("\r\n")

@@ -148,7 +148,46 @@ private:
   /// see, or of text the style leaves alone) keeps its line end too.
   bool mayChangeLineEnd(uint64_t LineStart, uint64_t Begin,
                         uint64_t End) const {
-    return mayEdit(Begin, End) && (LineStart >= Begin || mayEdit(LineStart, Begin));
+    return mayEdit(Begin, End) &&
+           (LineStart >= Begin || mayEdit(LineStart, Begin)) &&
+           (Text.slice(Begin, End) != "\r" || readsAsLineEnd(Begin));
+  }
+
+  /// Whether the lone carriage return at \p Offset ends a line for the
+  /// parse as well. Compilers read one as a blank: inside a statement
+  /// ("x\r= 1"), a literal or a comment it is one for the parse too, and
+  /// respelled as a line end it would split what it stands in.
+  bool readsAsLineEnd(uint64_t Offset) const {
+    const TSTree *Tree = TheEditor.getTree();
+    if (!Tree)
+      return false;
+    TSNode Root = ts_tree_root_node(Tree);
+    for (uint64_t At = Offset;;) {
+      TSNode Node = ts_node_descendant_for_byte_range(Root, At, At + 1);
+      StringRef Type = getNodeType(Node);
+      if (Type == "end_of_statement")
+        return true;
+      // Inside a token.
+      if (ts_node_child_count(Node) == 0 && !ts_node_eq(Node, Root))
+        return false;
+      // Skipped as a blank: a line end where the statement before it has
+      // ended, or the text has not begun.
+      uint64_t Before = At;
+      while (Before > 0 && isInlineBlank(Text[Before - 1]))
+        --Before;
+      if (Before == 0 || Text[Before - 1] == '\n')
+        return true;
+      if (Text[Before - 1] == '\r') {
+        At = Before - 1;
+        continue;
+      }
+      TSNode Last =
+          ts_node_descendant_for_byte_range(Root, Before - 1, Before);
+      StringRef LastType = getNodeType(Last);
+      // After a comment it is part of the comment for a compiler, which
+      // reads the comment to the line's real end.
+      return LastType == "end_of_statement";
+    }
   }
 
   /// Whether the line ends of the run of empty lines that holds the one at
