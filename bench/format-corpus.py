@@ -166,8 +166,15 @@ def fold_concatenations(text):
     return GCC_TEMPORARY.sub(renumber, text)
 
 
+# gfortran numbers anonymous types in the order it makes them, and every
+# FORMAT is a character literal with a type of its length: blanks added to a
+# FORMAT renumber the types made after it.
+ANONYMOUS_TYPE = re.compile(r"<T[0-9a-f]+>")
+
+
 def normalize_dump(text):
     text = LINE_NUMBER.sub(lambda m: m.group(1) + "N", text)
+    text = ANONYMOUS_TYPE.sub("<T>", text)
     text = CLOBBER.sub("", text)
     text = FORMAT_TEXT.sub(
         lambda m: m.group(1) + '"' + m.group(2).replace(" ", "") + '"', text)
