@@ -55,7 +55,7 @@ public:
           RunStart = LineStart;
       }
       removeTrailingWhitespace(Last, End);
-      normalizeLineEnd(LineStart, End, Next);
+      normalizeLineEnd(End, Next);
       LineStart = Next;
       End = findLineBreak(Text, Next);
     }
@@ -133,11 +133,11 @@ private:
           .remove(Begin, End);
   }
 
-  /// The line from \p LineStart ends with the line end from \p Begin to
-  /// \p End.
-  void normalizeLineEnd(uint64_t LineStart, uint64_t Begin, uint64_t End) {
+  /// The run's answer holds for each of its line ends: whether that one
+  /// may change is among the questions it asked.
+  void normalizeLineEnd(uint64_t Begin, uint64_t End) {
     if (!Wanted || Text.slice(Begin, End) == *Wanted ||
-        !mayChangeLineEnd(LineStart, Begin, End) || !mayNormalizeRunAt(Begin))
+        !mayNormalizeRunAt(Begin))
       return;
     EditTransaction(TheEditor, EditKind::InconsistentEndOfLine,
                     TheEditor.getPosition(Begin))
@@ -158,18 +158,21 @@ private:
   /// ("x\r= 1"), a literal or a comment it is one for the parse too, and
   /// respelled as a line end it would split what it stands in.
   bool readsAsLineEnd(uint64_t Offset) const {
-    const TSTree *Tree = TheEditor.getTree();
-    if (!Tree)
-      return false;
-    TSNode Root = ts_tree_root_node(Tree);
+    bool Reads = readsAsLineEndFrom(Offset);
+    LastLoneReturn = Offset;
+    LastLoneReturnReads = Reads;
+    return Reads;
+  }
+
+  /// The walk back of `readsAsLineEnd`: it stops at the carriage return
+  /// asked about last, so that the returns of a run are each asked about
+  /// once.
+  bool readsAsLineEndFrom(uint64_t Offset) const {
     for (uint64_t At = Offset;;) {
-      TSNode Node = ts_node_descendant_for_byte_range(Root, At, At + 1);
-      StringRef Type = getNodeType(Node);
-      if (Type == "end_of_statement")
-        return true;
-      // Inside a token.
-      if (ts_node_child_count(Node) == 0 && !ts_node_eq(Node, Root))
-        return false;
+      if (At != Offset && At == LastLoneReturn)
+        return LastLoneReturnReads;
+      if (const LeafSpan *Leaf = leafHolding(At))
+        return Leaf->endsStatement;
       // Skipped as a blank: a line end where the statement before it has
       // ended, or the text has not begun.
       uint64_t Before = At;
@@ -181,12 +184,50 @@ private:
         At = Before - 1;
         continue;
       }
-      TSNode Last =
-          ts_node_descendant_for_byte_range(Root, Before - 1, Before);
-      StringRef LastType = getNodeType(Last);
       // After a comment it is part of the comment for a compiler, which
       // reads the comment to the line's real end.
-      return LastType == "end_of_statement";
+      const LeafSpan *Last = leafHolding(Before - 1);
+      return Last && Last->endsStatement;
+    }
+  }
+
+  struct LeafSpan {
+    uint64_t begin, end;
+    bool endsStatement;
+  };
+
+  /// The token that holds the byte at \p Offset, if any. The tokens are
+  /// listed once, the first time a lone carriage return is asked about: a
+  /// search from the root would read every statement of a long body.
+  const LeafSpan *leafHolding(uint64_t Offset) const {
+    if (!Leaves) {
+      Leaves.emplace();
+      if (const TSTree *Tree = TheEditor.getTree())
+        listLeaves(ts_tree_root_node(Tree), *Leaves);
+    }
+    auto It = llvm::upper_bound(*Leaves, Offset,
+                                [](uint64_t O, const LeafSpan &L) {
+                                  return O < L.begin;
+                                });
+    if (It == Leaves->begin() || std::prev(It)->end <= Offset)
+      return nullptr;
+    return &*std::prev(It);
+  }
+
+  static void listLeaves(TSNode Root, std::vector<LeafSpan> &Out) {
+    TSTreeCursor Cursor = ts_tree_cursor_new(Root);
+    while (true) {
+      if (ts_tree_cursor_goto_first_child(&Cursor))
+        continue;
+      TSNode Leaf = ts_tree_cursor_current_node(&Cursor);
+      auto [Begin, End] = getNodeByteRange(Leaf);
+      if (End > Begin)
+        Out.push_back({Begin, End, getNodeType(Leaf) == "end_of_statement"});
+      while (!ts_tree_cursor_goto_next_sibling(&Cursor))
+        if (!ts_tree_cursor_goto_parent(&Cursor)) {
+          ts_tree_cursor_delete(&Cursor);
+          return;
+        }
     }
   }
 
@@ -323,6 +364,11 @@ private:
   /// and whether its line ends may all change.
   uint64_t NormalizedRunBegin = 0, NormalizedRunEnd = 0;
   bool NormalizedRunEditable = false;
+  /// The lone carriage return asked about last, and whether it ends a line.
+  mutable uint64_t LastLoneReturn = UINT64_MAX;
+  mutable bool LastLoneReturnReads = false;
+  /// The tokens with text, in text order, once asked for.
+  mutable std::optional<std::vector<LeafSpan>> Leaves;
 };
 
 class RemoveExtraWhitespaceVisitor final : public RuleVisitor {
