@@ -292,10 +292,16 @@ private:
   static bool isSafeToLayOut(TSNode Root, const Editor &E) {
     auto [Begin, End] = getNodeByteRange(Root);
     StringRef Text = E.getText().slice(Begin, End);
-    for (size_t At = findLineBreak(Text); At != StringRef::npos;
-         At = findLineBreak(Text, At + 1))
-      if (Text.drop_front(At + 1).ltrim(" \t\r\n").starts_with("#"))
+    // The line breaks of one run of blanks and empty lines all lead to the
+    // same text: each run is read once.
+    for (size_t At = findLineBreak(Text); At != StringRef::npos;) {
+      size_t Next = Text.find_first_not_of(" \t\r\n", At + 1);
+      if (Next == StringRef::npos)
+        return true;
+      if (Text[Next] == '#')
         return false;
+      At = findLineBreak(Text, Next);
+    }
     return true;
   }
 
