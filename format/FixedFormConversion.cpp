@@ -1446,16 +1446,16 @@ bool hasConditionalAcrossClauses(StringRef Text,
                                  const ConversionOptions &Options) {
   if (Text.find('#') == StringRef::npos)
     return false;
+  if (Options.fixedForm) {
+    ConversionOptions Plain = withEveryBranch(Options);
+    return hasConditionalAcrossClauses(scanSourceLines(Text, Plain), Options);
+  }
   ClauseAcrossBranches Branches;
   std::string Statement;
   auto Flush = [&] {
     Branches.statement(Statement);
     Statement.clear();
   };
-  if (Options.fixedForm) {
-    ConversionOptions Plain = withEveryBranch(Options);
-    return hasConditionalAcrossClauses(scanSourceLines(Text, Plain), Options);
-  }
   bool Continued = false;
   while (!Text.empty()) {
     size_t Break = std::min(findLineBreak(Text), Text.size());
@@ -1505,8 +1505,7 @@ findEnclosingConditionals(StringRef Text, const ConversionOptions &Options) {
       Result.push_back(Neutral ? NeutralLine : Open.empty() ? 0 : Open.back());
       continue;
     }
-    StringRef Word = ltrimBlanks(ltrimBlanks(Line.text).drop_front());
-    Word = Word.take_while([](char C) { return llvm::isAlnum(C) || C == '_'; });
+    StringRef Word = directiveWordOf(Line.text).value_or("");
     if (Word == "if" || Word == "ifdef" || Word == "ifndef")
       Open.push_back(Number);
     else if (Word == "endif" && !Open.empty())
@@ -1534,8 +1533,7 @@ void findLastBranches(StringRef Text, ConversionOptions &Options) {
     PreviousContinues = Directive && Line.text.ends_with("\\");
     if (!Directive || Continued)
       continue;
-    StringRef Word = ltrimBlanks(ltrimBlanks(Line.text).drop_front());
-    Word = Word.take_while([](char C) { return llvm::isAlnum(C) || C == '_'; });
+    StringRef Word = directiveWordOf(Line.text).value_or("");
     if (Word == "if" || Word == "ifdef" || Word == "ifndef") {
       Opened.push_back({Number, 0});
     } else if (Word == "else" && !Opened.empty()) {
