@@ -1,0 +1,88 @@
+# The C libraries of the parse, defined in one place so that every build of
+# them compiles the same code the same way:
+#
+#   tree-sitter<suffix>                  the tree-sitter runtime
+#   syntax-tree-walk<suffix>             the formatter's walk over its trees
+#   tree-sitter-fortran-scanner<suffix>  the hand-written external scanner
+#   tree-sitter-fortran<suffix>          the language: the generated tables
+#
+# talvo_add_parse_libraries(<suffix> [PROFILE_DIR <dir>] [OPTIONS <opt>...])
+#
+# The plain libraries (no suffix) serve every program but talvo. OPTIONS are
+# added to every compile of the four. With PROFILE_DIR each source is
+# compiled with the auxiliary base name <dir>/<name>.c (runtime, walk,
+# scanner, parser), so that a build that writes profile data and one that
+# reads it name the same files, wherever their objects are.
+#
+# Needs TREE_SITTER_DIR, FORTRAN_GRAMMAR_DIR, FORTRAN_GRAMMAR_HEADER_DIR and
+# FORTRAN_PARSER_FILE (the parser.c to compile).
+function(talvo_add_parse_libraries suffix)
+  cmake_parse_arguments(PARSE_ARG "" "PROFILE_DIR" "OPTIONS" ${ARGN})
+  set(runtime tree-sitter${suffix})
+  set(walk syntax-tree-walk${suffix})
+  set(scanner tree-sitter-fortran-scanner${suffix})
+  set(language tree-sitter-fortran${suffix})
+
+  add_library(${runtime} STATIC ${TREE_SITTER_DIR}/src/lib.c)
+  target_include_directories(${runtime} SYSTEM PUBLIC ${TREE_SITTER_DIR}/include
+    PRIVATE ${TREE_SITTER_DIR}/src)
+  set_target_properties(${runtime} PROPERTIES C_STANDARD 11)
+  target_compile_options(${runtime} PRIVATE -w)
+  # Subtree reference counts without locked instructions: no tree is shared
+  # between threads (see the header).
+  target_compile_options(${runtime} PRIVATE
+    -include ${CMAKE_SOURCE_DIR}/grammar/SingleThreadRefCounts.h)
+  # Parsing speed: the runtime's parse loop is hot; -O3 runs fewer
+  # instructions.
+  target_compile_options(${runtime} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  talvo_format_lto(${runtime})
+
+  # The formatter's walk over a syntax tree reads the runtime's subtrees, so
+  # it is built with the runtime's own headers.
+  add_library(${walk} STATIC ${CMAKE_SOURCE_DIR}/format/SyntaxTreeWalk.c)
+  target_include_directories(${walk} PRIVATE ${CMAKE_SOURCE_DIR}
+    ${TREE_SITTER_DIR}/src)
+  target_link_libraries(${walk} PUBLIC ${runtime})
+  set_target_properties(${walk} PROPERTIES C_STANDARD 11)
+  target_compile_options(${walk} PRIVATE -Wall -Wextra
+    $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  talvo_format_lto(${walk})
+
+  add_library(${scanner} STATIC ${FORTRAN_GRAMMAR_DIR}/src/scanner.c)
+  target_include_directories(${scanner} SYSTEM PUBLIC
+    ${FORTRAN_GRAMMAR_HEADER_DIR})
+  set_target_properties(${scanner} PROPERTIES
+    C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF)
+  target_compile_options(${scanner} PRIVATE -Wall -Wextra -Wpedantic)
+
+  add_library(${language} STATIC ${FORTRAN_PARSER_FILE})
+  target_include_directories(${language} PRIVATE ${FORTRAN_GRAMMAR_HEADER_DIR})
+  target_include_directories(${language} PUBLIC ${FORTRAN_GRAMMAR_DIR}/include)
+  target_link_libraries(${language} PUBLIC ${scanner} ${runtime})
+  set_target_properties(${language} PROPERTIES C_STANDARD 11)
+  if(TARGET fortran-parser-source)
+    add_dependencies(${language} fortran-parser-source)
+  endif()
+  # Generated code: its warnings are the generator's.
+  target_compile_options(${language} PRIVATE -w)
+  # The lex function and the tables are on the parse's hot path.
+  target_compile_options(${language} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  # Under the sanitizers the tables keep only the fuzzers' coverage: checking
+  # the generated lex function's every read would double the longest compile
+  # of the build, and the parse fuzzer checks this code with
+  # AddressSanitizer.
+  if(TALVO_SANITIZE)
+    target_compile_options(${language} PRIVATE -fno-sanitize=address,undefined)
+  endif()
+
+  foreach(entry runtime walk scanner language)
+    set(target ${${entry}})
+    if(PARSE_ARG_OPTIONS)
+      target_compile_options(${target} PRIVATE ${PARSE_ARG_OPTIONS})
+    endif()
+    if(PARSE_ARG_PROFILE_DIR)
+      target_compile_options(${target} PRIVATE
+        -dumpbase ${PARSE_ARG_PROFILE_DIR}/${entry}.c)
+    endif()
+  endforeach()
+endfunction()

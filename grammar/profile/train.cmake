@@ -1,0 +1,60 @@
+# The training run of the parse's profile (see CMakeLists.txt here).
+#
+#   cmake -DPROGRAM=<talvo-parse-training> -DSOURCE_ROOT=<checkout>
+#         -DSOURCE_LIST=<file, one source per line> -DPROFILE_DIR=<dir>
+#         -DNAMES=<name>,... -P train.cmake
+#
+# Copies the sources under PROFILE_DIR/corpus (the formatter rewrites what
+# it formats), formats them on one thread, and then replaces each
+# PROFILE_DIR/<name>.c.gcda whose content changed with the one the run wrote
+# into PROFILE_DIR/run. A refused file is training too, so the formatter's
+# exit status does not matter; a run that crashed writes no profile and
+# fails the build.
+foreach(variable PROGRAM SOURCE_ROOT SOURCE_LIST PROFILE_DIR NAMES)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "train.cmake: ${variable} is not set")
+  endif()
+endforeach()
+string(REPLACE "," ";" names "${NAMES}")
+
+# Profile data of an earlier run would be added to, not replaced.
+file(REMOVE_RECURSE ${PROFILE_DIR}/corpus ${PROFILE_DIR}/run)
+file(STRINGS ${SOURCE_LIST} sources)
+foreach(source ${sources})
+  file(RELATIVE_PATH relative ${SOURCE_ROOT} ${source})
+  configure_file(${source} ${PROFILE_DIR}/corpus/${relative} COPYONLY)
+endforeach()
+
+# The program writes PROFILE_DIR/<name>.c.gcda, the file that the profiled
+# build reads; the run's are moved to PROFILE_DIR/run by replacing the
+# leading folders of that path.
+string(REGEX MATCHALL "[^/]+" folders "${PROFILE_DIR}")
+list(LENGTH folders folder_count)
+set(ENV{GCOV_PREFIX} ${PROFILE_DIR}/run)
+set(ENV{GCOV_PREFIX_STRIP} ${folder_count})
+# The profile holds some addresses (GCC profiles the values of pointers):
+# without address space randomisation they are the same on every run, and
+# so is the profile, which then compiles nothing again.
+set(launcher)
+find_program(SETARCH setarch)
+if(SETARCH)
+  execute_process(COMMAND ${SETARCH} -R true RESULT_VARIABLE setarch_status
+    OUTPUT_QUIET ERROR_QUIET)
+  if(setarch_status EQUAL 0)
+    set(launcher ${SETARCH} -R)
+  endif()
+endif()
+execute_process(COMMAND ${launcher} ${PROGRAM} format --jobs=1
+    ${PROFILE_DIR}/corpus
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+if(NOT status MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "The parse's training run failed: ${status}")
+endif()
+foreach(name ${names})
+  set(written ${PROFILE_DIR}/run/${name}.c.gcda)
+  if(NOT EXISTS ${written})
+    message(FATAL_ERROR "The parse's training run wrote no ${written}")
+  endif()
+  file(COPY_FILE ${written} ${PROFILE_DIR}/${name}.c.gcda ONLY_IF_DIFFERENT)
+endforeach()
+file(REMOVE_RECURSE ${PROFILE_DIR}/corpus)
