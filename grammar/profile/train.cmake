@@ -2,20 +2,20 @@
 #
 #   cmake -DPROGRAM=<talvo-parse-training> -DSOURCE_ROOT=<checkout>
 #         -DSOURCE_LIST=<file, one source per line> -DPROFILE_DIR=<dir>
-#         -DNAMES=<name>,... -P train.cmake
+#         -DPROFILE_LIST=<file, one profile file per line> -P train.cmake
 #
 # Copies the sources under PROFILE_DIR/corpus (the formatter rewrites what
-# it formats), formats them on one thread, and then replaces each
-# PROFILE_DIR/<name>.c.gcda whose content changed with the one the run wrote
-# into PROFILE_DIR/run. A refused file is training too, so the formatter's
+# it formats), formats them on one thread, and then replaces each profile
+# file of the list (a path under PROFILE_DIR) whose content changed with the
+# one the run wrote under PROFILE_DIR/run. A refused file is training too, so the formatter's
 # exit status does not matter; a run that crashed writes no profile and
 # fails the build.
-foreach(variable PROGRAM SOURCE_ROOT SOURCE_LIST PROFILE_DIR NAMES)
+foreach(variable PROGRAM SOURCE_ROOT SOURCE_LIST PROFILE_DIR PROFILE_LIST)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "train.cmake: ${variable} is not set")
   endif()
 endforeach()
-string(REPLACE "," ";" names "${NAMES}")
+file(STRINGS ${PROFILE_LIST} profile_files)
 
 # Profile data of an earlier run would be added to, not replaced.
 file(REMOVE_RECURSE ${PROFILE_DIR}/corpus ${PROFILE_DIR}/run)
@@ -25,9 +25,9 @@ foreach(source ${sources})
   configure_file(${source} ${PROFILE_DIR}/corpus/${relative} COPYONLY)
 endforeach()
 
-# The program writes PROFILE_DIR/<name>.c.gcda, the file that the profiled
-# build reads; the run's are moved to PROFILE_DIR/run by replacing the
-# leading folders of that path.
+# The program writes the files that the profiled build reads, under
+# PROFILE_DIR; the run's are moved to PROFILE_DIR/run by replacing the
+# leading folders of their paths.
 string(REGEX MATCHALL "[^/]+" folders "${PROFILE_DIR}")
 list(LENGTH folders folder_count)
 set(ENV{GCOV_PREFIX} ${PROFILE_DIR}/run)
@@ -48,13 +48,15 @@ execute_process(COMMAND ${launcher} ${PROGRAM} format --jobs=1
     ${PROFILE_DIR}/corpus
   RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
 if(NOT status MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "The parse's training run failed: ${status}")
+  message(FATAL_ERROR "The training run failed: ${status}")
 endif()
-foreach(name ${names})
-  set(written ${PROFILE_DIR}/run/${name}.c.gcda)
+foreach(file ${profile_files})
+  set(written ${PROFILE_DIR}/run/${file})
   if(NOT EXISTS ${written})
-    message(FATAL_ERROR "The parse's training run wrote no ${written}")
+    message(FATAL_ERROR "The training run wrote no ${written}")
   endif()
-  file(COPY_FILE ${written} ${PROFILE_DIR}/${name}.c.gcda ONLY_IF_DIFFERENT)
+  get_filename_component(folder ${PROFILE_DIR}/${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${written} ${PROFILE_DIR}/${file} ONLY_IF_DIFFERENT)
 endforeach()
 file(REMOVE_RECURSE ${PROFILE_DIR}/corpus)

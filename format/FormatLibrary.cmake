@@ -1,0 +1,45 @@
+# The formatter's library: the sources of format/ and format/rules/, built
+# apart from talvocore so that talvo can link a build of them optimised with
+# a profile (see grammar/profile). It uses talvocore's headers, definitions
+# and libraries, and talvocore links it in turn (see driver/CMakeLists.txt).
+#
+# talvo_add_format_library(<name> [PROFILE_DIR <dir>] [OPTIONS <opt>...])
+#
+# OPTIONS are added to every compile. With PROFILE_DIR each source is
+# compiled with the auxiliary base name <dir>/<path in the checkout>, as the
+# parse libraries are (grammar/ParseLibraries.cmake); the source properties
+# that say so belong to the calling folder.
+function(talvo_add_format_library name)
+  cmake_parse_arguments(FORMAT_ARG "" "PROFILE_DIR" "OPTIONS" ${ARGN})
+  talvo_format_sources(sources)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC talvocore)
+  add_dependencies(${name} TalvoOptionsTableGen)
+  # The formatter's work per syntax node is hot: -O3 runs fewer
+  # instructions. GCC 12 warns falsely there that inlined string copies may
+  # overlap (its bug 105329), so that warning is off for these files. With
+  # TALVO_FORMAT_LTO they are fat LTO objects too (see the top-level
+  # CMakeLists.txt): talvo links them with -flto, everything else without.
+  target_compile_options(${name} PRIVATE
+    "$<$<NOT:$<CONFIG:Debug>>:-O3>"
+    "$<$<AND:$<NOT:$<CONFIG:Debug>>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict>"
+    ${TALVO_FORMAT_LTO_COMPILE} ${FORMAT_ARG_OPTIONS})
+  if(TALVO_FORMAT_LTO_COMPILE)
+    target_link_options(${name} INTERFACE "${TALVO_FORMAT_LTO_LINK}")
+  endif()
+  if(FORMAT_ARG_PROFILE_DIR)
+    foreach(source ${sources})
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS
+        "-dumpbase;${FORMAT_ARG_PROFILE_DIR}/${relative}")
+    endforeach()
+  endif()
+endfunction()
+
+# The formatter's sources, in a fixed order.
+function(talvo_format_sources variable)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/format/*.cpp
+    ${CMAKE_SOURCE_DIR}/format/rules/*.cpp)
+  list(SORT sources)
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
