@@ -73,9 +73,12 @@ run_talvo() { # <tree> <jobs> [binary]
   timed "${3:-$talvo}" format --jobs="$2" "$work/copy"
 }
 
+# findent reads one file on its standard input: one process per file, each
+# started by a shell that runs it for a batch of files, so that the cost of
+# starting a shell for every file is not counted as findent's.
 run_findent() { # <tree> <jobs>
   (cd "$work/$1" && timed sh -c 'find . -type f -print0 |
-    xargs -0 -P "$0" -n 1 sh -c "findent < \"\$0\" > /dev/null 2>&1 || true"' "$2")
+    xargs -0 -P "$0" -n 16 sh -c "for f; do findent < \"\$f\" > /dev/null 2>&1; done; true" sh' "$2")
 }
 
 best() { # <runner> <tree> <jobs> [binary]: the run of least wall-clock time of three

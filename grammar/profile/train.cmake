@@ -1,13 +1,16 @@
-# The training run of the parse's profile (see CMakeLists.txt here).
+# The training run of talvo's profile (see CMakeLists.txt here).
 #
-#   cmake -DPROGRAM=<talvo-parse-training> -DSOURCE_ROOT=<checkout>
+#   cmake -DPROGRAM=<talvo-training> -DSOURCE_ROOT=<checkout>
 #         -DSOURCE_LIST=<file, one source per line> -DPROFILE_DIR=<dir>
-#         -DPROFILE_LIST=<file, one profile file per line> -P train.cmake
+#         -DPROFILE_LIST=<file, one profile file per line>
+#         [-DPYTHON=<python3> -DCORPUS_SCRIPT=<training-corpus.py>]
+#         -P train.cmake
 #
 # Copies the sources under PROFILE_DIR/corpus (the formatter rewrites what
-# it formats), formats them on one thread, and then replaces each profile
-# file of the list (a path under PROFILE_DIR) whose content changed with the
-# one the run wrote under PROFILE_DIR/run. A refused file is training too, so the formatter's
+# it formats), has CORPUS_SCRIPT write its sources beside them, formats
+# them on one thread, and then replaces each profile file of the list (a
+# path under PROFILE_DIR) whose content changed with the one the run wrote
+# under PROFILE_DIR/run. A refused file is training too, so the formatter's
 # exit status does not matter; a run that crashed writes no profile and
 # fails the build.
 foreach(variable PROGRAM SOURCE_ROOT SOURCE_LIST PROFILE_DIR PROFILE_LIST)
@@ -24,6 +27,14 @@ foreach(source ${sources})
   file(RELATIVE_PATH relative ${SOURCE_ROOT} ${source})
   configure_file(${source} ${PROFILE_DIR}/corpus/${relative} COPYONLY)
 endforeach()
+if(CORPUS_SCRIPT)
+  execute_process(COMMAND ${PYTHON} ${CORPUS_SCRIPT}
+      ${PROFILE_DIR}/corpus/generated
+    RESULT_VARIABLE generated)
+  if(NOT generated EQUAL 0)
+    message(FATAL_ERROR "The training corpus was not written: ${generated}")
+  endif()
+endif()
 
 # The program writes the files that the profiled build reads, under
 # PROFILE_DIR; the run's are moved to PROFILE_DIR/run by replacing the
