@@ -3,29 +3,29 @@
 # a profile (see grammar/profile). It uses talvocore's headers, definitions
 # and libraries, and talvocore links it in turn (see driver/CMakeLists.txt).
 #
-# talvo_add_format_library(<name> [PROFILE_DIR <dir>] [OPTIONS <opt>...])
+# talvo_add_format_library(<name> [LTO] [PROFILE_DIR <dir>]
+#                          [OPTIONS <opt>...])
 #
-# OPTIONS are added to every compile. With PROFILE_DIR each source is
+# OPTIONS are added to every compile; with LTO the sources are compiled for
+# talvo's link-time optimisation (talvo_format_lto). With PROFILE_DIR each source is
 # compiled with the auxiliary base name <dir>/<path in the checkout>, as the
 # parse libraries are (grammar/ParseLibraries.cmake); the source properties
 # that say so belong to the calling folder.
 function(talvo_add_format_library name)
-  cmake_parse_arguments(FORMAT_ARG "" "PROFILE_DIR" "OPTIONS" ${ARGN})
+  cmake_parse_arguments(FORMAT_ARG "LTO" "PROFILE_DIR" "OPTIONS" ${ARGN})
   talvo_format_sources(sources)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC talvocore)
   add_dependencies(${name} TalvoOptionsTableGen)
   # The formatter's work per syntax node is hot: -O3 runs fewer
   # instructions. GCC 12 warns falsely there that inlined string copies may
-  # overlap (its bug 105329), so that warning is off for these files. With
-  # TALVO_FORMAT_LTO they are fat LTO objects too (see the top-level
-  # CMakeLists.txt): talvo links them with -flto, everything else without.
+  # overlap (its bug 105329), so that warning is off for these files.
   target_compile_options(${name} PRIVATE
     "$<$<NOT:$<CONFIG:Debug>>:-O3>"
     "$<$<AND:$<NOT:$<CONFIG:Debug>>,$<CXX_COMPILER_ID:GNU>>:-Wno-restrict>"
-    ${TALVO_FORMAT_LTO_COMPILE} ${FORMAT_ARG_OPTIONS})
-  if(TALVO_FORMAT_LTO_COMPILE)
-    target_link_options(${name} INTERFACE "${TALVO_FORMAT_LTO_LINK}")
+    ${FORMAT_ARG_OPTIONS})
+  if(FORMAT_ARG_LTO)
+    talvo_format_lto(${name})
   endif()
   if(FORMAT_ARG_PROFILE_DIR)
     foreach(source ${sources})

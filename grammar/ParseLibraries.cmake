@@ -6,10 +6,13 @@
 #   tree-sitter-fortran-scanner<suffix>  the hand-written external scanner
 #   tree-sitter-fortran<suffix>          the language: the generated tables
 #
-# talvo_add_parse_libraries(<suffix> [PROFILE_DIR <dir>] [OPTIONS <opt>...])
+# talvo_add_parse_libraries(<suffix> [LTO] [PROFILE_DIR <dir>]
+#                           [OPTIONS <opt>...])
 #
-# The plain libraries (no suffix) serve every program but talvo. OPTIONS are
-# added to every compile of the four. With PROFILE_DIR each source is
+# The plain libraries (no suffix) serve every program but talvo (and talvo
+# too without a profile). OPTIONS are added to every compile of the four;
+# with LTO the runtime and the walk are compiled for talvo's link-time
+# optimisation (talvo_format_lto). With PROFILE_DIR each source is
 # compiled with the auxiliary base name <dir>/<name>.c (runtime, walk,
 # scanner, parser), so that a build that writes profile data and one that
 # reads it name the same files, wherever their objects are.
@@ -17,7 +20,7 @@
 # Needs TREE_SITTER_DIR, FORTRAN_GRAMMAR_DIR, FORTRAN_GRAMMAR_HEADER_DIR and
 # FORTRAN_PARSER_FILE (the parser.c to compile).
 function(talvo_add_parse_libraries suffix)
-  cmake_parse_arguments(PARSE_ARG "" "PROFILE_DIR" "OPTIONS" ${ARGN})
+  cmake_parse_arguments(PARSE_ARG "LTO" "PROFILE_DIR" "OPTIONS" ${ARGN})
   set(runtime tree-sitter${suffix})
   set(walk syntax-tree-walk${suffix})
   set(scanner tree-sitter-fortran-scanner${suffix})
@@ -35,7 +38,9 @@ function(talvo_add_parse_libraries suffix)
   # Parsing speed: the runtime's parse loop is hot; -O3 runs fewer
   # instructions.
   target_compile_options(${runtime} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
-  talvo_format_lto(${runtime})
+  if(PARSE_ARG_LTO)
+    talvo_format_lto(${runtime})
+  endif()
 
   # The formatter's walk over a syntax tree reads the runtime's subtrees, so
   # it is built with the runtime's own headers.
@@ -46,7 +51,9 @@ function(talvo_add_parse_libraries suffix)
   set_target_properties(${walk} PROPERTIES C_STANDARD 11)
   target_compile_options(${walk} PRIVATE -Wall -Wextra
     $<$<NOT:$<CONFIG:Debug>>:-O3>)
-  talvo_format_lto(${walk})
+  if(PARSE_ARG_LTO)
+    talvo_format_lto(${walk})
+  endif()
 
   add_library(${scanner} STATIC ${FORTRAN_GRAMMAR_DIR}/src/scanner.c)
   target_include_directories(${scanner} SYSTEM PUBLIC
