@@ -215,20 +215,17 @@ private:
   }
 
   static void listLeaves(TSNode Root, std::vector<LeafSpan> &Out) {
-    TSTreeCursor Cursor = ts_tree_cursor_new(Root);
-    while (true) {
-      if (ts_tree_cursor_goto_first_child(&Cursor))
-        continue;
-      TSNode Leaf = ts_tree_cursor_current_node(&Cursor);
-      auto [Begin, End] = getNodeByteRange(Leaf);
-      if (End > Begin)
-        Out.push_back({Begin, End, getNodeType(Leaf) == "end_of_statement"});
-      while (!ts_tree_cursor_goto_next_sibling(&Cursor))
-        if (!ts_tree_cursor_goto_parent(&Cursor)) {
-          ts_tree_cursor_delete(&Cursor);
-          return;
-        }
-    }
+    walkOpenTreeWithSymbols(
+        Root,
+        [&](TSNode Node, TSSymbol, bool Leaf) {
+          if (!Leaf)
+            return;
+          auto [Begin, End] = getNodeByteRange(Node);
+          if (End > Begin)
+            Out.push_back(
+                {Begin, End, getNodeType(Node) == "end_of_statement"});
+        },
+        [] {});
   }
 
   /// Whether the line ends of the run of empty lines that holds the one at
