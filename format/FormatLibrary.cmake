@@ -7,10 +7,10 @@
 #                          [OPTIONS <opt>...])
 #
 # OPTIONS are added to every compile; with LTO the sources are compiled for
-# talvo's link-time optimisation (talvo_format_lto). With PROFILE_DIR each source is
-# compiled with the auxiliary base name <dir>/<path in the checkout>, as the
-# parse libraries are (grammar/ParseLibraries.cmake); the source properties
-# that say so belong to the calling folder.
+# talvo's link-time optimisation (talvo_format_lto). With PROFILE_DIR each
+# source is compiled with the auxiliary base name that talvo_profile_base
+# gives it (grammar/ParseLibraries.cmake); the source properties that say so
+# belong to the calling folder.
 function(talvo_add_format_library name)
   cmake_parse_arguments(FORMAT_ARG "LTO" "PROFILE_DIR" "OPTIONS" ${ARGN})
   talvo_format_sources(sources)
@@ -29,9 +29,9 @@ function(talvo_add_format_library name)
   endif()
   if(FORMAT_ARG_PROFILE_DIR)
     foreach(source ${sources})
-      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+      talvo_profile_base(${source} ${FORMAT_ARG_PROFILE_DIR} base)
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS
-        "-dumpbase;${FORMAT_ARG_PROFILE_DIR}/${relative}")
+        "-dumpbase;${base}")
     endforeach()
   endif()
 endfunction()

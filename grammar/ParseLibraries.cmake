@@ -13,9 +13,9 @@
 # too without a profile). OPTIONS are added to every compile of the four;
 # with LTO the runtime and the walk are compiled for talvo's link-time
 # optimisation (talvo_format_lto). With PROFILE_DIR each source is
-# compiled with the auxiliary base name <dir>/<name>.c (runtime, walk,
-# scanner, parser), so that a build that writes profile data and one that
-# reads it name the same files, wherever their objects are.
+# compiled with the auxiliary base name that talvo_profile_base gives it, so
+# that a build that writes profile data and one that reads it name the same
+# files, wherever their objects are.
 #
 # Needs TREE_SITTER_DIR, FORTRAN_GRAMMAR_DIR, FORTRAN_GRAMMAR_HEADER_DIR and
 # FORTRAN_PARSER_FILE (the parser.c to compile).
@@ -82,14 +82,39 @@ function(talvo_add_parse_libraries suffix)
     target_compile_options(${language} PRIVATE -fno-sanitize=address,undefined)
   endif()
 
-  foreach(entry runtime walk scanner language)
-    set(target ${${entry}})
+  foreach(target ${runtime} ${walk} ${scanner} ${language})
     if(PARSE_ARG_OPTIONS)
       target_compile_options(${target} PRIVATE ${PARSE_ARG_OPTIONS})
     endif()
     if(PARSE_ARG_PROFILE_DIR)
-      target_compile_options(${target} PRIVATE
-        -dumpbase ${PARSE_ARG_PROFILE_DIR}/${entry}.c)
+      get_target_property(source ${target} SOURCES)
+      talvo_profile_base(${source} ${PARSE_ARG_PROFILE_DIR} base)
+      target_compile_options(${target} PRIVATE -dumpbase ${base})
     endif()
   endforeach()
+endfunction()
+
+# The auxiliary base name under <profile dir> of a compile of <source> on
+# talvo's hot path: the source's path in the checkout, or, below
+# "generated/", its path in the build tree. GCC names the source's profile
+# file <base>.gcda.
+function(talvo_profile_base source profile_dir variable)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE generated)
+  if(generated)
+    file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
+    set(relative generated/${relative})
+  else()
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+  endif()
+  set(${variable} ${profile_dir}/${relative} PARENT_SCOPE)
+endfunction()
+
+# Every source of talvo's hot path: the parse libraries' and the
+# formatter's (talvo_format_sources).
+function(talvo_hot_path_sources variable)
+  talvo_format_sources(format_sources)
+  set(${variable} ${TREE_SITTER_DIR}/src/lib.c
+    ${CMAKE_SOURCE_DIR}/format/SyntaxTreeWalk.c
+    ${FORTRAN_GRAMMAR_DIR}/src/scanner.c ${FORTRAN_PARSER_FILE}
+    ${format_sources} PARENT_SCOPE)
 endfunction()
