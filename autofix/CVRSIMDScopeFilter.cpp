@@ -19,6 +19,7 @@
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
+#include "llvm/Support/Signals.h"
 
 #include <unistd.h>
 
@@ -88,13 +89,13 @@ std::optional<std::string>
 writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
                    StringRef File, StringRef Directory,
                    OutputStreams &Streams) {
-  // Copies that a killed run left here go first; this one's name marks it
-  // as this run's for the same reason.
-  removeLeftoverFiles(Directory);
+  // Copies of this source that a killed run left here go first; this one's
+  // name marks it as this run's for the same reason, and keeps the
+  // extension by which the compiler knows the language.
+  StringRef Stem = sys::path::stem(File), Extension = sys::path::extension(File);
+  removeLeftoverFiles(Directory, Stem, Extension);
   SmallString<256> Model(Directory);
-  sys::path::append(Model, "." + sys::path::stem(File) + "." +
-                               temporaryNameModel() +
-                               sys::path::extension(File));
+  sys::path::append(Model, temporaryNameModel(Stem, Extension));
   int FD = -1;
   SmallString<256> Copy;
   if (std::error_code EC = sys::fs::createUniqueFile(
@@ -105,6 +106,7 @@ writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
                        << Directory << "': " << EC.message() << "\n";
     return std::nullopt;
   }
+  sys::RemoveFileOnSignal(Copy);
   faultPoint("verification-copy");
   int Failed = libzq_Rewrites_writeToFD(Results.rewrites.get(),
                                         File.str().c_str(), FD);
@@ -113,6 +115,7 @@ writeRewrittenCopy(RewriteResults<ParallelizationReport> &Results,
   if (Failed) {
     errorLine(Streams) << "Error writing to output file " << Copy << "\n";
     sys::fs::remove(Copy);
+    sys::DontRemoveFileOnSignal(Copy);
     return std::nullopt;
   }
   return Copy.str().str();
@@ -129,6 +132,7 @@ bool isDirectoryWritable(StringRef Directory) {
 
 void removeTemporaryFile(StringRef Path, OutputStreams &Streams) {
   std::error_code EC = sys::fs::remove(Path, /*IgnoreNonExisting=*/true);
+  sys::DontRemoveFileOnSignal(Path);
   if (EC)
     warningStream(Streams) << "error occurred when deleting temporary file '"
                            << Path << "': " << EC.message()

@@ -11,8 +11,10 @@
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 #include "llvm/Support/SHA256.h"
+#include "llvm/Support/Signals.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +29,11 @@ Error errnoError(const Twine &What, int Code) {
   return createFileError(What, std::error_code(Code, std::generic_category()));
 }
 
+StringRef parentOf(StringRef Path) {
+  StringRef Parent = sys::path::parent_path(Path);
+  return Parent.empty() ? "." : Parent;
+}
+
 /// A temporary file beside the target. Where the file system allows it the
 /// file has no name until its content is complete (O_TMPFILE), so that a
 /// kill while it is written leaves nothing; otherwise, and for the moment
@@ -38,23 +45,29 @@ public:
   ~TemporaryFile() {
     if (FD >= 0)
       ::close(FD);
-    if (!Path.empty())
+    if (!Path.empty()) {
       sys::fs::remove(Path);
+      sys::DontRemoveFileOnSignal(Path);
+    }
   }
 
-  Error create(StringRef Directory) {
-    removeLeftoverFiles(Directory);
-    this->Directory = Directory.str();
-    FD = ::open(this->Directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  /// Opens the temporary file for \p Target, in its folder, and first
+  /// removes what killed runs left there for the same name.
+  Error create(StringRef Target) {
+    Directory = parentOf(Target).str();
+    FileName = sys::path::filename(Target).str();
+    removeLeftoverFiles(Directory, FileName);
+    FD = ::open(Directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (FD >= 0)
       return Error::success();
     SmallString<256> Model(Directory);
-    sys::path::append(Model, temporaryNameModel() + ".tmp");
+    sys::path::append(Model, temporaryNameModel(FileName));
     // Exclusive creation: an existing name, a planted link included, is
     // never opened.
     if (std::error_code EC = sys::fs::createUniqueFile(
             Model, FD, Path, sys::fs::OF_None, 0600))
       return createFileError(Directory, EC);
+    sys::RemoveFileOnSignal(Path);
     return Error::success();
   }
 
@@ -85,7 +98,7 @@ public:
       (Twine("/proc/self/fd/") + Twine(FD)).toVector(Proc);
       for (unsigned Attempt = 0; Path.empty(); ++Attempt) {
         SmallString<256> Model(Directory);
-        sys::path::append(Model, temporaryNameModel() + ".tmp");
+        sys::path::append(Model, temporaryNameModel(FileName));
         SmallString<256> Candidate;
         sys::fs::createUniquePath(Model, Candidate, /*MakeAbsolute=*/false);
         if (::linkat(AT_FDCWD, Proc.c_str(), AT_FDCWD, Candidate.c_str(),
@@ -119,7 +132,11 @@ public:
   }
 
   /// The file is in place under another name: nothing left to remove.
-  void keep() { Path.clear(); }
+  void keep() {
+    if (!Path.empty())
+      sys::DontRemoveFileOnSignal(Path);
+    Path.clear();
+  }
 
   const char *path() { return Path.c_str(); }
 
@@ -129,14 +146,9 @@ private:
   }
 
   int FD = -1;
-  std::string Directory;
+  std::string Directory, FileName;
   SmallString<256> Path;
 };
-
-StringRef parentOf(StringRef Path) {
-  StringRef Parent = sys::path::parent_path(Path);
-  return Parent.empty() ? "." : Parent;
-}
 
 /// Best effort: the rename itself is durable once its directory is.
 void syncDirectory(StringRef Directory) {
@@ -145,6 +157,16 @@ void syncDirectory(StringRef Directory) {
     return;
   ::fsync(FD);
   ::close(FD);
+}
+
+/// Trades the places of two files in one step; false where the file system
+/// cannot.
+bool exchangeFiles(const char *From, const char *To) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, From, AT_FDCWD, To, RENAME_EXCHANGE) == 0;
+#else
+  return false;
+#endif
 }
 
 /// The status a new file takes: ours, with the mode the umask leaves.
@@ -187,7 +209,7 @@ Error replaceFileAtomically(StringRef Target, ContentWriter Write,
     return createFileError(Target, make_error_code(errc::not_supported));
 
   TemporaryFile Temp;
-  if (Error E = Temp.create(parentOf(Real)))
+  if (Error E = Temp.create(Real))
     return E;
   if (Error E = Temp.fill(Write, Status))
     return E;
@@ -203,6 +225,27 @@ Error replaceFileAtomically(StringRef Target, ContentWriter Write,
   if (Error E = Temp.name())
     return E;
   faultPoint("rewrite-named");
+  if (Analysed && exchangeFiles(Temp.path(), Real.c_str())) {
+    // The new file and the old one traded places in one step; the old one,
+    // now under the temporary name, is checked once more, so that an edit
+    // saved in the moment before the exchange is put back, not lost.
+    faultPoint("rewrite-exchanged");
+    Expected<FileFingerprint> Taken = fingerprintFile(Temp.path());
+    if (!Taken || *Taken != *Analysed) {
+      if (!exchangeFiles(Temp.path(), Real.c_str()))
+        return joinErrors(
+            errnoError(Target, errno),
+            Taken ? Error::success() : Taken.takeError());
+      if (!Taken)
+        return Taken.takeError();
+      return createStringError(
+          "'" + Target.str() +
+          "' changed after it was analysed; it was not rewritten");
+    }
+    // Temp's destructor removes the old text under the temporary name.
+    syncDirectory(parentOf(Real));
+    return Error::success();
+  }
   if (::rename(Temp.path(), Real.c_str()) != 0)
     return errnoError(Target, errno);
   Temp.keep();
@@ -212,7 +255,7 @@ Error replaceFileAtomically(StringRef Target, ContentWriter Write,
 
 Error createFileExclusively(StringRef Target, ContentWriter Write) {
   TemporaryFile Temp;
-  if (Error E = Temp.create(parentOf(Target)))
+  if (Error E = Temp.create(Target))
     return E;
   if (Error E = Temp.fill(Write, creationStatus()))
     return E;

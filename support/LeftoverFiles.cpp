@@ -1,10 +1,14 @@
 #include "support/LeftoverFiles.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SmallString.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringExtras.h"
-#include "llvm/Support/Path.h"
+#include "llvm/ADT/StringMap.h"
+#include "llvm/ADT/Twine.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,28 +21,42 @@ namespace talvo {
 
 namespace {
 
-constexpr StringLiteral Tag = "talvo-";
+constexpr StringLiteral Mark = ".talvo-";
 constexpr size_t RandomLength = 6;
 
-/// The process id in a leftover's name, or 0 when the name is not one.
-pid_t leftoverProcess(StringRef Name) {
-  for (size_t At = Name.find(Tag); At != StringRef::npos;
-       At = Name.find(Tag, At + 1)) {
-    StringRef Rest = Name.substr(At + Tag.size());
+bool isLowerHex(char C) { return isDigit(C) || (C >= 'a' && C <= 'f'); }
+
+/// A temporary name taken apart: the file it was made for, its process and
+/// its suffix.
+struct TemporaryName {
+  StringRef fileName;
+  pid_t process = 0;
+  StringRef suffix;
+};
+
+/// Reads ".<file>.talvo-<pid>-<6 hex><suffix>"; the file name is the part
+/// before the last mark that is followed by a well-formed rest.
+std::optional<TemporaryName> parseTemporaryName(StringRef Name) {
+  if (!Name.consume_front("."))
+    return std::nullopt;
+  for (size_t At = Name.rfind(Mark); At != StringRef::npos && At > 0;
+       At = Name.take_front(At).rfind(Mark)) {
+    StringRef Rest = Name.substr(At + Mark.size());
     size_t Digits = Rest.find_first_not_of("0123456789");
-    if (Digits == 0 || Digits == StringRef::npos || Rest[Digits] != '-')
+    if (Digits == 0 || Digits == StringRef::npos || Rest[Digits] != '-' ||
+        Rest[0] == '0')
       continue;
     StringRef Random = Rest.substr(Digits + 1);
     if (Random.size() < RandomLength ||
-        !all_of(Random.take_front(RandomLength), isAlnum))
+        !all_of(Random.take_front(RandomLength), isLowerHex))
       continue;
     unsigned long long Id = 0;
-    if (Rest.take_front(Digits).getAsInteger(10, Id) || Id == 0 ||
-        Id > static_cast<unsigned long long>(INT32_MAX))
+    if (Rest.take_front(Digits).getAsInteger(10, Id) || Id > INT_MAX)
       continue;
-    return static_cast<pid_t>(Id);
+    return TemporaryName{Name.take_front(At), static_cast<pid_t>(Id),
+                         Random.drop_front(RandomLength)};
   }
-  return 0;
+  return std::nullopt;
 }
 
 bool isRunning(pid_t Process) {
@@ -47,11 +65,30 @@ bool isRunning(pid_t Process) {
 
 } // namespace
 
-std::string temporaryNameModel() {
-  return (Tag + Twine(static_cast<long>(::getpid())) + "-%%%%%%").str();
+std::string temporaryNameModel(StringRef FileName, StringRef Suffix) {
+  return ("." + FileName + Mark + Twine(static_cast<long>(::getpid())) +
+          "-%%%%%%" + Suffix)
+      .str();
 }
 
-void removeLeftoverFiles(StringRef Directory) {
+pid_t temporaryNameProcess(StringRef Name, StringRef FileName,
+                           StringRef Suffix) {
+  std::optional<TemporaryName> Parsed = parseTemporaryName(Name);
+  if (!Parsed || Parsed->fileName != FileName || Parsed->suffix != Suffix)
+    return 0;
+  return Parsed->process;
+}
+
+void findLeftoverFiles(
+    StringRef Directory, ArrayRef<LeftoverKind> Kinds,
+    function_ref<void(int DirFD, StringRef Name, const LeftoverKind &Kind)>
+        Found) {
+  if (Kinds.empty())
+    return;
+  StringMap<SmallVector<const LeftoverKind *, 1>> ByFile;
+  for (const LeftoverKind &Kind : Kinds)
+    ByFile[Kind.fileName].push_back(&Kind);
+
   SmallString<256> Path(Directory.empty() ? StringRef(".") : Directory);
   int DirFD = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirFD < 0)
@@ -63,18 +100,35 @@ void removeLeftoverFiles(StringRef Directory) {
   }
   uid_t Self = ::geteuid();
   while (dirent *Entry = ::readdir(Entries)) {
-    StringRef Name(Entry->d_name);
-    pid_t Process = leftoverProcess(Name);
-    if (!Process || isRunning(Process))
+    std::optional<TemporaryName> Name = parseTemporaryName(Entry->d_name);
+    if (!Name)
       continue;
-    // Only our own kind of file: regular, and ours unless we are root.
+    auto Wanted = ByFile.find(Name->fileName);
+    if (Wanted == ByFile.end())
+      continue;
+    const LeftoverKind *const *Kind =
+        find_if(Wanted->second, [&](const LeftoverKind *K) {
+          return K->suffix == Name->suffix;
+        });
+    if (Kind == Wanted->second.end() || isRunning(Name->process))
+      continue;
+    // Only what this user's run can have made: a regular file with no
+    // other name, owned by whoever runs the tool, root as well.
     struct stat Status;
     if (::fstatat(DirFD, Entry->d_name, &Status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(Status.st_mode) || (Self != 0 && Status.st_uid != Self))
+        !S_ISREG(Status.st_mode) || Status.st_nlink != 1 ||
+        Status.st_uid != Self)
       continue;
-    ::unlinkat(DirFD, Entry->d_name, 0);
+    Found(DirFD, Entry->d_name, **Kind);
   }
   ::closedir(Entries);
+}
+
+void removeLeftoverFiles(StringRef Directory, ArrayRef<LeftoverKind> Kinds) {
+  findLeftoverFiles(Directory, Kinds,
+                    [](int DirFD, StringRef Name, const LeftoverKind &) {
+                      ::unlinkat(DirFD, Name.str().c_str(), 0);
+                    });
 }
 
 } // namespace talvo
