@@ -5,6 +5,7 @@
 #include "format/FormatCommandOptions.h"
 #include "format/FormatMessageStreams.h"
 #include "format/InputCollection.h"
+#include "format/SafeFileWriter.h"
 #include "support/NumberPluralizeAdapter.h"
 
 #include "llvm/Support/FormatVariadic.h"
@@ -60,6 +61,18 @@ void keepFreedMemoryBetweenFiles() {
 #endif
 }
 
+/// The files the run may write: each input, or the one output file.
+std::vector<std::string> writeTargets(ArrayRef<FormatInput> Inputs,
+                                      const FormatCommandOptions &Options) {
+  if (Options.outputFile)
+    return {*Options.outputFile};
+  std::vector<std::string> Targets;
+  Targets.reserve(Inputs.size());
+  for (const FormatInput &Input : Inputs)
+    Targets.push_back(Input.path);
+  return Targets;
+}
+
 } // namespace
 
 int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
@@ -80,6 +93,11 @@ int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
       collectFormatInputs(Options.inputs, Streams);
   if (!Inputs)
     return 1;
+  recoverInterruptedWrites(writeTargets(*Inputs, Options),
+                           [&](const Twine &Message) {
+                             LockedMessageStream(Streams).warning()
+                                 << Message << '\n';
+                           });
 
   Stats Totals;
   bool AnyFailed = false;

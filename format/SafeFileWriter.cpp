@@ -1,17 +1,19 @@
 #include "format/SafeFileWriter.h"
 
+#include "support/LeftoverFiles.h"
+
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringMap.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"
-#include "llvm/Support/RandomNumberGenerator.h"
+#include "llvm/Support/Signals.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
-#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,42 +96,6 @@ void simulateConcurrentEdit(StringRef Path) {
   ::close(FD);
 }
 
-std::string leftoverPrefix(StringRef FileName) {
-  return ("." + FileName + ".talvo-").str();
-}
-
-/// Removes the named new files that earlier runs, killed before they could
-/// publish or remove them, left beside \p Target. Only files of processes
-/// that no longer exist are removed: a running format of the same file
-/// keeps its own.
-void removeLeftovers(StringRef Target) {
-  StringRef Folder = sys::path::parent_path(Target);
-  std::string FolderName = Folder.empty() ? "." : Folder.str();
-  std::string Prefix = leftoverPrefix(sys::path::filename(Target));
-  // Every file formatted reads its folder: the entries are matched by name
-  // alone, with no path built and no status asked for but of a match.
-  DIR *Dir = ::opendir(FolderName.c_str());
-  if (!Dir)
-    return;
-  while (const struct dirent *Entry = ::readdir(Dir)) {
-    StringRef Name(Entry->d_name);
-    if (!Name.consume_front(Prefix))
-      continue;
-    auto [PidText, Random] = Name.split('-');
-    pid_t Pid = 0;
-    if (Random.empty() || PidText.getAsInteger(10, Pid) || Pid <= 0)
-      continue;
-    if (::kill(Pid, 0) == 0 || errno != ESRCH)
-      continue;
-    struct stat Status;
-    if (::fstatat(::dirfd(Dir), Entry->d_name, &Status, AT_SYMLINK_NOFOLLOW) ==
-            0 &&
-        S_ISREG(Status.st_mode))
-      ::unlinkat(::dirfd(Dir), Entry->d_name, 0);
-  }
-  ::closedir(Dir);
-}
-
 /// The new content of a file, in a file of its own in the target's folder:
 /// anonymous where possible, otherwise under a leftover name. Closed and
 /// removed on destruction unless published.
@@ -141,15 +107,17 @@ public:
   ~NewFile() {
     if (FD >= 0)
       ::close(FD);
-    if (!Named.empty())
+    if (!Named.empty()) {
       ::unlink(Named.c_str());
+      sys::DontRemoveFileOnSignal(Named);
+    }
   }
 
   std::error_code create(StringRef Target, mode_t Mode) {
     Folder = sys::path::parent_path(Target).str();
     if (Folder.empty())
       Folder = ".";
-    Prefix = leftoverPrefix(sys::path::filename(Target));
+    FileName = sys::path::filename(Target).str();
 #ifdef O_TMPFILE
     if (!isWriteFaultRequested("named-temporary")) {
       FD = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, Mode);
@@ -165,7 +133,7 @@ public:
       FD = ::open(Name.c_str(),
                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, Mode);
       if (FD >= 0) {
-        Named = Name;
+        setNamed(Name);
         return {};
       }
       if (errno != EEXIST)
@@ -176,42 +144,95 @@ public:
 
   int descriptor() const { return FD; }
 
-  /// Gives the file a name (when it has none yet), renames it over
-  /// \p Target and closes it.
-  std::error_code publish(StringRef Target) {
-    if (Named.empty()) {
-      std::string Self = "/proc/self/fd/" + std::to_string(FD);
-      for (unsigned Attempt = 0; Named.empty() && Attempt < 128; ++Attempt) {
-        std::string Name = makeName();
-        if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Name.c_str(),
-                     AT_SYMLINK_FOLLOW) == 0)
-          Named = Name;
-        else if (errno != EEXIST)
-          return lastError();
+  /// Gives the file a name (when it has none yet), puts it in place of
+  /// \p Target and closes it. With \p ReadContents, the two trade places
+  /// in one step where the file system can, and the file taken out must
+  /// still hold what was read: an edit saved in the moment between the
+  /// last check and the exchange is put back and reported.
+  std::optional<WriteFailure> publish(StringRef Path, StringRef Target,
+                                      std::optional<StringRef> ReadContents) {
+    if (std::error_code EC = name())
+      return failure(EC, Path);
+    std::string To = Target.str();
+    if (ReadContents && exchange(To)) {
+      if (isWriteFaultRequested("edit-at-replace"))
+        simulateConcurrentEdit(Named);
+      bool Same = false;
+      std::error_code EC = holdsContent(Named, *ReadContents, Same);
+      if (EC || !Same) {
+        // Someone saved meanwhile: their text goes back in place.
+        if (!exchange(To))
+          return failure(lastError(), Path);
+        return WriteFailure{EC ? EC : std::make_error_code(
+                                          std::errc::operation_canceled),
+                            Path.str(), !EC};
       }
-      if (Named.empty())
-        return std::make_error_code(std::errc::file_exists);
+      // The old text is out of the way under the temporary name.
+      return finish();
     }
-    if (::rename(Named.c_str(), Target.str().c_str()) != 0)
-      return lastError();
+    if (::rename(Named.c_str(), To.c_str()) != 0)
+      return failure(lastError(), Path);
+    sys::DontRemoveFileOnSignal(Named);
     Named.clear();
-    int Closing = std::exchange(FD, -1);
-    ::close(Closing);
-    return {};
+    return finish();
   }
 
 private:
   std::string makeName() {
-    std::uniform_int_distribution<uint64_t> Digits(0, 0xffffffffffffULL);
-    SmallString<256> Name(Folder);
-    sys::path::append(Name, Prefix + std::to_string(::getpid()) + "-" +
-                                utohexstr(Digits(Random), /*LowerCase=*/true));
+    SmallString<256> Model(Folder);
+    sys::path::append(Model, temporaryNameModel(FileName));
+    SmallString<256> Name;
+    sys::fs::createUniquePath(Model, Name, /*MakeAbsolute=*/false);
     return std::string(Name);
   }
 
+  void setNamed(StringRef Name) {
+    Named = Name.str();
+    sys::RemoveFileOnSignal(Named);
+  }
+
+  std::error_code name() {
+    if (!Named.empty())
+      return {};
+    std::string Self = "/proc/self/fd/" + std::to_string(FD);
+    for (unsigned Attempt = 0; Attempt < 128; ++Attempt) {
+      std::string Name = makeName();
+      if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, Name.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+        setNamed(Name);
+        return {};
+      }
+      if (errno != EEXIST)
+        return lastError();
+    }
+    return std::make_error_code(std::errc::file_exists);
+  }
+
+  /// Trades the places of the named file and \p Target; false where the
+  /// file system cannot.
+  bool exchange(const std::string &Target) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, Named.c_str(), AT_FDCWD, Target.c_str(),
+                       RENAME_EXCHANGE) == 0;
+#else
+    return false;
+#endif
+  }
+
+  /// Closes the file; what the temporary name still holds goes.
+  std::optional<WriteFailure> finish() {
+    int Closing = std::exchange(FD, -1);
+    ::close(Closing);
+    if (!Named.empty()) {
+      ::unlink(Named.c_str());
+      sys::DontRemoveFileOnSignal(Named);
+      Named.clear();
+    }
+    return std::nullopt;
+  }
+
   int FD = -1;
-  std::string Folder, Prefix, Named;
-  std::random_device Random;
+  std::string Folder, FileName, Named;
 };
 
 /// A named pipe or a device under the output name is written into: the
@@ -229,9 +250,151 @@ std::optional<WriteFailure> writeIntoSpecialFile(StringRef Path,
   return std::nullopt;
 }
 
+constexpr StringLiteral JournalSuffix = ".journal";
+constexpr StringLiteral JournalHeader = "talvo in-place rewrite\n";
+
+/// The old and the new text of a file with several names while it is
+/// rewritten in place, kept durably beside it until the rewrite is
+/// complete: should a kill interrupt the write, the next run that writes the
+/// file puts its old text back (recoverInterruptedWrites).
+class InPlaceJournal {
+public:
+  InPlaceJournal() = default;
+  InPlaceJournal(const InPlaceJournal &) = delete;
+  InPlaceJournal &operator=(const InPlaceJournal &) = delete;
+  ~InPlaceJournal() { remove(); }
+
+  std::error_code create(StringRef Target, StringRef Old, StringRef New) {
+    StringRef Folder = sys::path::parent_path(Target);
+    SmallString<256> Model(Folder.empty() ? StringRef(".") : Folder);
+    sys::path::append(Model, temporaryNameModel(sys::path::filename(Target),
+                                                JournalSuffix));
+    int FD = -1;
+    for (unsigned Attempt = 0; FD < 0 && Attempt < 128; ++Attempt) {
+      SmallString<256> Name;
+      sys::fs::createUniquePath(Model, Name, /*MakeAbsolute=*/false);
+      FD = ::open(Name.c_str(),
+                  O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (FD >= 0)
+        Path = std::string(Name);
+      else if (errno != EEXIST)
+        return lastError();
+    }
+    if (FD < 0)
+      return std::make_error_code(std::errc::file_exists);
+    std::string Head = (JournalHeader + Twine(Old.size()) + " " +
+                        Twine(New.size()) + "\n")
+                           .str();
+    std::error_code EC = writeAllAt(FD, Head, /*Positioned=*/false);
+    if (!EC)
+      EC = writeAllAt(FD, Old, /*Positioned=*/false);
+    if (!EC)
+      EC = writeAllAt(FD, New, /*Positioned=*/false);
+    if (!EC && ::fsync(FD) != 0)
+      EC = lastError();
+    if (::close(FD) != 0 && !EC)
+      EC = lastError();
+    if (EC)
+      return EC;
+    syncFolder(Folder.empty() ? StringRef(".") : Folder);
+    return {};
+  }
+
+  void remove() {
+    if (!Path.empty())
+      ::unlink(Path.c_str());
+    Path.clear();
+  }
+
+private:
+  static void syncFolder(StringRef Folder) {
+    int FD = ::open(Folder.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FD < 0)
+      return;
+    ::fsync(FD);
+    ::close(FD);
+  }
+
+  std::string Path;
+};
+
+/// Whether \p Current is a state that writing \p New over \p Old from
+/// the start, before the truncation, passes through: the new text's first
+/// bytes followed by the old text's last ones.
+bool isPartialRewrite(StringRef Current, StringRef Old, StringRef New) {
+  if (Current.size() > Old.size())
+    return Current.size() <= New.size() && New.starts_with(Current);
+  if (Current.size() != Old.size())
+    return false;
+  size_t Written = 0;
+  while (Written < Current.size() && Written < New.size() &&
+         Current[Written] == New[Written])
+    ++Written;
+  return Current.drop_front(Written) == Old.drop_front(Written);
+}
+
+/// Reads a journal's old and new text; false when it is not one.
+bool parseJournal(StringRef Text, StringRef &Old, StringRef &New) {
+  if (!Text.consume_front(JournalHeader))
+    return false;
+  auto [Sizes, Rest] = Text.split('\n');
+  auto [OldSize, NewSize] = Sizes.split(' ');
+  size_t OldLength = 0, NewLength = 0;
+  if (OldSize.getAsInteger(10, OldLength) ||
+      NewSize.getAsInteger(10, NewLength) ||
+      Rest.size() != OldLength + NewLength)
+    return false;
+  Old = Rest.take_front(OldLength);
+  New = Rest.drop_front(OldLength);
+  return true;
+}
+
+/// Puts back the old text of \p FileName that the journal \p JournalName
+/// kept, when a kill left the file part-way between its old and new text.
+void recoverFromJournal(int DirFD, StringRef FolderName, StringRef JournalName,
+                        StringRef FileName,
+                        function_ref<void(const Twine &)> Warn) {
+  std::string Journal = JournalName.str(), File = FileName.str();
+  int JournalFD = ::openat(DirFD, Journal.c_str(), O_RDONLY | O_CLOEXEC |
+                                                       O_NOFOLLOW);
+  if (JournalFD < 0)
+    return;
+  std::string Text;
+  std::error_code EC = readAll(JournalFD, Text);
+  ::close(JournalFD);
+  StringRef Old, New;
+  if (EC || !parseJournal(Text, Old, New))
+    return;
+  int FD = ::openat(DirFD, File.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  std::string Current;
+  if (FD < 0 || readAll(FD, Current)) {
+    if (FD >= 0)
+      ::close(FD);
+    return;
+  }
+  bool Done = Current == Old || Current == New;
+  if (!Done && isPartialRewrite(Current, Old, New)) {
+    Done = !writeAllAt(FD, Old, /*Positioned=*/true) &&
+           ::ftruncate(FD, Old.size()) == 0 && ::fsync(FD) == 0;
+    if (!Done)
+      Warn("could not put back the text of '" + FolderName + "/" + FileName +
+           "' that an interrupted rewrite left part-way; it is kept in '" +
+           FolderName + "/" + JournalName + "'");
+  } else if (!Done) {
+    Warn("'" + FolderName + "/" + FileName +
+         "' was changed after a rewrite of it was interrupted; its earlier "
+         "text is kept in '" + FolderName + "/" + JournalName + "'");
+  }
+  ::close(FD);
+  if (Done)
+    ::unlinkat(DirFD, Journal.c_str(), 0);
+}
+
 /// A file with several names is rewritten in place so that each name sees
-/// the new text. The space is reserved first where the file system can;
-/// should the write still fail, the old content is written back.
+/// the new text. Its old and new text are kept in a journal first, so that
+/// a kill part-way is undone by the next run; the space is reserved where
+/// the file system can; should the write still fail, the old content is
+/// written back.
 std::optional<WriteFailure>
 rewriteInPlace(StringRef Path, StringRef Target, StringRef Contents,
                std::optional<StringRef> ReadContents) {
@@ -256,7 +419,17 @@ rewriteInPlace(StringRef Path, StringRef Target, StringRef Contents,
       ::fallocate(FD, FALLOC_FL_KEEP_SIZE, 0, Contents.size()) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS)
     return Fail(lastError());
-  std::error_code EC = writeAllAt(FD, Contents, /*Positioned=*/true);
+  InPlaceJournal Journal;
+  if (std::error_code EC = Journal.create(Target, Old, Contents))
+    return Fail(EC);
+  std::error_code EC;
+  if (isWriteFaultRequested("kill-in-place")) {
+    // Stands for a kill part-way through the write.
+    (void)writeAllAt(FD, Contents.take_front(Contents.size() / 2),
+                     /*Positioned=*/true);
+    ::raise(SIGKILL);
+  }
+  EC = writeAllAt(FD, Contents, /*Positioned=*/true);
   if (!EC && ::ftruncate(FD, Contents.size()) != 0)
     EC = lastError();
   if (!EC && ::fsync(FD) != 0)
@@ -268,6 +441,9 @@ rewriteInPlace(StringRef Path, StringRef Target, StringRef Contents,
     (void)::fsync(FD);
     return Fail(EC);
   }
+  if (isWriteFaultRequested("kill-after-in-place"))
+    ::raise(SIGKILL);
+  Journal.remove();
   if (::close(FD) != 0)
     return failure(lastError(), Path);
   return std::nullopt;
@@ -280,6 +456,39 @@ mode_t creationMode() {
 }
 
 } // namespace
+
+void recoverInterruptedWrites(ArrayRef<std::string> Targets,
+                              function_ref<void(const Twine &)> Warn) {
+  // The names by folder, each folder read once.
+  StringMap<std::vector<std::string>> ByFolder;
+  for (const std::string &Target : Targets) {
+    if (Target == "-")
+      continue;
+    SmallString<256> Real;
+    if (sys::fs::real_path(Target, Real))
+      Real = Target;
+    StringRef Folder = sys::path::parent_path(Real);
+    ByFolder[Folder.empty() ? StringRef(".") : Folder].push_back(
+        sys::path::filename(Real).str());
+  }
+  for (auto &[Folder, Names] : ByFolder) {
+    std::vector<LeftoverKind> Kinds;
+    Kinds.reserve(2 * Names.size());
+    for (const std::string &Name : Names) {
+      Kinds.push_back({Name, TemporarySuffix});
+      Kinds.push_back({Name, JournalSuffix});
+    }
+    findLeftoverFiles(Folder, Kinds,
+                      [&, Folder = Folder](int DirFD, StringRef Name,
+                                           const LeftoverKind &Kind) {
+                        if (Kind.suffix == JournalSuffix)
+                          recoverFromJournal(DirFD, Folder, Name,
+                                             Kind.fileName, Warn);
+                        else
+                          ::unlinkat(DirFD, Name.str().c_str(), 0);
+                      });
+  }
+}
 
 bool isWriteFaultRequested(StringRef Fault) {
   const char *Faults = std::getenv("TALVO_FORMAT_FAULTS");
@@ -308,7 +517,6 @@ replaceFileContents(StringRef Path, StringRef Contents,
     Target = Path;
   else if (std::error_code EC = sys::fs::real_path(Path, Target))
     return failure(EC, Path);
-  removeLeftovers(Target);
   if (Exists && Original.st_nlink > 1)
     return rewriteInPlace(Path, Target, Contents, ReadContents);
 
@@ -347,9 +555,7 @@ replaceFileContents(StringRef Path, StringRef Contents,
   }
   if (isWriteFaultRequested("kill-before-replace"))
     ::raise(SIGKILL);
-  if (std::error_code EC = New.publish(Target))
-    return failure(EC, Path);
-  return std::nullopt;
+  return New.publish(Path, Target, ReadContents);
 }
 
 } // namespace talvo::format

@@ -1,22 +1,31 @@
 // Writing the formatter's output so that no failure, kill or concurrent edit
 // loses text:
 // - a regular file is replaced through a new file in the same folder,
-//   written and flushed to disk first, then renamed over the original. The
-//   new file is anonymous (O_TMPFILE) until it is published, so a kill
-//   leaves nothing behind; where the file system lacks anonymous files it is
-//   named ".<name>.talvo-<pid>-<random>", and the next write into that
-//   folder removes such files of processes that are gone;
+//   written and flushed to disk first, then put in place of the original.
+//   The new file is anonymous (O_TMPFILE) until the moment it is published,
+//   so a kill almost never leaves it behind; where the file system lacks
+//   anonymous files it is named ".<name>.talvo-<pid>-<random>.tmp", and the
+//   next run that writes the same file removes what a killed run left
+//   (support/LeftoverFiles.h);
 // - a regular file with several hard links is rewritten in place, so that
 //   every name sees the new text; its old content is put back when the
-//   write fails part-way;
+//   write fails part-way, and its old and new text are kept in a journal
+//   beside it (".<name>.talvo-<pid>-<random>.journal") until the write is
+//   complete, from which the next run puts the old text back should a kill
+//   have stopped the write part-way;
 // - anything else that exists under the name (a named pipe, a device) is
 //   written into, never replaced;
 // - when the caller read the file, it is replaced only while it still holds
-//   what was read: an edit saved meanwhile is kept and reported.
+//   what was read: an edit saved meanwhile is kept and reported, including
+//   one saved in the moment of the replacement (the new file and the old
+//   one trade places in one step, and the old one is checked after it).
 #ifndef TALVO_FORMAT_SAFEFILEWRITER_H
 #define TALVO_FORMAT_SAFEFILEWRITER_H
 
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringRef.h"
+#include "llvm/ADT/Twine.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +50,13 @@ std::optional<WriteFailure>
 replaceFileContents(llvm::StringRef Path, llvm::StringRef Contents,
                     std::optional<llvm::StringRef> ReadContents = std::nullopt);
 
+/// Before a run writes \p Targets: removes the temporary files that killed
+/// runs left beside them, reading each folder once, and puts back the old
+/// text of a file whose rewrite in place a kill stopped part-way. \p Warn
+/// hears of a file that could not be put back.
+void recoverInterruptedWrites(llvm::ArrayRef<std::string> Targets,
+                              llvm::function_ref<void(const llvm::Twine &)> Warn);
+
 /// Fault points for tests, named in the comma-separated list of the
 /// environment variable TALVO_FORMAT_FAULTS:
 /// - "edit-before-replace": a line is appended to the file right before it
@@ -48,7 +64,13 @@ replaceFileContents(llvm::StringRef Path, llvm::StringRef Contents,
 /// - "kill-before-replace": the process kills itself once the new text is
 ///   complete, right before it would be published;
 /// - "named-temporary": the new text goes to a named file even where an
-///   anonymous one is possible.
+///   anonymous one is possible;
+/// - "edit-at-replace": the same edit, made in the moment the new file takes
+///   the old one's place;
+/// - "kill-in-place": the process kills itself half-way through the
+///   rewrite in place of a file with several names;
+/// - "kill-after-in-place": the same, once that rewrite is complete but
+///   before its journal is removed.
 bool isWriteFaultRequested(llvm::StringRef Fault);
 
 } // namespace talvo::format
