@@ -2,7 +2,6 @@
 
 #include "support/Environment.h"
 
-#include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
@@ -10,7 +9,10 @@
 #include "llvm/Support/Program.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace llvm;
 
@@ -115,6 +117,70 @@ int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
   return Result.ReturnCode;
 }
 
+namespace {
+
+/// A file in the system's temporary folder that receives one of the
+/// child's output streams. Anonymous where the file system allows it (the
+/// child opens it through this process's descriptor, which it inherits
+/// until it starts its program), so that nothing is left there should this
+/// process be killed; otherwise named, and removed on destruction.
+class CaptureFile {
+public:
+  CaptureFile() = default;
+  CaptureFile(const CaptureFile &) = delete;
+  CaptureFile &operator=(const CaptureFile &) = delete;
+  ~CaptureFile() {
+    if (FD >= 0)
+      ::close(FD);
+    if (!Named.empty())
+      sys::fs::remove(Named);
+  }
+
+  std::error_code create(const Twine &Prefix) {
+#ifdef O_TMPFILE
+    SmallString<128> Folder;
+    sys::path::system_temp_directory(/*ErasedOnReboot=*/true, Folder);
+    FD = ::open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (FD >= 0) {
+      Path = ("/proc/self/fd/" + Twine(FD)).str();
+      return {};
+    }
+#endif
+    if (std::error_code EC = sys::fs::createTemporaryFile(Prefix, "", Named))
+      return EC;
+    Path = std::string(Named);
+    return {};
+  }
+
+  /// Where the child writes.
+  StringRef path() const { return Path; }
+
+  std::error_code copyTo(raw_ostream &OS) const {
+    if (FD < 0)
+      return copyFileToStream(Named, OS);
+    char Chunk[65536];
+    for (off_t Offset = 0;;) {
+      ssize_t Read = ::pread(FD, Chunk, sizeof(Chunk), Offset);
+      if (Read < 0) {
+        if (errno == EINTR)
+          continue;
+        return std::error_code(errno, std::generic_category());
+      }
+      if (Read == 0)
+        return {};
+      OS.write(Chunk, Read);
+      Offset += Read;
+    }
+  }
+
+private:
+  int FD = -1;
+  std::string Path;
+  SmallString<128> Named;
+};
+
+} // namespace
+
 std::error_code Subprocess::runCapturingOutput(raw_ostream &Out,
                                                raw_ostream &Err,
                                                std::string *ErrorMessage) const {
@@ -124,27 +190,19 @@ std::error_code Subprocess::runCapturingOutput(raw_ostream &Out,
     return EC;
   };
   StringRef Name = sys::path::filename(program);
-  SmallString<128> OutPath, ErrPath;
-  if (std::error_code EC = sys::fs::createTemporaryFile(
-          "code_" + Name + "_stdout", "", OutPath))
+  CaptureFile OutFile, ErrFile;
+  if (std::error_code EC = OutFile.create("code_" + Name + "_stdout"))
     return Fail(EC);
-  if (std::error_code EC = sys::fs::createTemporaryFile(
-          "code_" + Name + "_stderr", "", ErrPath)) {
-    sys::fs::remove(OutPath);
+  if (std::error_code EC = ErrFile.create("code_" + Name + "_stderr"))
     return Fail(EC);
-  }
-  auto RemoveFiles = make_scope_exit([&] {
-    sys::fs::remove(OutPath);
-    sys::fs::remove(ErrPath);
-  });
 
-  std::optional<StringRef> Redirects[] = {std::nullopt, StringRef(OutPath),
-                                          StringRef(ErrPath)};
+  std::optional<StringRef> Redirects[] = {std::nullopt, OutFile.path(),
+                                          ErrFile.path()};
   int Status = execute(Redirects, ErrorMessage);
 
-  if (std::error_code EC = copyFileToStream(OutPath, Out))
+  if (std::error_code EC = OutFile.copyTo(Out))
     return Fail(EC);
-  if (std::error_code EC = copyFileToStream(ErrPath, Err))
+  if (std::error_code EC = ErrFile.copyTo(Err))
     return Fail(EC);
   return std::error_code(Status, std::system_category());
 }

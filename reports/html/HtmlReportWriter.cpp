@@ -45,15 +45,32 @@ std::error_code createTemporaryReportDirectory(SmallVectorImpl<char> &Path) {
   return EC;
 }
 
+/// What a report being written has created so far: removed again, last
+/// first, unless the report is complete, so that a failure (a full disk)
+/// leaves nothing behind. Only what this run created is listed.
+class CreatedPaths {
+public:
+  ~CreatedPaths() {
+    for (const std::string &Path : llvm::reverse(Paths))
+      sys::fs::remove(Path);
+  }
+  void add(StringRef Path) { Paths.push_back(Path.str()); }
+  void keep() { Paths.clear(); }
+
+private:
+  std::vector<std::string> Paths;
+};
+
 /// Creates Path (never replacing a file that is there) with the report's
 /// file permissions and writes it through Write. The error of opening,
 /// writing or closing, if any.
-std::error_code writeReportFile(StringRef Path,
+std::error_code writeReportFile(StringRef Path, CreatedPaths &Created,
                                 function_ref<void(raw_ostream &)> Write) {
   int FD;
   if (std::error_code EC = sys::fs::openFileForWrite(
           Path, FD, sys::fs::CD_CreateNew, sys::fs::OF_None, FilePermissions))
     return EC;
+  Created.add(Path);
   raw_fd_ostream OS(FD, /*shouldClose=*/true);
   Write(OS);
   OS.close();
@@ -76,6 +93,7 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
                 const ChecksReport &Checks, const TalvoExecutionStats &Stats,
                 Tool &TheTool, std::optional<StringRef> OutputDirectory) {
   SmallString<256> Directory;
+  CreatedPaths Created;
   if (OutputDirectory) {
     Directory = *OutputDirectory;
     if (std::error_code EC = sys::fs::create_directory(
@@ -87,11 +105,13 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
     reportError(Streams, "Error creating temporary report directory: ", EC);
     return std::nullopt;
   }
+  Created.add(Directory);
 
   SmallString<256> DataPath(Directory);
   sys::path::append(DataPath, "report.js");
   bool Testable = Streams.flags & ArgumentFlag::Testable;
-  if (std::error_code EC = writeReportFile(DataPath, [&](raw_ostream &OS) {
+  if (std::error_code EC =
+          writeReportFile(DataPath, Created, [&](raw_ostream &OS) {
         OS << "const report = ";
         JsonReportWriter Writer;
         openJsonReportOnStream(Writer, TheTool.executionInfo, OS, Testable, 1);
@@ -110,11 +130,22 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
     sys::path::native(Path);
     StringRef Parent = sys::path::parent_path(Path);
     std::error_code EC;
-    if (Parent != Directory)
-      EC = sys::fs::create_directories(Parent, /*IgnoreExisting=*/true,
-                                       DirectoryPermissions);
+    // The folders that lead to the asset, each created here once.
+    SmallVector<StringRef, 4> Missing;
+    for (StringRef Folder = Parent; Folder.size() > Directory.size();
+         Folder = sys::path::parent_path(Folder))
+      if (!sys::fs::exists(Folder))
+        Missing.push_back(Folder);
+    for (StringRef Folder : llvm::reverse(Missing)) {
+      EC = sys::fs::create_directory(Folder, /*IgnoreExisting=*/false,
+                                     DirectoryPermissions);
+      if (EC)
+        break;
+      Created.add(Folder);
+    }
     if (!EC)
-      EC = writeReportFile(Path, [&](raw_ostream &OS) { OS << Asset.content; });
+      EC = writeReportFile(Path, Created,
+                           [&](raw_ostream &OS) { OS << Asset.content; });
     if (EC) {
       reportError(Streams,
                   "Error creating HTML report in directory " + Directory + ": ",
@@ -123,6 +154,7 @@ writeHtmlReport(OutputStreams &Streams, const ProjectStatisticsMap &Statistics,
     }
   }
 
+  Created.keep();
   Streams.log << "\n";
   Streams.log.changeColor(raw_ostream::GREEN, /*Bold=*/true)
       << "HTML report completed";
