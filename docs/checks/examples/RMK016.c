@@ -1,0 +1,5 @@
+// compile: gcc -Ofast -c RMK016.c
+void scale(int n, double *a) {
+  for (int i = 0; i < n; i++)
+    a[i] = 2.0 * a[i];
+}

@@ -1,0 +1,6 @@
+int counter;
+
+void count(int n) {
+  for (int i = 0; i < n; i++)
+    counter++;
+}

@@ -1,0 +1,3 @@
+double twice(double x) {
+  return 2.0 * x;
+}

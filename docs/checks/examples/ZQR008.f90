@@ -1,0 +1,8 @@
+subroutine scale(n, x)
+  implicit none
+  integer :: n, i
+  real :: x(n)
+  do i = 1, n
+    x(i) = 2.0 * x(i)
+  end do
+end subroutine scale

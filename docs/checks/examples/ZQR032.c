@@ -1,0 +1,6 @@
+#include <math.h>
+
+float wave(float x) {
+  float y = sin(x);
+  return y;
+}

@@ -1,0 +1,5 @@
+#include <math.h>
+
+double wave(double x) {
+  return sinf(x);
+}

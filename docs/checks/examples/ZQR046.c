@@ -1,0 +1,3 @@
+double ratio(double a, double b, double c) {
+  return a / b / c;
+}

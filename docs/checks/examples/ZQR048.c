@@ -1,0 +1,3 @@
+double axpy(double a, double x, double y) {
+  return a * x + y;
+}

@@ -1,0 +1,7 @@
+subroutine store(x)
+  implicit none
+  real, intent(in) :: x
+  real :: last
+  common /state/ last
+  last = x
+end subroutine store
