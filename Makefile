@@ -1,6 +1,5 @@
 # make demo: install what is missing, build, run talvo on examples/.
 # make test: install what is missing, build, run every test.
-# make test-threads: the analysis library's thread tests under ThreadSanitizer.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -9,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: deps configure build demo test test-offered test-threads sanitize-test clean
+.PHONY: deps configure build demo test test-release test-offered test-threads sanitize-test clean
 
 deps:
 	@bash scripts/setup-deps
@@ -26,21 +25,27 @@ build: configure
 demo: build
 	@bash scripts/demo $(BUILD)
 
-# The tests also build the Fortran parse fuzzer, which ctest runs for a fixed
-# number of inputs. TEST_EXCLUDE_LABELS picks the labels of the tests left
-# out: `make test TEST_EXCLUDE_LABELS=` runs those of test-offered as well,
-# beside the others.
-TEST_EXCLUDE_LABELS ?= ^offered$$
-test: configure
-	@cmake -S . -B $(BUILD) -DTALVO_FORTRAN_FUZZER=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# make test: every test, in three build trees side by side: the tool's own
+# tests in the build users get (test-release), the analysis library's thread
+# tests under ThreadSanitizer (test-threads), and the unit and lit tests with
+# the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer
+# (sanitize-test). Each target's output is printed whole when it ends; any
+# target that fails fails the run.
+test: deps
+	@$(MAKE) --no-print-directory --output-sync=target -j3 \
+	  test-release test-threads sanitize-test
+
+# The tool's own tests in the build users get. TEST_EXCLUDE_LABELS picks the
+# labels of tests left out, e.g. TEST_EXCLUDE_LABELS='^offered$$' for a
+# quicker run without test-offered's.
+TEST_EXCLUDE_LABELS ?=
+test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) \
 	  $(if $(TEST_EXCLUDE_LABELS),-LE '$(TEST_EXCLUDE_LABELS)')
 
 # Every AutoFix command the checks offer, run as shown on the kernel set,
 # built at two problem sizes and run on an offload device with its own
-# memory: some minutes on 8 cores, so kept apart from test; CI runs it
-# (within its `make test`, see TEST_EXCLUDE_LABELS).
+# memory: some minutes on 8 cores; test-release runs it with the others.
 test-offered: build
 	@cd $(BUILD) && ctest --output-on-failure -L '^offered$$'
 
@@ -60,8 +65,9 @@ test-threads: deps
 # make sanitize-test: the unit and lit tests of a build of the whole tool
 # with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder,
 # and the fuzz targets of tests/fuzz (built with clang) for a fixed number of
-# inputs each, from the seeds alone. Volume tests are left to `make test`;
-# the same ccache serves both builds. CI runs it.
+# inputs each, from the seeds alone: the formatter's and the parse's among
+# them, which link this build's own libraries. Volume tests are left to
+# test-release; the same ccache serves both builds.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_COMPILERS = $(if $(shell command -v clang++-19),-DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)
 sanitize-test: deps
@@ -71,4 +77,4 @@ sanitize-test: deps
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(unit|lit|fuzz)$$'
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD)

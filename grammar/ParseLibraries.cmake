@@ -72,14 +72,19 @@ function(talvo_add_parse_libraries suffix)
   endif()
   # Generated code: its warnings are the generator's.
   target_compile_options(${language} PRIVATE -w)
-  # The lex function and the tables are on the parse's hot path.
-  target_compile_options(${language} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
-  # Under the sanitizers the tables keep only the fuzzers' coverage: checking
-  # the generated lex function's every read would double the longest compile
-  # of the build, and the parse fuzzer checks this code with
-  # AddressSanitizer.
+  # The lex function and the tables are on the parse's hot path. Where
+  # speed is not measured they are compiled at the cheapest level: the
+  # sanitizer build compiles them once, without optimisation, for both the
+  # tool it tests and the fuzzers (which check them with AddressSanitizer);
+  # under ThreadSanitizer they are not instrumented, since they hold no
+  # state that threads share.
   if(TALVO_SANITIZE)
-    target_compile_options(${language} PRIVATE -fno-sanitize=address,undefined)
+    target_compile_options(${language} PRIVATE -O0 -g0)
+  else()
+    target_compile_options(${language} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+  endif()
+  if(TALVO_TSAN)
+    target_compile_options(${language} PRIVATE -O0 -g0 -fno-sanitize=thread)
   endif()
 
   foreach(target ${runtime} ${walk} ${scanner} ${language})

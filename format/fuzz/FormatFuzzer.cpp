@@ -10,7 +10,6 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "cli/OptionTable.h"
 #include "format/FormatCommandOptions.h"
 #include "format/FormatMessageStreams.h"
 #include "format/SourceFormatting.h"
@@ -19,12 +18,6 @@
 #include "llvm/Support/raw_ostream.h"
 
 #include <cstdlib>
-
-namespace talvo {
-// The formatter names one option in a notice; the fuzzer has no option
-// table.
-llvm::StringRef getOptionSpelling(OptionID) { return "--on-error"; }
-} // namespace talvo
 
 using namespace talvo::format;
 

@@ -27,7 +27,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from programs import KERNELS, build_and_run, compiler, same  # noqa: E402
+from programs import KERNELS, build_and_run, compiler, same, usable_cores  # noqa: E402
 
 TABLE = os.path.join(HERE, "kernels.table")
 FLAGS = {"omp": ["-fopenmp"], "target": ["-fopenmp", "-foffload=disable"],
@@ -58,7 +58,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--autofix", required=True)
     p.add_argument("--work", required=True)
-    p.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    p.add_argument("--jobs", type=int, default=min(8, usable_cores()))
     p.add_argument("--update", action="store_true", help="rewrite the engine's column")
     args = p.parse_args()
 

@@ -41,7 +41,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from programs import KERNELS, LLVM_LIB, build, compiler, run, same  # noqa: E402
+from programs import KERNELS, LLVM_LIB, build, compiler, run, same, usable_cores  # noqa: E402
 
 CLANG = "clang-19"
 COMMAND = re.compile(r"^\s+(\S*talvo) rewrite (.*)$")
@@ -196,7 +196,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--talvo", required=True)
     p.add_argument("--work", required=True)
-    p.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    p.add_argument("--jobs", type=int, default=usable_cores())
     p.add_argument("--filter", default="", help="only commands whose words contain this")
     args = p.parse_args()
     talvo = os.path.abspath(args.talvo)

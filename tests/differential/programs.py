@@ -12,7 +12,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 KERNELS = os.path.join(HERE, "kernels")
 LLVM_LIB = "/usr/lib/llvm-19/lib"
 NUMBER = re.compile(r"^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
-RUN_SECONDS = 60
+# Long enough for a loaded machine with two cores, where several programs
+# of eight threads run beside the builds of other trees: the limit only
+# tells a program that hangs.
+RUN_SECONDS = 300
+
+
+def usable_cores():
+    """The processors this process may run on (taskset and cgroups say so)."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
 
 
 def compiler(path):
