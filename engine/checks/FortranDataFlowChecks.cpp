@@ -7,8 +7,10 @@
 // statements.
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "checks/PathConditions.h"
 #include "frontend/fortran/DeclarationReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -36,8 +38,9 @@ std::map<std::string, Access> accessesOf(const ZQOpaqueFunction &F) {
 
 // Names the syntax gives values to in ways the uses may not show: input
 // lists, internal files, COMMON, EQUIVALENCE, DATA, NAMELIST, SAVE, pointer
-// targets, associate names and the indexes of implied do, forall and do
-// concurrent (with every other name of those constructs).
+// targets, associate names, the variables of do loops and the indexes of
+// implied do, forall and do concurrent (with every other name of those
+// constructs).
 std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit &U) {
   std::set<std::string> Out;
   std::vector<TSNode> Pending;
@@ -47,9 +50,11 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
         T == "equivalence_statement" || T == "data_statement" || T == "namelist_statement" ||
         T == "save_statement" ||
         T == "pointer_association_statement" || T == "implied_do_loop_expression" ||
-        T == "triplet_spec" || T == "concurrent_control" || T == "association" ||
-        T == "loop_control_expression")
+        T == "triplet_spec" || T == "concurrent_control" || T == "association")
       Pending.push_back(S);
+    // A do loop assigns its variable; its bounds and step are read.
+    else if (T == "loop_control_expression" && !ts_node_is_null(firstNamedChild(S)))
+      Pending.push_back(firstNamedChild(S));
   }
   while (!Pending.empty()) {
     TSNode N = Pending.back();
@@ -71,40 +76,78 @@ bool hasAnyAttribute(const FortranReader &R, const FortranDeclarator &D,
   return false;
 }
 
-// The local scalars a path has assigned: on every path that reaches a
-// point (Must) and on some path (May). A path that leaves (return, stop,
-// exit, cycle) is dead and does not reach what follows.
-struct Flow {
+// The local scalars one path has assigned: on that path for sure (Must)
+// and on some path merged into it (May), with what the path knows of the
+// tests it passed.
+struct Path {
   std::set<std::string> Must, May;
-  bool Live = true;
+  PathConditions Known;
 };
 
-Flow join(const Flow &A, const Flow &B) {
-  if (!A.Live)
-    return B;
-  if (!B.Live)
-    return A;
-  Flow Out;
+// The paths that reach a point; none when every path has left (return,
+// stop, exit, cycle). Paths that assigned the same names are one path.
+struct Flow {
+  std::vector<Path> Paths;
+  bool live() const { return !Paths.empty(); }
+};
+
+// More paths than this are followed as one, as if no test were known.
+constexpr size_t MaxPaths = 32;
+
+Path merged(const Path &A, const Path &B) {
+  Path Out;
   for (const std::string &N : A.Must)
     if (B.Must.count(N))
       Out.Must.insert(N);
   Out.May = A.May;
   Out.May.insert(B.May.begin(), B.May.end());
+  Out.Known = PathConditions::common(A.Known, B.Known);
+  return Out;
+}
+
+Flow join(const Flow &A, const Flow &B) {
+  Flow Out = A;
+  for (const Path &P : B.Paths) {
+    auto Same = std::find_if(Out.Paths.begin(), Out.Paths.end(),
+                             [&](const Path &Q) { return Q.Must == P.Must; });
+    if (Same == Out.Paths.end())
+      Out.Paths.push_back(P);
+    else
+      *Same = merged(*Same, P);
+  }
+  if (Out.Paths.size() > MaxPaths) {
+    Path All = Out.Paths.front();
+    for (const Path &P : Out.Paths)
+      All = merged(All, P);
+    Out.Paths = {All};
+  }
   return Out;
 }
 
 // Follows the structured statements of a procedure and reports the first
 // read of each tracked name that some path reaches with a value and another
-// without. Gives up (Unknown) on control flow it does not follow.
+// without. Paths whose tests contradict each other are dropped. Gives up
+// (Unknown) on control flow it does not follow.
 class PathWalker {
 public:
   PathWalker(const FortranReader &R, const std::vector<const Use *> &Uses,
              const std::set<std::string> &Tracked)
-      : R(R), Uses(Uses), Tracked(Tracked) {}
+      : R(R), Tracked(Tracked) {
+    // The last use at each place, as useAt finds it, in one lookup.
+    for (const Use *U : Uses)
+      if (U->Var)
+        ByPlace[{U->Where.FilePath.value_or(std::string()), U->Where.FileOffset}] = U;
+  }
 
   bool Unknown = false;
   /// The first conditionally assigned read of each name.
   std::map<std::string, TSNode> Reads;
+
+  Flow entry() {
+    Path P;
+    P.Known.Names = &Tests;
+    return Flow{{P}};
+  }
 
   void block(TSNode Parent, Flow &F) {
     for (TSNode S : namedChildrenOf(Parent))
@@ -127,35 +170,63 @@ private:
   }
 
   // Reads first, then what the statement assigns (a name passed to a call
-  // counts as assigned).
+  // counts as assigned). What the paths know of tests on the names it
+  // changes is forgotten; a call may change module and COMMON variables.
   void simple(TSNode S, Flow &F) {
     std::vector<TSNode> Pending{S};
     std::vector<std::string> Written;
+    std::set<std::string> Changed;
+    bool Calls = is(S, "subroutine_call");
     while (!Pending.empty()) {
       TSNode N = Pending.back();
       Pending.pop_back();
       std::vector<TSNode> Kids = namedChildrenOf(N);
       Pending.insert(Pending.end(), Kids.rbegin(), Kids.rend());
+      if (is(N, "call_expression") && !Kids.empty() && isFortranName(Kids.front()) &&
+          !useOf(Kids.front()))
+        Calls = true;
       if (!isFortranName(N))
         continue;
       std::string Name = R.lower(N);
-      if (!Tracked.count(Name))
-        continue;
-      const Use *U = useAt(Uses, R.at(N));
+      const Use *U = useOf(N);
       if (!U)
         continue;
-      if (U->Kind != UseKind::Write && !U->Escapes && F.Live && F.May.count(Name) &&
-          !F.Must.count(Name) && !Reads.count(Name) && !guardedAlike(Name))
+      bool Writes = U->Kind != UseKind::Read || U->Escapes;
+      if (Writes)
+        Changed.insert(Name);
+      if (!Tracked.count(Name))
+        continue;
+      if (U->Kind != UseKind::Write && !U->Escapes && F.live() &&
+          !Reads.count(Name) && unassignedOnSomePath(F, Name) && !guardedAlike(Name))
         Reads.emplace(Name, N);
-      if (U->Kind != UseKind::Read || U->Escapes) {
+      if (Writes) {
         Written.push_back(Name);
         Guards[Name].insert(Conditions.begin(), Conditions.end());
       }
     }
-    for (const std::string &N : Written) {
-      F.Must.insert(N);
-      F.May.insert(N);
+    for (Path &P : F.Paths) {
+      for (const std::string &N : Written) {
+        P.Must.insert(N);
+        P.May.insert(N);
+      }
+      P.Known.forget(Changed);
+      if (Calls)
+        P.Known.forgetGlobal();
     }
+    // Paths that now assigned the same names are one.
+    if (!Written.empty()) {
+      Flow Merged;
+      F = join(Merged, F);
+    }
+  }
+
+  static bool unassignedOnSomePath(const Flow &F, const std::string &Name) {
+    bool Some = false, Missing = false;
+    for (const Path &P : F.Paths) {
+      Some = Some || P.May.count(Name);
+      Missing = Missing || !P.Must.count(Name);
+    }
+    return Some && Missing;
   }
 
   // Whether a test around the read also guards an assignment of the name:
@@ -179,6 +250,20 @@ private:
     return Out;
   }
 
+  // The paths of F on which Test has the value Holds, knowing it.
+  Flow assume(const Flow &F, TSNode Test, bool Holds) {
+    std::vector<ConditionClause> Clauses = conditionClauses(
+        R, Test, Holds, Tests, [&](TSNode N) {
+          const Use *U = useOf(N);
+          return U && U->Var && U->Var->IsGlobal;
+        });
+    Flow Out;
+    for (Path P : F.Paths)
+      if (P.Known.assume(Clauses))
+        Out.Paths.push_back(std::move(P));
+    return Out;
+  }
+
   // A block that runs when a condition holds.
   void guarded(TSNode Test, TSNode Block, Flow &F) {
     Conditions.push_back(condition(Test));
@@ -194,35 +279,34 @@ private:
     } else if (T == "inline_if_statement") {
       TSNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
-      Flow Taken = F;
+      Flow Taken = assume(F, Test, true);
       guarded(Test, S, Taken);
-      F = join(F, Taken);
+      F = join(assume(F, Test, false), Taken);
     } else if (T == "block_if_statement") {
       TSNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
-      Flow Out = F;
+      Flow Out = assume(F, Test, true);
       guarded(Test, S, Out);
-      bool Else = false;
+      // The paths on which no test so far has held.
+      Flow Rest = assume(F, Test, false);
       for (TSNode K : namedChildrenOf(S)) {
-        Flow Branch = F;
         if (is(K, "elseif_clause")) {
           TSNode Next = childOfType(K, "parenthesized_expression");
-          simple(Next, F);
-          Branch = F;
+          simple(Next, Rest);
+          Flow Branch = assume(Rest, Next, true);
           guarded(Next, K, Branch);
+          Out = join(Out, Branch);
+          Rest = assume(Rest, Next, false);
         } else if (is(K, "else_clause")) {
-          Else = true;
-          block(K, Branch);
-        } else {
-          continue;
+          block(K, Rest);
+          Out = join(Out, Rest);
+          Rest = Flow();
         }
-        Out = join(Out, Branch);
       }
-      F = Else ? Out : join(Out, F);
+      F = join(Out, Rest);
     } else if (T == "select_case_statement") {
       simple(childOfType(S, "selector"), F);
       Flow Out;
-      Out.Live = false;
       bool Default = false;
       for (TSNode K : namedChildrenOf(S)) {
         if (!is(K, "case_statement"))
@@ -238,10 +322,10 @@ private:
     } else if (T == "keyword_statement") {
       jump(S, F);
     } else if (T == "stop_statement") {
-      F.Live = false;
+      F.Paths.clear();
     } else if (T == "subroutine_call" && stops(S)) {
       simple(S, F);
-      F.Live = false;
+      F.Paths.clear();
     } else if (T == "block_construct" || T == "associate_statement") {
       // Straight-line code with names of its own: treat as the enclosing sequence.
       block(S, F);
@@ -255,7 +339,9 @@ private:
   }
 
   // A loop may run no time unless its bounds are literals with the first
-  // not above the last; a loop without control runs until an exit.
+  // not above the last; a loop without control runs until an exit. The
+  // body's paths know nothing of the tests on names the loop changes (a
+  // later iteration may have changed them).
   void doLoop(TSNode S, Flow &F) {
     TSNode Do = childOfType(S, "do_statement");
     TSNode Control = childOfType(Do, "loop_control_expression");
@@ -264,12 +350,45 @@ private:
     simple(Do, F);
     Loops.emplace_back();
     Flow Body = F;
+    std::set<std::string> Changed = changedWithin(S);
+    for (Path &P : Body.Paths) {
+      P.Known.forget(Changed);
+      if (callsWithin(S))
+        P.Known.forgetGlobal();
+    }
     block(S, Body);
-    Flow Out = Forever ? Flow{{}, {}, false} : Body;
+    Flow Out = Forever ? Flow() : Body;
     for (const Flow &E : Loops.back().Exits)
       Out = join(Out, E);
     Loops.pop_back();
     F = Runs ? Out : join(Out, F);
+  }
+
+  // The names that a statement changes anywhere inside it.
+  std::set<std::string> changedWithin(TSNode S) const {
+    std::set<std::string> Out;
+    std::vector<TSNode> Pending{S};
+    while (!Pending.empty()) {
+      TSNode N = Pending.back();
+      Pending.pop_back();
+      if (isFortranName(N)) {
+        const Use *U = useOf(N);
+        if (U && (U->Kind != UseKind::Read || U->Escapes))
+          Out.insert(R.lower(N));
+      }
+      for (TSNode K : namedChildrenOf(N))
+        Pending.push_back(K);
+    }
+    return Out;
+  }
+
+  bool callsWithin(TSNode S) const {
+    if (is(S, "subroutine_call") || is(S, "call_expression"))
+      return true;
+    for (TSNode K : namedChildrenOf(S))
+      if (callsWithin(K))
+        return true;
+    return false;
   }
 
   bool positiveTrips(TSNode Control) const {
@@ -293,7 +412,7 @@ private:
       return;
     if (Word == "re") {
       simple(S, F);
-      F.Live = false;
+      F.Paths.clear();
       return;
     }
     // exit and cycle of the innermost loop; named ones and go to are not followed.
@@ -303,7 +422,7 @@ private:
     }
     // A cycle reaches the loop's end, which is what follows the loop when it stops.
     Loops.back().Exits.push_back(F);
-    F.Live = false;
+    F.Paths.clear();
   }
 
   bool stops(TSNode Call) const {
@@ -314,9 +433,16 @@ private:
     return N == "abort" || N == "exit" || N == "mpi_abort";
   }
 
+  const Use *useOf(TSNode N) const {
+    ZQOpaquePosition P = R.at(N);
+    auto It = ByPlace.find({P.FilePath.value_or(std::string()), P.FileOffset});
+    return It == ByPlace.end() ? nullptr : It->second;
+  }
+
   const FortranReader &R;
-  const std::vector<const Use *> &Uses;
+  std::map<std::pair<std::string, uint64_t>, const Use *> ByPlace;
   const std::set<std::string> &Tracked;
+  PathConditions::NameTable Tests; // the names of every elementary test
   std::vector<Loop> Loops;
   std::vector<std::string> Conditions; // the tests around the statement
   std::map<std::string, std::set<std::string>> Guards; // tests around assignments
@@ -404,7 +530,7 @@ private:
         return;
     std::vector<const Use *> Uses = F.Body->allUses();
     PathWalker W(R, Uses, Tracked);
-    Flow Entry;
+    Flow Entry = W.entry();
     W.block(U.Node, Entry);
     if (W.Unknown)
       return;
