@@ -59,30 +59,21 @@ def write_database(name, folder, compiler, flags, patterns, out):
 
 
 def findings(report):
-    """(check id, file, line, suggestion) of every finding of a JSON report."""
+    """The findings of a JSON report, each with its check, file and line."""
     out = []
-
-    def walk(node):
-        if isinstance(node, dict):
-            ident = node.get("ID") or node.get("Id") or node.get("CheckID")
-            if isinstance(ident, str) and ident[:3] in ("ZQR", "ZQD", "RMK"):
-                out.append(node)
-                return
-            for value in node.values():
-                walk(value)
-        elif isinstance(node, list):
-            for value in node:
-                walk(value)
-
-    walk(report)
+    for check in report.get("Checks") or []:
+        location = check.get("Location") or ""
+        parts = location.rsplit(":", 2)
+        path, line = location, 0
+        if len(parts) == 3 and parts[1].isdigit():
+            path, line = parts[0], int(parts[1])
+        out.append({"ID": check.get("Check"), "File": path, "Line": line,
+                    "Suggestion": check.get("Suggestion")})
     return out
 
 
-def field(finding, *names):
-    for n in names:
-        if n in finding:
-            return finding[n]
-    return None
+def field(finding, name):
+    return finding.get(name)
 
 
 def run(talvo, database, folder, out, label):
@@ -129,7 +120,7 @@ def main():
             found = run(os.path.abspath(talvo), database, folder, args.out, f"{name}-{index}")
             print(f"build {index}: {name}: {files} files, {len(found)} findings", file=sys.stderr)
             for f in found:
-                ident = field(f, "ID", "Id", "CheckID")
+                ident = field(f, "ID")
                 counts[(name, ident)] += 1
                 everything.append((name, f))
         per_build.append((counts, everything))
@@ -141,14 +132,14 @@ def main():
     if args.sample:
         _, everything = per_build[-1]
         pool = [(n, f) for n, f in everything
-                if not wanted or field(f, "ID", "Id", "CheckID") in wanted]
+                if not wanted or field(f, "ID") in wanted]
         random.Random(args.seed).shuffle(pool)
         print("\nsample")
         for name, f in pool[:args.sample]:
-            ident = field(f, "ID", "Id", "CheckID")
-            path = field(f, "File", "Path", "file") or "?"
-            line = field(f, "Line", "line") or 0
-            print(f"{name}\t{ident}\t{path}:{line}\t{field(f, 'Suggestion', 'suggestion')}")
+            ident = field(f, "ID")
+            path = field(f, "File") or "?"
+            line = field(f, "Line") or 0
+            print(f"{name}\t{ident}\t{path}:{line}\t{field(f, 'Suggestion')}")
             if isinstance(line, int) and line:
                 print(f"\t| {source_line(path, line)}")
 

@@ -9,6 +9,7 @@
 #include "checks/FortranUnits.h"
 #include "checks/PathConditions.h"
 #include "frontend/fortran/DeclarationReader.h"
+#include "model/FileText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -429,8 +430,9 @@ private:
     TSNode Name = ts_node_child_by_field_name(Call, "subroutine", 10);
     if (!isFortranName(Name))
       return false;
+    // abort, mpi_abort and the projects' own error ends (mumps_abort, ...).
     std::string N = R.lower(Name);
-    return N == "abort" || N == "exit" || N == "mpi_abort";
+    return N == "exit" || N.ends_with("abort");
   }
 
   const Use *useOf(TSNode N) const {
@@ -453,6 +455,7 @@ public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     std::optional<FortranReader> Own;
     const FortranReader &R = readerOf(Source, Own);
+    std::optional<std::string> Text; // the file's own text, read once
     for (const auto &U : R.units()) {
       if (!U->isProcedure() && U->K != FortranUnit::Program)
         continue;
@@ -464,15 +467,19 @@ public:
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)
         continue;
-      check(R, *U, *F, Out);
+      if (!Text)
+        Text = readFileText(R.source().Map.path()).value_or(std::string());
+      check(R, *U, *F, *Text, Out);
     }
   }
 
 private:
   static void check(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
-                    CheckCollector &Out) {
+                    const std::string &Text, CheckCollector &Out) {
     std::map<std::string, Access> Accesses = accessesOf(F);
     std::set<std::string> Dummies, Excluded = otherwiseDefined(R, U);
+    for (const std::string &N : conditionalCompilationNames(R, U, Text))
+      Excluded.insert(N);
     for (TSNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     if (!U.Result.empty())

@@ -320,6 +320,9 @@ private:
       return;
     std::map<std::string, unsigned> Mentions;
     countNames(R, U.Node, Mentions);
+    if (const std::string *Text = Fixes.original())
+      for (const std::string &N : conditionalCompilationNames(R, U, *Text))
+        Mentions[N] += 2;
     std::optional<ConditionalNames> Conditional;
     for (const FortranDeclarator &D : Candidates) {
       if (Mentions[D.LowerName] > 1)

@@ -46,9 +46,10 @@ public:
   /// branch (those the command's macros leave out included).
   ConditionalNames conditionalNames(const FortranUnit &U) const;
 
-private:
   /// The original text of the source's file, or null when unreadable.
   const std::string *original() const;
+
+private:
   /// A fix of Kind for the file Where lies in; refused when the file
   /// cannot be read.
   ZQOpaqueCheckFix start(int Kind, TSNode Where) const;

@@ -371,17 +371,22 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
     }
     return V;
   }
-  case IntrinsicKind::Inquiry:
-    // size(a), lbound(a, 1), allocated(a): the bounds, not the elements.
-    for (TSNode A : Items) {
+  case IntrinsicKind::Inquiry: {
+    // size(a), lbound(a, 1), allocated(a): the bounds, not the elements;
+    // huge(x), kind(x), len(s), present(x): properties of the entity, not
+    // its value (index and len_trim read theirs).
+    bool ValueFree = N != "index" && N != "len_trim";
+    for (size_t I = 0; I < Items.size(); ++I) {
+      TSNode A = Items[I];
       TSNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
       const FortranSymbol *S = isNameNode(E) ? Table->find(name(E)) : nullptr;
-      if (S && S->IsArray)
+      if (S && (S->IsArray || (ValueFree && I == 0 && !is(A, "keyword_argument"))))
         continue;
       expression(E);
     }
     V.Floating = In.FloatingResult;
     return V;
+  }
   case IntrinsicKind::Effect:
     Current->HasUnknownCalls = true;
     for (TSNode A : Items)

@@ -506,6 +506,13 @@ TEST(CheckDetectors, UnassignedVariables) {
            "  inquire (iolength=n) probe\n  do i = 1, last, incr\n    x(i) = n\n"
            "  end do\nend subroutine\n",
            {"ZQR079 4", "ZQR079 4"}},
+          {"silent: properties asked of a variable, values set on conditional-compilation "
+           "lines",
+           "a.f90",
+           "subroutine s(r)\n  implicit none\n  integer, intent(out) :: r\n"
+           "  integer(4) :: i4\n  integer :: nomp\n!$ nomp = omp_get_max_threads()\n"
+           "  r = huge(i4) / nomp + kind(i4)\nend subroutine\n",
+           {}},
           {"silent: data, common, save and initialised locals, internal procedures", "a.f",
            "      subroutine s(x)\n      implicit none\n      real, intent(out) :: x\n"
            "      real a, b, c\n      real :: d = 1\n      common /blk/ b\n"
@@ -581,6 +588,12 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "      IF (MOD(N,2).EQ.0) K = N/2\n      IF (MOD(N,2).NE.0) THEN\n"
            "         X = 0\n      ELSE\n         X = K\n      END IF\n      END\n",
            {}},
+          {"silent: the other branches end in a project's abort routine", "a.f",
+           "      SUBROUTINE S(FLAG, X)\n      INTEGER FLAG\n      REAL X, R\n"
+           "      IF (FLAG.EQ.0) THEN\n         R = 1.0\n      ELSE IF (FLAG.EQ.1) THEN\n"
+           "         R = 2.0\n      ELSE\n         CALL MUMPS_ABORT()\n      END IF\n"
+           "      X = R\n      END\n",
+           {}},
           {"fires: the test's variable changes between the tests, or the tests differ", "a.f90",
            "subroutine s(n, info, x)\n  integer, intent(in) :: n\n"
            "  integer, intent(inout) :: info\n  real, intent(out) :: x\n  real :: a, b\n"
@@ -614,6 +627,10 @@ TEST(CheckDetectors, UnusedVariables) {
            "      subroutine s\n      implicit none\n      integer i, j, k\n#ifdef USEJ\n"
            "      j = 1\n#endif\n      i = 2\n      print *, i\n      end\n",
            {"ZQR082 3"}},
+          {"silent: a variable used only on a conditional-compilation line", "a.f90",
+           "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: nomp\n"
+           "!$ nomp = omp_get_max_threads()\n  x = 1\nend subroutine\n",
+           {}},
           {"silent: a variable used only under a conditional the command leaves out", "a.F90",
            "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: ierr\n"
            "#if defined(__MPI)\n  call mpi_barrier(0, ierr)\n#endif\n  x = 1\nend subroutine\n",
