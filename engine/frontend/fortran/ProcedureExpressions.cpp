@@ -373,9 +373,10 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   }
   case IntrinsicKind::Inquiry: {
     // size(a), lbound(a, 1), allocated(a): the bounds, not the elements;
-    // huge(x), kind(x), len(s), present(x): properties of the entity, not
-    // its value (index and len_trim read theirs).
-    bool ValueFree = N != "index" && N != "len_trim";
+    // huge(x), kind(x), len(s): properties of the type, not the value
+    // (associated(p) and present(x) still use the entity as a whole).
+    bool ValueFree = N == "huge" || N == "tiny" || N == "epsilon" || N == "digits" ||
+                     N == "kind" || N == "len";
     for (size_t I = 0; I < Items.size(); ++I) {
       TSNode A = Items[I];
       TSNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
