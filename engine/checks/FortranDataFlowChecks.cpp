@@ -102,7 +102,7 @@ Path merged(const Path &A, const Path &B) {
       Out.Must.insert(N);
   Out.May = A.May;
   Out.May.insert(B.May.begin(), B.May.end());
-  Out.Known = PathConditions::common(A.Known, B.Known);
+  Out.Known = PathConditions::either(A.Known, B.Known);
   return Out;
 }
 
@@ -134,6 +134,11 @@ public:
   PathWalker(const FortranReader &R, const std::vector<const Use *> &Uses,
              const std::set<std::string> &Tracked)
       : R(R), Tracked(Tracked) {
+    How.IsVariable = [this](TSNode N) { return useOf(N) != nullptr; };
+    How.IsGlobal = [this](TSNode N) {
+      const Use *U = useOf(N);
+      return U && U->Var && U->Var->IsGlobal;
+    };
     // The last use at each place, as useAt finds it, in one lookup.
     for (const Use *U : Uses)
       if (U->Var)
@@ -205,6 +210,10 @@ private:
         Guards[Name].insert(Conditions.begin(), Conditions.end());
       }
     }
+    // k = 0, done = .true.: what the path knows of the variable from now on.
+    std::vector<ConditionClause> Assigned;
+    if (is(S, "assignment_statement"))
+      Assigned = assignmentClauses(R, fieldOf(S, "left"), fieldOf(S, "right"), Tests, How);
     for (Path &P : F.Paths) {
       for (const std::string &N : Written) {
         P.Must.insert(N);
@@ -213,6 +222,7 @@ private:
       P.Known.forget(Changed);
       if (Calls)
         P.Known.forgetGlobal();
+      P.Known.assume(Assigned);
     }
     // Paths that now assigned the same names are one.
     if (!Written.empty()) {
@@ -253,11 +263,11 @@ private:
 
   // The paths of F on which Test has the value Holds, knowing it.
   Flow assume(const Flow &F, TSNode Test, bool Holds) {
-    std::vector<ConditionClause> Clauses = conditionClauses(
-        R, Test, Holds, Tests, [&](TSNode N) {
-          const Use *U = useOf(N);
-          return U && U->Var && U->Var->IsGlobal;
-        });
+    return assuming(F, conditionClauses(R, Test, Holds, Tests, How));
+  }
+
+  // The paths of F on which the clauses can hold, knowing them.
+  static Flow assuming(const Flow &F, const std::vector<ConditionClause> &Clauses) {
     Flow Out;
     for (Path P : F.Paths)
       if (P.Known.assume(Clauses))
@@ -306,18 +316,31 @@ private:
       }
       F = join(Out, Rest);
     } else if (T == "select_case_statement") {
-      simple(childOfType(S, "selector"), F);
-      Flow Out;
+      TSNode Selector = childOfType(S, "selector");
+      simple(Selector, F);
+      TSNode Value = firstNamedChild(Selector);
+      while (is(Value, "parenthesized_expression"))
+        Value = firstNamedChild(Value);
+      // The default case, or none, runs when no listed value matches.
+      std::vector<TSNode> Listed;
+      for (TSNode K : namedChildrenOf(S))
+        if (is(K, "case_statement"))
+          for (TSNode V : namedChildrenOf(childOfType(K, "case_value_range_list")))
+            Listed.push_back(V);
+      Flow Out, Others = assuming(F, caseClauses(R, Value, Listed, false, Tests, How));
       bool Default = false;
       for (TSNode K : namedChildrenOf(S)) {
         if (!is(K, "case_statement"))
           continue;
-        Default = Default || ts_node_is_null(childOfType(K, "case_value_range_list"));
-        Flow Branch = F;
+        TSNode Values = childOfType(K, "case_value_range_list");
+        Flow Branch = Others;
+        if (!ts_node_is_null(Values))
+          Branch = assuming(F, caseClauses(R, Value, namedChildrenOf(Values), true, Tests, How));
+        Default = Default || ts_node_is_null(Values);
         block(K, Branch);
         Out = join(Out, Branch);
       }
-      F = Default ? Out : join(Out, F);
+      F = Default ? Out : join(Out, Others);
     } else if (T == "do_loop") {
       doLoop(S, F);
     } else if (T == "keyword_statement") {
@@ -383,9 +406,16 @@ private:
     return Out;
   }
 
+  // A call or a function reference (not an element of an array the model
+  // knows).
   bool callsWithin(TSNode S) const {
-    if (is(S, "subroutine_call") || is(S, "call_expression"))
+    if (is(S, "subroutine_call"))
       return true;
+    if (is(S, "call_expression")) {
+      TSNode Callee = firstNamedChild(S);
+      if (!isFortranName(Callee) || !useOf(Callee))
+        return true;
+    }
     for (TSNode K : namedChildrenOf(S))
       if (callsWithin(K))
         return true;
@@ -445,6 +475,7 @@ private:
   std::map<std::pair<std::string, uint64_t>, const Use *> ByPlace;
   const std::set<std::string> &Tracked;
   PathConditions::NameTable Tests; // the names of every elementary test
+  ConditionNames How;
   std::vector<Loop> Loops;
   std::vector<std::string> Conditions; // the tests around the statement
   std::map<std::string, std::set<std::string>> Guards; // tests around assignments

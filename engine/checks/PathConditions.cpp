@@ -34,8 +34,8 @@ std::string canonicalText(std::string_view Text) {
 class ClauseReader {
 public:
   ClauseReader(const FortranReader &R, PathConditions::NameTable &Names,
-               const std::function<bool(TSNode)> &IsGlobal)
-      : R(R), Names(Names), IsGlobal(IsGlobal) {}
+               const ConditionNames &How)
+      : R(R), Names(Names), How(How) {}
 
   std::optional<std::vector<ConditionClause>> read(TSNode N, bool Holds) {
     std::string_view T = typeOf(N);
@@ -94,8 +94,9 @@ private:
     // Every comparison is an equality or a less-than, held or not.
     std::string Test;
     if (Op == "==" || Op == ".eq." || Op == "/=" || Op == ".ne.") {
-      Test = std::min(L, Rt) + "==" + std::max(L, Rt);
       Holds = Holds == (Op == "==" || Op == ".eq.");
+      return std::vector<ConditionClause>{
+          {equality(N, fieldOf(N, "left"), fieldOf(N, "right"), Holds)}};
     } else if (Op == "<" || Op == ".lt." || Op == ">=" || Op == ".ge.") {
       Test = L + "<" + Rt;
       Holds = Holds == (Op == "<" || Op == ".lt.");
@@ -108,6 +109,35 @@ private:
     return std::vector<ConditionClause>{{literal(N, Test, Holds)}};
   }
 
+public:
+  // a == b, with the variable and the constant when it is one of each.
+  ConditionLiteral equality(TSNode N, TSNode A, TSNode B, bool Holds) {
+    std::string L = canonicalText(R.text(A)), Rt = canonicalText(R.text(B));
+    std::string Test = std::min(L, Rt) + "==" + std::max(L, Rt);
+    ConditionLiteral Out = literal(N, Test, Holds);
+    if (isConstant(B) && isFortranName(A) && How.IsVariable(A))
+      setEquality(Test, L, Rt);
+    else if (isConstant(A) && isFortranName(B) && How.IsVariable(B))
+      setEquality(Test, Rt, L);
+    return Out;
+  }
+
+  bool isConstant(TSNode N) const {
+    std::string_view T = typeOf(N);
+    if (T == "unary_expression")
+      return isConstant(fieldOf(N, "argument"));
+    return T == "number_literal" || T == "string_literal" || T == "boolean_literal" ||
+           (isFortranName(N) && !How.IsVariable(N));
+  }
+
+private:
+  void setEquality(const std::string &Test, const std::string &Var, const std::string &Value) {
+    PathConditions::TestNames &T = Names[Test];
+    T.Var = Var;
+    T.Value = Value;
+  }
+
+public:
   ConditionLiteral literal(TSNode N, const std::string &Test, bool Holds) {
     PathConditions::TestNames &T = Names[Test];
     std::vector<TSNode> Pending{N};
@@ -116,7 +146,7 @@ private:
       Pending.pop_back();
       if (isFortranName(K)) {
         T.Names.insert(R.lower(K));
-        T.Global = T.Global || IsGlobal(K);
+        T.Global = T.Global || How.IsGlobal(K);
       }
       for (TSNode C : namedChildrenOf(K))
         Pending.push_back(C);
@@ -126,16 +156,54 @@ private:
 
   const FortranReader &R;
   PathConditions::NameTable &Names;
-  const std::function<bool(TSNode)> &IsGlobal;
+  const ConditionNames &How;
 };
 
 } // namespace
 
 std::vector<ConditionClause> conditionClauses(const FortranReader &R, TSNode Condition,
                                               bool Holds, PathConditions::NameTable &Names,
-                                              const std::function<bool(TSNode)> &IsGlobal) {
-  ClauseReader Reader(R, Names, IsGlobal);
+                                              const ConditionNames &How) {
+  ClauseReader Reader(R, Names, How);
   return Reader.read(Condition, Holds).value_or(std::vector<ConditionClause>{});
+}
+
+std::vector<ConditionClause> assignmentClauses(const FortranReader &R, TSNode Left, TSNode Right,
+                                               PathConditions::NameTable &Names,
+                                               const ConditionNames &How) {
+  ClauseReader Reader(R, Names, How);
+  if (!isFortranName(Left) || !How.IsVariable(Left) || !Reader.isConstant(Right))
+    return {};
+  if (is(Right, "boolean_literal"))
+    return {{Reader.literal(Left, canonicalText(R.text(Left)),
+                            canonicalText(R.text(Right)).starts_with(".t"))}};
+  return {{Reader.equality(Left, Left, Right, true)}};
+}
+
+std::vector<ConditionClause> caseClauses(const FortranReader &R, TSNode Selector,
+                                         const std::vector<TSNode> &Values, bool Holds,
+                                         PathConditions::NameTable &Names,
+                                         const ConditionNames &How) {
+  ClauseReader Reader(R, Names, How);
+  if (!isFortranName(Selector) || !How.IsVariable(Selector))
+    return {};
+  std::vector<ConditionClause> Out;
+  ConditionClause AnyOf;
+  for (TSNode V : Values) {
+    if (is(V, "extent_specifier")) {
+      if (Holds)
+        return {};
+      continue;
+    }
+    ConditionLiteral L = Reader.equality(V, Selector, V, Holds);
+    if (Holds)
+      AnyOf.insert(L);
+    else
+      Out.push_back({L});
+  }
+  if (Holds && !AnyOf.empty())
+    Out.push_back(AnyOf);
+  return Out;
 }
 
 bool PathConditions::assume(const std::vector<ConditionClause> &Added) {
@@ -147,8 +215,32 @@ bool PathConditions::assume(const std::vector<ConditionClause> &Added) {
 
 // Unit propagation: a clause whose other literals are all false makes its
 // last one true; a clause whose literals are all false is a contradiction.
+// A variable equal to one constant differs from every other constant.
 bool PathConditions::consistent() const {
   std::map<std::string, bool> Known;
+  std::map<std::string, std::string> Equal; // variable -> the constant it equals
+  auto Equality = [&](const std::string &Test) -> const TestNames * {
+    if (!Names)
+      return nullptr;
+    auto It = Names->find(Test);
+    return It == Names->end() || It->second.Var.empty() ? nullptr : &It->second;
+  };
+  auto ValueOf = [&](const std::string &Test) -> std::optional<bool> {
+    if (auto It = Known.find(Test); It != Known.end())
+      return It->second;
+    if (const TestNames *T = Equality(Test))
+      if (auto It = Equal.find(T->Var); It != Equal.end() && It->second != T->Value)
+        return false;
+    return std::nullopt;
+  };
+  auto Set = [&](const std::string &Test, bool Value) {
+    Known.emplace(Test, Value);
+    const TestNames *T = Equality(Test);
+    if (!T || !Value)
+      return true;
+    auto [It, New] = Equal.emplace(T->Var, T->Value);
+    return New || It->second == T->Value;
+  };
   for (bool Changed = true; Changed;) {
     Changed = false;
     for (const ConditionClause &C : Clauses) {
@@ -156,23 +248,20 @@ bool PathConditions::consistent() const {
       unsigned Undecided = 0;
       bool Satisfied = false;
       for (const ConditionLiteral &L : C) {
-        auto It = Known.find(L.first);
-        if (It == Known.end()) {
+        std::optional<bool> V = ValueOf(L.first);
+        if (!V) {
           ++Undecided;
           Open = &L;
-        } else if (It->second == L.second) {
+        } else if (*V == L.second) {
           Satisfied = true;
           break;
         }
       }
       if (Satisfied)
         continue;
-      if (Undecided == 0)
+      if (Undecided == 0 || (Undecided == 1 && !Set(Open->first, Open->second)))
         return false;
-      if (Undecided == 1) {
-        Known.emplace(Open->first, Open->second);
-        Changed = true;
-      }
+      Changed = Changed || Undecided == 1;
     }
   }
   return true;
@@ -207,11 +296,30 @@ void PathConditions::forgetGlobal() {
   });
 }
 
-PathConditions PathConditions::common(const PathConditions &A, const PathConditions &B) {
+PathConditions PathConditions::either(const PathConditions &A, const PathConditions &B) {
+  constexpr size_t MaxProducts = 16;
   PathConditions Out;
   Out.Names = A.Names ? A.Names : B.Names;
+  std::vector<ConditionClause> OnlyA, OnlyB;
   std::set_intersection(A.Clauses.begin(), A.Clauses.end(), B.Clauses.begin(), B.Clauses.end(),
                         std::inserter(Out.Clauses, Out.Clauses.end()));
+  std::set_difference(A.Clauses.begin(), A.Clauses.end(), B.Clauses.begin(), B.Clauses.end(),
+                      std::back_inserter(OnlyA));
+  std::set_difference(B.Clauses.begin(), B.Clauses.end(), A.Clauses.begin(), A.Clauses.end(),
+                      std::back_inserter(OnlyB));
+  if (OnlyA.empty() || OnlyB.empty() || OnlyA.size() * OnlyB.size() > MaxProducts)
+    return Out;
+  // (a1 and a2) or (b1 and b2) is (a1 or b1) and (a1 or b2) and ...
+  for (const ConditionClause &CA : OnlyA)
+    for (const ConditionClause &CB : OnlyB) {
+      ConditionClause Both = CA;
+      Both.insert(CB.begin(), CB.end());
+      bool Always = false; // holds with a test and its negation
+      for (const ConditionLiteral &L : Both)
+        Always = Always || Both.count({L.first, !L.second});
+      if (!Always)
+        Out.Clauses.insert(std::move(Both));
+    }
   return Out;
 }
 

@@ -34,15 +34,20 @@ public:
   void forget(const std::set<std::string> &Changed);
   /// Forgets the tests that a call may change (module and COMMON variables).
   void forgetGlobal();
-  /// What both paths know.
-  static PathConditions common(const PathConditions &A, const PathConditions &B);
+  /// What is known when one of two paths ran: what both know, and that
+  /// the clauses of one or of the other hold (while that stays small).
+  static PathConditions either(const PathConditions &A, const PathConditions &B);
 
   bool operator==(const PathConditions &O) const { return Clauses == O.Clauses; }
 
-  /// The names an elementary test reads, and whether one of them is global.
+  /// The names an elementary test reads, and whether one of them is global;
+  /// for an equality of a variable with a constant (`k == 0`, `task ==
+  /// copy_factors`), the two, so that one variable equal to two different
+  /// constants is a contradiction.
   struct TestNames {
     std::set<std::string> Names;
     bool Global = false;
+    std::string Var, Value;
   };
   /// Shared by the paths of one procedure.
   using NameTable = std::map<std::string, TestNames>;
@@ -53,14 +58,32 @@ private:
   std::set<ConditionClause> Clauses;
 };
 
+/// How the names of a procedure are used: whether a name node is a
+/// variable (one the model has a use of; other names are named constants
+/// or procedures) and whether it is a global one.
+struct ConditionNames {
+  std::function<bool(TSNode)> IsVariable, IsGlobal;
+};
+
 /// Reads a Fortran condition as clauses that hold when it has the value
 /// Holds (none when it is not made of comparisons, names and .not., .and.,
-/// .or.). Names are filled in for every elementary test; IsGlobal tells
-/// whether a name is a global variable.
-std::vector<ConditionClause>
-conditionClauses(const FortranReader &R, TSNode Condition, bool Holds,
-                 PathConditions::NameTable &Names,
-                 const std::function<bool(TSNode)> &IsGlobal);
+/// .or.). Names are filled in for every elementary test.
+std::vector<ConditionClause> conditionClauses(const FortranReader &R, TSNode Condition, bool Holds,
+                                              PathConditions::NameTable &Names,
+                                              const ConditionNames &How);
+
+/// What an assignment of a constant to a variable makes known (`k = 0`,
+/// `done = .true.`); none for other assignments.
+std::vector<ConditionClause> assignmentClauses(const FortranReader &R, TSNode Left, TSNode Right,
+                                               PathConditions::NameTable &Names,
+                                               const ConditionNames &How);
+
+/// What a `case` of a `select case` makes known of the selector: one of its
+/// values when Holds (none when a value is a range), none of them when not.
+std::vector<ConditionClause> caseClauses(const FortranReader &R, TSNode Selector,
+                                         const std::vector<TSNode> &Values, bool Holds,
+                                         PathConditions::NameTable &Names,
+                                         const ConditionNames &How);
 
 } // namespace zq
 

@@ -589,10 +589,22 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "         X = 0\n      ELSE\n         X = K\n      END IF\n      END\n",
            {}},
           {"silent: the other branches end in a project's abort routine", "a.f",
-           "      SUBROUTINE S(FLAG, X)\n      INTEGER FLAG\n      REAL X, R\n"
+           "      SUBROUTINE S(FLAG, X)\n      INTEGER FLAG, K\n      REAL X, R\n"
            "      IF (FLAG.EQ.0) THEN\n         R = 1.0\n      ELSE IF (FLAG.EQ.1) THEN\n"
            "         R = 2.0\n      ELSE\n         CALL MUMPS_ABORT()\n      END IF\n"
-           "      X = R\n      END\n",
+           "      X = R\n      IF (FLAG.EQ.0) THEN\n         K = 0\n"
+           "      ELSE IF (FLAG.EQ.1) THEN\n         K = 1\n      END IF\n      X = X + K\n"
+           "      END\n",
+           {}},
+          {"silent: a value read in the case of the action chosen where it was assigned",
+           "a.f90",
+           "subroutine s(n, x)\n  integer, intent(in) :: n\n  real, intent(out) :: x\n"
+           "  integer, parameter :: copy = 1, skip = 2\n  integer :: action, first\n"
+           "  logical :: ready\n  real :: a\n  ready = .false.\n  if (n > 0) then\n"
+           "    first = n\n    action = copy\n    ready = .true.\n  else\n"
+           "    action = skip\n  end if\n  select case (action)\n  case (copy)\n"
+           "    x = first\n  case default\n    x = 0\n  end select\n"
+           "  if (action == copy) a = first\n  if (ready) x = x + first\nend subroutine\n",
            {}},
           {"fires: the test's variable changes between the tests, or the tests differ", "a.f90",
            "subroutine s(n, info, x)\n  integer, intent(in) :: n\n"
