@@ -68,6 +68,21 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
   return Out;
 }
 
+// Names passed whole as actual arguments of `call` statements: an array
+// passed so may be a placeholder the callee never reads, or work space it
+// fills.
+std::set<std::string> wholeArguments(const FortranReader &R, const FortranUnit &U) {
+  std::set<std::string> Out;
+  for (TSNode S : U.Nodes) {
+    if (!is(S, "subroutine_call"))
+      continue;
+    for (TSNode A : namedChildrenOf(childOfType(S, "argument_list")))
+      if (isFortranName(A))
+        Out.insert(R.lower(A));
+  }
+  return Out;
+}
+
 bool hasAnyAttribute(const FortranReader &R, const FortranDeclarator &D,
                      std::initializer_list<std::string_view> Words) {
   for (TSNode A : D.Attributes)
@@ -532,7 +547,7 @@ private:
         if (R.attributeWord(A) == "intent" && intentOfAttribute(A) == Intent::Out)
           OutArguments.insert(D.LowerName);
     }
-    std::set<std::string> Done, Tracked;
+    std::set<std::string> Done, Tracked, Passed = wholeArguments(R, U);
     for (const FortranDeclarator &D : All) {
       const std::string &Name = D.LowerName;
       if (ts_node_is_null(D.Type) || Special.count(Name) || Excluded.count(Name) ||
@@ -551,7 +566,7 @@ private:
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitializedOutput, R.at(D.Name));
         C.Suggestion = "Assign a value to the intent(out) argument '" + Name + "' of '" + U.Name +
                        "' on every path, or declare it intent(inout)";
-      } else if (A.Read) {
+      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name))) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitialized, R.at(D.Name));
         C.Suggestion = "Assign a value to '" + Name + "' before it is read";
       }

@@ -513,6 +513,15 @@ TEST(CheckDetectors, UnassignedVariables) {
            "  integer(4) :: i4\n  integer :: nomp\n!$ nomp = omp_get_max_threads()\n"
            "  r = huge(i4) / nomp + kind(i4)\nend subroutine\n",
            {}},
+          {"silent: an array passed whole to a call as a placeholder; fires: its element read",
+           "a.f90",
+           "module m\ncontains\n  subroutine build(flag, a, n)\n"
+           "    logical, intent(in) :: flag\n    integer, intent(in) :: n, a(n)\n"
+           "    if (flag) print *, a(1)\n  end subroutine\nend module\n"
+           "subroutine s(r)\n  use m\n  implicit none\n  integer, intent(out) :: r\n"
+           "  integer :: idummy(1), other(2)\n  call build(.false., idummy, 1)\n"
+           "  r = other(1)\nend subroutine\n",
+           {"ZQR079 13"}},
           {"silent: data, common, save and initialised locals, internal procedures", "a.f",
            "      subroutine s(x)\n      implicit none\n      real, intent(out) :: x\n"
            "      real a, b, c\n      real :: d = 1\n      common /blk/ b\n"
