@@ -150,10 +150,6 @@ public:
              const std::set<std::string> &Tracked)
       : R(R), Tracked(Tracked) {
     How.IsVariable = [this](TSNode N) { return useOf(N) != nullptr; };
-    How.IsGlobal = [this](TSNode N) {
-      const Use *U = useOf(N);
-      return U && U->Var && U->Var->IsGlobal;
-    };
     // The last use at each place, as useAt finds it, in one lookup.
     for (const Use *U : Uses)
       if (U->Var)
@@ -192,20 +188,17 @@ private:
 
   // Reads first, then what the statement assigns (a name passed to a call
   // counts as assigned). What the paths know of tests on the names it
-  // changes is forgotten; a call may change module and COMMON variables.
+  // changes is forgotten (a call that may change a module or COMMON
+  // variable without taking it is not followed: precision first).
   void simple(TSNode S, Flow &F) {
     std::vector<TSNode> Pending{S};
     std::vector<std::string> Written;
     std::set<std::string> Changed;
-    bool Calls = is(S, "subroutine_call");
     while (!Pending.empty()) {
       TSNode N = Pending.back();
       Pending.pop_back();
       std::vector<TSNode> Kids = namedChildrenOf(N);
       Pending.insert(Pending.end(), Kids.rbegin(), Kids.rend());
-      if (is(N, "call_expression") && !Kids.empty() && isFortranName(Kids.front()) &&
-          !useOf(Kids.front()))
-        Calls = true;
       if (!isFortranName(N))
         continue;
       std::string Name = R.lower(N);
@@ -235,8 +228,6 @@ private:
         P.May.insert(N);
       }
       P.Known.forget(Changed);
-      if (Calls)
-        P.Known.forgetGlobal();
       P.Known.assume(Assigned);
     }
     // Paths that now assigned the same names are one.
@@ -390,11 +381,8 @@ private:
     Loops.emplace_back();
     Flow Body = F;
     std::set<std::string> Changed = changedWithin(S);
-    for (Path &P : Body.Paths) {
+    for (Path &P : Body.Paths)
       P.Known.forget(Changed);
-      if (callsWithin(S))
-        P.Known.forgetGlobal();
-    }
     block(S, Body);
     Flow Out = Forever ? Flow() : Body;
     for (const Flow &E : Loops.back().Exits)
@@ -419,22 +407,6 @@ private:
         Pending.push_back(K);
     }
     return Out;
-  }
-
-  // A call or a function reference (not an element of an array the model
-  // knows).
-  bool callsWithin(TSNode S) const {
-    if (is(S, "subroutine_call"))
-      return true;
-    if (is(S, "call_expression")) {
-      TSNode Callee = firstNamedChild(S);
-      if (!isFortranName(Callee) || !useOf(Callee))
-        return true;
-    }
-    for (TSNode K : namedChildrenOf(S))
-      if (callsWithin(K))
-        return true;
-    return false;
   }
 
   bool positiveTrips(TSNode Control) const {

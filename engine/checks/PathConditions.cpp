@@ -144,10 +144,8 @@ public:
     while (!Pending.empty()) {
       TSNode K = Pending.back();
       Pending.pop_back();
-      if (isFortranName(K)) {
+      if (isFortranName(K))
         T.Names.insert(R.lower(K));
-        T.Global = T.Global || How.IsGlobal(K);
-      }
       for (TSNode C : namedChildrenOf(K))
         Pending.push_back(C);
     }
@@ -278,19 +276,6 @@ void PathConditions::forget(const std::set<std::string> &Changed) {
       for (const std::string &N : It->second.Names)
         if (Changed.count(N))
           return true;
-    }
-    return false;
-  });
-}
-
-void PathConditions::forgetGlobal() {
-  if (!Names)
-    return;
-  std::erase_if(Clauses, [&](const ConditionClause &C) {
-    for (const ConditionLiteral &L : C) {
-      auto It = Names->find(L.first);
-      if (It == Names->end() || It->second.Global)
-        return true;
     }
     return false;
   });

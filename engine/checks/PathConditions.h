@@ -32,21 +32,17 @@ public:
   bool assume(const std::vector<ConditionClause> &Clauses);
   /// Forgets what depends on a name that a statement may change.
   void forget(const std::set<std::string> &Changed);
-  /// Forgets the tests that a call may change (module and COMMON variables).
-  void forgetGlobal();
   /// What is known when one of two paths ran: what both know, and that
   /// the clauses of one or of the other hold (while that stays small).
   static PathConditions either(const PathConditions &A, const PathConditions &B);
 
   bool operator==(const PathConditions &O) const { return Clauses == O.Clauses; }
 
-  /// The names an elementary test reads, and whether one of them is global;
-  /// for an equality of a variable with a constant (`k == 0`, `task ==
+  /// The names an elementary test reads; for an equality of a variable with a constant (`k == 0`, `task ==
   /// copy_factors`), the two, so that one variable equal to two different
   /// constants is a contradiction.
   struct TestNames {
     std::set<std::string> Names;
-    bool Global = false;
     std::string Var, Value;
   };
   /// Shared by the paths of one procedure.
@@ -60,9 +56,9 @@ private:
 
 /// How the names of a procedure are used: whether a name node is a
 /// variable (one the model has a use of; other names are named constants
-/// or procedures) and whether it is a global one.
+/// or procedures).
 struct ConditionNames {
-  std::function<bool(TSNode)> IsVariable, IsGlobal;
+  std::function<bool(TSNode)> IsVariable;
 };
 
 /// Reads a Fortran condition as clauses that hold when it has the value
