@@ -85,6 +85,11 @@ private:
       markNames(K, Into);
   }
 
+  static std::pair<unsigned, unsigned> extentKey(CXCursor C) {
+    CXSourceRange R = clang_getCursorExtent(C);
+    return {ClangSource::offsetOf(clang_getRangeStart(R)), ClangSource::offsetOf(clang_getRangeEnd(R))};
+  }
+
   static unsigned declKey(CXCursor Decl) {
     return ClangSource::offsetOf(clang_getCursorLocation(Decl)) + 1;
   }
@@ -309,6 +314,9 @@ private:
   void twoDivisions(CXCursor Div) {
     if (floatRank(Div) == 0 || kindOf(Div) != CXCursor_BinaryOperator || constantValue(Div))
       return;
+    // A division inside a chain already reported (a / b / c / d) is the
+    // same place: the chain gets one check, at its outermost division.
+    bool Covered = InReportedChain.count(extentKey(Div));
     std::vector<CXCursor> K = operands(Div);
     if (K.size() != 2)
       return;
@@ -319,6 +327,9 @@ private:
     bool Right = !Left && binaryKind(R) == CXBinaryOperator_Div && floatRank(R) &&
                  RK.size() == 2 && !constantValue(R);
     if (!Left && !Right)
+      return;
+    InReportedChain.insert(extentKey(Left ? L : R));
+    if (Covered)
       return;
     std::vector<CXCursor> Parts = Left ? std::vector<CXCursor>{Div, K[0], LK[0], LK[1], K[1]}
                                        : std::vector<CXCursor>{Div, K[1], K[0], RK[0], RK[1]};
@@ -491,6 +502,7 @@ private:
   std::set<unsigned> AddressTaken;
   std::map<unsigned, std::set<unsigned>> Written;
   std::set<std::tuple<ZQCheckID, uint64_t, std::string>> Reported; // (check, offset, file)
+  std::set<std::pair<unsigned, unsigned>> InReportedChain; // inner divisions of reported chains
 };
 
 } // namespace

@@ -1253,11 +1253,12 @@ TEST(CheckDetectors, SuggestionsFromMacroText) {
            "#define GAM 1.4\n#define fzz (8./(9.*GAM))\n#define delta (beta/gamma)\n"
            "double f(double a, double x, double beta, double gamma, double g) {\n"
            "  double r = a / fzz;\n  r += delta / (x - 1.);\n  r += a / (8. / (9. * g));\n"
-           "  return r + a / x / g;\n}\n",
+           "  r += (((a / x) / g) / r) / x;\n  return r + a / x / g;\n}\n",
            {"ZQR046 6: Expand the macros of 'delta / (x - 1.)' and write its two divisions as "
             "one division by the product of the divisors",
             "ZQR046 7: Replace 'a / (8. / (9. * g))' with 'a * (9. * g) / 8.'",
-            "ZQR046 8: Replace 'a / x / g' with 'a / (x * g)'"}},
+            "ZQR046 8: Replace '(((a / x) / g) / r) / x' with '((a / x) / g) / (r * x)'",
+            "ZQR046 9: Replace 'a / x / g' with 'a / (x * g)'"}},
           {"one check per place: a macro that dereferences a sum twice", "a.c",
            "#define SISNAN(x) (x != x)\n"
            "#define CISNAN(x) (SISNAN(*((const float*) &x)) || SISNAN(*(((const float*) &x)+1)))\n"
