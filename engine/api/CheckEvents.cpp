@@ -136,13 +136,7 @@ int libzq_CheckLegacyConstruct_getOffense(ZQOpaqueCheckLegacyConstruct *lc) {
 }
 
 const char *libzq_LegacyFortranConstruct_getName(int offenseKind) {
-  static constexpr const char *Names[] = {
-      "COMMON block",      "EQUIVALENCE statement", "computed GOTO",   "arithmetic IF",
-      "ENTRY statement",   "statement function",    "fixed-form source", "DATA statement",
-      "assigned GOTO",     "non-block DO loop",     "PAUSE statement", "implicit typing"};
-  if (offenseKind < 0 || offenseKind >= static_cast<int>(std::size(Names)))
-    return nullptr;
-  return Names[offenseKind];
+  return zq::legacyConstructName(offenseKind);
 }
 
 int libzq_CheckAutoFixContext_containsScalarReduction(ZQOpaqueCheckAutoFixContext *x) {

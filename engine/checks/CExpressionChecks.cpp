@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 namespace zq {
 
@@ -51,8 +52,14 @@ private:
     }
   }
 
-  ZQOpaqueCheck &report(ZQCheckID Id, CXCursor Where, std::string Suggestion) {
-    ZQOpaqueCheck &C = Out.functionCheck(Id, at(Where));
+  // One check of a kind per place: a macro's expansion may hold an
+  // expression twice, at one position of the source.
+  // Null when the place has one already.
+  ZQOpaqueCheck *report(ZQCheckID Id, CXCursor Where, std::string Suggestion) {
+    ZQOpaquePosition P = at(Where);
+    if (!Reported.insert({Id, P.FileOffset, P.FilePath.value_or(std::string())}).second)
+      return nullptr;
+    ZQOpaqueCheck &C = Out.functionCheck(Id, P);
     C.Suggestion = std::move(Suggestion);
     if (Function) {
       C.Context.ProcedureName = Function->Name;
@@ -60,7 +67,7 @@ private:
     }
     if (!Loops.empty())
       C.Context.OuterLoop = C.Context.InnerLoop = at(Loops.back());
-    return C;
+    return &C;
   }
 
   void collectAddressTaken(CXCursor C) {
@@ -76,6 +83,11 @@ private:
       Into.insert(declKey(clang_getCursorReferenced(C)));
     for (CXCursor K : childrenOf(C))
       markNames(K, Into);
+  }
+
+  static std::pair<unsigned, unsigned> extentKey(CXCursor C) {
+    CXSourceRange R = clang_getCursorExtent(C);
+    return {ClangSource::offsetOf(clang_getRangeStart(R)), ClangSource::offsetOf(clang_getRangeEnd(R))};
   }
 
   static unsigned declKey(CXCursor Decl) {
@@ -287,27 +299,52 @@ private:
       return;
     std::string Name = spellingOf(D);
     std::string One = floatRank(Div) == 1 ? "1.0f" : "1.0";
-    ZQOpaqueCheck &C = report(
+    ZQOpaqueCheck *C = report(
         CheckReciprocal, Div,
         "Compute '" + One + " / " + Name + "' once before the loop and multiply by it instead of "
         "dividing by '" + Name + "' in every iteration");
-    C.Context.Variable = Src.position(clang_getCursorLocation(D));
+    if (C)
+      C->Context.Variable = Src.position(clang_getCursorLocation(D));
   }
 
-  // a / b / c and a / (b / c).
+  // a / b / c and a / (b / c). A division whose operands are constants
+  // (a macro of literals) is folded by the compiler: no second division
+  // runs. The replacement is spelt only from operands written in the
+  // source; one that a macro's expansion makes up gets the advice alone.
   void twoDivisions(CXCursor Div) {
-    if (floatRank(Div) == 0 || kindOf(Div) != CXCursor_BinaryOperator)
+    if (floatRank(Div) == 0 || kindOf(Div) != CXCursor_BinaryOperator || constantValue(Div))
       return;
+    // A division inside a chain already reported (a / b / c / d) is the
+    // same place: the chain gets one check, at its outermost division.
+    bool Covered = InReportedChain.count(extentKey(Div));
     std::vector<CXCursor> K = operands(Div);
     if (K.size() != 2)
       return;
     CXCursor L = unparen(K[0]), R = unparen(K[1]);
     std::vector<CXCursor> LK = operands(L), RK = operands(R);
-    if (binaryKind(L) == CXBinaryOperator_Div && floatRank(L) && LK.size() == 2)
+    bool Left = binaryKind(L) == CXBinaryOperator_Div && floatRank(L) && LK.size() == 2 &&
+                !constantValue(L);
+    bool Right = !Left && binaryKind(R) == CXBinaryOperator_Div && floatRank(R) &&
+                 RK.size() == 2 && !constantValue(R);
+    if (!Left && !Right)
+      return;
+    InReportedChain.insert(extentKey(Left ? L : R));
+    if (Covered)
+      return;
+    std::vector<CXCursor> Parts = Left ? std::vector<CXCursor>{Div, K[0], LK[0], LK[1], K[1]}
+                                       : std::vector<CXCursor>{Div, K[1], K[0], RK[0], RK[1]};
+    if (!std::all_of(Parts.begin(), Parts.end(), [&](CXCursor C) { return written(C); })) {
+      report(CheckTwoDivisions, Div,
+             "Expand the macros of '" + text(Div) + "' and write its two divisions as " +
+                 (Left ? "one division by the product of the divisors"
+                       : "a multiplication and one division"));
+      return;
+    }
+    if (Left)
       report(CheckTwoDivisions, Div,
              "Replace '" + text(Div) + "' with '" + operandText(LK[0]) + " / (" +
                  operandText(LK[1]) + " * " + operandText(K[1]) + ")'");
-    else if (binaryKind(R) == CXBinaryOperator_Div && floatRank(R) && RK.size() == 2)
+    else
       report(CheckTwoDivisions, Div,
              "Replace '" + text(Div) + "' with '" + operandText(K[0]) + " * " +
                  operandText(RK[1]) + " / " + operandText(RK[0]) + "'");
@@ -368,6 +405,14 @@ private:
     CXCursor P = PointerLeft ? S[0] : S[1], I = PointerLeft ? S[1] : S[0];
     if (!isInteger(clang_getCursorType(I)))
       return;
+    if (!written(Deref) || !written(P) || !written(I)) {
+      // Spelt by a macro's expansion: the element cannot be written from
+      // the text at this place.
+      report(CheckArrayNotation, Deref,
+             "Write the dereferenced sum '*(p + i)' that the expansion of '" + text(Deref) +
+                 "' holds as an element 'p[i]' in the macro's definition");
+      return;
+    }
     report(CheckArrayNotation, Deref,
            "Write '" + operandText(P) + "[" + text(unconverted(I)) + "]' instead of '" +
                text(Deref) + "'");
@@ -403,15 +448,17 @@ private:
       if (Derefs.empty())
         continue;
       std::string Name = spellingOf(V);
-      ZQOpaqueCheck &C = report(CheckPointerIncrement, S,
+      ZQOpaqueCheck *C = report(CheckPointerIncrement, S,
                                 "Access '" + Name + "' with a subscript of the loop's counter "
                                 "instead of incrementing it in every iteration");
-      C.Context.Variable = Src.position(clang_getCursorLocation(V));
+      if (!C)
+        continue;
+      C->Context.Variable = Src.position(clang_getCursorLocation(V));
       ZQOpaqueCheckRelatedCode Related;
       Related.Subtitle = "Accesses through '" + Name + "'";
       for (CXCursor D : Derefs)
         Related.Items.push_back({at(D), text(D)});
-      C.Related.push_back(std::move(Related));
+      C->Related.push_back(std::move(Related));
     }
   }
 
@@ -454,6 +501,8 @@ private:
   std::vector<CXCursor> Loops; // open loops, outermost first
   std::set<unsigned> AddressTaken;
   std::map<unsigned, std::set<unsigned>> Written;
+  std::set<std::tuple<ZQCheckID, uint64_t, std::string>> Reported; // (check, offset, file)
+  std::set<std::pair<unsigned, unsigned>> InReportedChain; // inner divisions of reported chains
 };
 
 } // namespace

@@ -7,8 +7,11 @@
 // statements.
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "checks/PathConditions.h"
 #include "frontend/fortran/DeclarationReader.h"
+#include "model/FileText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -36,8 +39,9 @@ std::map<std::string, Access> accessesOf(const ZQOpaqueFunction &F) {
 
 // Names the syntax gives values to in ways the uses may not show: input
 // lists, internal files, COMMON, EQUIVALENCE, DATA, NAMELIST, SAVE, pointer
-// targets, associate names and the indexes of implied do, forall and do
-// concurrent (with every other name of those constructs).
+// targets, associate names, the variables of do loops and the indexes of
+// implied do, forall and do concurrent (with every other name of those
+// constructs).
 std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit &U) {
   std::set<std::string> Out;
   std::vector<TSNode> Pending;
@@ -47,9 +51,11 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
         T == "equivalence_statement" || T == "data_statement" || T == "namelist_statement" ||
         T == "save_statement" ||
         T == "pointer_association_statement" || T == "implied_do_loop_expression" ||
-        T == "triplet_spec" || T == "concurrent_control" || T == "association" ||
-        T == "loop_control_expression")
+        T == "triplet_spec" || T == "concurrent_control" || T == "association")
       Pending.push_back(S);
+    // A do loop assigns its variable; its bounds and step are read.
+    else if (T == "loop_control_expression" && !ts_node_is_null(firstNamedChild(S)))
+      Pending.push_back(firstNamedChild(S));
   }
   while (!Pending.empty()) {
     TSNode N = Pending.back();
@@ -58,6 +64,21 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
       Out.insert(R.lower(N));
     for (TSNode K : namedChildrenOf(N))
       Pending.push_back(K);
+  }
+  return Out;
+}
+
+// Names passed whole as actual arguments of `call` statements: an array
+// passed so may be a placeholder the callee never reads, or work space it
+// fills.
+std::set<std::string> wholeArguments(const FortranReader &R, const FortranUnit &U) {
+  std::set<std::string> Out;
+  for (TSNode S : U.Nodes) {
+    if (!is(S, "subroutine_call"))
+      continue;
+    for (TSNode A : namedChildrenOf(childOfType(S, "argument_list")))
+      if (isFortranName(A))
+        Out.insert(R.lower(A));
   }
   return Out;
 }
@@ -71,40 +92,79 @@ bool hasAnyAttribute(const FortranReader &R, const FortranDeclarator &D,
   return false;
 }
 
-// The local scalars a path has assigned: on every path that reaches a
-// point (Must) and on some path (May). A path that leaves (return, stop,
-// exit, cycle) is dead and does not reach what follows.
-struct Flow {
+// The local scalars one path has assigned: on that path for sure (Must)
+// and on some path merged into it (May), with what the path knows of the
+// tests it passed.
+struct Path {
   std::set<std::string> Must, May;
-  bool Live = true;
+  PathConditions Known;
 };
 
-Flow join(const Flow &A, const Flow &B) {
-  if (!A.Live)
-    return B;
-  if (!B.Live)
-    return A;
-  Flow Out;
+// The paths that reach a point; none when every path has left (return,
+// stop, exit, cycle). Paths that assigned the same names are one path.
+struct Flow {
+  std::vector<Path> Paths;
+  bool live() const { return !Paths.empty(); }
+};
+
+// More paths than this are followed as one, as if no test were known.
+constexpr size_t MaxPaths = 32;
+
+Path merged(const Path &A, const Path &B) {
+  Path Out;
   for (const std::string &N : A.Must)
     if (B.Must.count(N))
       Out.Must.insert(N);
   Out.May = A.May;
   Out.May.insert(B.May.begin(), B.May.end());
+  Out.Known = PathConditions::either(A.Known, B.Known);
+  return Out;
+}
+
+Flow join(const Flow &A, const Flow &B) {
+  Flow Out = A;
+  for (const Path &P : B.Paths) {
+    auto Same = std::find_if(Out.Paths.begin(), Out.Paths.end(),
+                             [&](const Path &Q) { return Q.Must == P.Must; });
+    if (Same == Out.Paths.end())
+      Out.Paths.push_back(P);
+    else
+      *Same = merged(*Same, P);
+  }
+  if (Out.Paths.size() > MaxPaths) {
+    Path All = Out.Paths.front();
+    for (const Path &P : Out.Paths)
+      All = merged(All, P);
+    Out.Paths = {All};
+  }
   return Out;
 }
 
 // Follows the structured statements of a procedure and reports the first
 // read of each tracked name that some path reaches with a value and another
-// without. Gives up (Unknown) on control flow it does not follow.
+// without. Paths whose tests contradict each other are dropped. Gives up
+// (Unknown) on control flow it does not follow.
 class PathWalker {
 public:
   PathWalker(const FortranReader &R, const std::vector<const Use *> &Uses,
              const std::set<std::string> &Tracked)
-      : R(R), Uses(Uses), Tracked(Tracked) {}
+      : R(R), Tracked(Tracked) {
+    How.IsVariable = [this](TSNode N) { return useOf(N) != nullptr; };
+    // The last use at each place, as useAt finds it, in one lookup.
+    for (const Use *U : Uses)
+      if (U->Var)
+        ByPlace[{U->Where.FilePath.value_or(std::string()), U->Where.FileOffset}] = U;
+  }
 
   bool Unknown = false;
   /// The first conditionally assigned read of each name.
   std::map<std::string, TSNode> Reads;
+
+  Flow entry() {
+    Path P;
+    P.Known.Names = &Tests;
+    return Flow{{P}};
+  }
 
   void block(TSNode Parent, Flow &F) {
     for (TSNode S : namedChildrenOf(Parent))
@@ -127,10 +187,13 @@ private:
   }
 
   // Reads first, then what the statement assigns (a name passed to a call
-  // counts as assigned).
+  // counts as assigned). What the paths know of tests on the names it
+  // changes is forgotten (a call that may change a module or COMMON
+  // variable without taking it is not followed: precision first).
   void simple(TSNode S, Flow &F) {
     std::vector<TSNode> Pending{S};
     std::vector<std::string> Written;
+    std::set<std::string> Changed;
     while (!Pending.empty()) {
       TSNode N = Pending.back();
       Pending.pop_back();
@@ -139,23 +202,48 @@ private:
       if (!isFortranName(N))
         continue;
       std::string Name = R.lower(N);
-      if (!Tracked.count(Name))
-        continue;
-      const Use *U = useAt(Uses, R.at(N));
+      const Use *U = useOf(N);
       if (!U)
         continue;
-      if (U->Kind != UseKind::Write && !U->Escapes && F.Live && F.May.count(Name) &&
-          !F.Must.count(Name) && !Reads.count(Name) && !guardedAlike(Name))
+      bool Writes = U->Kind != UseKind::Read || U->Escapes;
+      if (Writes)
+        Changed.insert(Name);
+      if (!Tracked.count(Name))
+        continue;
+      if (U->Kind != UseKind::Write && !U->Escapes && F.live() &&
+          !Reads.count(Name) && unassignedOnSomePath(F, Name) && !guardedAlike(Name))
         Reads.emplace(Name, N);
-      if (U->Kind != UseKind::Read || U->Escapes) {
+      if (Writes) {
         Written.push_back(Name);
         Guards[Name].insert(Conditions.begin(), Conditions.end());
       }
     }
-    for (const std::string &N : Written) {
-      F.Must.insert(N);
-      F.May.insert(N);
+    // k = 0, done = .true.: what the path knows of the variable from now on.
+    std::vector<ConditionClause> Assigned;
+    if (is(S, "assignment_statement"))
+      Assigned = assignmentClauses(R, fieldOf(S, "left"), fieldOf(S, "right"), Tests, How);
+    for (Path &P : F.Paths) {
+      for (const std::string &N : Written) {
+        P.Must.insert(N);
+        P.May.insert(N);
+      }
+      P.Known.forget(Changed);
+      P.Known.assume(Assigned);
     }
+    // Paths that now assigned the same names are one.
+    if (!Written.empty()) {
+      Flow Merged;
+      F = join(Merged, F);
+    }
+  }
+
+  static bool unassignedOnSomePath(const Flow &F, const std::string &Name) {
+    bool Some = false, Missing = false;
+    for (const Path &P : F.Paths) {
+      Some = Some || P.May.count(Name);
+      Missing = Missing || !P.Must.count(Name);
+    }
+    return Some && Missing;
   }
 
   // Whether a test around the read also guards an assignment of the name:
@@ -179,6 +267,20 @@ private:
     return Out;
   }
 
+  // The paths of F on which Test has the value Holds, knowing it.
+  Flow assume(const Flow &F, TSNode Test, bool Holds) {
+    return assuming(F, conditionClauses(R, Test, Holds, Tests, How));
+  }
+
+  // The paths of F on which the clauses can hold, knowing them.
+  static Flow assuming(const Flow &F, const std::vector<ConditionClause> &Clauses) {
+    Flow Out;
+    for (Path P : F.Paths)
+      if (P.Known.assume(Clauses))
+        Out.Paths.push_back(std::move(P));
+    return Out;
+  }
+
   // A block that runs when a condition holds.
   void guarded(TSNode Test, TSNode Block, Flow &F) {
     Conditions.push_back(condition(Test));
@@ -194,54 +296,66 @@ private:
     } else if (T == "inline_if_statement") {
       TSNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
-      Flow Taken = F;
+      Flow Taken = assume(F, Test, true);
       guarded(Test, S, Taken);
-      F = join(F, Taken);
+      F = join(assume(F, Test, false), Taken);
     } else if (T == "block_if_statement") {
       TSNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
-      Flow Out = F;
+      Flow Out = assume(F, Test, true);
       guarded(Test, S, Out);
-      bool Else = false;
+      // The paths on which no test so far has held.
+      Flow Rest = assume(F, Test, false);
       for (TSNode K : namedChildrenOf(S)) {
-        Flow Branch = F;
         if (is(K, "elseif_clause")) {
           TSNode Next = childOfType(K, "parenthesized_expression");
-          simple(Next, F);
-          Branch = F;
+          simple(Next, Rest);
+          Flow Branch = assume(Rest, Next, true);
           guarded(Next, K, Branch);
+          Out = join(Out, Branch);
+          Rest = assume(Rest, Next, false);
         } else if (is(K, "else_clause")) {
-          Else = true;
-          block(K, Branch);
-        } else {
-          continue;
+          block(K, Rest);
+          Out = join(Out, Rest);
+          Rest = Flow();
         }
-        Out = join(Out, Branch);
       }
-      F = Else ? Out : join(Out, F);
+      F = join(Out, Rest);
     } else if (T == "select_case_statement") {
-      simple(childOfType(S, "selector"), F);
-      Flow Out;
-      Out.Live = false;
+      TSNode Selector = childOfType(S, "selector");
+      simple(Selector, F);
+      TSNode Value = firstNamedChild(Selector);
+      while (is(Value, "parenthesized_expression"))
+        Value = firstNamedChild(Value);
+      // The default case, or none, runs when no listed value matches.
+      std::vector<TSNode> Listed;
+      for (TSNode K : namedChildrenOf(S))
+        if (is(K, "case_statement"))
+          for (TSNode V : namedChildrenOf(childOfType(K, "case_value_range_list")))
+            Listed.push_back(V);
+      Flow Out, Others = assuming(F, caseClauses(R, Value, Listed, false, Tests, How));
       bool Default = false;
       for (TSNode K : namedChildrenOf(S)) {
         if (!is(K, "case_statement"))
           continue;
-        Default = Default || ts_node_is_null(childOfType(K, "case_value_range_list"));
-        Flow Branch = F;
+        TSNode Values = childOfType(K, "case_value_range_list");
+        Flow Branch = Others;
+        if (!ts_node_is_null(Values))
+          Branch = assuming(F, caseClauses(R, Value, namedChildrenOf(Values), true, Tests, How));
+        Default = Default || ts_node_is_null(Values);
         block(K, Branch);
         Out = join(Out, Branch);
       }
-      F = Default ? Out : join(Out, F);
+      F = Default ? Out : join(Out, Others);
     } else if (T == "do_loop") {
       doLoop(S, F);
     } else if (T == "keyword_statement") {
       jump(S, F);
     } else if (T == "stop_statement") {
-      F.Live = false;
+      F.Paths.clear();
     } else if (T == "subroutine_call" && stops(S)) {
       simple(S, F);
-      F.Live = false;
+      F.Paths.clear();
     } else if (T == "block_construct" || T == "associate_statement") {
       // Straight-line code with names of its own: treat as the enclosing sequence.
       block(S, F);
@@ -255,7 +369,9 @@ private:
   }
 
   // A loop may run no time unless its bounds are literals with the first
-  // not above the last; a loop without control runs until an exit.
+  // not above the last; a loop without control runs until an exit. The
+  // body's paths know nothing of the tests on names the loop changes (a
+  // later iteration may have changed them).
   void doLoop(TSNode S, Flow &F) {
     TSNode Do = childOfType(S, "do_statement");
     TSNode Control = childOfType(Do, "loop_control_expression");
@@ -264,12 +380,33 @@ private:
     simple(Do, F);
     Loops.emplace_back();
     Flow Body = F;
+    std::set<std::string> Changed = changedWithin(S);
+    for (Path &P : Body.Paths)
+      P.Known.forget(Changed);
     block(S, Body);
-    Flow Out = Forever ? Flow{{}, {}, false} : Body;
+    Flow Out = Forever ? Flow() : Body;
     for (const Flow &E : Loops.back().Exits)
       Out = join(Out, E);
     Loops.pop_back();
     F = Runs ? Out : join(Out, F);
+  }
+
+  // The names that a statement changes anywhere inside it.
+  std::set<std::string> changedWithin(TSNode S) const {
+    std::set<std::string> Out;
+    std::vector<TSNode> Pending{S};
+    while (!Pending.empty()) {
+      TSNode N = Pending.back();
+      Pending.pop_back();
+      if (isFortranName(N)) {
+        const Use *U = useOf(N);
+        if (U && (U->Kind != UseKind::Read || U->Escapes))
+          Out.insert(R.lower(N));
+      }
+      for (TSNode K : namedChildrenOf(N))
+        Pending.push_back(K);
+    }
+    return Out;
   }
 
   bool positiveTrips(TSNode Control) const {
@@ -293,7 +430,7 @@ private:
       return;
     if (Word == "re") {
       simple(S, F);
-      F.Live = false;
+      F.Paths.clear();
       return;
     }
     // exit and cycle of the innermost loop; named ones and go to are not followed.
@@ -303,20 +440,29 @@ private:
     }
     // A cycle reaches the loop's end, which is what follows the loop when it stops.
     Loops.back().Exits.push_back(F);
-    F.Live = false;
+    F.Paths.clear();
   }
 
   bool stops(TSNode Call) const {
     TSNode Name = ts_node_child_by_field_name(Call, "subroutine", 10);
     if (!isFortranName(Name))
       return false;
+    // abort, mpi_abort and the projects' own error ends (mumps_abort, ...).
     std::string N = R.lower(Name);
-    return N == "abort" || N == "exit" || N == "mpi_abort";
+    return N == "exit" || N.ends_with("abort");
+  }
+
+  const Use *useOf(TSNode N) const {
+    ZQOpaquePosition P = R.at(N);
+    auto It = ByPlace.find({P.FilePath.value_or(std::string()), P.FileOffset});
+    return It == ByPlace.end() ? nullptr : It->second;
   }
 
   const FortranReader &R;
-  const std::vector<const Use *> &Uses;
+  std::map<std::pair<std::string, uint64_t>, const Use *> ByPlace;
   const std::set<std::string> &Tracked;
+  PathConditions::NameTable Tests; // the names of every elementary test
+  ConditionNames How;
   std::vector<Loop> Loops;
   std::vector<std::string> Conditions; // the tests around the statement
   std::map<std::string, std::set<std::string>> Guards; // tests around assignments
@@ -327,6 +473,7 @@ public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     std::optional<FortranReader> Own;
     const FortranReader &R = readerOf(Source, Own);
+    std::optional<std::string> Text; // the file's own text, read once
     for (const auto &U : R.units()) {
       if (!U->isProcedure() && U->K != FortranUnit::Program)
         continue;
@@ -338,15 +485,19 @@ public:
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)
         continue;
-      check(R, *U, *F, Out);
+      if (!Text)
+        Text = readFileText(R.source().Map.path()).value_or(std::string());
+      check(R, *U, *F, *Text, Out);
     }
   }
 
 private:
   static void check(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
-                    CheckCollector &Out) {
+                    const std::string &Text, CheckCollector &Out) {
     std::map<std::string, Access> Accesses = accessesOf(F);
     std::set<std::string> Dummies, Excluded = otherwiseDefined(R, U);
+    for (const std::string &N : conditionalCompilationNames(R, U, Text))
+      Excluded.insert(N);
     for (TSNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     if (!U.Result.empty())
@@ -368,7 +519,7 @@ private:
         if (R.attributeWord(A) == "intent" && intentOfAttribute(A) == Intent::Out)
           OutArguments.insert(D.LowerName);
     }
-    std::set<std::string> Done, Tracked;
+    std::set<std::string> Done, Tracked, Passed = wholeArguments(R, U);
     for (const FortranDeclarator &D : All) {
       const std::string &Name = D.LowerName;
       if (ts_node_is_null(D.Type) || Special.count(Name) || Excluded.count(Name) ||
@@ -387,7 +538,7 @@ private:
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitializedOutput, R.at(D.Name));
         C.Suggestion = "Assign a value to the intent(out) argument '" + Name + "' of '" + U.Name +
                        "' on every path, or declare it intent(inout)";
-      } else if (A.Read) {
+      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name))) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitialized, R.at(D.Name));
         C.Suggestion = "Assign a value to '" + Name + "' before it is read";
       }
@@ -404,7 +555,7 @@ private:
         return;
     std::vector<const Use *> Uses = F.Body->allUses();
     PathWalker W(R, Uses, Tracked);
-    Flow Entry;
+    Flow Entry = W.entry();
     W.block(U.Node, Entry);
     if (W.Unknown)
       return;

@@ -72,7 +72,7 @@ public:
       if (U->isProcedure() && !U->BindC)
         arrayDummies(R, *U, Out);
       if (U->isProcedure() || U->K == FortranUnit::Program)
-        unusedVariables(R, *U, Out);
+        unusedVariables(R, Fixes, *U, Out);
     }
     extensions(R, Out);
   }
@@ -228,16 +228,28 @@ private:
       }
       if (AssumedSize) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckAssumedSize, R.at(D.Name));
-        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
-                       "(:))" +
+        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" +
+                       assumedShape(D.LowerName, Extents) + ")" +
                        (Interfaced ? std::string()
                                    : " and call '" + U.Name + "' through an explicit interface");
       } else if (Explicit && !Constant && Interfaced) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckExplicitShape, R.at(D.Name));
-        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" + D.LowerName +
-                       "(:)) so that its extents come with it";
+        C.Suggestion = "Declare '" + D.LowerName + "' as an assumed-shape array (" +
+                       assumedShape(D.LowerName, Extents) + ") so that its extents come with it";
       }
     }
+  }
+
+  // The assumed-shape declarator of the same rank: one colon per extent,
+  // after the lower bound when it is not 1 (`a(0:n-1, m)` is `a(0:, :)`).
+  static std::string assumedShape(const std::string &Name, const std::vector<std::string> &Extents) {
+    std::string Out = Name + "(";
+    for (size_t I = 0; I < Extents.size(); ++I) {
+      size_t Colon = Extents[I].find(':');
+      std::string Lower = Colon == std::string::npos ? "" : Extents[I].substr(0, Colon);
+      Out += (I ? "," : "") + (Lower.empty() || Lower == "1" ? std::string() : Lower) + ":";
+    }
+    return Out + ")";
   }
 
   // The extents of a declarator's array specification, as compact texts.
@@ -289,8 +301,11 @@ private:
   }
 
   // 65: local variables declared and never referenced (the unit and its
-  // internal procedures).
-  static void unusedVariables(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
+  // internal procedures), in any branch of the preprocessor conditionals:
+  // a name that only a branch the command leaves out uses is used in
+  // another configuration.
+  static void unusedVariables(const FortranReader &R, const FortranFixWriter &Fixes,
+                              const FortranUnit &U, CheckCollector &Out) {
     std::set<std::string> NotLocal;
     for (TSNode D : U.Dummies)
       NotLocal.insert(R.lower(D));
@@ -305,8 +320,16 @@ private:
       return;
     std::map<std::string, unsigned> Mentions;
     countNames(R, U.Node, Mentions);
+    if (const std::string *Text = Fixes.original())
+      for (const std::string &N : conditionalCompilationNames(R, U, *Text))
+        Mentions[N] += 2;
+    std::optional<ConditionalNames> Conditional;
     for (const FortranDeclarator &D : Candidates) {
       if (Mentions[D.LowerName] > 1)
+        continue;
+      if (!Conditional)
+        Conditional = Fixes.conditionalNames(U);
+      if (Conditional->Used.count(D.LowerName))
         continue;
       ZQOpaqueCheck &C = Out.functionCheck(CheckUnusedVariable, R.at(D.Name));
       C.Suggestion = "Remove the unused variable '" + D.LowerName + "'";

@@ -15,6 +15,7 @@ public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     std::optional<FortranReader> Own;
     const FortranReader &R = readerOf(Source, Own);
+    std::map<std::string, bool> Plain = plainTypes(R);
     for (const auto &U : R.units()) {
       if (!U->isProcedure() || U->Dummies.empty())
         continue;
@@ -28,12 +29,56 @@ public:
         if (!Dummies.count(D.LowerName) || !is(D.Type, "derived_type") ||
             !lowerName(R.text(D.Type)).starts_with("type"))
           continue;
+        auto Type = Plain.find(typeName(R, D.Type));
+        if (Type == Plain.end() || !Type->second)
+          continue;
         fieldsUsed(R, *U, *F, D, Out);
       }
     }
   }
 
 private:
+  // The types the file defines, and whether each is a plain record: no
+  // parent type, type parameters or type-bound procedures (a type whose
+  // objects carry behaviour is passed whole on purpose). A name defined
+  // twice counts as plain only when both definitions are.
+  static std::map<std::string, bool> plainTypes(const FortranReader &R) {
+    std::map<std::string, bool> Out;
+    std::vector<TSNode> Pending{R.tree().root()};
+    while (!Pending.empty()) {
+      TSNode N = Pending.back();
+      Pending.pop_back();
+      if (!is(N, "derived_type_definition")) {
+        for (TSNode K : namedChildrenOf(N))
+          Pending.push_back(K);
+        continue;
+      }
+      TSNode Statement = childOfType(N, "derived_type_statement");
+      TSNode Name = fieldOf(Statement, "name");
+      if (ts_node_is_null(Name))
+        continue;
+      bool Plain = ts_node_is_null(fieldOf(Statement, "base")) &&
+                   ts_node_is_null(childOfType(Statement, "derived_type_parameter_list")) &&
+                   ts_node_is_null(childOfType(N, "derived_type_procedures"));
+      auto [It, New] = Out.emplace(R.lower(Name), Plain);
+      if (!New)
+        It->second = It->second && Plain;
+    }
+    return Out;
+  }
+
+  // The name of `type(t)`, lower case.
+  static std::string typeName(const FortranReader &R, TSNode Type) {
+    for (TSNode K : namedChildrenOf(Type))
+      if (isFortranName(K) || is(K, "type_name"))
+        return R.lower(K);
+    std::string T = compactText(lowerName(R.text(Type)));
+    size_t Open = T.find('('), Close = T.rfind(')');
+    return Open == std::string::npos || Close == std::string::npos || Close < Open
+               ? std::string()
+               : T.substr(Open + 1, Close - Open - 1);
+  }
+
   // Fires when every use of the argument goes through a field of its type
   // (whose fields the model knows) and the fields used are fewer than the
   // type's.

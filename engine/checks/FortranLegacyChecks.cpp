@@ -63,13 +63,34 @@ public:
         return A.Where.FileOffset < B.Where.FileOffset;
       });
       ZQOpaqueCheck &C = Out.fileCheck(CheckLegacyConstructs, R.fileStart());
-      C.Suggestion = "Replace the legacy constructs with their modern equivalents";
+      C.Suggestion = "Replace the legacy constructs with their modern equivalents: " +
+                     listed(Found);
+      // The report of a file check shows no line: the related code and the
+      // suggestion say where each construct is.
+      ZQOpaqueCheckRelatedCode Related;
+      Related.Subtitle = "Legacy constructs";
+      for (const ZQOpaqueCheckLegacyConstruct &L : Found)
+        Related.Items.push_back({L.Where, std::string(legacyConstructName(L.Offense))});
+      C.Related.push_back(std::move(Related));
       C.Legacy = std::move(Found);
     }
     commonBlocks(R, Out);
   }
 
 private:
+  // "DATA statement at line 5, ..." for the first few constructs, with how
+  // many more there are.
+  static std::string listed(const std::vector<ZQOpaqueCheckLegacyConstruct> &Found) {
+    constexpr size_t Shown = 5;
+    std::string Out;
+    for (size_t I = 0; I < Found.size() && I < Shown; ++I)
+      Out += std::string(I ? ", " : "") + legacyConstructName(Found[I].Offense) + " at line " +
+             std::to_string(Found[I].Where.Line);
+    if (Found.size() > Shown)
+      Out += " and " + std::to_string(Found.size() - Shown) + " more";
+    return Out;
+  }
+
   static void constructs(const FortranReader &R, const FortranUnit &U,
                          std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
     for (TSNode S : U.Nodes) {

@@ -3,6 +3,7 @@
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/SourceMap.h"
 
+#include <cctype>
 #include <functional>
 
 namespace zq {
@@ -195,6 +196,49 @@ const ScopeNode *countedLoopAt(const ZQOpaqueFunction &F, const ZQOpaquePosition
       L->HasEarlyExit)
     return nullptr;
   return L;
+}
+
+std::set<std::string> conditionalCompilationNames(const FortranReader &R, const FortranUnit &U,
+                                                  std::string_view Text) {
+  std::set<std::string> Out;
+  ZQOpaquePosition B = R.at(U.Node);
+  ZQOpaquePosition E =
+      R.source().Map.lastCharacter(ts_node_start_byte(U.Node), ts_node_end_byte(U.Node));
+  if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || B.FilePath != R.source().Map.path() ||
+      B.FileOffset > E.FileOffset || E.FileOffset >= Text.size())
+    return Out;
+  std::string_view Unit = Text.substr(B.FileOffset, E.FileOffset + 1 - B.FileOffset);
+  for (size_t Begin = 0; Begin < Unit.size();) {
+    size_t End = Unit.find('\n', Begin);
+    std::string_view T = Unit.substr(Begin, End == std::string_view::npos ? End : End - Begin);
+    Begin = End == std::string_view::npos ? Unit.size() : End + 1;
+    size_t At = R.source().FixedForm ? 0 : T.find_first_not_of(" \t");
+    if (At == std::string_view::npos || At + 2 > T.size() || T[At + 1] != '$' ||
+        (T[At] != '!' && !(R.source().FixedForm && (T[At] == 'c' || T[At] == 'C' || T[At] == '*'))))
+      continue;
+    T.remove_prefix(At + 2);
+    // !$omp, !$acc and other directives are not code.
+    if (!T.empty() && std::isalpha(static_cast<unsigned char>(T.front())))
+      continue;
+    for (size_t I = 0; I < T.size();) {
+      char C = T[I];
+      if (C == '!')
+        break;
+      if (C == '\'' || C == '"') {
+        size_t Close = T.find(C, I + 1);
+        I = Close == std::string_view::npos ? T.size() : Close + 1;
+      } else if (std::isalpha(static_cast<unsigned char>(C))) {
+        size_t W = I;
+        while (W < T.size() && (std::isalnum(static_cast<unsigned char>(T[W])) || T[W] == '_'))
+          ++W;
+        Out.insert(lowerName(T.substr(I, W - I)));
+        I = W;
+      } else {
+        ++I;
+      }
+    }
+  }
+  return Out;
 }
 
 const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P, bool Changing) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,13 @@ const ScopeNode *countedLoopAt(const ZQOpaqueFunction &F, const ZQOpaquePosition
 /// use when Changing is false), or null.
 const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P,
                  bool Changing = false);
+
+/// The names (lower case) on a unit's conditional-compilation lines
+/// (`!$ n = omp_get_max_threads()`, fixed-form `c$` and `*$`): code that the
+/// compiler reads only with OpenMP, and the parse takes for comments. Text
+/// is the original text of the source's file.
+std::set<std::string> conditionalCompilationNames(const FortranReader &R, const FortranUnit &U,
+                                                  std::string_view Text);
 
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).

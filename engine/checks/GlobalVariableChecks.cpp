@@ -3,10 +3,12 @@
 // the source stage (where main programs are told apart).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "frontend/fortran/ModuleScanner.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace zq {
@@ -120,9 +122,10 @@ void report(const ZQOpaqueFunction &F, const std::string &Name,
     Related.Items.push_back({G.First->Where, V->Name + " (" + How + ")"});
   }
   ZQOpaqueCheck &C = Out.functionCheck(CheckGlobalVariables, Globals.front().second.First->Where);
-  C.Suggestion = "Pass " + quotedList(Names) + " to '" + Name +
-                 "' as arguments instead of using " + (Names.size() == 1 ? "it" : "them") +
-                 " as global variables";
+  bool One = Names.size() == 1;
+  C.Suggestion = "Pass " + quotedList(Names) + " to '" + Name + "' as " +
+                 (One ? "an argument instead of using it as a global variable"
+                      : "arguments instead of using them as global variables");
   C.Related.push_back(std::move(Related));
   C.Context = std::move(X);
 }
@@ -156,7 +159,8 @@ public:
         continue;
       ZQOpaqueCheckAutoFixContext X;
       R.setProcedure(X, *U);
-      report(*F, U->Name, fortranGlobals(Source.Unit, Bodies, *F), Out, std::move(X));
+      report(*F, U->Name, fortranGlobals(Source.Unit, Bodies, *F, intrinsicNames(R, *U)), Out,
+             std::move(X));
     }
   }
 
@@ -165,9 +169,39 @@ private:
   // procedure), and names that implicit none leaves to a module of another
   // file, when some use reads or writes them directly (a name only passed
   // as an argument may be a module procedure).
+  // The names a unit takes from the compiler's modules (iso_fortran_env,
+  // iso_c_binding, ...), whose variables are named constants: those of
+  // `only` lists of the unit and its hosts; nullopt when a `use` without
+  // `only` may bring any name.
+  static std::optional<std::set<std::string>> intrinsicNames(const FortranReader &R,
+                                                             const FortranUnit &U) {
+    std::set<std::string> Out;
+    for (const FortranUnit *H = &U; H; H = H->Host)
+      for (TSNode S : H->Nodes) {
+        if (!is(S, "use_statement"))
+          continue;
+        TSNode Module = childOfType(S, "module_name");
+        bool Intrinsic = false;
+        for (const SyntaxChild &K : childrenOf(S))
+          Intrinsic = Intrinsic || lowerName(R.text(K.Node)) == "intrinsic";
+        if (ts_node_is_null(Module) || !(Intrinsic || isIntrinsicModule(R.lower(Module))))
+          continue;
+        TSNode Only = childOfType(S, "included_items");
+        if (ts_node_is_null(Only))
+          return std::nullopt;
+        for (TSNode N : namedChildrenOf(Only)) {
+          if (is(N, "use_alias"))
+            N = childOfType(N, "local_name");
+          if (!ts_node_is_null(N))
+            Out.insert(R.lower(N));
+        }
+      }
+    return Out;
+  }
+
   static std::vector<std::pair<const VarInfo *, GlobalUse>>
   fortranGlobals(const TranslationUnit &Unit, const FunctionBodies &Bodies,
-                 const ZQOpaqueFunction &F) {
+                 const ZQOpaqueFunction &F, const std::optional<std::set<std::string>> &Intrinsic) {
     std::set<const VarInfo *> Direct, Elements;
     for (const Use *U : F.Body->allUses())
       if (U->Var) {
@@ -181,8 +215,10 @@ private:
         return false;
       if (!V.Type->Valid)
         // From a module of another file: a function reference looks like an
-        // element, a procedure name like an argument.
-        return Direct.count(&V) && !Elements.count(&V);
+        // element, a procedure name like an argument; the compiler's modules
+        // hold named constants.
+        return Direct.count(&V) && !Elements.count(&V) && Intrinsic &&
+               !Intrinsic->count(lowerName(V.Name));
       return !Bodies.hold(V.Declaration);
     });
   }

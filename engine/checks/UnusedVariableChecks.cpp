@@ -1,10 +1,11 @@
 // Unused local variables of C functions (65), on the model: a local of a
 // scalar, array or pointer type (static ones too) that no use in its
-// function names.
+// function names, nor a branch of its preprocessor conditionals.
 #include "checks/Detectors.h"
 
 #include "model/FileText.h"
 
+#include <cctype>
 #include <sstream>
 #include <map>
 #include <set>
@@ -40,6 +41,39 @@ bool markedUnused(const std::string &Line) {
   return false;
 }
 
+bool isNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+
+bool hasWord(const std::string &Line, const std::string &Word) {
+  for (size_t At = Line.find(Word); At != std::string::npos; At = Line.find(Word, At + 1))
+    if ((At == 0 || !isNameChar(Line[At - 1])) &&
+        (At + Word.size() == Line.size() || !isNameChar(Line[At + Word.size()])))
+      return true;
+  return false;
+}
+
+bool isConditionalLine(const std::string &Line) {
+  size_t At = Line.find_first_not_of(" \t");
+  return At != std::string::npos && Line[At] == '#' &&
+         Line.find("if", At) != std::string::npos;
+}
+
+// Whether a line of the function's text other than the declaration's names
+// the variable while the function holds preprocessor conditionals: the
+// parse sees one selection of macros, and a branch it leaves out may use
+// the variable.
+bool namedUnderConditional(LineReader &Lines, const ZQOpaqueFunction &F, const VarInfo &V) {
+  const ZQOpaquePosition &B = F.Body->Begin, &E = F.Body->End;
+  if (!B.FilePath || B.FilePath != E.FilePath)
+    return false;
+  bool Conditional = false, Named = false;
+  for (unsigned L = B.Line; L <= E.Line; ++L) {
+    std::string Text = Lines.line(*B.FilePath, L);
+    Conditional = Conditional || isConditionalLine(Text);
+    Named = Named || (L != V.Declaration.Line && hasWord(Text, V.Name));
+  }
+  return Conditional && Named;
+}
+
 bool candidateKind(VariableKind K) {
   return K == KindScalar || K == KindArray || K == KindPointer;
 }
@@ -60,7 +94,8 @@ public:
         if (V->IsParameter || !V->Type || !candidateKind(V->Type->Kind) ||
             Used.count(V->Name) || !V->Declaration.Valid || !V->Declaration.FilePath)
           continue;
-        if (markedUnused(Lines.line(*V->Declaration.FilePath, V->Declaration.Line)))
+        if (markedUnused(Lines.line(*V->Declaration.FilePath, V->Declaration.Line)) ||
+            namedUnderConditional(Lines, *F, *V))
           continue;
         ZQOpaqueCheck &C = Out.functionCheck(CheckUnusedVariable, V->Declaration);
         C.Suggestion = "Remove the unused variable '" + V->Name + "'";

@@ -960,4 +960,10 @@ std::unique_ptr<ZQOpaqueCodeGenerator> generateFix(const ZQOpaqueCodeGenConfig &
   return G;
 }
 
+ConditionalNames FortranFixWriter::conditionalNames(const FortranUnit &U) const {
+  if (!original())
+    return {};
+  return conditionalNamesOf(R, *original(), U);
+}
+
 } // namespace zq

@@ -7,6 +7,7 @@
 #define ZQ_CODEGEN_FORTRANMODERNISATION_H
 
 #include "checks/FortranUnits.h"
+#include "codegen/ConditionalNames.h"
 #include "codegen/DirectiveGenerator.h"
 #include "model/Check.h"
 
@@ -41,10 +42,14 @@ public:
   ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D) const;
   /// The initialisation of a local moved to the first executable statement.
   ZQOpaqueCheckFix splitInitialization(const FortranUnit &U, const FortranDeclarator &D) const;
+  /// The names the lines of U's preprocessor conditionals use, in every
+  /// branch (those the command's macros leave out included).
+  ConditionalNames conditionalNames(const FortranUnit &U) const;
 
-private:
   /// The original text of the source's file, or null when unreadable.
   const std::string *original() const;
+
+private:
   /// A fix of Kind for the file Where lies in; refused when the file
   /// cannot be read.
   ZQOpaqueCheckFix start(int Kind, TSNode Where) const;

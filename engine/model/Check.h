@@ -27,8 +27,21 @@ struct ZQOpaqueCheckRelatedCode {
 
 struct ZQOpaqueCheckLegacyConstruct {
   ZQOpaquePosition Where;
-  int Offense = 0; // a legacy construct kind, see LegacyFortranConstruct_getName
+  int Offense = 0; // a legacy construct kind, see legacyConstructName
 };
+
+namespace zq {
+/// The name of a legacy construct kind ("COMMON block", ...), or null.
+inline const char *legacyConstructName(int Kind) {
+  static constexpr const char *Names[] = {
+      "COMMON block",      "EQUIVALENCE statement", "computed GOTO",     "arithmetic IF",
+      "ENTRY statement",   "statement function",    "fixed-form source", "DATA statement",
+      "assigned GOTO",     "non-block DO loop",     "PAUSE statement",   "implicit typing"};
+  if (Kind < 0 || Kind >= static_cast<int>(sizeof(Names) / sizeof(Names[0])))
+    return nullptr;
+  return Names[Kind];
+}
+} // namespace zq
 
 /// A name a Fortran modernisation fix declares or changes, with what it
 /// inserts for it (an argument's intent: "in", "out" or "inout").

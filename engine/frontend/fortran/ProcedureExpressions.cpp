@@ -371,17 +371,23 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
     }
     return V;
   }
-  case IntrinsicKind::Inquiry:
-    // size(a), lbound(a, 1), allocated(a): the bounds, not the elements.
-    for (TSNode A : Items) {
+  case IntrinsicKind::Inquiry: {
+    // size(a), lbound(a, 1), allocated(a): the bounds, not the elements;
+    // huge(x), kind(x), len(s): properties of the type, not the value
+    // (associated(p) and present(x) still use the entity as a whole).
+    bool ValueFree = N == "huge" || N == "tiny" || N == "epsilon" || N == "digits" ||
+                     N == "kind" || N == "len";
+    for (size_t I = 0; I < Items.size(); ++I) {
+      TSNode A = Items[I];
       TSNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
       const FortranSymbol *S = isNameNode(E) ? Table->find(name(E)) : nullptr;
-      if (S && S->IsArray)
+      if (S && (S->IsArray || (ValueFree && I == 0 && !is(A, "keyword_argument"))))
         continue;
       expression(E);
     }
     V.Floating = In.FloatingResult;
     return V;
+  }
   case IntrinsicKind::Effect:
     Current->HasUnknownCalls = true;
     for (TSNode A : Items)

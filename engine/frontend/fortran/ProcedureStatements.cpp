@@ -591,6 +591,9 @@ void ProcedureBuilder::io(TSNode S) {
     if (T == "input_item_list") {
       for (TSNode Item : namedChildrenOf(K))
         inputItem(Item);
+    } else if (Inquire && T == "output_item_list") {
+      // inquire(iolength=n) x, y: only the types and sizes of the items count.
+      continue;
     } else if (T == "keyword_argument") {
       TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
       std::string Spec = ts_node_is_null(Key) ? "" : name(Key);

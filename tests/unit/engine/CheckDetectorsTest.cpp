@@ -31,6 +31,7 @@ std::string lineOf(ZQOpaquePosition *P) {
 // legacy constructs; "error" for a compilation error.
 struct Collector {
   std::vector<std::string> Lines;
+  bool Suggestions = false; // each line ends with ": suggestion"
 
   static int event(int Kind, void *Data, void *User, int) {
     if (Kind == ZQEvent_Check)
@@ -72,6 +73,8 @@ struct Collector {
       }
       Line += "]";
     }
+    if (Suggestions)
+      Line += ": " + take(libzq_Check_getSuggestion(C));
     Lines.push_back(Line);
   }
 };
@@ -80,7 +83,8 @@ struct Collector {
 // identifiers are listed.
 std::vector<std::string> checksOf(const std::string &Source, const std::string &Name,
                                   std::vector<ZQCheckID> Ids,
-                                  std::vector<ZQCheckID> Suppressed = {}) {
+                                  std::vector<ZQCheckID> Suppressed = {},
+                                  bool Suggestions = false) {
   char Template[] = "/tmp/zq-checks-XXXXXX";
   const char *Dir = mkdtemp(Template);
   if (!Dir)
@@ -99,6 +103,7 @@ std::vector<std::string> checksOf(const std::string &Source, const std::string &
   libzq_ChecksVisitConfig_suppress(CVC, Off);
   libzq_CheckIDList_dispose(Off);
   Collector Out;
+  Out.Suggestions = Suggestions;
   libzq_Project_visit(P, List, List, 1, Checks, CVC, 1, Collector::event, Collector::messages, &Out);
   libzq_ChecksVisitConfig_dispose(CVC);
   libzq_CheckIDList_dispose(Checks);
@@ -147,6 +152,12 @@ struct Case {
 void runCases(const std::vector<Case> &Cases, std::vector<ZQCheckID> Ids) {
   for (const Case &K : Cases)
     EXPECT_EQ(checksOf(K.Source, K.File, Ids), K.Expected) << K.Name;
+}
+
+// As runCases, with each check's suggestion after its line.
+void runSuggestionCases(const std::vector<Case> &Cases, std::vector<ZQCheckID> Ids) {
+  for (const Case &K : Cases)
+    EXPECT_EQ(checksOf(K.Source, K.File, Ids, {}, true), K.Expected) << K.Name;
 }
 
 TEST(CheckDetectors, ImplicitDeclarations) {
@@ -221,13 +232,17 @@ TEST(CheckDetectors, LegacyConstructs) {
            "   40 a(j) = f(a(j))\n"
            "      pause\n"
            "      end\n",
-           {"ZQR063 1 [fixed-form source@1, implicit typing@2, EQUIVALENCE statement@4, "
+           {"ZQR063 1 {fixed-form source@1, implicit typing@2, EQUIVALENCE statement@4, "
+            "DATA statement@5, statement function@6, arithmetic IF@7, computed GOTO@8, "
+            "assigned GOTO@9, assigned GOTO@10, non-block DO loop@11, PAUSE statement@13} "
+            "[fixed-form source@1, implicit typing@2, EQUIVALENCE statement@4, "
             "DATA statement@5, statement function@6, arithmetic IF@7, computed GOTO@8, "
             "assigned GOTO@9, assigned GOTO@10, non-block DO loop@11, PAUSE statement@13]"}},
           {"fires: loops sharing their last statement", "a.f90",
            "subroutine s(a)\n  implicit none\n  real, intent(out) :: a(3, 3)\n  integer :: i, j\n"
            "  do 10 j = 1, 3\n  do 10 i = 1, 3\n    a(i, j) = 0\n10 continue\nend subroutine\n",
-           {"ZQR063 1 [non-block DO loop@5, non-block DO loop@6]"}},
+           {"ZQR063 1 {non-block DO loop@5, non-block DO loop@6} "
+            "[non-block DO loop@5, non-block DO loop@6]"}},
           {"silent: modern free-form code, labelled loops ending on continue or end do", "a.f90",
            "subroutine s(a)\n  implicit none\n  real, intent(out) :: a(3)\n  integer :: i\n"
            "  do 10 i = 1, 3\n    a(i) = 0\n10 continue\n  do 20 i = 1, 3\n    a(i) = 1\n20 end do\n"
@@ -235,6 +250,19 @@ TEST(CheckDetectors, LegacyConstructs) {
            {}},
           {"silent: an array element assignment is no statement function", "a.F90",
            "subroutine s()\n  implicit none\n  real :: f(3)\n  f(1) = 2\nend subroutine\n", {}},
+      },
+      {53});
+  // The report of a file check has no line: the suggestion says where the
+  // constructs are.
+  runSuggestionCases(
+      {
+          {"a fixed-form file names its form and its first constructs with their lines", "a.f",
+           "      subroutine s(a)\n      real a(3), b(3)\n      equivalence (a(1), b(1))\n"
+           "      data b /3*0.0/\n      end\n",
+           {"ZQR063 1 {fixed-form source@1, EQUIVALENCE statement@3, DATA statement@4} "
+            "[fixed-form source@1, EQUIVALENCE statement@3, DATA statement@4]: Replace the "
+            "legacy constructs with their modern equivalents: fixed-form source at line 1, "
+            "EQUIVALENCE statement at line 3, DATA statement at line 4"}},
       },
       {53});
 }
@@ -433,16 +461,25 @@ TEST(CheckDetectors, DerivedTypeFields) {
            "    class(base), intent(in) :: y\n    type(child), intent(in) :: z\n"
            "    print *, x%a, y%a, z%a\n  end subroutine\nend module\n",
            {}},
-          {"fires: a type with a binding, one field used; silent: the binding called", "a.f90",
+          {"silent: a type with a binding, one field used or the binding called", "a.f90",
            "module m\n  implicit none\n  type grid\n    real :: dx, dy\n  contains\n"
            "    procedure :: area\n  end type\ncontains\n  real function area(g)\n"
            "    class(grid), intent(in) :: g\n    area = g%dx * g%dy\n  end function\n"
            "  real function w(g)\n    type(grid), intent(in) :: g\n    w = g%dx\n"
            "  end function\n  real function a2(g)\n    type(grid), intent(in) :: g\n"
            "    a2 = 2 * g%area()\n  end function\nend module\n",
-           {"ZQR074 14 {dx@15}"}},
+           {}},
       },
       {60});
+  // The fields of a type of another source are known through its module,
+  // but the type is not this file's to change.
+  EXPECT_EQ(checksOfProject({{"shapes.f90", "module shapes\n  implicit none\n  type grid\n"
+                                            "    real :: dx, dy\n  end type\nend module\n"},
+                             {"user.f90", "subroutine s(g)\n  use shapes\n  implicit none\n"
+                                          "  type(grid), intent(in) :: g\n  print *, g%dx\n"
+                                          "end subroutine\n"}},
+                            {60}),
+            std::vector<std::string>{});
 }
 
 TEST(CheckDetectors, UnassignedVariables) {
@@ -462,6 +499,29 @@ TEST(CheckDetectors, UnassignedVariables) {
            "    a(i) = t + u + v\n  end do\n  print *, (a(k), k = 1, n)\n"
            "  write (text, '(i8)') n\n  print *, text\n  r = a(1)\nend subroutine\n",
            {}},
+          {"62: the bounds of a loop never assigned; an inquire output list is not read",
+           "a.f90",
+           "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x(10)\n"
+           "  integer :: i, last, incr, n\n  real :: probe(4)\n"
+           "  inquire (iolength=n) probe\n  do i = 1, last, incr\n    x(i) = n\n"
+           "  end do\nend subroutine\n",
+           {"ZQR079 4", "ZQR079 4"}},
+          {"silent: properties asked of a variable, values set on conditional-compilation "
+           "lines",
+           "a.f90",
+           "subroutine s(r)\n  implicit none\n  integer, intent(out) :: r\n"
+           "  integer(4) :: i4\n  integer :: nomp\n!$ nomp = omp_get_max_threads()\n"
+           "  r = huge(i4) / nomp + kind(i4)\nend subroutine\n",
+           {}},
+          {"silent: an array passed whole to a call as a placeholder; fires: its element read",
+           "a.f90",
+           "module m\ncontains\n  subroutine build(flag, a, n)\n"
+           "    logical, intent(in) :: flag\n    integer, intent(in) :: n, a(n)\n"
+           "    if (flag) print *, a(1)\n  end subroutine\nend module\n"
+           "subroutine s(r)\n  use m\n  implicit none\n  integer, intent(out) :: r\n"
+           "  integer :: idummy(1), other(2)\n  call build(.false., idummy, 1)\n"
+           "  r = other(1)\nend subroutine\n",
+           {"ZQR079 13"}},
           {"silent: data, common, save and initialised locals, internal procedures", "a.f",
            "      subroutine s(x)\n      implicit none\n      real, intent(out) :: x\n"
            "      real a, b, c\n      real :: d = 1\n      common /blk/ b\n"
@@ -517,6 +577,50 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "    if (n > 0) x = 1\n    if (n > 0) g = 1\n    print *, x, g\n"
            "    if (n > 1) go to 10\n    t = 1\n10  print *, t\n  end subroutine\nend module\n",
            {}},
+          {"silent: the error-argument idiom, whose other paths leave on the opposite test",
+           "a.f",
+           "      SUBROUTINE S(N, LWORK, WORK, INFO)\n      INTEGER N, LWORK, INFO, LWKOPT\n"
+           "      DOUBLE PRECISION WORK(*)\n      INFO = 0\n"
+           "      IF (N.LT.0) INFO = -1\n      IF (INFO.EQ.0) THEN\n"
+           "         LWKOPT = 2*N\n         IF (LWORK.LT.N) INFO = -2\n      END IF\n"
+           "      IF (INFO.NE.0) THEN\n         CALL XERBLA('S', -INFO)\n         RETURN\n"
+           "      END IF\n      WORK(1) = LWKOPT\n      END\n",
+           {}},
+          {"silent: else if branches read after the test that leaves when neither holds, and a "
+           "value read under the negation of the test that skipped it",
+           "a.f",
+           "      SUBROUTINE S(LEFT, RIGHT, N, X)\n      LOGICAL LEFT, RIGHT\n"
+           "      INTEGER N, K, M\n      REAL X\n"
+           "      IF (.NOT.LEFT .AND. .NOT.RIGHT) RETURN\n"
+           "      IF (LEFT) THEN\n         M = 1\n      ELSE IF (RIGHT) THEN\n"
+           "         M = 2\n      END IF\n      X = M\n"
+           "      IF (MOD(N,2).EQ.0) K = N/2\n      IF (MOD(N,2).NE.0) THEN\n"
+           "         X = 0\n      ELSE\n         X = K\n      END IF\n      END\n",
+           {}},
+          {"silent: the other branches end in a project's abort routine", "a.f",
+           "      SUBROUTINE S(FLAG, X)\n      INTEGER FLAG, K\n      REAL X, R\n"
+           "      IF (FLAG.EQ.0) THEN\n         R = 1.0\n      ELSE IF (FLAG.EQ.1) THEN\n"
+           "         R = 2.0\n      ELSE\n         CALL MUMPS_ABORT()\n      END IF\n"
+           "      X = R\n      IF (FLAG.EQ.0) THEN\n         K = 0\n"
+           "      ELSE IF (FLAG.EQ.1) THEN\n         K = 1\n      END IF\n      X = X + K\n"
+           "      END\n",
+           {}},
+          {"silent: a value read in the case of the action chosen where it was assigned",
+           "a.f90",
+           "subroutine s(n, x)\n  integer, intent(in) :: n\n  real, intent(out) :: x\n"
+           "  integer, parameter :: copy = 1, skip = 2\n  integer :: action, first\n"
+           "  logical :: ready\n  real :: a\n  ready = .false.\n  if (n > 0) then\n"
+           "    first = n\n    action = copy\n    ready = .true.\n  else\n"
+           "    action = skip\n  end if\n  select case (action)\n  case (copy)\n"
+           "    x = first\n  case default\n    x = 0\n  end select\n"
+           "  if (action == copy) a = first\n  if (ready) x = x + first\nend subroutine\n",
+           {}},
+          {"fires: the test's variable changes between the tests, or the tests differ", "a.f90",
+           "subroutine s(n, info, x)\n  integer, intent(in) :: n\n"
+           "  integer, intent(inout) :: info\n  real, intent(out) :: x\n  real :: a, b\n"
+           "  if (info == 0) a = 1\n  info = n\n  if (info /= 0) return\n  x = a\n"
+           "  if (n > 0) b = 1\n  if (n < 0) return\n  x = b\nend subroutine\n",
+           {"ZQR080 9", "ZQR080 12"}},
           {"fixed form: fires after an if without else, not after if/else", "a.f",
            "      subroutine s(n)\n      implicit none\n      integer n\n      real a, b\n"
            "      if (n .gt. 0) then\n        a = 1\n        b = 1\n      else\n"
@@ -538,10 +642,24 @@ TEST(CheckDetectors, UnusedVariables) {
            "  integer, parameter :: unusedconst = 3\n  common /c/ m\n  integer :: m\n  r = g()\n"
            "contains\n  real function g()\n    h = x\n    g = h\n  end function\nend function\n",
            {}},
-          {"fires: fixed form and preprocessed branches", "a.F",
-           "      subroutine s\n      implicit none\n      integer i, j\n#ifdef USEJ\n"
+          {"fires: fixed form and preprocessed branches, a name no branch uses; silent: a "
+           "name only a branch the command leaves out uses",
+           "a.F",
+           "      subroutine s\n      implicit none\n      integer i, j, k\n#ifdef USEJ\n"
            "      j = 1\n#endif\n      i = 2\n      print *, i\n      end\n",
            {"ZQR082 3"}},
+          {"silent: a variable used only on a conditional-compilation line", "a.f90",
+           "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: nomp\n"
+           "!$ nomp = omp_get_max_threads()\n  x = 1\nend subroutine\n",
+           {}},
+          {"silent: a variable used only under a conditional the command leaves out", "a.F90",
+           "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: ierr\n"
+           "#if defined(__MPI)\n  call mpi_barrier(0, ierr)\n#endif\n  x = 1\nend subroutine\n",
+           {}},
+          {"silent: a C local used only under a conditional the command leaves out", "a.c",
+           "int f(int a) {\n  int rank;\n#if defined(__MPI)\n  rank = a;\n  a += rank;\n"
+           "#endif\n  return a;\n}\n",
+           {}},
           {"fires: C locals; silent: used, parameters, marked unused", "a.c",
            "int f(int a) {\n  int unused;\n  int used = a;\n  int kept __attribute__((unused));\n"
            "  return used;\n}\n",
@@ -1124,6 +1242,67 @@ TEST(CheckDetectors, CPointerNotation) {
            {}},
       },
       {26, 68});
+}
+
+TEST(CheckDetectors, SuggestionsFromMacroText) {
+  runSuggestionCases(
+      {
+          {"a division by a macro of constants is folded; divisions spelt by macros get the "
+           "advice without a replacement; written ones get one",
+           "a.c",
+           "#define GAM 1.4\n#define fzz (8./(9.*GAM))\n#define delta (beta/gamma)\n"
+           "double f(double a, double x, double beta, double gamma, double g) {\n"
+           "  double r = a / fzz;\n  r += delta / (x - 1.);\n  r += a / (8. / (9. * g));\n"
+           "  r += (((a / x) / g) / r) / x;\n  return r + a / x / g;\n}\n",
+           {"ZQR046 6: Expand the macros of 'delta / (x - 1.)' and write its two divisions as "
+            "one division by the product of the divisors",
+            "ZQR046 7: Replace 'a / (8. / (9. * g))' with 'a * (9. * g) / 8.'",
+            "ZQR046 8: Replace '(((a / x) / g) / r) / x' with '((a / x) / g) / (r * x)'",
+            "ZQR046 9: Replace 'a / x / g' with 'a / (x * g)'"}},
+          {"one check per place: a macro that dereferences a sum twice", "a.c",
+           "#define SISNAN(x) (x != x)\n"
+           "#define CISNAN(x) (SISNAN(*((const float*) &x)) || SISNAN(*(((const float*) &x)+1)))\n"
+           "int f(const float *x, const float *y, int n) {\n  int k = 0;\n"
+           "  for (int i = 0; i < n; i++) {\n    if (CISNAN(x[i]))\n      k++;\n"
+           "    k += *(y + i) > 0;\n  }\n  return k;\n}\n",
+           {"ZQR086 6: Write the dereferenced sum '*(p + i)' that the expansion of 'CISNAN(x[i])' "
+            "holds as an element 'p[i]' in the macro's definition",
+            "ZQR086 8: Write 'y[i]' instead of '*(y + i)'"}},
+      },
+      {41, 68});
+}
+
+TEST(CheckDetectors, ArrayDummyShapes) {
+  runSuggestionCases(
+      {
+          {"one colon per rank, lower bounds kept", "a.f90",
+           "module m\ncontains\n  subroutine s(a, b, c, n, m)\n    integer, intent(in) :: n, m\n"
+           "    real(8), intent(inout) :: a(n, m), b(0:n-1)\n    real(8), intent(in) :: c(n, *)\n"
+           "    a(1, 1) = b(0) + c(1, 1)\n  end subroutine\nend module\n",
+           {"ZQR087 5: Declare 'a' as an assumed-shape array (a(:,:)) so that its extents come "
+            "with it",
+            "ZQR087 5: Declare 'b' as an assumed-shape array (b(0:)) so that its extents come "
+            "with it",
+            "ZQR070 6: Declare 'c' as an assumed-shape array (c(:,:))"}},
+      },
+      {56, 69});
+}
+
+TEST(CheckDetectors, IntrinsicModuleConstantsAreNoGlobals) {
+  runSuggestionCases(
+      {
+          {"silent: named constants of intrinsic modules; one global reads in the singular",
+           "a.f90",
+           "module m\n  implicit none\n  integer :: count\ncontains\n  subroutine s(x)\n"
+           "    use, intrinsic :: iso_fortran_env, only: error_unit, out => output_unit\n"
+           "    real, intent(in) :: x\n    write (error_unit, *) x\n    write (out, *) x\n"
+           "    count = count + 1\n  end subroutine\nend module\n"
+           "subroutine t(x)\n  use iso_fortran_env, only: error_unit\n  implicit none\n"
+           "  real, intent(in) :: x\n  write (error_unit, *) x\nend subroutine\n",
+           {"ZQR001 10 {count (read and written)@10}: Pass 'count' to 's' as an argument instead "
+            "of using it as a global variable"}},
+      },
+      {1});
 }
 
 TEST(CheckDetectors, CPointerAssignmentsInNests) {
