@@ -118,6 +118,29 @@ std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
   return Out;
 }
 
+// Whether U is the header of a counted loop over U's variable: the loop
+// statement assigns the variable before reading it (Fortran's DO).
+static bool assignsLoopVariable(const ScopeNode &Scope, const Use &U) {
+  for (const ScopeRef &C : Scope.Children) {
+    if (C->Induction.get() == U.Var.get()) {
+      auto First = std::find_if(C->Uses.begin(), C->Uses.end(),
+                                [&](const Use &X) { return X.Var == U.Var; });
+      if (First != C->Uses.end() && &*First == &U)
+        return C->Lang == LangFortran && U.Kind == UseKind::Update;
+    }
+    if (assignsLoopVariable(*C, U))
+      return true;
+  }
+  return false;
+}
+
+bool AnnotatedLoop::readsValue(const Use &U) const {
+  if (U.Kind == UseKind::Write)
+    return false;
+  const ScopeNode *Body = functionBody(Loop);
+  return !Body || !assignsLoopVariable(*Body, U);
+}
+
 const Use *AnnotatedLoop::nextUseAfter(const VarInfo &V) const {
   const ScopeNode *Body = functionBody(Loop);
   if (!Body)
