@@ -247,6 +247,26 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
            "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
            {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
+          // Different elements of a pointer array may point to one
+          // object: no subscript of the array tells the objects apart.
+          {"silent: C loops through the elements of pointer arrays", "a.c",
+           "struct node {\n  int hits;\n};\nvoid bump(struct node **list, int **p, double **a, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    list[i]->hits = list[i]->hits + 1;\n"
+           "  for (int i = 0; i < n; i++)\n    *p[i] += 1;\n"
+           "  for (int i = 0; i < n; i++)\n    a[i][0] = 2 * a[i][0];\n}\n",
+           {}},
+          {"fires: one row of a pointer array, the row fixed in the loop", "a.c",
+           "void row(double **a, int k, int m) {\n  for (int j = 0; j < m; j++)\n"
+           "    a[k][j] = 2 * a[k][j];\n}\n",
+           {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11"}},
+          {"silent: Fortran loop through pointer components", "a.f90",
+           "module nodes\n  implicit none\n  type node\n    integer :: hits\n  end type\n"
+           "  type node_ptr\n    type(node), pointer :: ptr\n  end type\ncontains\n"
+           "  subroutine bump(list, n)\n    integer, intent(in) :: n\n"
+           "    type(node_ptr), intent(inout) :: list(n)\n    integer :: i\n    do i = 1, n\n"
+           "      list(i)%ptr%hits = list(i)%ptr%hits + 1\n    end do\n  end subroutine\n"
+           "end module\n",
+           {}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
