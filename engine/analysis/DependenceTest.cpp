@@ -157,6 +157,9 @@ public:
       for (auto &[Name, K] : F->Names)
         if (writtenIn(Loop, Name) || inductionOf(C, Name))
           return std::nullopt;
+    // A loop that provably never runs proves nothing worth reporting.
+    if (BoundForm Span = difference(High, Low); Span.Names.empty() && Span.Constant < 0)
+      return std::nullopt;
     return std::make_pair(Low, High);
   }
 

@@ -67,6 +67,15 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
   }
   for (const VarInfo *V : Loop.allDeclared())
     A.Declared.insert(V);
+  // A C loop the analysis cannot count (for (j = 0; j < n; j += b)) still
+  // has the variable its header initialises, which the construct gives
+  // values: the scope around the loop holds that write, inside the loop's
+  // text.
+  if (auto Around = Loop.Parent.lock(); !Loop.Induction && Loop.Lang != LangFortran && Around)
+    for (const Use &U : Around->Uses)
+      if (U.Kind == UseKind::Write && !U.IsElement && U.Member.empty() &&
+          U.Where.FileOffset > Loop.Begin.FileOffset && U.Where.FileOffset <= Loop.End.FileOffset)
+        A.Collapsed.insert(U.Var.get());
   return A;
 }
 

@@ -173,6 +173,20 @@ TEST(LoopChecks, SharingAndPrivatization) {
            "  for (int i = 0; i < n; i++) {\n    u = x[i] * 2;\n    y[i] = u;\n  }\n"
            "  return t + u;\n}\n",
            {"ZQD011 5"}},
+          {"silent: the variable of a loop whose step is a variable", "a.c",
+           "void copy(double *s, const double *v, int n, int b) {\n  int j;\n"
+           "#pragma omp parallel for private(j)\n  for (j = 0; j < n; j += b)\n    s[j] = v[j];\n}\n",
+           {}},
+          {"fires: a shared temporary under a directive kept in #ifdef _OPENMP", "a.c",
+           "void scale(double *y, const double *x, int n) {\n  double t;\n  int i;\n"
+           "#ifdef _OPENMP\n#pragma omp parallel for private(i)\n#endif\n"
+           "  for (i = 0; i < n; i++) {\n    t = 2 * x[i];\n    y[i] = t + 1;\n  }\n}\n",
+           {"ZQD010 8"}},
+          {"silent: private names on fixed-form continuation lines", "a.f",
+           "      SUBROUTINE RUN(Y, X, N)\n      INTEGER N, I\n      REAL Y(N), X(N), T\n"
+           "!$OMP PARALLEL DO PRIVATE(I,\n!$OMP&   T)\n      DO I = 1, N\n        T = 2 * X(I)\n"
+           "        Y(I) = T\n      END DO\n!$OMP END PARALLEL DO\n      END\n",
+           {}},
           {"fires: Fortran shared temporary, private read after the loop; silent: inner "
            "loop index",
            "a.f90",
