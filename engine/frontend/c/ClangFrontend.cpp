@@ -241,7 +241,7 @@ private:
     std::set<unsigned> Conditionals;
     if (Main) {
       Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
-      Conditionals = conditionalLines(Src.fileText(Main));
+      Conditionals = transparentLines(Src.fileText(Main));
     }
     markParallelizedLoops(Out, {}, Conditionals);
     collectIncludes(TU, Src, Out);

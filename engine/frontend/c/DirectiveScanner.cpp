@@ -164,7 +164,7 @@ static void markLoops(ScopeNode &Node, const std::map<unsigned, int> &ByNextLine
   }
 }
 
-std::set<unsigned> conditionalLines(std::string_view Text) {
+std::set<unsigned> transparentLines(std::string_view Text) {
   std::set<unsigned> Out;
   unsigned Line = 1;
   for (size_t Pos = 0; Pos < Text.size(); ++Line) {
@@ -172,6 +172,10 @@ std::set<unsigned> conditionalLines(std::string_view Text) {
     if (End == std::string_view::npos)
       End = Text.size();
     std::string_view L = Text.substr(Pos, End - Pos);
+    if (!L.empty() && L.back() == '\r')
+      L.remove_suffix(1);
+    if (!L.empty() && L.back() == '\\')
+      Out.insert(Line + 1);
     size_t Hash = L.find_first_not_of(" \t");
     if (Hash != std::string_view::npos && L[Hash] == '#') {
       size_t Word = L.find_first_not_of(" \t", Hash + 1);

@@ -261,6 +261,12 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
            "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
            {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
+          {"silent: loops that a continued pragma or one under #ifdef annotates", "a.c",
+           "void k(double *y, const double *x, int n) {\n"
+           "#pragma omp parallel for default(none) shared(n, x, y) \\\n    schedule(static)\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = 2 * x[i];\n#ifdef _OPENMP\n"
+           "#pragma omp parallel for\n#endif\n  for (int i = 0; i < n; i++)\n    y[i] += x[i];\n}\n",
+           {}},
           // Different elements of a pointer array may point to one
           // object: no subscript of the array tells the objects apart.
           {"silent: C loops through the elements of pointer arrays", "a.c",
