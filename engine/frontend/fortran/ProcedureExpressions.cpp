@@ -164,7 +164,8 @@ void ProcedureBuilder::lvalue(TSNode E, UseKind Kind, char Op, bool Escapes) {
   expression(E);
 }
 
-ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes) {
+ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes,
+                                                 bool Association) {
   // s%a, s%a%b, s(i)%a, s%a(i): a use of the root variable through its
   // first member.
   // A pointer component on the way (list(i)%ptr%x) reaches an object that
@@ -177,7 +178,8 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     std::vector<TSNode> K = namedChildrenOf(Root);
     if (K.size() < 2)
       break;
-    if (std::optional<Component> C = componentOf(Root); C && C->Pointer)
+    if (std::optional<Component> C = componentOf(Root);
+        C && C->Pointer && !(Association && ts_node_eq(Root, E)))
       Through = true;
     Member = name(K.back());
     Root = K.front();

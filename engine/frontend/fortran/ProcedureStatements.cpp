@@ -117,7 +117,10 @@ void ProcedureBuilder::statement(TSNode S) {
       lvalue(K[1], UseKind::Update, '?', /*Escapes=*/true);
     else
       expression(K[1]);
-    lvalue(K[0], UseKind::Write, 0);
+    if (is(K[0], "derived_type_member_expression"))
+      member(K[0], UseKind::Write, 0, false, /*Association=*/true);
+    else
+      lvalue(K[0], UseKind::Write, 0);
     return;
   }
   if (T == "allocate_statement" || T == "deallocate_statement" || T == "nullify_statement")
@@ -644,7 +647,7 @@ void ProcedureBuilder::allocation(TSNode S) {
       if (const FortranSymbol *Sym = symbolOf(Object); Sym && Sym->Var)
         addUse(Sym->Var, UseKind::Write, 0, Object);
     } else {
-      member(Object, UseKind::Write, 0, false);
+      member(Object, UseKind::Write, 0, false, /*Association=*/true);
     }
   }
 }

@@ -287,6 +287,13 @@ TEST(LoopChecks, ParallelOpportunities) {
            "      list(i)%ptr%hits = list(i)%ptr%hits + 1\n    end do\n  end subroutine\n"
            "end module\n",
            {}},
+          {"fires: Fortran loop that nullifies the pointer components themselves", "a.f90",
+           "module nodes\n  implicit none\n  type node\n    integer :: hits\n  end type\n"
+           "  type node_ptr\n    type(node), pointer :: ptr\n  end type\ncontains\n"
+           "  subroutine clear(list, n)\n    integer, intent(in) :: n\n"
+           "    type(node_ptr), intent(inout) :: list(n)\n    integer :: i\n    do i = 1, n\n"
+           "      nullify(list(i)%ptr)\n    end do\n  end subroutine\nend module\n",
+           {"ZQR050 14 fix:1,3,4,8", "ZQR055 14 fix:5,7", "ZQR053 14 fix:6,10,11"}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
