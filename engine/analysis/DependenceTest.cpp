@@ -81,9 +81,144 @@ bool writtenIn(const ScopeNode &Loop, const std::string &Name) {
   return false;
 }
 
+// F + K * G, without terms whose coefficient cancels.
+void addScaled(BoundForm &F, const BoundForm &G, long long K) {
+  F.Constant += K * G.Constant;
+  for (auto &[N, C] : G.Names)
+    if ((F.Names[N] += K * C) == 0)
+      F.Names.erase(N);
+}
+
+const ScopeNode &functionBodyOf(const ScopeNode &Loop) {
+  const ScopeNode *N = &Loop;
+  while (auto P = N->Parent.lock())
+    N = P.get();
+  return *N;
+}
+
+// The values that assignments before the loop give to integer variables
+// (ild = n + 1), by name: the only write of a local variable in its
+// function, outside every conditional and loop, before the loop, where no
+// variable of the value is written after it.
+std::map<std::string, BoundForm> valuesBefore(const ScopeNode &Loop) {
+  std::map<std::string, BoundForm> Out;
+  std::vector<const Use *> All = functionBodyOf(Loop).allUses();
+  auto WritesOf = [&](const VarInfo *V, unsigned After) {
+    return std::count_if(All.begin(), All.end(), [&](const Use *U) {
+      return U->Var.get() == V && U->Kind != UseKind::Read && U->Order >= After;
+    });
+  };
+  for (const Use *W : All) {
+    if (!W->Value || W->Kind != UseKind::Write || W->GuardBegin != 0 || W->Var->IsGlobal ||
+        W->Where.FileOffset >= Loop.Begin.FileOffset || WritesOf(W->Var.get(), 0) != 1)
+      continue;
+    bool Stable = true;
+    for (auto &[V, K] : W->Value->Coefficients)
+      Stable = Stable && !V->IsGlobal && WritesOf(V, W->Order + 1) == 0;
+    if (Stable)
+      Out[boundName(W->Var->Name, Loop.Lang)] = boundOf(*W->Value, Loop.Lang);
+  }
+  return Out;
+}
+
 class Test {
 public:
   explicit Test(const ScopeNode &Loop) : Loop(Loop) {}
+
+  // The form with the values assignments before the loop give to the
+  // variables it only reads (a few rounds, for values built on values).
+  BoundForm withValues(BoundForm F) {
+    if (!Values)
+      Values = valuesBefore(Loop);
+    for (int Round = 0; Round < 4; ++Round) {
+      bool Changed = false;
+      for (auto &[Name, Value] : *Values)
+        if (F.Names.count(Name) && !writtenIn(Loop, Name)) {
+          F = substitute(F, Name, Value);
+          Changed = true;
+        }
+      if (!Changed)
+        break;
+    }
+    return F;
+  }
+
+  // The range [Low, High] of the induction variable of N, a loop of the
+  // copy, over forms of variables the loop does not change.
+  std::optional<std::pair<BoundForm, BoundForm>> inductionRange(const Copy &C,
+                                                                const ScopeNode &N) {
+    std::optional<BoundForm> Lower = parseBound(N.LowerText, N.Lang),
+                             Upper = parseBound(N.UpperText, N.Lang);
+    if (!N.Countable || (N.Step != 1 && N.Step != -1) || !Lower || !Upper)
+      return std::nullopt;
+    BoundForm Low = withValues(*Lower), High = withValues(*Upper);
+    High.Constant -= 1;
+    for (const BoundForm *F : {&Low, &High})
+      for (auto &[Name, K] : F->Names)
+        if (writtenIn(Loop, Name) || inductionOf(C, Name))
+          return std::nullopt;
+    // A loop that provably never runs proves nothing worth reporting.
+    if (BoundForm Span = difference(High, Low); Span.Names.empty() && Span.Constant < 0)
+      return std::nullopt;
+    return std::make_pair(Low, High);
+  }
+
+  static const ScopeNode *inductionOf(const Copy &C, const std::string &Name) {
+    for (const ScopeNode *N : C.Chain)
+      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name)
+        return N;
+    return nullptr;
+  }
+
+  // Whether the subscripts A (in copy CX) and B (in copy CY) differ in
+  // every pair of iterations: the difference of their values, with the
+  // values assignments before the loop give and each loop variable over
+  // its range, is always below or always above zero
+  // (work(ild-1+j) and work(illd-1+j) with ild = n+1, illd = 2*n+1, j in
+  // 1..n).
+  bool disjoint(const Copy &CX, const AffineForm &A, const Copy &CY, const AffineForm &B) {
+    if (!A.Valid || !B.Valid || A.Indirect || B.Indirect)
+      return false;
+    BoundForm Low, High;
+    for (int Side = 0; Side < 2; ++Side) {
+      const Copy &C = Side ? CY : CX;
+      long long Sign = Side ? -1 : 1;
+      BoundForm F = withValues(boundOf(Side ? B : A, Loop.Lang));
+      Low.Constant += Sign * F.Constant;
+      High.Constant += Sign * F.Constant;
+      for (auto &[Name, Coef] : F.Names) {
+        long long K = Sign * Coef;
+        if (const ScopeNode *N = inductionOf(C, Name)) {
+          auto Range = inductionRange(C, *N);
+          if (!Range)
+            return false;
+          addScaled(Low, K > 0 ? Range->first : Range->second, K);
+          addScaled(High, K > 0 ? Range->second : Range->first, K);
+          continue;
+        }
+        if (writtenIn(Loop, Name))
+          return false;
+        BoundForm Term;
+        Term.Names[Name] = 1;
+        addScaled(Low, Term, K);
+        addScaled(High, Term, K);
+      }
+    }
+    return (High.Names.empty() && High.Constant < 0) || (Low.Names.empty() && Low.Constant > 0);
+  }
+
+  // Some dimension where the two accesses never meet.
+  bool disjointSomewhere(const PlacedAccess &X, const PlacedAccess &Y) {
+    Copy CX{"1", {}}, CY{"2", {}};
+    if (!chain(X.Loop, CX) || !chain(Y.Loop, CY) || X.U->Member != Y.U->Member ||
+        X.U->Subscripts.size() != Y.U->Subscripts.size())
+      return false;
+    for (size_t D = 0; D < X.U->Subscripts.size(); ++D)
+      if (!selectsPointer(*X.U, *Y.U, D) &&
+          disjoint(CX, X.U->Subscripts[D], CY, Y.U->Subscripts[D]))
+        return true;
+    return false;
+  }
 
   bool chain(const ScopeNode *Inner, Copy &C) {
     for (const ScopeNode *N = Inner; N; N = N->Parent.lock().get()) {
@@ -183,7 +318,7 @@ public:
       return false;
     for (size_t D = 0; D < X.Subscripts.size(); ++D) {
       const AffineForm &A = X.Subscripts[D], &B = Y.Subscripts[D];
-      if (!A.Valid || !B.Valid || A.Indirect || B.Indirect)
+      if (!A.Valid || !B.Valid || A.Indirect || B.Indirect || selectsPointer(X, Y, D))
         continue;
       for (const AffineForm *F : {&A, &B})
         for (auto &[V, K] : F->Coefficients)
@@ -197,6 +332,13 @@ public:
       S.atMost(TB->first, TA->first, TA->second - TB->second);
     }
     return true;
+  }
+
+  // A dimension that selects a pointer kept in an element (list[i]->x):
+  // different elements may hold one pointer, so unequal subscripts there
+  // say nothing about the objects.
+  static bool selectsPointer(const Use &X, const Use &Y, size_t D) {
+    return D < X.PointerSubscripts || D < Y.PointerSubscripts;
   }
 
   static bool isInduction(const Copy &C, const VarInfo *V) {
@@ -262,6 +404,8 @@ public:
   bool mayMeet(const PlacedAccess &X, const PlacedAccess &Y) {
     if (!Loop.Induction || !Loop.Countable)
       return true;
+    if (disjointSomewhere(X, Y))
+      return false;
     Constraints S;
     Copy CX{"1", {}}, CY{"2", {}};
     if (!chain(X.Loop, CX) || !chain(Y.Loop, CY) || !bounds(S, CX) || !bounds(S, CY) ||
@@ -282,9 +426,12 @@ public:
       if (chain(X.Loop, CX) && chain(Y.Loop, CY) && X.U->Member == Y.U->Member &&
           X.U->Subscripts.size() == Y.U->Subscripts.size())
         for (size_t D = 0; D < X.U->Subscripts.size(); ++D)
-          if (apart(CX, X.U->Subscripts[D], CY, Y.U->Subscripts[D]))
+          if (!selectsPointer(*X.U, *Y.U, D) &&
+              apart(CX, X.U->Subscripts[D], CY, Y.U->Subscripts[D]))
             return false;
     }
+    if (disjointSomewhere(X, Y))
+      return false;
     std::string Ind = boundName(Loop.Induction->Name, Loop.Lang);
     // Iteration 1 before iteration 2, then after it.
     for (int Order = 0; Order < 2; ++Order) {
@@ -318,6 +465,7 @@ public:
 
 private:
   const ScopeNode &Loop;
+  std::optional<std::map<std::string, BoundForm>> Values;
 };
 
 } // namespace

@@ -193,6 +193,20 @@ private:
     return false;
   }
 
+  // Whether the use goes through a pointer kept in an element that the
+  // loop's iterations select differently (list[i]->x, list(i)%ptr%x).
+  bool throughVaryingPointer(const Use &U) const {
+    for (unsigned D = 0; D < U.PointerSubscripts && D < U.Subscripts.size(); ++D) {
+      const AffineForm &F = U.Subscripts[D];
+      if (!F.Valid || F.Indirect)
+        return true;
+      for (auto &[V, K] : F.Coefficients)
+        if (Varying.count(V) || V == L.Induction.get())
+          return true;
+    }
+    return false;
+  }
+
   bool invariantSubscripts(const Use &U) const {
     for (const AffineForm &F : U.Subscripts) {
       if (!F.Valid)
@@ -268,6 +282,15 @@ private:
     if (Writes.empty()) {
       UV.Compute = ZQComputePattern_None;
       setClauses(UV, sharedClauses(V, UV, false));
+      return UV;
+    }
+    // Objects reached through pointers that iterations take from different
+    // elements: two elements may hold one pointer, so no subscript tells
+    // the objects apart.
+    if (std::any_of(Placed.begin(), Placed.end(),
+                    [&](const PlacedUse &P) { return throughVaryingPointer(*P.U); })) {
+      UV.Compute = ZQComputePattern_LoopCarriedDependencies;
+      setClauses(UV, sharedClauses(V, UV, true));
       return UV;
     }
     if (Elements.empty()) {

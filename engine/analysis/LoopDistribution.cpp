@@ -31,10 +31,24 @@ public:
     size_t N = Out.Statements.size();
     Edge.assign(N, std::vector<char>(N, 0));
     SelfCarried.assign(N, 0);
-    std::map<const VarInfo *, std::vector<const Use *>> ByVar;
-    for (const LoopStatement &S : Out.Statements)
-      for (const Use *U : S.Uses)
-        ByVar[U->Var.get()].push_back(U);
+    // Variables in the order of their first use, never by address: the
+    // dependences found first name the blocking one and the scalars to
+    // promote, and the report must read the same on every run.
+    std::vector<std::pair<const VarInfo *, std::vector<const Use *>>> ByVar;
+    {
+      std::vector<const Use *> All;
+      for (const LoopStatement &S : Out.Statements)
+        All.insert(All.end(), S.Uses.begin(), S.Uses.end());
+      std::sort(All.begin(), All.end(),
+                [](const Use *A, const Use *B) { return A->Order < B->Order; });
+      std::map<const VarInfo *, size_t> Slot;
+      for (const Use *U : All) {
+        auto [It, New] = Slot.try_emplace(U->Var.get(), ByVar.size());
+        if (New)
+          ByVar.push_back({U->Var.get(), {}});
+        ByVar[It->second].second.push_back(U);
+      }
+    }
     for (auto &[V, Uses] : ByVar) {
       std::sort(Uses.begin(), Uses.end(), [](const Use *A, const Use *B) { return A->Order < B->Order; });
       bool Elements = Uses.front()->IsElement;

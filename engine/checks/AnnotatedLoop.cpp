@@ -67,6 +67,15 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
   }
   for (const VarInfo *V : Loop.allDeclared())
     A.Declared.insert(V);
+  // A C loop the analysis cannot count (for (j = 0; j < n; j += b)) still
+  // has the variable its header initialises, which the construct gives
+  // values: the scope around the loop holds that write, inside the loop's
+  // text.
+  if (auto Around = Loop.Parent.lock(); !Loop.Induction && Loop.Lang != LangFortran && Around)
+    for (const Use &U : Around->Uses)
+      if (U.Kind == UseKind::Write && !U.IsElement && U.Member.empty() &&
+          U.Where.FileOffset > Loop.Begin.FileOffset && U.Where.FileOffset <= Loop.End.FileOffset)
+        A.Collapsed.insert(U.Var.get());
   return A;
 }
 
@@ -116,6 +125,29 @@ std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
     if (U->Var.get() == &V)
       Out.push_back(U);
   return Out;
+}
+
+// Whether U is the header of a counted loop over U's variable: the loop
+// statement assigns the variable before reading it (Fortran's DO).
+static bool assignsLoopVariable(const ScopeNode &Scope, const Use &U) {
+  for (const ScopeRef &C : Scope.Children) {
+    if (C->Induction.get() == U.Var.get()) {
+      auto First = std::find_if(C->Uses.begin(), C->Uses.end(),
+                                [&](const Use &X) { return X.Var == U.Var; });
+      if (First != C->Uses.end() && &*First == &U)
+        return C->Lang == LangFortran && U.Kind == UseKind::Update;
+    }
+    if (assignsLoopVariable(*C, U))
+      return true;
+  }
+  return false;
+}
+
+bool AnnotatedLoop::readsValue(const Use &U) const {
+  if (U.Kind == UseKind::Write)
+    return false;
+  const ScopeNode *Body = functionBody(Loop);
+  return !Body || !assignsLoopVariable(*Body, U);
 }
 
 const Use *AnnotatedLoop::nextUseAfter(const VarInfo &V) const {

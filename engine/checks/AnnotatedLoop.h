@@ -61,6 +61,9 @@ public:
   std::vector<const Use *> usesOf(const VarInfo &V) const;
   /// The first use of the variable after the loop in its function, or null.
   const Use *nextUseAfter(const VarInfo &V) const;
+  /// Whether a use reads the value its variable held before it: not a
+  /// write, nor a Fortran DO statement, which assigns its variable first.
+  bool readsValue(const Use &U) const;
 
   /// Related code: the directive line, titled with its text.
   ZQOpaqueCheckRelatedCode directiveRelated() const;

@@ -50,6 +50,21 @@ bool cPragma(std::string_view Raw) {
   return trim(T.substr(1)).substr(0, 6) == "pragma";
 }
 
+// A preprocessor conditional (#ifdef _OPENMP ... #endif): code often keeps
+// its directives under one, between the directive and its loop too.
+bool conditionalLine(std::string_view Raw) {
+  std::string_view T = trim(Raw);
+  if (T.empty() || T[0] != '#')
+    return false;
+  T = trim(T.substr(1));
+  size_t N = 0;
+  while (N < T.size() && identChar(T[N]))
+    ++N;
+  std::string_view Word = T.substr(0, N);
+  return Word == "if" || Word == "ifdef" || Word == "ifndef" || Word == "elif" ||
+         Word == "else" || Word == "endif";
+}
+
 bool endsWithBackslash(std::string_view Raw) {
   std::string_view T = trim(Raw);
   return !T.empty() && T.back() == '\\';
@@ -239,13 +254,14 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
     std::string_view L = Read.at(I)->Text;
     const Line *Up = Fortran ? nullptr : Read.at(I + 1);
     bool Continuation = Up && endsWithBackslash(Up->Text);
-    bool Member = trim(L).empty() || Continuation ||
+    bool Member = trim(L).empty() || Continuation || conditionalLine(L) ||
                   (Fortran ? fortranSentinel(L) > 0 : cPragma(L));
     if (!Member)
       break;
     Count = I + 1;
   }
-  while (Count > 0 && trim(Read.at(Count - 1)->Text).empty())
+  while (Count > 0 && (trim(Read.at(Count - 1)->Text).empty() ||
+                       conditionalLine(Read.at(Count - 1)->Text)))
     --Count;
   if (Count == 0)
     return std::nullopt;
@@ -267,15 +283,20 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
       Continues = false;
       continue;
     }
+    if (conditionalLine(L) && !Continues)
+      continue;
     std::string_view Body;
     unsigned Column = 1;
     if (Fortran) {
       size_t S = fortranSentinel(L);
       Body = L.substr(S - 3); // keep "omp" / "acc"
       Column = static_cast<unsigned>(S - 5 + 1);
+      // "!$omp&" continues the directive above, also where that line
+      // does not end with '&' (fixed form marks only the continuation).
       std::string_view Rest = trim(Body.substr(3));
       if (!Rest.empty() && Rest.front() == '&') {
         Body = Rest.substr(1);
+        Continues = Continues || !Pieces.empty();
       } else if (Continues) {
         Body = Rest;
       }

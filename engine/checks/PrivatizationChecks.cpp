@@ -40,7 +40,7 @@ public:
       // then needs the last iteration's value.
       bool Temporary = UV.Clauses[0].rfind("lastprivate", 0) == 0;
       const Use *After = A->nextUseAfter(V);
-      if (S.Kind == Sharing::Private && Temporary && After && After->Kind != UseKind::Write)
+      if (S.Kind == Sharing::Private && Temporary && After && A->readsValue(*After))
         Out.push_back(missingLastPrivate(*A, V, Uses, *After));
     }
   }

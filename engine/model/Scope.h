@@ -55,6 +55,14 @@ struct Use {
   bool IsElement = false;
   std::string Member;          // s.member / p->member
   bool Escapes = false;        // address taken or passed whole to a call
+  // A use through a pointer kept in an element (list[i]->x, *p[i], p[i][j]
+  // over int **p, list(i)%ptr%x): the number of leading subscripts that
+  // select the pointer (0 = none). Different elements may hold one pointer,
+  // so those subscripts never tell two objects apart.
+  unsigned PointerSubscripts = 0;
+  // A write of an integer scalar with an affine value (ild = n + 1): the
+  // value, over the variables as they were before the write.
+  std::optional<AffineForm> Value;
   // Offset of the innermost conditional construct or loop around the use
   // (0 = none); tells whether the use runs on every iteration of a loop.
   uint64_t GuardBegin = 0;

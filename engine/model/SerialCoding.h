@@ -80,6 +80,10 @@ public:
     b(U.IsElement);
     s(U.Member);
     b(U.Escapes);
+    u(U.PointerSubscripts);
+    b(U.Value.has_value());
+    if (U.Value)
+      affine(*U.Value);
     u(U.GuardBegin);
     u(U.Order);
     u(U.Statement);
@@ -282,6 +286,9 @@ public:
     U.IsElement = b();
     U.Member = s();
     U.Escapes = b();
+    U.PointerSubscripts = static_cast<unsigned>(u());
+    if (b())
+      U.Value = affine();
     U.GuardBegin = u();
     U.Order = static_cast<unsigned>(u());
     U.Statement = static_cast<unsigned>(u());

@@ -164,7 +164,34 @@ static void markLoops(ScopeNode &Node, const std::map<unsigned, int> &ByNextLine
   }
 }
 
-void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines) {
+std::set<unsigned> transparentLines(std::string_view Text) {
+  std::set<unsigned> Out;
+  unsigned Line = 1;
+  for (size_t Pos = 0; Pos < Text.size(); ++Line) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    std::string_view L = Text.substr(Pos, End - Pos);
+    if (!L.empty() && L.back() == '\r')
+      L.remove_suffix(1);
+    if (!L.empty() && L.back() == '\\')
+      Out.insert(Line + 1);
+    size_t Hash = L.find_first_not_of(" \t");
+    if (Hash != std::string_view::npos && L[Hash] == '#') {
+      size_t Word = L.find_first_not_of(" \t", Hash + 1);
+      std::string_view W = Word == std::string_view::npos ? std::string_view() : L.substr(Word);
+      W = W.substr(0, W.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+      if (W == "if" || W == "ifdef" || W == "ifndef" || W == "elif" || W == "else" ||
+          W == "endif")
+        Out.insert(Line);
+    }
+    Pos = End + 1;
+  }
+  return Out;
+}
+
+void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines,
+                           const std::set<unsigned> &Transparent) {
   // A loop pragma applies to the loop that follows it, past any further
   // pragmas (omp parallel / omp for).
   auto LastLine = [&](size_t I) {
@@ -181,7 +208,7 @@ void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &L
     if (!T)
       continue;
     unsigned Target = LastLine(I) + 1;
-    while (PragmaLines.count(Target))
+    while (PragmaLines.count(Target) || Transparent.count(Target))
       ++Target;
     ByNextLine.emplace(Target, T);
   }

@@ -4,6 +4,7 @@
 
 #include "model/TranslationUnit.h"
 
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -16,10 +17,18 @@ std::vector<DirectiveInfo> scanDirectives(std::string_view Text, const std::stri
 /// code), or 0 when it asks for none.
 int technologyOfDirective(std::string_view Directive);
 
+/// The lines of a source text that stand between a pragma and its loop
+/// without ending the pragma's reach: preprocessor conditionals (#if,
+/// #ifdef, #ifndef, #elif, #else, #endif) and lines that continue the line
+/// above (after a backslash).
+std::set<unsigned> transparentLines(std::string_view Text);
+
 /// Marks the loops of a unit that a parallel or SIMD pragma precedes.
 /// LastLines, when given, holds the last line of each directive (one that
-/// is continued over several lines).
-void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines = {});
+/// is continued over several lines); a pragma reaches past the lines of
+/// Transparent (#ifdef _OPENMP ... #endif around it, its continuation lines).
+void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines = {},
+                           const std::set<unsigned> &Transparent = {});
 
 } // namespace zq
 

@@ -174,6 +174,7 @@ void FunctionBuilder::declaration(CXCursor D) {
     return;
   expression(Init.back());
   addUse(V, UseKind::Write, 0, D);
+  recordValue(Init.back());
 }
 
 void FunctionBuilder::loop(CXCursor C) {

@@ -36,9 +36,11 @@ private:
   // Expressions.
   void expression(CXCursor C);
   void lvalue(CXCursor C, UseKind Kind, char Op);
-  bool element(CXCursor C, UseKind Kind, char Op, std::string Member);
+  bool element(CXCursor C, UseKind Kind, char Op, std::string Member,
+               bool ThroughElement = false);
   void unknownWrite(CXCursor Target);
   void assignment(CXCursor C);
+  void recordValue(CXCursor Value);
   void compoundAssignment(CXCursor C, char Op);
   bool minMaxUpdate(CXCursor If);
   void call(CXCursor C);

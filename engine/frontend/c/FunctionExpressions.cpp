@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace zq {
@@ -182,6 +183,20 @@ void FunctionBuilder::countOperation(CXCursor C) {
     Current->Ops.OtherOps++;
 }
 
+static bool isPointerType(CXCursor C) {
+  return clang_getCanonicalType(clang_getCursorType(C)).kind == CXType_Pointer;
+}
+
+// An element access whose value is a pointer (p[i] over int **p, *q over
+// int **q): what it points to may be what another element points to.
+static bool isPointerElement(CXCursor C) {
+  C = stripped(C);
+  bool Element = kindOf(C) == CXCursor_ArraySubscriptExpr ||
+                 (kindOf(C) == CXCursor_UnaryOperator &&
+                  clang_getCursorUnaryOperatorKind(C) == CXUnaryOperator_Deref);
+  return Element && isPointerType(C);
+}
+
 void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
   C = stripped(C);
   switch (kindOf(C)) {
@@ -202,13 +217,16 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
     }
     // s.x, p->x, s.a.b: a use of the root variable through its first member;
     // s[i].x, (*p).x, p[i].y: an element of the root variable.
+    // A '->' anywhere in the chain reaches the member through a pointer.
     std::string Member = spellingOf(C);
     std::vector<CXCursor> Base = operands(C);
     CXCursor Root = Base.empty() ? clang_getNullCursor() : stripped(Base[0]);
+    bool Through = !clang_Cursor_isNull(Root) && isPointerType(Root);
     while (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_MemberRefExpr) {
       Member = spellingOf(Root);
       std::vector<CXCursor> Next = operands(Root);
       Root = Next.empty() ? clang_getNullCursor() : stripped(Next[0]);
+      Through = Through || (!clang_Cursor_isNull(Root) && isPointerType(Root));
     }
     if (!clang_Cursor_isNull(Root) && kindOf(Root) == CXCursor_DeclRefExpr) {
       if (VarRef V = variableOf(Root)) {
@@ -217,7 +235,7 @@ void FunctionBuilder::lvalue(CXCursor C, UseKind Kind, char Op) {
         return;
       }
     }
-    if (!clang_Cursor_isNull(Root) && element(Root, Kind, Op, Member))
+    if (!clang_Cursor_isNull(Root) && element(Root, Kind, Op, Member, Through))
       return;
     if (Kind != UseKind::Read && !clang_Cursor_isNull(Root))
       unknownWrite(Root);
@@ -262,7 +280,8 @@ static CXCursor pointerBase(CXCursor E, std::vector<std::pair<CXCursor, char>> &
   return Base;
 }
 
-bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Member) {
+bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Member,
+                              bool ThroughElement) {
   // a[i][j] is (a[i])[j]: collect the subscripts from the outside in. A
   // dereference is one more subscript: *p is p[0], *(p + e) is p[e],
   // (*B)[i] is B[0][i].
@@ -270,6 +289,9 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
     std::vector<std::pair<CXCursor, char>> Terms; // none: the subscript 0
   };
   std::vector<Subscript> Subscripts;
+  // The subscripts collected when the first base that is a pointer taken
+  // from an element was met (the innermost such pointer).
+  std::optional<size_t> AfterPointer;
   CXCursor Root = C;
   for (;;) {
     Root = stripped(Root);
@@ -280,6 +302,8 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
       bool IndexFirst = !isAddressType(Sides[0]) && isAddressType(Sides[1]);
       Subscripts.insert(Subscripts.begin(), Subscript{{{IndexFirst ? Sides[0] : Sides[1], '+'}}});
       Root = IndexFirst ? Sides[1] : Sides[0];
+      if (!AfterPointer && isPointerElement(Root))
+        AfterPointer = Subscripts.size();
       continue;
     }
     if (kindOf(Root) == CXCursor_UnaryOperator &&
@@ -290,12 +314,18 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
       Subscript S;
       Root = pointerBase(Sides[0], S.Terms);
       Subscripts.insert(Subscripts.begin(), std::move(S));
+      if (!AfterPointer && isPointerElement(Root))
+        AfterPointer = Subscripts.size();
       continue;
     }
     break;
   }
   if (Subscripts.empty())
     return false;
+  unsigned PointerSubscripts =
+      ThroughElement ? Subscripts.size()
+      : AfterPointer ? static_cast<unsigned>(Subscripts.size() - *AfterPointer)
+                     : 0;
   VarRef V;
   if (kindOf(Root) == CXCursor_DeclRefExpr)
     V = variableOf(Root);
@@ -338,6 +368,7 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
   }
   Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
   addUse(V, Kind, Op, C, std::move(Forms), true, std::move(Member));
+  Current->Uses.back().PointerSubscripts = PointerSubscripts;
   return true;
 }
 
@@ -409,6 +440,19 @@ void FunctionBuilder::assignment(CXCursor C) {
   }
   expression(Sides[1]);
   lvalue(Sides[0], UseKind::Write, 0);
+  if (kindOf(stripped(Sides[0])) == CXCursor_DeclRefExpr)
+    recordValue(Sides[1]);
+}
+
+// The affine value of the integer scalar the last use writes.
+void FunctionBuilder::recordValue(CXCursor Value) {
+  Use &W = Current->Uses.back();
+  if (W.Kind != UseKind::Write || W.IsElement || !W.Member.empty() ||
+      W.Var->Type->Kind != KindScalar || W.Var->Type->Floating)
+    return;
+  AffineForm F = affine(Value);
+  if (F.Valid && !F.Indirect)
+    W.Value = std::move(F);
 }
 
 // "if (e > x) x = e;" and its mirrors, with no else: a max or min update

@@ -24,6 +24,9 @@ struct FileDefinitions {
   std::map<std::string, ProcedureInfo> Procedures;
   /// The names of a module another source of the project defines, or null.
   std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External;
+  /// What a call can do to the arguments of an external procedure that
+  /// another source of the project defines, or null.
+  std::function<const ProcedureInfo *(const std::string &)> ExternalProcedure;
 };
 
 /// A construct met in the specification part that the analysis does not model.

@@ -149,12 +149,21 @@ void collectProcedures(TSNode N, const SyntaxTree &Tree, FileDefinitions &File) 
   }
 }
 
+// An external procedure of another source: its dummy arguments, and what a
+// call can do to them.
+struct ExternalDefinition {
+  ProcedureSignature Signature;
+  ProcedureInfo Info;
+};
+
 class FileBuilder {
 public:
   FileBuilder(const SyntaxTree &Tree, const SourceMap &Map, TranslationUnit &Out,
-              std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External)
+              std::function<std::shared_ptr<const SymbolTable>(const std::string &)> External,
+              std::function<const ProcedureInfo *(const std::string &)> ExternalProcedure)
       : Tree(Tree), Map(Map), Out(Out) {
     File.External = std::move(External);
+    File.ExternalProcedure = std::move(ExternalProcedure);
   }
 
   void run() {
@@ -297,7 +306,10 @@ public:
     if (!R.Tree || Out.hasErrors())
       return Out;
     Out.Parsed = true;
-    FileBuilder Builder(*R.Tree, *R.Map, Out, externalModules());
+    FileBuilder Builder(*R.Tree, *R.Map, Out, externalModules(), [this](const std::string &P) {
+      const ExternalDefinition *D = externalDefinition(P);
+      return D ? &D->Info : nullptr;
+    });
     Builder.run();
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
@@ -315,7 +327,10 @@ public:
           auto It = Exports.find(M);
           return It == Exports.end() ? nullptr : &It->second;
         },
-        [this](const std::string &P) { return externalProcedure(P); }});
+        [this](const std::string &P) -> const ProcedureSignature * {
+          const ExternalDefinition *D = externalDefinition(P);
+          return D ? &D->Signature : nullptr;
+        }});
     Out.SourceSupport = Builder.Unmodelled ? 1 : 2;
     for (const auto &F : Out.Functions)
       if (!F->Body->allUnsupported().empty())
@@ -365,9 +380,9 @@ private:
     return Modules[Module];
   }
 
-  // The signature of an external procedure that another source defines:
-  // that source is read (once per visit) for its external procedures.
-  const ProcedureSignature *externalProcedure(const std::string &Name) {
+  // An external procedure that another source defines: that source is
+  // read (once per visit) for its external procedures.
+  const ExternalDefinition *externalDefinition(const std::string &Name) {
     auto It = ProcedureSources.find(Name);
     if (It == ProcedureSources.end() || !It->second.Inv)
       return nullptr;
@@ -382,7 +397,9 @@ private:
         for (TSNode K : namedChildrenOf(R.Tree->root()))
           if (is(K, "subroutine") || is(K, "function"))
             if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
-              Known->second.emplace(unitName(K, *R.Tree), std::move(*Sig));
+              Known->second.emplace(unitName(K, *R.Tree),
+                                    ExternalDefinition{std::move(*Sig),
+                                                       procedureInfoOf(K, *R.Tree)});
     }
     auto Found = Known->second.find(Name);
     return Found == Known->second.end() ? nullptr : &Found->second;
@@ -391,7 +408,7 @@ private:
   std::map<std::string, ModuleSource> Sources;
   std::map<std::string, ModuleSource> ProcedureSources;
   // By path: the signatures of the external procedures a source defines.
-  std::map<std::string, std::map<std::string, ProcedureSignature>> Procedures;
+  std::map<std::string, std::map<std::string, ExternalDefinition>> Procedures;
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
   std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;

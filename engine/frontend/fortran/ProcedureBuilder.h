@@ -82,7 +82,9 @@ private:
   // Expressions.
   Value expression(TSNode E);
   Value reference(TSNode Call, UseKind Kind, char Op, bool Escapes);
-  Value member(TSNode E, UseKind Kind, char Op, bool Escapes);
+  // Association: E's last component is a pointer that the statement
+  // associates (nullify, allocate, =>), not its target.
+  Value member(TSNode E, UseKind Kind, char Op, bool Escapes, bool Association = false);
   void lvalue(TSNode E, UseKind Kind, char Op, bool Escapes = false);
   Value call(const std::string &Name, TSNode Args, TSNode Where);
   void argument(TSNode Arg, Intent In, bool Known);

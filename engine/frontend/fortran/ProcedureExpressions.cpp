@@ -164,23 +164,25 @@ void ProcedureBuilder::lvalue(TSNode E, UseKind Kind, char Op, bool Escapes) {
   expression(E);
 }
 
-ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes) {
+ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes,
+                                                 bool Association) {
   // s%a, s%a%b, s(i)%a, s%a(i): a use of the root variable through its
   // first member.
+  // A pointer component on the way (list(i)%ptr%x) reaches an object that
+  // another element may point to as well.
   Value V;
   TSNode Root = E;
   std::string Member;
-  std::vector<TSNode> Subscripts; // of the root element, or of the member array
-  while (true) {
-    if (is(Root, "derived_type_member_expression")) {
-      std::vector<TSNode> K = namedChildrenOf(Root);
-      if (K.size() < 2)
-        break;
-      Member = name(K.back());
-      Root = K.front();
-      continue;
-    }
-    break;
+  bool Through = false;
+  while (is(Root, "derived_type_member_expression")) {
+    std::vector<TSNode> K = namedChildrenOf(Root);
+    if (K.size() < 2)
+      break;
+    if (std::optional<Component> C = componentOf(Root);
+        C && C->Pointer && !(Association && ts_node_eq(Root, E)))
+      Through = true;
+    Member = name(K.back());
+    Root = K.front();
   }
   if (is(Root, "call_expression") && isArrayReference(Root)) {
     // An element of an array of structures.
@@ -195,7 +197,9 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
       Forms.push_back(affine(A));
     }
     Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
+    unsigned Selecting = Through ? static_cast<unsigned>(Forms.size()) : 0;
     addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
+    Current->Uses.back().PointerSubscripts = Selecting;
     V.Floating = isFloating(E);
     return V;
   }
@@ -208,7 +212,16 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     }
     return V;
   }
-  expression(Root);
+  // An element of a component array (s%arr(i)%x): used as the member's
+  // element, written when the whole is written.
+  size_t Before = Current->Uses.size();
+  if (is(Root, "call_expression"))
+    reference(Root, Kind, Op, Escapes);
+  else
+    expression(Root);
+  if (Through && Current->Uses.size() > Before && Current->Uses.back().IsElement)
+    Current->Uses.back().PointerSubscripts =
+        static_cast<unsigned>(Current->Uses.back().Subscripts.size());
   return V;
 }
 
@@ -402,6 +415,8 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   const ProcedureInfo *Info = It == File.Procedures.end() ? nullptr : &It->second;
   if (Declared && Declared->Procedure)
     Info = Declared->Procedure.get();
+  else if (!Info && File.ExternalProcedure && (!Declared || !Declared->Var || Declared->IsProcedure))
+    Info = File.ExternalProcedure(N);
   if (!Info || !Info->Pure)
     Current->HasUnknownCalls = true;
   for (size_t I = 0; I < Items.size(); ++I) {

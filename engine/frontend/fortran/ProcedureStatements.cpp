@@ -117,7 +117,10 @@ void ProcedureBuilder::statement(TSNode S) {
       lvalue(K[1], UseKind::Update, '?', /*Escapes=*/true);
     else
       expression(K[1]);
-    lvalue(K[0], UseKind::Write, 0);
+    if (is(K[0], "derived_type_member_expression"))
+      member(K[0], UseKind::Write, 0, false, /*Association=*/true);
+    else
+      lvalue(K[0], UseKind::Write, 0);
     return;
   }
   if (T == "allocate_statement" || T == "deallocate_statement" || T == "nullify_statement")
@@ -647,7 +650,7 @@ void ProcedureBuilder::allocation(TSNode S) {
       if (const FortranSymbol *Sym = symbolOf(Object); Sym && Sym->Var)
         addUse(Sym->Var, UseKind::Write, 0, Object);
     } else {
-      member(Object, UseKind::Write, 0, false);
+      member(Object, UseKind::Write, 0, false, /*Association=*/true);
     }
   }
 }
@@ -683,6 +686,14 @@ void ProcedureBuilder::assignment(TSNode S) {
     return;
   expression(R);
   lvalue(L, UseKind::Write, 0);
+  // An integer scalar set to an affine value: the dependence test reads it.
+  if (const FortranSymbol *S = isNameNode(L) ? symbolOf(L) : nullptr;
+      S && S->Var && S->IsInteger && !S->IsArray && !Current->Uses.empty() &&
+      Current->Uses.back().Var == S->Var && Current->Uses.back().Kind == UseKind::Write) {
+    AffineForm F = affine(R);
+    if (F.Valid && !F.Indirect)
+      Current->Uses.back().Value = std::move(F);
+  }
 }
 
 bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {

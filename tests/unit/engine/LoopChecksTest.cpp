@@ -173,6 +173,20 @@ TEST(LoopChecks, SharingAndPrivatization) {
            "  for (int i = 0; i < n; i++) {\n    u = x[i] * 2;\n    y[i] = u;\n  }\n"
            "  return t + u;\n}\n",
            {"ZQD011 5"}},
+          {"silent: the variable of a loop whose step is a variable", "a.c",
+           "void copy(double *s, const double *v, int n, int b) {\n  int j;\n"
+           "#pragma omp parallel for private(j)\n  for (j = 0; j < n; j += b)\n    s[j] = v[j];\n}\n",
+           {}},
+          {"fires: a shared temporary under a directive kept in #ifdef _OPENMP", "a.c",
+           "void scale(double *y, const double *x, int n) {\n  double t;\n  int i;\n"
+           "#ifdef _OPENMP\n#pragma omp parallel for private(i)\n#endif\n"
+           "  for (i = 0; i < n; i++) {\n    t = 2 * x[i];\n    y[i] = t + 1;\n  }\n}\n",
+           {"ZQD010 8"}},
+          {"silent: private names on fixed-form continuation lines", "a.f",
+           "      SUBROUTINE RUN(Y, X, N)\n      INTEGER N, I\n      REAL Y(N), X(N), T\n"
+           "!$OMP PARALLEL DO PRIVATE(I,\n!$OMP&   T)\n      DO I = 1, N\n        T = 2 * X(I)\n"
+           "        Y(I) = T\n      END DO\n!$OMP END PARALLEL DO\n      END\n",
+           {}},
           {"fires: Fortran shared temporary, private read after the loop; silent: inner "
            "loop index",
            "a.f90",
@@ -247,6 +261,39 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  for (int i = 0; i < 64; i++)\n    for (int j = 0; j < 64; j++)\n"
            "      for (int k = 0; k < 64; k++)\n        C[i][j] += A[i][k] * B[k][j];\n}\n",
            {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR054 4 fix:9,10,11"}},
+          {"silent: loops that a continued pragma or one under #ifdef annotates", "a.c",
+           "void k(double *y, const double *x, int n) {\n"
+           "#pragma omp parallel for default(none) shared(n, x, y) \\\n    schedule(static)\n"
+           "  for (int i = 0; i < n; i++)\n    y[i] = 2 * x[i];\n#ifdef _OPENMP\n"
+           "#pragma omp parallel for\n#endif\n  for (int i = 0; i < n; i++)\n    y[i] += x[i];\n}\n",
+           {}},
+          // Different elements of a pointer array may point to one
+          // object: no subscript of the array tells the objects apart.
+          {"silent: C loops through the elements of pointer arrays", "a.c",
+           "struct node {\n  int hits;\n};\nvoid bump(struct node **list, int **p, double **a, int n) {\n"
+           "  for (int i = 0; i < n; i++)\n    list[i]->hits = list[i]->hits + 1;\n"
+           "  for (int i = 0; i < n; i++)\n    *p[i] += 1;\n"
+           "  for (int i = 0; i < n; i++)\n    a[i][0] = 2 * a[i][0];\n}\n",
+           {}},
+          {"fires: one row of a pointer array, the row fixed in the loop", "a.c",
+           "void row(double **a, int k, int m) {\n  for (int j = 0; j < m; j++)\n"
+           "    a[k][j] = 2 * a[k][j];\n}\n",
+           {"ZQR050 2 fix:1,3,4", "ZQR055 2 fix:5,7", "ZQR053 2 fix:6,9,10,11"}},
+          {"silent: Fortran loop through pointer components", "a.f90",
+           "module nodes\n  implicit none\n  type node\n    integer :: hits\n  end type\n"
+           "  type node_ptr\n    type(node), pointer :: ptr\n  end type\ncontains\n"
+           "  subroutine bump(list, n)\n    integer, intent(in) :: n\n"
+           "    type(node_ptr), intent(inout) :: list(n)\n    integer :: i\n    do i = 1, n\n"
+           "      list(i)%ptr%hits = list(i)%ptr%hits + 1\n    end do\n  end subroutine\n"
+           "end module\n",
+           {}},
+          {"fires: Fortran loop that nullifies the pointer components themselves", "a.f90",
+           "module nodes\n  implicit none\n  type node\n    integer :: hits\n  end type\n"
+           "  type node_ptr\n    type(node), pointer :: ptr\n  end type\ncontains\n"
+           "  subroutine clear(list, n)\n    integer, intent(in) :: n\n"
+           "    type(node_ptr), intent(inout) :: list(n)\n    integer :: i\n    do i = 1, n\n"
+           "      nullify(list(i)%ptr)\n    end do\n  end subroutine\nend module\n",
+           {"ZQR050 14 fix:1,3,4,8", "ZQR055 14 fix:5,7", "ZQR053 14 fix:6,10,11"}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"

@@ -36,3 +36,13 @@ void kernels(double *a, double *b, double *c, double *d, const int *k, int n) {
   }
   d[0] = s;
 }
+
+/* Two recurrences: the first in the body blocks, whatever the order of the
+   variables in memory. */
+void order(double *a, double *b, double *c, const double *x, int n) {
+  for (int i = 1; i < n; i++) {
+    b[i] = b[i - 1] + x[i];
+    a[i] = a[i - 1] * x[i];
+    c[i] = x[i] + 1.0;
+  }
+}
