@@ -516,7 +516,9 @@ private:
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
       Module.InputSourceSupport[I] = Unit.SourceSupport;
-      Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
+      // The model of a file is built from what its source gives: a file
+      // with constructs left out is modelled in part, not not at all.
+      Module.InputIRSupport[I] = Unit.SourceSupport;
       Analysed.push_back({I, std::move(Deps), std::move(Prepared)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
