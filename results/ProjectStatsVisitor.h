@@ -58,7 +58,11 @@ protected:
     return Records.insert({std::move(Key), std::move(Record)}).first->second;
   }
 
+  /// From the invocation's module on (from the invocation when it has
+  /// none) to its end.
   TimeSpan invocationTime;
+  /// What the library says preparing the module's inputs took.
+  std::optional<std::chrono::nanoseconds> preparationTime;
   llvm::SetVector<std::string, llvm::SmallVector<std::string, 1>,
                   std::set<std::string>>
       invocationFiles;

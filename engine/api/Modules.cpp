@@ -24,6 +24,10 @@ int libzq_Module_getCacheStatus(ZQOpaqueModule *m) {
   return m ? m->CacheStatus : zq::CacheDone;
 }
 
+uint64_t libzq_Module_getPreparationTime(ZQOpaqueModule *m) {
+  return m ? m->PreparationNanoseconds : 0;
+}
+
 ZQOpaqueMessageList *libzq_Module_getMessages(ZQOpaqueModule *m) {
   return zq::newMessageList(m ? m->Messages : std::vector<ZQOpaqueMessage>());
 }

@@ -467,6 +467,7 @@ private:
                                           const std::string &Deps, size_t Index) {
     if (Workers)
       return Workers->take(FirstTask[Index] + I);
+    PreparationClock Clock;
     auto Prepared = std::make_shared<PreparedInput>();
     PreparedInput &Out = *Prepared;
     InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
@@ -476,8 +477,10 @@ private:
       Out.Unit = std::move(*Found.Unit);
     else
       runWithLargeStack([&] { Out.Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
-    if (!Cache.enabled())
+    if (!Cache.enabled()) {
+      Out.Nanoseconds = Clock.elapsed();
       return Prepared;
+    }
     // With a database the findings are stored with the model: they are
     // found here, as the workers find them, and the events send them.
     if (!Out.Unit.hasErrors()) {
@@ -488,6 +491,7 @@ private:
     }
     Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps,
                                             Out.Findings ? &*Out.Findings : nullptr);
+    Out.Nanoseconds = Clock.elapsed();
     return Prepared;
   }
 
@@ -515,6 +519,7 @@ private:
       if (Status == CacheCached && Found.Status != CacheCached)
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
+      Module.PreparationNanoseconds += Found.Nanoseconds;
       Module.InputSourceSupport[I] = Unit.SourceSupport;
       // The model of a file is built from what its source gives: a file
       // with constructs left out is modelled in part, not not at all.

@@ -78,6 +78,8 @@ struct Recorder {
   bool OtherThread = false;
   Answers Answer;
   std::vector<std::string> Events;
+  // Modules entered, and those among them without a preparation time.
+  unsigned Modules = 0, UntimedModules = 0;
 };
 
 std::string text(ZQOpaqueString *S) {
@@ -113,9 +115,13 @@ int onEvent(int Kind, void *Data, void *User, int Phase) {
   }
   if (Kind == ZQEvent_InputFile && Data)
     Line += " " + fs::path(static_cast<const char *>(Data)).filename().string();
-  if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter && Data)
-    Line += " cache " + std::to_string(libzq_Module_getCacheStatus(
-                            static_cast<ZQOpaqueModule *>(Data)));
+  if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter && Data) {
+    auto *Module = static_cast<ZQOpaqueModule *>(Data);
+    Line += " cache " + std::to_string(libzq_Module_getCacheStatus(Module));
+    ++R.Modules;
+    if (libzq_Module_getPreparationTime(Module) == 0)
+      ++R.UntimedModules;
+  }
   R.Events.push_back(Line);
   return Answer;
 }
@@ -189,12 +195,15 @@ protected:
                                  onMessages, &R);
     EXPECT_NE(Ok, 0);
     EXPECT_FALSE(R.OtherThread);
+    Modules = R.Modules;
+    UntimedModules = R.UntimedModules;
     libzq_ChecksVisitConfig_dispose(Cvc);
     libzq_Project_dispose(P);
     return R.Events;
   }
 
   fs::path Dir;
+  unsigned Modules = 0, UntimedModules = 0;
   std::vector<ZQOpaqueModuleConfig *> Configs{nullptr};
   ZQOpaqueCheckIDList *Checks = nullptr;
 };
@@ -204,6 +213,16 @@ TEST_F(VisitThreads, SameEventsWithEveryNumberOfThreads) {
   ASSERT_GT(One.size(), 100u);
   for (unsigned Jobs : {2u, 4u, 8u})
     EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
+}
+
+// Each module tells how long preparing its inputs took, whichever thread
+// prepared them: the tool's per-file times are made of it.
+TEST_F(VisitThreads, EveryModuleHasItsPreparationTime) {
+  for (unsigned Jobs : {1u, 4u}) {
+    visit(Jobs);
+    EXPECT_GT(Modules, 0u) << Jobs;
+    EXPECT_EQ(UntimedModules, 0u) << Jobs;
+  }
 }
 
 TEST_F(VisitThreads, SameEventsWithADatabase) {

@@ -36,6 +36,9 @@ enum {
 };
 
 ZQ_API int libzq_Module_getCacheStatus(ZQOpaqueModule *m);
+/* Nanoseconds spent reading or parsing the module's inputs and finding their
+   checks, on whichever thread did it; 0 for a null module. */
+ZQ_API uint64_t libzq_Module_getPreparationTime(ZQOpaqueModule *m);
 /* A new owned list of the module's messages. */
 ZQ_API ZQOpaqueMessageList *libzq_Module_getMessages(ZQOpaqueModule *m);
 
