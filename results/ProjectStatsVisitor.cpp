@@ -84,6 +84,18 @@ BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
   return VisitResult::Continue;
 }
 
+VisitResult BaseProjectStatsVisitor::visitModuleResult(ModuleResult &R) {
+  FileTrackVisitor::visitModuleResult(R);
+  // A result in place of the module: its inputs were prepared all the same.
+  if (!preparationTime) {
+    if (uint64_t Time = libzq_ModuleReport_getPreparationTime(R.report.get())) {
+      preparationTime = std::chrono::nanoseconds(Time);
+      invocationTime.start();
+    }
+  }
+  return VisitResult::Continue;
+}
+
 VisitResult BaseProjectStatsVisitor::visitCheck(ZQOpaqueCheck *&C) {
   if (const std::string *File = firstCheckFile(C))
     ++getFileStatistics(*File).numChecks;

@@ -25,6 +25,7 @@ public:
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult exitInvocation() override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
+  VisitResult visitModuleResult(ModuleResult &R) override;
 
   /// Counts the lines of the files through Counts, which other visitors of
   /// the run share.

@@ -32,6 +32,10 @@ ZQOpaqueMessageList *libzq_Module_getMessages(ZQOpaqueModule *m) {
   return zq::newMessageList(m ? m->Messages : std::vector<ZQOpaqueMessage>());
 }
 
+uint64_t libzq_ModuleReport_getPreparationTime(ZQOpaqueModuleReport *r) {
+  return r ? r->PreparationNanoseconds : 0;
+}
+
 int libzq_ModuleReport_getErrorKind(ZQOpaqueModuleReport *r) {
   return r ? r->ErrorKind : zq::ModuleErrorHandled;
 }

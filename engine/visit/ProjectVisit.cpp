@@ -548,6 +548,7 @@ private:
       Report.ErrorKind = ModuleErrorCompilation;
       Report.Messages = Diagnostics;
       Report.Output = renderCompilerOutput(Diagnostics);
+      Report.PreparationNanoseconds = Module.PreparationNanoseconds;
       D.single(ZQEvent_ModuleResult, &Report);
       return Analysed;
     }
@@ -558,6 +559,7 @@ private:
         Report.ErrorKind = ModuleErrorMissingInternalModules;
         Report.ProblematicModules = std::move(Modules);
         Report.ModuleProviders = std::move(Providers);
+        Report.PreparationNanoseconds = Module.PreparationNanoseconds;
         D.single(ZQEvent_ModuleResult, &Report);
         return Analysed;
       }
@@ -568,6 +570,7 @@ private:
       ZQOpaqueModuleReport Report;
       Report.ErrorKind = ModuleErrorMissingExternalModules;
       Report.ProblematicModules = Missing;
+      Report.PreparationNanoseconds = Module.PreparationNanoseconds;
       D.single(ZQEvent_ModuleResult, &Report);
       return Analysed;
     }

@@ -122,6 +122,16 @@ int onEvent(int Kind, void *Data, void *User, int Phase) {
     if (libzq_Module_getPreparationTime(Module) == 0)
       ++R.UntimedModules;
   }
+  if (Kind == ZQEvent_ModuleResult && Data) {
+    auto *Report = static_cast<ZQOpaqueModuleReport *>(Data);
+    int Error = libzq_ModuleReport_getErrorKind(Report);
+    // A result in place of the module: a failed compilation.
+    if (Error == ZQ_MODULE_ERROR_COMPILATION) {
+      ++R.Modules;
+      if (libzq_ModuleReport_getPreparationTime(Report) == 0)
+        ++R.UntimedModules;
+    }
+  }
   R.Events.push_back(Line);
   return Answer;
 }
@@ -215,8 +225,9 @@ TEST_F(VisitThreads, SameEventsWithEveryNumberOfThreads) {
     EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
 }
 
-// Each module tells how long preparing its inputs took, whichever thread
-// prepared them: the tool's per-file times are made of it.
+// Each module, and each failed compilation in place of one, tells how long
+// preparing its inputs took, whichever thread prepared them: the tool's
+// per-file times are made of it.
 TEST_F(VisitThreads, EveryModuleHasItsPreparationTime) {
   for (unsigned Jobs : {1u, 4u}) {
     visit(Jobs);
