@@ -17,6 +17,9 @@ std::variant<std::unique_ptr<Tool>, int> createTool(int Argc,
   installCrashCallbacks();
   raw_ostream &Out = outs();
   raw_ostream &Err = errs();
+  // What went to standard output goes out before any error, so that a log
+  // of both (`> log 2>&1`) reads in the order the run wrote it.
+  errs().tie(&outs());
   // Colour only what reaches a terminal that shows colours.
   Out.enable_colors(Out.has_colors());
   Err.enable_colors(Err.has_colors());

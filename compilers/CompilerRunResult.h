@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -23,6 +24,12 @@ struct CompilerRunResult {
   std::string output;
   /// Number of failed compiles.
   uint64_t failures = 0;
+  /// One entry per failed compile: the files it compiled and why it failed.
+  struct Failure {
+    std::string files;
+    std::string reason;
+  };
+  std::vector<Failure> failedCompiles;
   /// The command line of the first successful compile.
   std::string commandLine;
   /// Statuses and messages of every compile; later reports replace earlier

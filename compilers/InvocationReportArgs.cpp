@@ -41,9 +41,27 @@ buildVectorizationReportArgs(ZQOpaqueInvocation *Invocation,
   return Args;
 }
 
+namespace {
+
+/// The inputs of the invocation as it names them, joined by ", ".
+std::string joinInputs(ZQOpaqueInvocation *Invocation) {
+  std::string Text;
+  unsigned Inputs = libzq_Invocation_getNumberOfInputs(Invocation);
+  for (unsigned I = 0; I < Inputs; ++I) {
+    if (I)
+      Text += ", ";
+    Text += takeEngineString(libzq_Invocation_getInput(Invocation, I))
+                .value_or("");
+  }
+  return Text;
+}
+
+} // namespace
+
 bool runCompilerEfficiencyCompile(ZQOpaqueInvocation *Invocation,
                                   bool AddMaxOptimization,
-                                  CompilerRunResult &Run) {
+                                  CompilerRunResult &Run,
+                                  llvm::StringRef ModuleDirectory) {
   const TargetCompilerInfo &Compiler = *Run.compiler;
   std::optional<std::vector<std::string>> Args =
       buildVectorizationReportArgs(Invocation, Compiler);
@@ -55,11 +73,17 @@ bool runCompilerEfficiencyCompile(ZQOpaqueInvocation *Invocation,
 
   std::string Directory =
       takeEngineString(libzq_Invocation_getDirectory(Invocation)).value_or("");
-  llvm::raw_string_ostream Output(Run.output);
+  std::string Failure;
+  llvm::raw_string_ostream Output(Failure);
   bool Ok = compileWithVectorizationReport(Compiler, *Args, Directory, Run.maps,
-                                           Output);
-  if (!Ok)
+                                           Output, ModuleDirectory);
+  Output.flush();
+  Run.output += Failure;
+  if (!Ok) {
     ++Run.failures;
+    Run.failedCompiles.push_back(
+        {joinInputs(Invocation), summarizeCompileFailure(Failure)});
+  }
   else if (Run.commandLine.empty())
     Run.commandLine =
         llvm::formatv("{0} {1}", Compiler.name, joinShellQuoted(*Args)).str();

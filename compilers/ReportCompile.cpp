@@ -1,4 +1,5 @@
 #include "compilers/ReportCompile.h"
+#include "compilers/PrivateDirectory.h"
 
 #include "compilers/TargetCompiler.h"
 #include "compilers/VectorizationMerge.h"
@@ -126,21 +127,6 @@ void appendObjectOutput(std::vector<std::string> &Args,
   Args.push_back(OutputFile.str());
 }
 
-/// A new directory in the system's temporary folder that only the user can
-/// enter from the moment it exists.
-std::error_code createPrivateDirectory(StringRef Prefix,
-                                       SmallVectorImpl<char> &Path) {
-  std::error_code EC;
-  for (int Attempt = 0; Attempt < 16; ++Attempt) {
-    sys::fs::createUniquePath(Prefix + "-%%%%%%", Path, /*MakeAbsolute=*/true);
-    EC = sys::fs::create_directory(Path, /*IgnoreExisting=*/false,
-                                   sys::fs::perms::owner_all);
-    if (EC != std::errc::file_exists)
-      return EC;
-  }
-  return EC;
-}
-
 } // namespace
 
 unsigned getReportCompileTimeLimit() {
@@ -187,13 +173,33 @@ std::vector<std::string> makeReportCompileArgs(SupportedCompilerKind Kind,
   return Result;
 }
 
+std::string summarizeCompileFailure(StringRef Output) {
+  SmallVector<StringRef, 16> Lines;
+  Output.split(Lines, '\n');
+  for (StringRef Line : Lines) {
+    StringRef Trimmed = Line.trim();
+    std::string Lower = Trimmed.lower();
+    StringRef L(Lower);
+    if (L.starts_with("error") || L.starts_with("fatal error") ||
+        L.contains(": error") || L.contains(": fatal error") ||
+        L.contains(" error:"))
+      return Trimmed.str();
+  }
+  for (StringRef Line : Lines)
+    if (!Line.trim().empty())
+      return Line.trim().str();
+  return "";
+}
+
 bool compileWithVectorizationReport(const TargetCompilerInfo &Info,
                                     ArrayRef<std::string> Args,
                                     StringRef WorkingDirectory,
                                     VectorizationReportMaps &Maps,
-                                    raw_ostream &ErrorStream) {
+                                    raw_ostream &ErrorStream,
+                                    StringRef ModuleDirectory) {
   // Every file the compiler writes lands in a private directory that is
-  // removed afterwards; without one the object goes to /dev/null.
+  // removed afterwards; without one the object goes to /dev/null. Fortran
+  // modules go to the folder shared by the compiles when there is one.
   SmallString<128> OutputDirectory;
   std::string OutputFile = "/dev/null";
   if (!createPrivateDirectory("talvo-report", OutputDirectory)) {
@@ -209,7 +215,10 @@ bool compileWithVectorizationReport(const TargetCompilerInfo &Info,
   });
 
   std::vector<std::string> RunArgs =
-      makeReportCompileArgs(Info.kind, Args, OutputDirectory, OutputFile);
+      makeReportCompileArgs(Info.kind, Args,
+                            ModuleDirectory.empty() ? StringRef(OutputDirectory)
+                                                    : ModuleDirectory,
+                            OutputFile);
   Subprocess Run;
   Run.program = Info.path;
   for (const std::string &Arg : RunArgs)

@@ -43,19 +43,29 @@ makeReportCompileArgs(SupportedCompilerKind Kind,
 /// Runs the compiler with Args (which hold the report flags) in
 /// WorkingDirectory (the tool's own when empty), parses its report and
 /// merges it into Maps. Failure output goes to ErrorStream. True when the
-/// report gave a status or the compiler succeeded.
+/// report gave a status or the compiler succeeded. The Fortran modules the
+/// compile writes go to ModuleDirectory, where the compile also finds those
+/// of earlier compiles; when it is empty, to a folder of this compile alone.
 bool compileWithVectorizationReport(const TargetCompilerInfo &Info,
                                     llvm::ArrayRef<std::string> Args,
                                     llvm::StringRef WorkingDirectory,
                                     VectorizationReportMaps &Maps,
-                                    llvm::raw_ostream &ErrorStream);
+                                    llvm::raw_ostream &ErrorStream,
+                                    llvm::StringRef ModuleDirectory = "");
+
+/// The line of a compiler's failure output that says why it failed: the
+/// first error line, else the first line that is not empty; trimmed.
+std::string summarizeCompileFailure(llvm::StringRef Output);
 
 /// One compile of the compiler-efficiency analysis for an invocation, at the
-/// user's optimization level or, with AddMaxOptimization, at the highest.
-/// False, with Run untouched, when the invocation has no report arguments.
+/// user's optimization level or, with AddMaxOptimization, at the highest,
+/// with ModuleDirectory as in compileWithVectorizationReport. A failure is
+/// recorded in Run with the invocation's inputs and its reason. False, with
+/// Run untouched, when the invocation has no report arguments.
 bool runCompilerEfficiencyCompile(ZQOpaqueInvocation *Invocation,
                                   bool AddMaxOptimization,
-                                  CompilerRunResult &Run);
+                                  CompilerRunResult &Run,
+                                  llvm::StringRef ModuleDirectory = "");
 
 } // namespace talvo
 

@@ -142,6 +142,16 @@ void CompilerEfficiencyOption::report() {
                         tool.arguments.getColorMode(), stats.countFailedFiles());
   if (!isVectorizationReportEmpty(records))
     printCompilerEfficiencyReport(streams, tool, records);
+  else if (llvm::any_of(collectCompilerRunLabels(records),
+                        [](const CompilerRunResult *Run) {
+                          return Run->failures != 0;
+                        }))
+    // Nothing to report because the compiles failed: the run failed.
+    reportFailed = true;
+  // The loops went into the records invocation by invocation; the
+  // suggestions take their examples from all of them.
+  for (const CompilerEfficiencyRecord &Record : records)
+    llvm::append_range(loopResults.summaries, Record.loops);
   printLoopReportEnd(streams, tool, loopResults, stats.countFailedFiles());
 }
 

@@ -34,6 +34,16 @@ void printDetail(raw_colored_ostream &OS, StringRef Heading, StringRef Text) {
   --OS.level;
 }
 
+/// Each failed compile of the run: its files and why it failed.
+void printFailedCompiles(raw_ostream &OS, const CompilerRunResult &Run) {
+  for (const CompilerRunResult::Failure &Failure : Run.failedCompiles) {
+    OS.indent(4) << Failure.files;
+    if (!Failure.reason.empty())
+      OS << ": " << Failure.reason;
+    OS << "\n";
+  }
+}
+
 } // namespace
 
 void printFailureSummary(raw_ostream &OS, std::string &AnalysisErrors,
@@ -49,10 +59,12 @@ void printFailureSummary(raw_ostream &OS, std::string &AnalysisErrors,
       OS.indent(2) << formatv("Analysis failed for {0} {1}\n", FailedFiles,
                               zq::PluralizeAdapter("file", FailedFiles));
     for (const CompilerRunResult *Run : Runs)
-      if (Run->failures != 0)
+      if (Run->failures != 0) {
         OS.indent(2) << formatv("{0} execution failed for {1} {2}\n",
                                 getRunName(*Run), Run->failures,
                                 zq::PluralizeAdapter("file", Run->failures));
+        printFailedCompiles(OS, *Run);
+      }
     return;
   }
   bool HasOutput = any_of(Runs, [](const CompilerRunResult *Run) {

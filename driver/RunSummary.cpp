@@ -7,6 +7,7 @@
 #include "support/NamedTimer.h"
 #include "support/NumberPluralizeAdapter.h"
 #include "support/PluralizeAdapter.h"
+#include "support/ProcessMemory.h"
 
 #include "llvm/Support/Format.h"
 #include "llvm/Support/FormatVariadic.h"
@@ -51,17 +52,17 @@ void printRunSummary(raw_ostream &OS, const VisitConfiguration &Configuration,
                   NumberPluralizeAdapter(Scratch, "file analysis",
                                          StringRef("file analyses")));
   }
+  // Files whose modules are missing are not analysed: the remark goes with
+  // the non-analysed files, so that each file is counted once.
   std::string Remark;
   if (uint32_t Missing = Stats.invocationsWithMissingModules)
-    Remark = formatv(" ({0} with missing {1})", Missing,
-                     zq::PluralizeAdapter("dep", Missing))
-                 .str();
+    Remark = formatv(" ({0} with missing modules)", Missing).str();
   uint64_t Functions =
       uint64_t(Stats.compiledFunctions) + Stats.uncompiledFunctions;
   uint64_t Loops = uint64_t(Stats.fullySupportedLoops) + Stats.otherLoops;
   uint32_t Failed = Stats.countFailedFiles();
-  OS << formatv("{0} target {1}{2}, {3} {4}, {5} {6}, {7} {8} successfully "
-                "analyzed ({9} {10}) and {11} non-analyzed {12}",
+  OS << formatv("{0} target {1}, {3} {4}, {5} {6}, {7} {8} successfully "
+                "analyzed ({9} {10}) and {11} non-analyzed {12}{2}",
                 Analyzed, zq::PluralizeAdapter("file", Analyzed), Remark,
                 Functions, zq::PluralizeAdapter("function", Functions), Loops,
                 zq::PluralizeAdapter("loop", Loops), Stats.linesOfCode,
@@ -79,7 +80,9 @@ void printRunSummary(raw_ostream &OS, const VisitConfiguration &Configuration,
     OS << "%, Talvo: ";
     printShare(OS, AnalysisTime - Frontend, AnalysisTime);
     OS << "%) with a memory peak of ";
-    printMemorySize(OS, static_cast<double>(getPeakMemoryBytes()));
+    // The process's own peak, libraries and mapped files included; the
+    // heap figures of the timer samples see only a part of it.
+    printMemorySize(OS, static_cast<double>(getPeakResidentBytes()));
   }
   OS << "\n";
 }

@@ -231,7 +231,8 @@ void printChecksReportText(raw_colored_ostream &OS, const ChecksReport &Report,
   printIncrementalAnalysisHint(OS, Stats, TheTool, HeaderPrinted);
   if (FailedFiles != 0) {
     printSuggestionsHeader(OS, HeaderPrinted);
-    printUnanalyzedFiles(OS, FailedFiles, TheTool);
+    printUnanalyzedFiles(OS, FailedFiles, TheTool,
+                         Stats.invocationsWithMissingModules);
   } else if (!Sorted.records.empty()) {
     printCheckFocusSuggestion(OS, Sorted.groups, TheTool, HeaderPrinted);
   }

@@ -16,6 +16,7 @@
 #include "support/DisplayNames.h"
 #include "support/IndentedStream.h"
 #include "support/OutputStreams.h"
+#include "support/PluralizeAdapter.h"
 #include "support/QuotedList.h"
 
 #include "llvm/ADT/StringExtras.h"
@@ -282,15 +283,20 @@ void printCompilerEfficiencyText(OutputStreams &Streams, Tool &TheTool,
     const VectorizationCounts &Current = Summary->currentCounts;
     const VectorizationCounts &Suggested = Summary->suggestedCounts;
     if (Suggested.vectorized > Current.vectorized) {
+      // The gain is told as a count of loops and as the difference of the
+      // two shares, which is in percentage points, not a percentage.
       double Total = static_cast<double>(Current.total());
-      double Gain = Suggested.vectorized / Total - Current.vectorized / Total;
-      OS << formatv("\nThe Talvo compiler efficiency analysis revealed "
-                    "+{0:P} increase in the number of loops optimized by the "
-                    "compilers, switching from the current optimization flags "
-                    "to the ones suggested by Talvo (from {1}/{2} up to "
-                    "{3}/{4} optimized loops)\n",
-                    Gain, Current.vectorized, Current.total(),
-                    Suggested.vectorized, Current.total());
+      double Points =
+          100 * (Suggested.vectorized / Total - Current.vectorized / Total);
+      uint64_t More = Suggested.vectorized - Current.vectorized;
+      OS << formatv("\nThe Talvo compiler efficiency analysis revealed {0} "
+                    "more {1} optimized by the compilers (+{2:f2} percentage "
+                    "points), switching from the current optimization flags "
+                    "to the ones suggested by Talvo (from {3}/{4} up to "
+                    "{5}/{6} optimized loops)\n",
+                    More, zq::PluralizeAdapter("loop", More), Points,
+                    Current.vectorized, Current.total(), Suggested.vectorized,
+                    Current.total());
     }
   }
   if (Streams.flags & Legends) {

@@ -542,9 +542,20 @@ bool keepGeneralOptionsAndInputs(void *, OptionID ID) {
          optionMatches(ID, OptionID::Input);
 }
 
-bool dropSummaryAndInputs(void *, OptionID ID) {
-  return !optionMatches(ID, OptionID::Summary) &&
-         !optionMatches(ID, OptionID::Input);
+/// Drops the report's own diagnose option, which the data-scoping command
+/// replaces, and the inputs, which its loop replaces.
+bool dropReportKindAndInputs(void *, OptionID ID) {
+  for (OptionID Kind :
+       {OptionID::Summary, OptionID::CompilerEfficiency, OptionID::Flops,
+        OptionID::Datascoping, OptionID::MemoryFootprint,
+        OptionID::MemoryAccesses, OptionID::Input})
+    if (optionMatches(ID, Kind))
+      return false;
+  return true;
+}
+
+bool dropInputs(void *, OptionID ID) {
+  return !optionMatches(ID, OptionID::Input);
 }
 
 bool dropShowFailures(void *, OptionID ID) {
@@ -563,14 +574,22 @@ void printLoopReportSuggestions(OutputStreams &Streams, Tool &TheTool,
 
   if (Arguments.getSubcommand() == Subcommand::Diagnose &&
       Arguments.getDiagnoseKind() == DiagnoseKind::CompilerEfficiency) {
-    if (!CompilersSupportOptions(TheTool.arguments).showMessages()) {
+    // --show-messages wants its inputs narrowed to loops or functions: the
+    // command names the first loop of the report in place of the inputs.
+    const LoopSummaryRecord *First =
+        llvm::find_if(Loops, [](const LoopSummaryRecord &Loop) {
+          return Loop.summary.beginPosition.has_value();
+        });
+    if (!CompilersSupportOptions(TheTool.arguments).showMessages() &&
+        First != Loops.end()) {
       OS << formatv("  Use {0} to get details on the messages reported by "
-                    "each compiler:\n",
+                    "each compiler for a loop, e.g.:\n",
                     getOptionSpelling(OptionID::ShowMessages));
       OS.indent(8);
       ExtraOption Extra{OptionID::ShowMessages, std::nullopt};
       Arguments.printCommandLine(OS, Arguments.getSubcommand(), Extra,
-                                 std::nullopt, nullptr, nullptr, 1);
+                                 First->summary.beginPosition, dropInputs,
+                                 nullptr, 1);
       OS << "\n\n";
     }
     OS << "  Find out the actionable insights related to vectorization:\n";
@@ -602,7 +621,7 @@ void printLoopReportSuggestions(OutputStreams &Streams, Tool &TheTool,
     ExtraOption Extra{OptionID::Datascoping, std::nullopt};
     Arguments.printCommandLine(OS, Subcommand::Diagnose, Extra,
                                Example->summary.beginPosition,
-                               dropSummaryAndInputs, nullptr, 1);
+                               dropReportKindAndInputs, nullptr, 1);
     OS << "\n\n";
   }
 

@@ -241,7 +241,8 @@ void printRoiSuggestions(raw_ostream &OS, const RoiModel &Model,
   bool HeaderPrinted = false;
   if (uint32_t Failed = Stats.countFailedFiles()) {
     printSuggestionsHeader(OS, HeaderPrinted);
-    printUnanalyzedFiles(OS, Failed, TheTool);
+    printUnanalyzedFiles(OS, Failed, TheTool,
+                         Stats.invocationsWithMissingModules);
   }
   if (Model.totalReported <= 0)
     return;

@@ -371,7 +371,8 @@ void printScreeningReport(OutputStreams &Streams,
   printIncrementalAnalysisHint(OS, Stats, TheTool, HeaderPrinted);
   if (uint32_t Failed = Stats.countFailedFiles()) {
     printSuggestionsHeader(OS, HeaderPrinted);
-    printUnanalyzedFiles(OS, Failed, TheTool);
+    printUnanalyzedFiles(OS, Failed, TheTool,
+                         Stats.invocationsWithMissingModules);
   }
 }
 

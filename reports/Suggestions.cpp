@@ -121,11 +121,15 @@ void printCoverageSuggestions(raw_ostream &OS,
 }
 
 void printUnanalyzedFiles(raw_ostream &OS, uint64_t Count,
-                          const Tool &TheTool) {
+                          const Tool &TheTool, uint64_t MissingModules) {
   OS << formatv("  {0} {1} could not be analyzed, ", Count,
                 zq::PluralizeAdapter("file", Count));
-  printCompilerFlagsHint(OS, TheTool,
-                         TheTool.arguments.getFlags() & ShowFailures);
+  bool FailuresShown = TheTool.arguments.getFlags() & ShowFailures;
+  if (FailuresShown && MissingModules >= Count) {
+    OS << "watch for the missing modules in the reported errors.\n\n";
+    return;
+  }
+  printCompilerFlagsHint(OS, TheTool, FailuresShown);
 }
 
 void printCompilerFlagsHint(raw_ostream &OS, const Tool &TheTool,

@@ -54,9 +54,12 @@ void printCoverageSuggestions(llvm::raw_ostream &OS,
 void printMissingDependencies(llvm::raw_ostream &OS,
                               const TalvoExecutionStats &Stats,
                               const Tool &TheTool);
-/// "  <n> files could not be analyzed, " and the compiler-flags hint.
+/// "  <n> files could not be analyzed, " and the compiler-flags hint. When
+/// missing modules are the cause for every one of them (MissingModules of
+/// the Count files), no compiler flag is suggested: the errors and the
+/// missing modules above name the cause.
 void printUnanalyzedFiles(llvm::raw_ostream &OS, uint64_t Count,
-                          const Tool &TheTool);
+                          const Tool &TheTool, uint64_t MissingModules);
 /// How to find out why files failed: watch the errors for missing flags,
 /// or run again with error reporting on.
 void printCompilerFlagsHint(llvm::raw_ostream &OS, const Tool &TheTool,

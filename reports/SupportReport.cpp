@@ -11,6 +11,7 @@
 #include "support/DisplayNames.h"
 #include "support/EngineEnums.h"
 #include "support/OutputStreams.h"
+#include "support/PathCompare.h"
 
 #include "zq/Messages.h"
 
@@ -118,10 +119,28 @@ private:
 
 class FileSupportContentProvider : public TabularContentProvider {
 public:
-  explicit FileSupportContentProvider(ArrayRef<InvocationSupportRecord> Records) {
-    for (const InvocationSupportRecord &Invocation : Records)
-      for (const FileSupportRecord &File : Invocation.files)
+  FileSupportContentProvider(const SupportStatistics &Statistics) {
+    for (const InvocationSupportRecord &Invocation : Statistics.invocations)
+      for (const FileSupportRecord &File : Invocation.files) {
         files.push_back(&File);
+        features.push_back(File.unsupportedFeatures);
+        paths.push_back(makeAbsolutePath(File.file, Invocation.directory));
+      }
+    // A file names the features its functions and loops met, so that its
+    // row agrees with theirs; the feature table counts them with those.
+    auto AddToFile = [&](const std::optional<FilePosition> &Position,
+                         const UnsupportedFeatureMap &Met) {
+      if (Met.empty() || !Position || Position->path.empty())
+        return;
+      for (size_t I = 0; I < paths.size(); ++I)
+        if (paths[I] == Position->path.str())
+          for (const auto &[Feature, Count] : Met)
+            features[I][Feature] += Count;
+    };
+    for (const FunctionSupportRecord &Function : Statistics.functions)
+      AddToFile(Function.position, Function.unsupportedFeatures);
+    for (const LoopSupportRecord &Loop : Statistics.loops)
+      AddToFile(Loop.position, Loop.unsupportedFeatures);
   }
 
   uint64_t getColumnCount() override { return 3; }
@@ -143,7 +162,7 @@ public:
       int32_t Level = Column == 1 ? File.sourceSupport : File.irSupport;
       OS << getSupportLevelName(Level);
       printUnsupportedFeatureTags(OS, getSupportLevelName(Level) != "Full",
-                                  File.unsupportedFeatures);
+                                  features[Row]);
       return;
     }
     default:
@@ -153,6 +172,9 @@ public:
 
 private:
   std::vector<const FileSupportRecord *> files;
+  /// Per file: its own features and those of its functions and loops.
+  std::vector<UnsupportedFeatureMap> features;
+  std::vector<std::string> paths;
 };
 
 /// The mark of a stage, followed by the tags when it failed; empty when the
@@ -415,7 +437,7 @@ void printSupportReport(OutputStreams &Streams, Tool &TheTool,
     return;
   raw_ostream &OS = Streams.output;
   InvocationSupportContentProvider Invocations(Statistics.invocations);
-  FileSupportContentProvider Files(Statistics.invocations);
+  FileSupportContentProvider Files(Statistics);
   FunctionSupportContentProvider Functions(Statistics.functions);
   LoopsSupportContentProvider Loops(Statistics.loops);
   FeatureCounts Features = collectUnsupportedFeatures(Statistics);
@@ -444,7 +466,7 @@ void writeSupportJson(const SupportStatistics &Statistics,
                       const ChecksReport &Checks, llvm::json::OStream &JSON,
                       StringRef CommandName) {
   InvocationSupportContentProvider Invocations(Statistics.invocations);
-  FileSupportContentProvider Files(Statistics.invocations);
+  FileSupportContentProvider Files(Statistics);
   FunctionSupportContentProvider Functions(Statistics.functions);
   LoopsSupportContentProvider Loops(Statistics.loops);
   FeatureCounts Features = collectUnsupportedFeatures(Statistics);

@@ -205,7 +205,8 @@ void printTechnicalDebtReport(OutputStreams &Streams,
   bool HeaderPrinted = false;
   if (uint32_t Failed = Stats.countFailedFiles()) {
     printSuggestionsHeader(OS, HeaderPrinted);
-    printUnanalyzedFiles(OS, Failed, TheTool);
+    printUnanalyzedFiles(OS, Failed, TheTool,
+                         Stats.invocationsWithMissingModules);
   }
   if (Stats.invocationsWithMissingModules == 0 &&
       Providers.totals.numChecks != 0) {

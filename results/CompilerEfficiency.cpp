@@ -9,6 +9,8 @@
 
 #include "llvm/Support/FormatVariadic.h"
 
+using llvm::StringRef;
+
 namespace talvo {
 
 CompilerEfficiencyRecord
@@ -67,13 +69,36 @@ CompilerEfficiencyVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
     Record.currentFlags = std::move(*Flags);
   appendMaxOptimizationFlags(Record.suggestedFlags, Compiler->kind);
 
-  runCompilerEfficiencyCompile(Invocation, false, Record.current);
-  runCompilerEfficiencyCompile(Invocation, true, Record.suggested);
+  StringRef Modules = moduleDirectoryFor(Invocation);
+  runCompilerEfficiencyCompile(Invocation, false, Record.current, Modules);
+  runCompilerEfficiencyCompile(Invocation, true, Record.suggested, Modules);
   // A compile that failed is a failure of the run (the FAILURES block tells
   // which); its loops still count, with no status from the compiler.
   if (Record.current.failures || Record.suggested.failures)
     streams->errorReported = true;
   return VisitResult::Continue;
+}
+
+VisitResult
+CompilerEfficiencyVisitor::enterDependency(ZQOpaqueInvocation *&Invocation) {
+  // A provider outside the selection: compiled only for its modules.
+  StringRef Modules = moduleDirectoryFor(Invocation);
+  if (Modules.empty())
+    return VisitResult::Continue;
+  TargetCompilerLookup Lookup = getInvocationCompiler(*compilers, Invocation);
+  if (!Lookup.info)
+    return VisitResult::Continue;
+  CompilerRunResult Run(*Lookup.info);
+  runCompilerEfficiencyCompile(Invocation, false, Run, Modules);
+  return VisitResult::Continue;
+}
+
+StringRef
+CompilerEfficiencyVisitor::moduleDirectoryFor(ZQOpaqueInvocation *Invocation) {
+  if (static_cast<SourceLanguage>(libzq_Invocation_getLanguage(Invocation)) !=
+      SourceLanguage::Fortran)
+    return "";
+  return moduleDirectory.get();
 }
 
 VisitResult CompilerEfficiencyVisitor::exitInvocation() {

@@ -5,6 +5,7 @@
 #define TALVO_RESULTS_COMPILEREFFICIENCY_H
 
 #include "compilers/CompilerRunResult.h"
+#include "compilers/PrivateDirectory.h"
 #include "results/LoopSummary.h"
 #include "visitors/AnalyzerVisitor.h"
 
@@ -56,15 +57,24 @@ public:
 
   VisitResult enterInvocation(ZQOpaqueInvocation *&Invocation) override;
   VisitResult exitInvocation() override;
+  VisitResult enterDependency(ZQOpaqueInvocation *&Invocation) override;
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "CompilerEfficiency";
   }
 
 private:
+  /// The shared module folder for a Fortran invocation; empty for others,
+  /// and when the folder cannot be made.
+  llvm::StringRef moduleDirectoryFor(ZQOpaqueInvocation *Invocation);
+
   OutputStreams *streams;
   TargetCompilerCache *compilers;
   LoopSummaryVisitor *loopSummary;
   std::vector<CompilerEfficiencyRecord> *records;
+  /// The Fortran modules of the report compiles: the analysis visits the
+  /// providers of modules before their users, so each compile finds the
+  /// modules it uses here, whether or not the user's build made them.
+  PrivateDirectory moduleDirectory{"talvo-modules"};
 };
 
 std::unique_ptr<CompilerEfficiencyVisitor> makeCompilerEfficiencyVisitor(

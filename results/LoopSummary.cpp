@@ -71,49 +71,13 @@ VisitResult LoopSummaryVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
   Summary.parallelized = toTriState(libzq_Scope_isParallelized(Clone.get()));
   records->emplace_back(getScopeBeginPosition(Scope.get(), functionName),
                         getLoopDepth(Clone.get()), std::move(Summary));
-  EngineHandle<ZQOpaquePosition> Begin(libzq_Scope_getBeginPosition(Scope.get()),
-                                       libzq_Position_dispose);
-  EngineHandle<ZQOpaquePosition> End(libzq_Scope_getEndPosition(Scope.get()),
-                                     libzq_Position_dispose);
-  const char *Path = Begin ? libzq_Position_getFilePath(Begin.get()) : nullptr;
-  if (Path && End)
-    extents.push_back({records->size() - 1, Path,
-                       {libzq_Position_getLine(Begin.get()),
-                        libzq_Position_getColumn(Begin.get())},
-                       {libzq_Position_getLine(End.get()),
-                        libzq_Position_getColumn(End.get())}});
+  extents.add(records->size() - 1, Scope.get());
   return VisitResult::Continue;
 }
 
 VisitResult LoopSummaryVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
   extents.clear();
   return LocationTrackVisitor::enterInvocation(Invocation);
-}
-
-LoopSummaryRecord *
-LoopSummaryVisitor::findEnclosingLoop(ZQOpaquePosition *Position) {
-  if (!Position)
-    return nullptr;
-  const char *Path = libzq_Position_getFilePath(Position);
-  if (!Path)
-    return nullptr;
-  std::pair<unsigned, unsigned> Where{libzq_Position_getLine(Position),
-                                      libzq_Position_getColumn(Position)};
-  // Inner loops are entered after the loops around them: the last extent
-  // that holds the position is the innermost.
-  for (const LoopExtent &Extent : llvm::reverse(extents)) {
-    // A loop without columns holds its whole lines.
-    std::pair<unsigned, unsigned> Begin = Extent.begin, End = Extent.end;
-    if (Where.second == 0 || Begin.second == 0)
-      Begin.second = 0;
-    if (Where.second == 0 || End.second == 0)
-      End.second = ~0u;
-    if (Where < Begin || End < Where || Extent.path != Path)
-      continue;
-    if (Extent.record < records->size())
-      return &(*records)[Extent.record];
-  }
-  return nullptr;
 }
 
 VisitResult
@@ -152,16 +116,9 @@ LoopSummaryVisitor::enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) {
 }
 
 VisitResult LoopSummaryVisitor::visitCheck(ZQOpaqueCheck *&Check) {
-  if (extents.empty())
-    return VisitResult::Continue;
-  EngineHandle<ZQOpaquePositionList> Positions(libzq_Check_getPositions(Check),
-                                               libzq_PositionList_dispose);
-  if (!Positions || libzq_PositionList_size(Positions.get()) == 0)
-    return VisitResult::Continue;
-  EngineHandle<ZQOpaquePosition> First(libzq_PositionList_get(Positions.get(), 0),
-                                       libzq_Position_dispose);
-  if (LoopSummaryRecord *Loop = findEnclosingLoop(First.get()))
-    ++Loop->summary.checks[libzq_Check_getID(Check)];
+  std::optional<size_t> Loop = extents.findEnclosing(Check);
+  if (Loop && *Loop < records->size())
+    ++(*records)[*Loop].summary.checks[libzq_Check_getID(Check)];
   return VisitResult::Continue;
 }
 

@@ -4,6 +4,7 @@
 #ifndef TALVO_RESULTS_LOOPSUMMARY_H
 #define TALVO_RESULTS_LOOPSUMMARY_H
 
+#include "results/LoopExtents.h"
 #include "support/EngineEnums.h"
 #include "support/FilePosition.h"
 #include "visitors/LocationTrackVisitor.h"
@@ -88,19 +89,8 @@ public:
   std::vector<LoopSummaryRecord> &getRecords() { return *records; }
 
 private:
-  /// The source range of a loop of the current invocation and its record.
-  struct LoopExtent {
-    size_t record;
-    std::string path;
-    std::pair<unsigned, unsigned> begin, end;
-  };
-
-  /// The record of the innermost loop of this invocation whose range holds
-  /// the position; null when no loop does.
-  LoopSummaryRecord *findEnclosingLoop(ZQOpaquePosition *Position);
-
   std::vector<LoopSummaryRecord> *records;
-  std::vector<LoopExtent> extents;
+  LoopExtents extents;
 };
 
 } // namespace talvo

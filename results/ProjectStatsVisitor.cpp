@@ -40,6 +40,7 @@ VisitResult BaseProjectStatsVisitor::enterInvocation(ZQOpaqueInvocation *&I) {
   FileTrackVisitor::enterInvocation(I);
   invocationFiles.clear();
   invocationTime.start();
+  preparationTime.reset();
   invocationLanguage =
       static_cast<SourceLanguage>(libzq_Invocation_getLanguage(I));
   return VisitResult::Continue;
@@ -61,9 +62,14 @@ VisitResult BaseProjectStatsVisitor::visitInputFile(llvm::StringRef Path) {
 VisitResult BaseProjectStatsVisitor::exitInvocation() {
   FileTrackVisitor::exitInvocation();
   invocationTime.stop();
+  // A file's time is its own: its preparation, on whichever thread the
+  // library did it, and its events here. Waiting for a worker does not
+  // count, nor does the time in which a worker prepared it ahead.
   if (invocationTime.Start)
     for (const std::string &File : invocationFiles)
-      getFileStatistics(File).analysisTime = invocationTime.getDuration();
+      getFileStatistics(File).analysisTime =
+          invocationTime.getDuration() +
+          preparationTime.value_or(std::chrono::nanoseconds(0));
   return VisitResult::Continue;
 }
 
@@ -72,6 +78,21 @@ BaseProjectStatsVisitor::enterModule(EngineHandle<ZQOpaqueModule> &M) {
   FileTrackVisitor::enterModule(M);
   for (const std::string &File : invocationFiles)
     getFileStatistics(File).analyzed = true;
+  preparationTime =
+      std::chrono::nanoseconds(libzq_Module_getPreparationTime(M.get()));
+  invocationTime.start();
+  return VisitResult::Continue;
+}
+
+VisitResult BaseProjectStatsVisitor::visitModuleResult(ModuleResult &R) {
+  FileTrackVisitor::visitModuleResult(R);
+  // A result in place of the module: its inputs were prepared all the same.
+  if (!preparationTime) {
+    if (uint64_t Time = libzq_ModuleReport_getPreparationTime(R.report.get())) {
+      preparationTime = std::chrono::nanoseconds(Time);
+      invocationTime.start();
+    }
+  }
   return VisitResult::Continue;
 }
 

@@ -25,6 +25,7 @@ public:
   VisitResult visitInputFile(llvm::StringRef Path) override;
   VisitResult exitInvocation() override;
   VisitResult enterModule(EngineHandle<ZQOpaqueModule> &M) override;
+  VisitResult visitModuleResult(ModuleResult &R) override;
 
   /// Counts the lines of the files through Counts, which other visitors of
   /// the run share.
@@ -58,7 +59,11 @@ protected:
     return Records.insert({std::move(Key), std::move(Record)}).first->second;
   }
 
+  /// From the invocation's module on (from the invocation when it has
+  /// none) to its end.
   TimeSpan invocationTime;
+  /// What the library says preparing the module's inputs took.
+  std::optional<std::chrono::nanoseconds> preparationTime;
   llvm::SetVector<std::string, llvm::SmallVector<std::string, 1>,
                   std::set<std::string>>
       invocationFiles;

@@ -180,7 +180,14 @@ LoopSupportStatsVisitor::enterScope(EngineHandle<ZQOpaqueScope> &Scope) {
   Record.position = getScopeBeginPosition(Clone.get(), functionName);
   applySupportLevel(Record, Clone.get());
   loops->push_back(std::move(Record));
+  extents.add(loops->size() - 1, Clone.get());
   return VisitResult::Continue;
+}
+
+VisitResult
+LoopSupportStatsVisitor::enterInvocation(ZQOpaqueInvocation *&Invocation) {
+  extents.clear();
+  return LocationTrackVisitor::enterInvocation(Invocation);
 }
 
 VisitResult
@@ -219,9 +226,12 @@ LoopSupportStatsVisitor::visitUsedVariable(ZQOpaqueUsedVariable *&Variable) {
   return VisitResult::Continue;
 }
 
-VisitResult LoopSupportStatsVisitor::visitCheck(ZQOpaqueCheck *&) {
-  if (inLoop && !loops->empty())
-    ++loops->back().numChecks;
+VisitResult LoopSupportStatsVisitor::visitCheck(ZQOpaqueCheck *&Check) {
+  // A loop's own checks are those reported inside it: not those of its
+  // function or of another file that arrive while it was the last loop.
+  std::optional<size_t> Loop = extents.findEnclosing(Check);
+  if (Loop && *Loop < loops->size())
+    ++(*loops)[*Loop].numChecks;
   return VisitResult::Continue;
 }
 

@@ -3,6 +3,7 @@
 #ifndef TALVO_RESULTS_SUPPORTSTATISTICS_H
 #define TALVO_RESULTS_SUPPORTSTATISTICS_H
 
+#include "results/LoopExtents.h"
 #include "support/FilePosition.h"
 #include "visitors/LocationTrackVisitor.h"
 
@@ -119,6 +120,7 @@ public:
       : LocationTrackVisitor(VisitorKind::LoopSupportStats), loops(&Loops) {}
 
   VisitResult enterScope(EngineHandle<ZQOpaqueScope> &Scope) override;
+  VisitResult enterInvocation(ZQOpaqueInvocation *&Invocation) override;
   VisitResult enterAnalysis(EngineHandle<ZQOpaqueAnalysis> &Analysis) override;
   VisitResult enterAnalyzedSection(ZQOpaqueAnalyzedSection *&Section) override;
   VisitResult visitUsedVariable(ZQOpaqueUsedVariable *&Variable) override;
@@ -131,6 +133,7 @@ public:
 
 private:
   std::vector<LoopSupportRecord> *loops;
+  LoopExtents extents;
 };
 
 } // namespace talvo

@@ -24,6 +24,11 @@ struct ModuleErrorInfo {
 /// Reads the report of the event; the report stays the caller's.
 ModuleErrorInfo readModuleErrorInfo(const ModuleResult &Result);
 
+/// Why the modules of Info keep a file from being analysed: which modules
+/// are missing and where they were expected from. Empty for the other
+/// kinds of result.
+std::string describeMissingModules(const ModuleErrorInfo &Info);
+
 } // namespace talvo
 
 #endif

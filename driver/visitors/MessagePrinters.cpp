@@ -6,6 +6,7 @@
 #include "support/CrashContext.h"
 #include "support/EngineMessage.h"
 #include "support/EngineStrings.h"
+#include "support/InvocationIdentity.h"
 #include "support/ModuleErrorInfo.h"
 #include "support/OutputStreams.h"
 
@@ -201,8 +202,12 @@ VisitResult MiscMessagePrinterVisitor::visitModuleResult(ModuleResult &R) {
     // already: the result repeats them. A partial analysis is no failure.
     if (Info.errorKind != ZQ_MODULE_ERROR_HANDLED &&
         Info.errorKind != ZQ_MODULE_ERROR_CHECK_ERRORS && !failureReported) {
-      beginError() << "failed to analyze '" << moduleCommand().value_or("")
-                   << "'\n\n";
+      raw_ostream &OS = beginError()
+                        << "failed to analyze '" << moduleCommand().value_or("")
+                        << "'";
+      if (std::string Why = describeMissingModules(Info); !Why.empty())
+        OS << ": " << Why;
+      OS << "\n\n";
       EngineHandle<ZQOpaqueMessageList> Messages =
           reportMessages(R.report.get());
       // The compiler's output repeats the messages: it stands for them only
@@ -221,6 +226,27 @@ VisitResult MiscMessagePrinterVisitor::visitSaveFailure(StringRef Text) {
   beginError() << "Failed to save results for invocation '"
                << moduleCommand().value_or("None") << "': " << Text << "\n";
   return VisitResult::Stop;
+}
+
+VisitResult
+MiscMessagePrinterVisitor::enterDependency(ZQOpaqueInvocation *&I) {
+  dependencyCommand = join(getInvocationCommandLine(I), " ");
+  return inner->enterDependency(I);
+}
+
+VisitResult MiscMessagePrinterVisitor::visitDependencyResult(ModuleResult &R) {
+  // A dependency that does not compile ends a run under --stop-on-error:
+  // that run says why it ended.
+  if ((visitConfiguration->showFailures || visitConfiguration->stopOnError) &&
+      readModuleErrorInfo(R).errorKind == ZQ_MODULE_ERROR_COMPILATION) {
+    beginError() << "failed to analyze dependency '" << dependencyCommand
+                 << "'\n\n";
+    EngineHandle<ZQOpaqueMessageList> Messages = reportMessages(R.report.get());
+    if (printMessages(*streams, Messages.get(), MessageSeverity::Fatal,
+                      MessageSeverity::Info) == 0)
+      streams->error << reportOutput(R.report.get());
+  }
+  return inner->visitDependencyResult(R);
 }
 
 // --- AbortOnErrorVisitor

@@ -37,6 +37,8 @@ public:
   visitSkippedInvocation(std::optional<ZQOpaqueInvocation *> I) override;
   VisitResult visitModuleResult(ModuleResult &R) override;
   VisitResult visitSaveFailure(llvm::StringRef Text) override;
+  VisitResult enterDependency(ZQOpaqueInvocation *&I) override;
+  VisitResult visitDependencyResult(ModuleResult &R) override;
   llvm::raw_ostream &printName(llvm::raw_ostream &OS) const override {
     return OS << "MiscMessagePrinter";
   }
@@ -62,6 +64,8 @@ private:
 
   OutputStreams *streams;
   const VisitConfiguration *visitConfiguration;
+  /// The command of the dependency entered last.
+  std::string dependencyCommand;
   const ParsedArguments *arguments;
   /// The command of the configuration entered, none outside one; read
   /// from it when a message first needs it.

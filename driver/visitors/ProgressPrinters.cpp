@@ -120,7 +120,7 @@ void ProgressPrinter::printPartialAnalysis() {
 }
 
 void ProgressPrinter::printMissingExternal(ArrayRef<std::string> Names) {
-  std::string Text = formatv(" Done: missing external {0}",
+  std::string Text = formatv(" Not analyzed: missing external {0}",
                              zq::PluralizeAdapter("module", Names.size()))
                          .str();
   for (const std::string &Name : Names)
@@ -133,7 +133,7 @@ void ProgressPrinter::printInternalModules(ArrayRef<std::string> Names,
                                            ArrayRef<std::string> Providers) {
   if (Names.empty()) {
     printColored(*stream, raw_ostream::MAGENTA,
-                 " Done: missing internal modules\n");
+                 " Not analyzed: missing internal modules\n");
     return;
   }
   SmallVector<std::pair<std::string, std::string>, 4> Missing, Unreachable;
@@ -142,7 +142,7 @@ void ProgressPrinter::printInternalModules(ArrayRef<std::string> Names,
     auto &Group = doneFiles.count(Provider) ? Unreachable : Missing;
     Group.emplace_back(Names[I], Provider);
   }
-  std::string Text = " Done: ";
+  std::string Text = " Not analyzed: ";
   if (!Missing.empty())
     Text += formatv("missing internal {0}",
                     zq::PluralizeAdapter("module", Names.size()))

@@ -24,8 +24,16 @@ int libzq_Module_getCacheStatus(ZQOpaqueModule *m) {
   return m ? m->CacheStatus : zq::CacheDone;
 }
 
+uint64_t libzq_Module_getPreparationTime(ZQOpaqueModule *m) {
+  return m ? m->PreparationNanoseconds : 0;
+}
+
 ZQOpaqueMessageList *libzq_Module_getMessages(ZQOpaqueModule *m) {
   return zq::newMessageList(m ? m->Messages : std::vector<ZQOpaqueMessage>());
+}
+
+uint64_t libzq_ModuleReport_getPreparationTime(ZQOpaqueModuleReport *r) {
+  return r ? r->PreparationNanoseconds : 0;
 }
 
 int libzq_ModuleReport_getErrorKind(ZQOpaqueModuleReport *r) {

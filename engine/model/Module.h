@@ -5,6 +5,7 @@
 
 #include "model/Message.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace zq {
@@ -30,6 +31,9 @@ struct ZQOpaqueModule {
   // at source and at intermediate-representation level.
   std::vector<int> InputSourceSupport;
   std::vector<int> InputIRSupport;
+  // Time spent preparing the inputs (reading or parsing them, finding their
+  // checks), by a worker or by the visit.
+  uint64_t PreparationNanoseconds = 0;
 };
 
 #endif

@@ -36,6 +36,8 @@ struct ZQOpaqueModuleReport {
   std::vector<ZQOpaqueMessage> Messages;
   // What the compilation printed; absent when nothing was captured.
   std::optional<std::string> Output;
+  // For a module that was not entered: the time spent preparing its inputs.
+  uint64_t PreparationNanoseconds = 0;
 };
 
 #endif

@@ -158,6 +158,7 @@ void InputPreparation::work(Worker &W) {
 }
 
 PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
+  PreparationClock Clock;
   PreparedInput Out;
   Out.PreparedBy = W.Index;
   InvocationCache::Lookup Found;
@@ -193,6 +194,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
   if (W.Reader)
     Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps,
                                             Out.Findings ? &*Out.Findings : nullptr);
+  Out.Nanoseconds = Clock.elapsed();
   return Out;
 }
 

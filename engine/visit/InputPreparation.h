@@ -22,6 +22,7 @@
 #include "visit/LargeStack.h"
 #include "visit/UnitFindings.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -45,6 +46,19 @@ struct InputTask {
 /// A prepared input: its cache status and its model; from the workers also
 /// what its events report (a unit without errors) and what the database
 /// stores for it (with a database).
+/// Measures the time of one preparation from its construction.
+class PreparationClock {
+public:
+  uint64_t elapsed() const {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - Start)
+                                     .count());
+  }
+
+private:
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+};
+
 struct PreparedInput {
   /// The worker that prepared it, which frees it best (see discard); none
   /// when the visit prepared it itself.
@@ -52,6 +66,8 @@ struct PreparedInput {
   unsigned PreparedBy = ByVisit;
   int Status = 0; // ModuleCacheStatus
   bool Replayed = false;
+  // How long the preparation took, on the thread that did it.
+  uint64_t Nanoseconds = 0;
   TranslationUnit Unit;
   std::optional<UnitFindings> Findings;
   std::optional<InvocationCache::Record> Record;

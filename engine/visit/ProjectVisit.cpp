@@ -467,6 +467,7 @@ private:
                                           const std::string &Deps, size_t Index) {
     if (Workers)
       return Workers->take(FirstTask[Index] + I);
+    PreparationClock Clock;
     auto Prepared = std::make_shared<PreparedInput>();
     PreparedInput &Out = *Prepared;
     InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
@@ -476,8 +477,10 @@ private:
       Out.Unit = std::move(*Found.Unit);
     else
       runWithLargeStack([&] { Out.Unit = frontendFor(Inv.InputLanguages[I]).parse(Inv, I); });
-    if (!Cache.enabled())
+    if (!Cache.enabled()) {
+      Out.Nanoseconds = Clock.elapsed();
       return Prepared;
+    }
     // With a database the findings are stored with the model: they are
     // found here, as the workers find them, and the events send them.
     if (!Out.Unit.hasErrors()) {
@@ -488,6 +491,7 @@ private:
     }
     Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps,
                                             Out.Findings ? &*Out.Findings : nullptr);
+    Out.Nanoseconds = Clock.elapsed();
     return Prepared;
   }
 
@@ -515,8 +519,11 @@ private:
       if (Status == CacheCached && Found.Status != CacheCached)
         Status = Found.Status;
       Diagnostics.insert(Diagnostics.end(), Unit.Diagnostics.begin(), Unit.Diagnostics.end());
+      Module.PreparationNanoseconds += Found.Nanoseconds;
       Module.InputSourceSupport[I] = Unit.SourceSupport;
-      Module.InputIRSupport[I] = Unit.SourceSupport == 2 ? 2 : 0;
+      // The model of a file is built from what its source gives: a file
+      // with constructs left out is modelled in part, not not at all.
+      Module.InputIRSupport[I] = Unit.SourceSupport;
       Analysed.push_back({I, std::move(Deps), std::move(Prepared)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
@@ -541,6 +548,7 @@ private:
       Report.ErrorKind = ModuleErrorCompilation;
       Report.Messages = Diagnostics;
       Report.Output = renderCompilerOutput(Diagnostics);
+      Report.PreparationNanoseconds = Module.PreparationNanoseconds;
       D.single(ZQEvent_ModuleResult, &Report);
       return Analysed;
     }
@@ -551,6 +559,7 @@ private:
         Report.ErrorKind = ModuleErrorMissingInternalModules;
         Report.ProblematicModules = std::move(Modules);
         Report.ModuleProviders = std::move(Providers);
+        Report.PreparationNanoseconds = Module.PreparationNanoseconds;
         D.single(ZQEvent_ModuleResult, &Report);
         return Analysed;
       }
@@ -561,6 +570,7 @@ private:
       ZQOpaqueModuleReport Report;
       Report.ErrorKind = ModuleErrorMissingExternalModules;
       Report.ProblematicModules = Missing;
+      Report.PreparationNanoseconds = Module.PreparationNanoseconds;
       D.single(ZQEvent_ModuleResult, &Report);
       return Analysed;
     }

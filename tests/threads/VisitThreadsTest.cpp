@@ -78,6 +78,8 @@ struct Recorder {
   bool OtherThread = false;
   Answers Answer;
   std::vector<std::string> Events;
+  // Modules entered, and those among them without a preparation time.
+  unsigned Modules = 0, UntimedModules = 0;
 };
 
 std::string text(ZQOpaqueString *S) {
@@ -113,9 +115,23 @@ int onEvent(int Kind, void *Data, void *User, int Phase) {
   }
   if (Kind == ZQEvent_InputFile && Data)
     Line += " " + fs::path(static_cast<const char *>(Data)).filename().string();
-  if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter && Data)
-    Line += " cache " + std::to_string(libzq_Module_getCacheStatus(
-                            static_cast<ZQOpaqueModule *>(Data)));
+  if (Kind == ZQEvent_Module && Phase == ZQPhase_Enter && Data) {
+    auto *Module = static_cast<ZQOpaqueModule *>(Data);
+    Line += " cache " + std::to_string(libzq_Module_getCacheStatus(Module));
+    ++R.Modules;
+    if (libzq_Module_getPreparationTime(Module) == 0)
+      ++R.UntimedModules;
+  }
+  if (Kind == ZQEvent_ModuleResult && Data) {
+    auto *Report = static_cast<ZQOpaqueModuleReport *>(Data);
+    int Error = libzq_ModuleReport_getErrorKind(Report);
+    // A result in place of the module: a failed compilation.
+    if (Error == ZQ_MODULE_ERROR_COMPILATION) {
+      ++R.Modules;
+      if (libzq_ModuleReport_getPreparationTime(Report) == 0)
+        ++R.UntimedModules;
+    }
+  }
   R.Events.push_back(Line);
   return Answer;
 }
@@ -189,12 +205,15 @@ protected:
                                  onMessages, &R);
     EXPECT_NE(Ok, 0);
     EXPECT_FALSE(R.OtherThread);
+    Modules = R.Modules;
+    UntimedModules = R.UntimedModules;
     libzq_ChecksVisitConfig_dispose(Cvc);
     libzq_Project_dispose(P);
     return R.Events;
   }
 
   fs::path Dir;
+  unsigned Modules = 0, UntimedModules = 0;
   std::vector<ZQOpaqueModuleConfig *> Configs{nullptr};
   ZQOpaqueCheckIDList *Checks = nullptr;
 };
@@ -204,6 +223,17 @@ TEST_F(VisitThreads, SameEventsWithEveryNumberOfThreads) {
   ASSERT_GT(One.size(), 100u);
   for (unsigned Jobs : {2u, 4u, 8u})
     EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
+}
+
+// Each module, and each failed compilation in place of one, tells how long
+// preparing its inputs took, whichever thread prepared them: the tool's
+// per-file times are made of it.
+TEST_F(VisitThreads, EveryModuleHasItsPreparationTime) {
+  for (unsigned Jobs : {1u, 4u}) {
+    visit(Jobs);
+    EXPECT_GT(Modules, 0u) << Jobs;
+    EXPECT_EQ(UntimedModules, 0u) << Jobs;
+  }
 }
 
 TEST_F(VisitThreads, SameEventsWithADatabase) {

@@ -54,6 +54,47 @@ bool isCompleteItem(TSNode K) {
          T.starts_with("preproc");
 }
 
+// Whether the statement N runs on past the end of a line that no '&'
+// continues: the parser took the next line into it, as after an expression
+// that ends in an operator.
+bool runsPastItsLine(TSNode N, std::string_view All) {
+  if (!ts_node_is_named(N) || !typeOf(N).ends_with("_statement"))
+    return false;
+  uint32_t End = std::min<uint32_t>(ts_node_end_byte(N), All.size());
+  char Quote = 0, Last = 0;
+  bool BareBreak = false;
+  for (uint32_t I = ts_node_start_byte(N); I < End; ++I) {
+    char C = All[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      else if (C == '\n')
+        Quote = 0;
+      continue;
+    }
+    if (C == '!') {
+      while (I + 1 < End && All[I + 1] != '\n')
+        ++I;
+      continue;
+    }
+    if (C == '\n') {
+      if (Last != '&' && Last != 0)
+        BareBreak = true;
+      Last = 0;
+      continue;
+    }
+    if (C == ' ' || C == '\t' || C == '\r')
+      continue;
+    // Text after a bare line break: the statement took in the next line.
+    if (BareBreak)
+      return true;
+    if (C == '\'' || C == '"')
+      Quote = C;
+    Last = C;
+  }
+  return false;
+}
+
 void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
                   std::vector<ZQOpaqueMessage> &Out) {
   if (Out.size() >= MaxSyntaxErrors || !ts_node_has_error(N))
@@ -101,8 +142,25 @@ void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
     return;
   }
   uint32_t Count = ts_node_child_count(N);
-  for (uint32_t I = 0; I < Count; ++I)
-    syntaxErrors(ts_node_child(N, I), Tree, Map, Out);
+  std::optional<TSNode> Previous;
+  for (uint32_t I = 0; I < Count; ++I) {
+    TSNode K = ts_node_child(N, I);
+    // An error right after a statement that took in the line after it: the
+    // statement is at fault, as a compiler says, not what follows it.
+    if (ts_node_is_error(K) && Previous && Out.size() < MaxSyntaxErrors &&
+        runsPastItsLine(*Previous, Tree.text())) {
+      uint32_t Begin = ts_node_start_byte(*Previous);
+      std::string Text = firstLineOf(Tree.text().substr(Begin));
+      Out.push_back(makeMessage(SeverityError, MessageParseError,
+                                "syntax error: unexpected '" + Text + "'",
+                                Map.position(Begin)));
+      Previous.reset();
+      continue;
+    }
+    if (!isExtra(K) && typeOf(K) != "end_of_statement")
+      Previous = K;
+    syntaxErrors(K, Tree, Map, Out);
+  }
 }
 
 // Whether the tree has more than Limit levels below its root; iterative, so

@@ -36,10 +36,16 @@ enum {
 };
 
 ZQ_API int libzq_Module_getCacheStatus(ZQOpaqueModule *m);
+/* Nanoseconds spent reading or parsing the module's inputs and finding their
+   checks, on whichever thread did it; 0 for a null module. */
+ZQ_API uint64_t libzq_Module_getPreparationTime(ZQOpaqueModule *m);
 /* A new owned list of the module's messages. */
 ZQ_API ZQOpaqueMessageList *libzq_Module_getMessages(ZQOpaqueModule *m);
 
 ZQ_API int libzq_ModuleReport_getErrorKind(ZQOpaqueModuleReport *r);
+/* For a result that takes the place of the module (a failed compilation,
+   missing modules): nanoseconds spent preparing its inputs; 0 otherwise. */
+ZQ_API uint64_t libzq_ModuleReport_getPreparationTime(ZQOpaqueModuleReport *r);
 /* Owned lists of missing Fortran modules and of their providers (same
  * order), or null when the report names none. */
 ZQ_API ZQOpaqueStringList *

@@ -341,3 +341,21 @@ TEST(ReportCompile, TimeLimitSetting) {
 }
 
 } // namespace
+
+TEST(ReportCompile, FailureReasonIsTheErrorLine) {
+  const struct {
+    const char *output, *reason;
+  } Cases[] = {
+      {"u.f90:2:7:\n\n    2 |   use m\n      |       1\nFatal Error: Cannot "
+       "open module file 'm.mod' for reading at (1): No such file or "
+       "directory\ncompilation terminated.\n",
+       "Fatal Error: Cannot open module file 'm.mod' for reading at (1): No "
+       "such file or directory"},
+      {"a.c: In function 'f':\na.c:2:3: error: expected ';' before '}'\n",
+       "a.c:2:3: error: expected ';' before '}'"},
+      {"\n  killed after 600 s\n", "killed after 600 s"},
+      {"", ""},
+  };
+  for (const auto &C : Cases)
+    EXPECT_EQ(summarizeCompileFailure(C.output), C.reason) << C.output;
+}

@@ -17,6 +17,9 @@ struct Case {
   const char *analysisErrors;
   const char *runOutput;
   std::string expected;
+  /// A failed compile: its file and the reason; none when empty.
+  const char *failedFile = "";
+  const char *reason = "";
 };
 
 TEST(FailureSummary, Forms) {
@@ -33,6 +36,11 @@ TEST(FailureSummary, Forms) {
        "errors:\n" +
            std::string(63, '-') + "\n  cc1: error\n"},
       {"nothing to show", true, 0, 0, "", "", ""},
+      {"a failed compile names its file and why", false, 0, 1, "", "",
+       "\nFAILURES\n\n  gcc-12 with suggested optimization level execution "
+       "failed for 1 file\n    u.f90: Fatal Error: Cannot open module file "
+       "'m.mod'\n",
+       "u.f90", "Fatal Error: Cannot open module file 'm.mod'"},
   };
   TargetCompilerInfo Gcc;
   Gcc.displayName = "gcc-12";
@@ -43,6 +51,8 @@ TEST(FailureSummary, Forms) {
     Run.label = "gcc-12 with suggested optimization level";
     Run.failures = C.failedRuns;
     Run.output = C.runOutput;
+    if (*C.failedFile)
+      Run.failedCompiles.push_back({C.failedFile, C.reason});
     std::string Errors = C.analysisErrors, Out;
     llvm::raw_string_ostream OS(Out);
     printFailureSummary(OS, Errors, {&Run}, C.showFailures, ColorMode::Never,

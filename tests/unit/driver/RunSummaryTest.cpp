@@ -32,11 +32,15 @@ TEST(RunSummary, NounsFollowTheirCounts) {
        "2 target files, 0 functions, 3 loops, 12 SLOCs successfully analyzed "
        "(0 checkers) and 1 non-analyzed file in 0 ms\n"},
       {3, 2, 1, 5, 0, 0, 7,
-       "3 target files (1 with missing dep), 5 functions, 0 loops, 0 SLOCs "
-       "successfully analyzed (7 checkers) and 2 non-analyzed files in 0 ms\n"},
-      {0, 0, 2, 0, 0, 0, 0,
-       "0 target files (2 with missing deps), 0 functions, 0 loops, 0 SLOCs "
-       "successfully analyzed (0 checkers) and 0 non-analyzed files in 0 ms\n"},
+       "3 target files, 5 functions, 0 loops, 0 SLOCs successfully analyzed "
+       "(7 checkers) and 2 non-analyzed files (1 with missing modules) in "
+       "0 ms\n"},
+      // Files whose modules are missing are among the non-analysed ones:
+      // they are counted there, once.
+      {0, 2, 2, 0, 0, 0, 0,
+       "0 target files, 0 functions, 0 loops, 0 SLOCs successfully analyzed "
+       "(0 checkers) and 2 non-analyzed files (2 with missing modules) in "
+       "0 ms\n"},
   };
   ExecutionInfo Info;
   VisitConfiguration Configuration;

@@ -116,6 +116,16 @@ TEST(ChecksReportText, FailedFilesReplaceTheFocusSuggestion) {
                              "        talvo checks src --show-failures=all "
                              "-- -I/path/to/includes\n\n"))
       << Out;
+
+  // Files that miss modules need no compiler flag: the errors name the
+  // modules.
+  Stats.invocationsWithMissingModules = 3;
+  Out = Shown.print(ChecksReport(), Stats);
+  EXPECT_TRUE(StringRef(Out).ends_with(
+      "  3 files could not be analyzed, watch for the missing modules in the "
+      "reported errors.\n\n"))
+      << Out;
+  EXPECT_EQ(Out.find("-I/path/to/includes"), std::string::npos);
 }
 
 TEST(MissingModules, ListsModulesByCause) {
