@@ -145,6 +145,8 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
     End << ' ' << (Result ? "Done" : "Error") << " (";
     printDuration(Span.getDuration(), End, Testable);
     End << ")\n";
+    if (OneLine)
+      End.flush();
     return Result;
   };
 
@@ -163,7 +165,6 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
       }
       // The progress line ends before the error is told.
       Finish(false);
-      InfoStream.flush();
       printErrorPrefix(ErrorStream, Data.ProgramName)
           << "invalid compilation database: " << Text << '\n';
       return false;
