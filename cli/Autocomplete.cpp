@@ -3,6 +3,8 @@
 
 #include "cli/OptionRelations.h"
 #include "cli/Subcommand.h"
+#include "checks/CheckCatalogue.h"
+#include "support/DisplayNames.h"
 
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SmallVector.h"
@@ -36,6 +38,11 @@ optionCandidates(Subcommand Command, const opt::InputArgList &Args,
         O.getKind() == opt::Option::InputClass ||
         O.getKind() == opt::Option::UnknownClass)
       continue;
+    // The developer options, the completion protocol itself and what the
+    // subcommand refuses are no candidates, whatever the parser admits.
+    if (!O.hasVisibilityFlag(getVisibilityMask(Command)) ||
+        ID == OptionID::AutocompleteEq || isRefusedBySubcommand(ID, Command))
+      continue;
     std::string Name = O.getPrefixedName().str();
     if (!StringRef(Name).starts_with(Partial) ||
         !checkOptionAgainstOptions(ID, Command, Parsed, nulls(), ""))
@@ -46,40 +53,95 @@ optionCandidates(Subcommand Command, const opt::InputArgList &Args,
   return Candidates;
 }
 
-/// The candidates of the words after the subcommand word.
-std::vector<CompletionCandidate> afterSubcommand(Subcommand Command,
-                                                 ArrayRef<StringRef> Words,
-                                                 StringRef Partial) {
+/// The values of an option with a fixed set of values. When none begins with
+/// the typed text all are given: the shell finds no match among them, where
+/// an empty answer would make it offer file names.
+std::vector<CompletionCandidate>
+suggestFixedValues(StringRef Spelling, StringRef Typed, bool WithSpelling) {
+  std::vector<CompletionCandidate> Candidates =
+      suggestValueCandidates(Spelling, Typed, WithSpelling);
+  if (Candidates.empty() && !Typed.empty())
+    Candidates = suggestValueCandidates(Spelling, "", WithSpelling);
+  return Candidates;
+}
+
+/// The text identifiers of the catalogue's checks that begin with Typed.
+std::vector<CompletionCandidate> suggestCheckIds(StringRef Typed) {
+  std::vector<CompletionCandidate> Candidates;
+  for (ZQCheckID Id = 1; Id <= LastCheckID; ++Id) {
+    StringRef TextId = getCheckTextId(Id);
+    if (!TextId.empty() && TextId.starts_with_insensitive(Typed) &&
+        TextId != Typed)
+      Candidates.push_back(describedCandidate(TextId, getCheckTitle(Id)));
+  }
+  return Candidates;
+}
+
+/// The values offered for the option that ends the N parsed words, when it
+/// takes a value there.
+std::optional<std::vector<CompletionCandidate>>
+valueCandidates(const opt::InputArgList &Args, unsigned N) {
+  const opt::Arg *Last = nullptr;
+  for (const opt::Arg *A : Args)
+    Last = A;
+  if (!Last)
+    return std::nullopt;
+  // The argument as written: the alias when it came through one.
+  const opt::Arg *Written = Last->getAlias() ? Last->getAlias() : Last;
+  opt::Option::OptionClass Kind = Written->getOption().getKind();
+  unsigned Index = Last->getIndex();
+  // The words reach the tool split at commas, so the value of a comma-joined
+  // option is its last item.
+  StringRef Value = Written->getNumValues() ? Written->getValues().back() : "";
+  bool Joined = Kind == opt::Option::JoinedClass ||
+                Kind == opt::Option::CommaJoinedClass;
+  if (Joined && Index + 1 == N)
+    return suggestFixedValues(Written->getSpelling(), Value,
+                              /*WithSpelling=*/true);
+  if (Kind == opt::Option::SeparateClass && (N == 1 || Index + 2 >= N)) {
+    if (Last->getOption().matches(toSpecifier(OptionID::CheckId)))
+      return suggestCheckIds(Value);
+    return suggestFixedValues(Written->getSpelling(), Value,
+                              /*WithSpelling=*/false);
+  }
+  return std::nullopt;
+}
+
+opt::InputArgList parseTypedWords(ArrayRef<StringRef> Words, unsigned Mask,
+                                  std::vector<std::string> &Storage) {
   // The parser needs NUL-terminated words.
-  std::vector<std::string> Storage(Words.begin(), Words.end());
+  Storage.assign(Words.begin(), Words.end());
   SmallVector<const char *, 16> Argv;
   for (const std::string &Word : Storage)
     Argv.push_back(Word.c_str());
   unsigned MissingIndex = 0, MissingCount = 0;
-  opt::InputArgList Args = getOptionTable().ParseArgs(
-      Argv, MissingIndex, MissingCount,
-      opt::Visibility(getVisibilityMask(Command)));
+  return getOptionTable().ParseArgs(Argv, MissingIndex, MissingCount,
+                                    opt::Visibility(Mask));
+}
 
-  const opt::Arg *Last = nullptr;
-  for (const opt::Arg *A : Args)
-    Last = A;
-  if (Last) {
-    // The argument as written: the alias when it came through one.
-    const opt::Arg *Written = Last->getAlias() ? Last->getAlias() : Last;
-    opt::Option::OptionClass Kind = Written->getOption().getKind();
-    unsigned Index = Last->getIndex();
-    unsigned N = Argv.size();
-    StringRef Value = Written->getNumValues() ? Written->getValue() : "";
-    if (Kind == opt::Option::JoinedClass && Index + 1 == N)
-      return suggestValueCandidates(Written->getSpelling(), Value,
-                                    /*WithSpelling=*/true);
-    if (Kind == opt::Option::SeparateClass && (N == 1 || Index + 2 >= N))
-      return suggestValueCandidates(Written->getSpelling(), Value,
-                                    /*WithSpelling=*/false);
-  }
+/// The candidates of the words after the subcommand word.
+std::vector<CompletionCandidate> afterSubcommand(Subcommand Command,
+                                                 ArrayRef<StringRef> Words,
+                                                 StringRef Partial) {
+  std::vector<std::string> Storage;
+  opt::InputArgList Args =
+      parseTypedWords(Words, getVisibilityMask(Command), Storage);
+  if (auto Values = valueCandidates(Args, Words.size()))
+    return std::move(*Values);
   if (Partial.empty())
     return {};
   return optionCandidates(Command, Args, Partial);
+}
+
+/// The values of an informational option given without a subcommand, such
+/// as the shell of --completions.
+std::vector<CompletionCandidate>
+withoutSubcommand(ArrayRef<StringRef> Words) {
+  std::vector<std::string> Storage;
+  opt::InputArgList Args =
+      parseTypedWords(Words, getVisibilityMask(std::nullopt), Storage);
+  return valueCandidates(Args, Words.size()).value_or(
+      std::vector<CompletionCandidate>());
 }
 
 } // namespace
@@ -157,6 +219,8 @@ int runAutocomplete(StringRef Value, ArrayRef<OptionID> InformationalOptions,
   } else if (std::optional<Subcommand> Command = parseSubcommand(Words[0])) {
     Candidates =
         afterSubcommand(*Command, ArrayRef(Words).drop_front(), Partial);
+  } else if (StringRef(Words[0]).starts_with("-")) {
+    Candidates = withoutSubcommand(Words);
   }
 
   llvm::stable_sort(Candidates, compareCompletionCandidates);

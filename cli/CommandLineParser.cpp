@@ -30,6 +30,43 @@ namespace talvo {
 
 namespace {
 
+/// The colour mode that the words ask for before they are parsed: the last
+/// --colors= (or --colors) before "--", else NO_COLOR, else auto. Messages
+/// about the command line itself come before the parser has derived the
+/// mode, and must follow it as much as the reports do.
+ColorMode findRequestedColorMode(ArrayRef<const char *> Words) {
+  std::optional<ColorMode> Requested;
+  for (const char *Word : Words) {
+    StringRef Text = Word ? Word : "";
+    if (Text == "--")
+      break;
+    if (Text == "--colors")
+      Requested = ColorMode::Always;
+    else if (Text.consume_front("--colors="))
+      Requested = StringSwitch<std::optional<ColorMode>>(Text)
+                      .Case("auto", ColorMode::Auto)
+                      .Case("always", ColorMode::Always)
+                      .Case("never", ColorMode::Never)
+                      .Default(Requested);
+  }
+  if (Requested)
+    return *Requested;
+  std::optional<std::string> NoColor = sys::Process::GetEnv("NO_COLOR");
+  if (NoColor && !NoColor->empty())
+    return ColorMode::Never;
+  return ColorMode::Auto;
+}
+
+/// Makes the error stream follow Mode; auto keeps what the terminal shows.
+void applyColorMode(raw_ostream &Err, ColorMode Mode) {
+  if (Mode == ColorMode::Never)
+    Err.enable_colors(false);
+  else if (Mode == ColorMode::Always)
+    Err.enable_colors(true);
+  else
+    Err.enable_colors(Err.has_colors());
+}
+
 /// Step 1: the words of .talvo-analyzer, or an exit status.
 std::variant<std::string, int> readConfigFileWords(StringRef ProgramName,
                                                    raw_ostream &Err) {
@@ -244,10 +281,19 @@ std::optional<int> runDatabaseMaintenance(ParsedArgumentsData &Data,
 
 } // namespace
 
+void applyRequestedColorMode(int Argc, const char *const *Argv,
+                             raw_ostream &Err) {
+  ArrayRef<const char *> Words;
+  if (Argc > 1)
+    Words = ArrayRef(Argv + 1, Argc - 1);
+  applyColorMode(Err, findRequestedColorMode(Words));
+}
+
 std::variant<std::unique_ptr<ParsedArgumentsData>, int>
 readCommandLine(int Argc, const char *const *Argv, raw_ostream &Out,
                 raw_ostream &Err) {
   StringRef ProgramName = Argc > 0 && Argv[0] ? Argv[0] : "talvo";
+  applyRequestedColorMode(Argc, Argv, Err);
 
   std::variant<std::string, int> ConfigWords =
       readConfigFileWords(ProgramName, Err);
@@ -286,6 +332,12 @@ readCommandLine(int Argc, const char *const *Argv, raw_ostream &Out,
   deriveFlags(*Data);
   if (!deriveProgress(*Data, Err) || !deriveColorMode(*Data, Err))
     return 1;
+  // The configuration file and TALVO_FLAGS may have changed the mode; the
+  // pager's colours are those of standard output only.
+  bool ColorsGiven = Data->getLastArg(OptionID::ColorsEq) != nullptr;
+  applyColorMode(Err, ColorsGiven || Data->Colors == ColorMode::Never
+                          ? Data->Colors
+                          : ColorMode::Auto);
   if (!Data->parseCheckSelection(Err))
     return 1;
   Data->InnerLoops = !Data->getLastArg(OptionID::SingleLoop);

@@ -11,6 +11,11 @@
 
 namespace talvo {
 
+/// Makes Err show colours as the words of the command line and NO_COLOR ask,
+/// before they are parsed, so that start-up and usage errors follow them.
+void applyRequestedColorMode(int Argc, const char *const *Argv,
+                             llvm::raw_ostream &Err);
+
 /// Either the parsed arguments or the exit status of a run that ends while
 /// parsing (an error, or an informational option such as --help). Messages
 /// go to Err and start with argv[0].

@@ -124,17 +124,29 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
 
   raw_null_ostream Silent;
   raw_ostream &Info = Verbose ? InfoStream : Silent;
-  Info << "\nParsing compilation database... Started\n";
+  // Reading a large database and ordering its Fortran entries by their
+  // modules reads every Fortran source and takes seconds: the default
+  // progress shows one line while it happens, written out at once.
+  bool OneLine = !Verbose && Named && (Data.Flags & ArgumentFlag::ProgressFiles);
+  if (OneLine)
+    InfoStream << "\nParsing compilation database...";
+  else
+    Info << "\nParsing compilation database... Started\n";
+  InfoStream.flush();
   TimeSpan Span;
   Span.start();
   raw_indented_ostream Details(Info, 1, 1);
   bool Testable = Data.Flags & ArgumentFlag::Testable;
   auto Finish = [&](bool Result) {
     Span.stop();
-    Info << "Parsing compilation database... " << (Result ? "Done" : "Error")
-         << " (";
-    printDuration(Span.getDuration(), Info, Testable);
-    Info << ")\n";
+    raw_ostream &End = OneLine ? InfoStream : Info;
+    if (!OneLine)
+      End << "Parsing compilation database...";
+    End << ' ' << (Result ? "Done" : "Error") << " (";
+    printDuration(Span.getDuration(), End, Testable);
+    End << ")\n";
+    if (OneLine)
+      End.flush();
     return Result;
   };
 
@@ -147,12 +159,15 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
     std::string Text;
     ZQOpaqueCompilationDB *Database = openNamedDatabase(Located, Text);
     if (!Database) {
-      if (Verbose)
+      if (Verbose) {
         Details << "- Invalid compilation database: " << Text << '\n';
-      else
-        printErrorPrefix(ErrorStream, Data.ProgramName)
-            << "invalid compilation database: " << Text << '\n';
-      return Finish(false);
+        return Finish(false);
+      }
+      // The progress line ends before the error is told.
+      Finish(false);
+      printErrorPrefix(ErrorStream, Data.ProgramName)
+          << "invalid compilation database: " << Text << '\n';
+      return false;
     }
     Data.CompilationDatabase = adopt(Database);
   }

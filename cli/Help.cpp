@@ -68,25 +68,43 @@ void printCommands(bool ShowHidden, raw_ostream &OS) {
   }
 }
 
-/// True for an option that the subcommand's help lists although the
-/// subcommand refuses it: --csv is a format of diagnose's tables only.
-bool isRefusedBy(OptionID ID, std::optional<Subcommand> Command) {
-  return ID == OptionID::Csv && Command != Subcommand::Diagnose;
+/// The entries of one section: the listed options that the subcommand does
+/// not refuse.
+SmallVector<Option, 32> collectSectionOptions(unsigned Mask, bool ShowHidden,
+                                              OptionID Group, OptionID Excluded,
+                                              std::optional<Subcommand> Command) {
+  const TalvoOptTable &Table = getOptionTable();
+  SmallVector<Option, 32> Options;
+  for (unsigned ID = 1; ID <= Table.getNumOptions(); ++ID) {
+    if (isRefusedBySubcommand(static_cast<OptionID>(ID), Command))
+      continue;
+    Option O = getListedOption(Table, static_cast<OptionID>(ID), Mask,
+                               ShowHidden, Group, Excluded);
+    if (O.isValid())
+      Options.push_back(O);
+  }
+  return Options;
 }
 
+/// A section without entries is left out, heading and all.
 void printOptionSection(raw_ostream &OS, StringRef Heading, unsigned Mask,
                         bool ShowHidden, OptionID Group, OptionID Excluded,
                         std::optional<Subcommand> Command) {
+  SmallVector<Option, 32> Options =
+      collectSectionOptions(Mask, ShowHidden, Group, Excluded, Command);
+  if (Options.empty())
+    return;
   writeHeading(OS, Heading);
-  const TalvoOptTable &Table = getOptionTable();
-  for (unsigned ID = 1; ID <= Table.getNumOptions(); ++ID)
-    if (!isRefusedBy(static_cast<OptionID>(ID), Command))
-      printOptionHelp(OS,
-                    getListedOption(Table, static_cast<OptionID>(ID), Mask,
-                                    ShowHidden, Group, Excluded),
-                    ShowHidden);
+  for (const Option &O : Options)
+    printOptionHelp(OS, O, ShowHidden);
 }
 
+/// An alias that only puts a blank where the option has "=" (--jobs 4 for
+/// --jobs=4) is the same entry written twice.
+bool isBlankSpellingOf(const Option &Alias, const Option &O) {
+  return Alias.getKind() == Option::SeparateClass &&
+         (Alias.getPrefixedName() + "=").str() == O.getPrefixedName();
+}
 
 /// The aliases whose chain ends at O, in identifier order, single-dash ones
 /// first.
@@ -141,7 +159,7 @@ void printOptionHelp(raw_ostream &OS, const Option &O, bool ShowHidden) {
   bool PrintedAlias = false;
   for (const Option &Alias : collectAliases(O, ShowHidden)) {
     StringRef AliasHelp = Alias.getHelpText();
-    if (!AliasHelp.empty() && AliasHelp != Help)
+    if ((!AliasHelp.empty() && AliasHelp != Help) || isBlankSpellingOf(Alias, O))
       continue;
     if (!PrintedAlias && Alias.getPrefix() != "-")
       OS << "    ";

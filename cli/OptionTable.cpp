@@ -85,6 +85,10 @@ bool optionMatches(OptionID A, OptionID B) {
   return getOptionTable().getOption(toSpecifier(A)).matches(toSpecifier(B));
 }
 
+bool isRefusedBySubcommand(OptionID ID, std::optional<Subcommand> Command) {
+  return ID == OptionID::Csv && Command != Subcommand::Diagnose;
+}
+
 unsigned getVisibilityMask(std::optional<Subcommand> Command) {
   if (!Command)
     return NoSubcommandMask;

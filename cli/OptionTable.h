@@ -76,6 +76,10 @@ bool optionMatches(OptionID A, OptionID B);
 
 unsigned getVisibilityMask(std::optional<Subcommand> Command);
 
+/// Whether the subcommand refuses an option that its visibility admits:
+/// --csv is a format of diagnose's tables only.
+bool isRefusedBySubcommand(OptionID ID, std::optional<Subcommand> Command);
+
 /// The help printer's filter: the option when it is listed in a help section
 /// with the given mask, group and excluded group; an invalid option otherwise.
 llvm::opt::Option getListedOption(const llvm::opt::OptTable &Table, OptionID ID,

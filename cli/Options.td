@@ -182,6 +182,7 @@ def ExplicitPrivatization : Separate<["--"], "explicit-privatization">,
   HelpText<"Generate OpenMP directives with explicit privatization for the specified variable(s)">;
 def ExtensionsEq : Joined<["--"], "extensions=">,
   Visibility<[VisFormatter, VisFormat]>,
+  MetaVarName<"<ext>[,<ext>]*">,
   HelpText<"Set a comma-separated list of extensions to format. Defaults to `f,F,for,FOR,f77,F77,ftn,FTN,fpp,FPP,f90,F90,f95,F95,f03,F03,f08,F08,f18,F18`">;
 def Extensions : Separate<["--"], "extensions">,
   Visibility<[VisFormatter, VisFormat]>,
@@ -251,6 +252,7 @@ def ShortI : Flag<["-"], "i">,
   Alias<InPlace>;
 def JobsEq : Joined<["--"], "jobs=">,
   Visibility<[VisFormatter, VisFormat]>,
+  MetaVarName<"<n>">,
   HelpText<"Set the number of threads to launch (defaults to hardware threads)">;
 def Jobs : Separate<["--"], "jobs">,
   Visibility<[VisFormatter, VisFormat]>,
@@ -320,7 +322,7 @@ def NoWarnings : Flag<["--"], "no-warnings">,
 def Offset : Separate<["--"], "offset">,
   Visibility<[VisFormatter, VisFormat]>,
   MetaVarName<"<uint>">,
-  HelpText<"Format a range starting at this byte offset. If no `--length ` is specified, Talvo will format until the end of the file. Multiple ranges can be formatted by specifying several `--offset` and `--length` pairs">;
+  HelpText<"Format a range starting at this byte offset. If no `--length` is specified, Talvo will format until the end of the file. Multiple ranges can be formatted by specifying several `--offset` and `--length` pairs">;
 def OnError : Separate<["--"], "on-error">,
   Visibility<[VisFormatter, VisFormat]>,
   MetaVarName<"<skip|force>">,
@@ -402,9 +404,9 @@ def ShowMessages : Flag<["--"], "show-messages">,
 def ShowProgressEq : CommaJoined<["--"], "show-progress=">,
   Visibility<AllButFormat>,
   Group<GeneralGroup>,
-  MetaVarName<"<none|files|functions|dependencies|module-parsing,all>">,
+  MetaVarName<"<none|files|functions|dependencies|module-parsing|all>[,...]">,
   Values<"none,files,functions,dependencies,module-parsing,all">,
-  HelpText<"Show how the analysis progresses by printing a message for each input file, function or external dependencies. It is enabled by default to `dependencies`. Use `none` to disable it. Add `module-parsing` to see files parsed to build the Fortran module dependenciy graph. In case of  multiple options, the last one takes precedence">;
+  HelpText<"Show how the analysis progresses by printing a message for each input file, function or external dependencies. It is enabled by default to `dependencies`. Use `none` to disable it. Add `module-parsing` to see files parsed to build the Fortran module dependency graph. In case of multiple options, the last one takes precedence">;
 def ShowProgress : Flag<["--"], "show-progress">,
   Visibility<AllButFormat>,
   Group<GeneralGroup>,
@@ -460,7 +462,7 @@ def Variant : Separate<["--"], "variant">,
   Visibility<[VisRewrite]>,
   MetaVarName<"<variant1>[,<variant2>]*">,
   Values<"omp-for,omp-for+simd,omp-taskloop,omp-tasking,omp-taskwait,native,omp,gnu,intel,llvm,acc,omp-teams,omp-teams+simd,omp-no-teams,explicit-save,split">,
-  HelpText<"Pick the variant of an AutoFix rewrite">;
+  HelpText<"Pick the variant of an AutoFix rewrite: for multithreading `omp-for` (the default), `omp-for+simd`, `omp-taskloop`, `omp-tasking` and `native`; for offloading `omp-teams` (the default), `omp-teams+simd`, `omp-no-teams`, `acc` and `native`; for vectorization `omp` (the default), `gnu`, `intel` and `llvm`; for a variable initialised in its declaration `split` (the default) and `explicit-save`. `omp-taskwait` is a deprecated name of `omp-tasking`">;
 def Verbose : Flag<["--"], "verbose">,
   Visibility<[VisFormatter, VisCommon, VisChecks, VisDiagnose, VisFormat, VisReport, VisRoi, VisScreening, VisTechnicalDebt]>,
   Group<GeneralGroup>,

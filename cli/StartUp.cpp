@@ -22,7 +22,7 @@ std::variant<std::unique_ptr<Tool>, int> createTool(int Argc,
   errs().tie(&outs());
   // Colour only what reaches a terminal that shows colours.
   Out.enable_colors(Out.has_colors());
-  Err.enable_colors(Err.has_colors());
+  applyRequestedColorMode(Argc, Argv, Err);
   StringRef Argv0 = Argc > 0 && Argv[0] ? Argv[0] : "talvo";
   ensureInstallationId(Argv0, Err);
 

@@ -5,9 +5,9 @@
 #include "format/StyleConfig.h"
 #include "format/StyleConfigText.h"
 #include "format/StyleLookup.h"
+#include "cli/Help.h"
 #include "cli/OptionTable.h"
 #include "support/Environment.h"
-#include "support/WordWrap.h"
 
 #include "BuildSettings.h"
 
@@ -29,45 +29,28 @@ constexpr unsigned FormatterMask = VisFormatter;
 
 opt::OptSpecifier spec(OptionID ID) { return toSpecifier(ID); }
 
-void printHelp(FormatMessageStreams &Streams) {
+/// No file or folder to format: a usage error, with the usage lines.
+int reportMissingInputs(FormatMessageStreams &Streams) {
   LockedMessageStream Locked(Streams);
-  raw_ostream &OS = Locked.out();
-  OS << "OVERVIEW: A tool to format Fortran code\n\n"
-     << "USAGE: " << Streams.programName
-     << " [OPTIONS] <file>... <directory>...\n\nOPTIONS:\n";
-  const TalvoOptTable &Table = getOptionTable();
-  for (unsigned I = 1; I <= Table.getNumOptions(); ++I) {
-    opt::Option O = Table.getOption(I);
-    if (!O.isValid() || !O.hasVisibilityFlag(FormatterMask) ||
-        O.hasFlag(0x1) || O.getAlias().isValid())
-      continue;
-    opt::Option::OptionClass Kind = O.getKind();
-    if (Kind == opt::Option::GroupClass || Kind == opt::Option::InputClass ||
-        Kind == opt::Option::UnknownClass)
-      continue;
-    StringRef MetaVar = Table.getOptionMetaVar(I);
-    if (MetaVar.empty())
-      MetaVar = "<value>";
-    OS << "  " << O.getPrefixedName();
-    if (Kind == opt::Option::JoinedClass || Kind == opt::Option::CommaJoinedClass)
-      OS << MetaVar;
-    else if (Kind == opt::Option::SeparateClass)
-      OS << ' ' << MetaVar;
-    OS << '\n';
-    StringRef HelpText = Table.getOptionHelpText(I);
-    if (!HelpText.empty())
-      for (StringRef Line : wrapText(HelpText, 74))
-        OS << "      " << Line << '\n';
-  }
+  Locked.error() << "no input file or directory given. To format the "
+                    "standard input, use '-' as an argument\n";
+  printUsage(Streams.programName, Subcommand::Format, Locked.err());
+  Locked.err() << "Run '" << Streams.programName
+               << " format --help' for the options\n";
+  return 1;
 }
 
 std::optional<int> handleFormatInfoOptions(const InputArgList &Args,
                                            size_t WordCount,
                                            FormatMessageStreams &Streams) {
-  if (WordCount == 0 || Args.hasArg(spec(OptionID::Help))) {
-    printHelp(Streams);
+  if (Args.hasArg(spec(OptionID::Help))) {
+    LockedMessageStream Locked(Streams);
+    printHelp(Streams.programName, Subcommand::Format, /*ShowHidden=*/false,
+              Locked.out());
     return 0;
   }
+  if (WordCount == 0)
+    return reportMissingInputs(Streams);
   if (Args.hasArg(spec(OptionID::Version))) {
     LockedMessageStream Locked(Streams);
     Locked.out() << Streams.programName << ' ' << TALVO_VERSION_TEXT << '\n';
@@ -289,12 +272,8 @@ parseFormatArguments(ArrayRef<const char *> Words,
   if (Args.hasArg(spec(OptionID::DumpConfig)))
     return dumpEffectiveConfiguration(Options, Streams);
 
-  if (Options.inputs.empty()) {
-    LockedMessageStream(Streams).notice()
-        << "No inputs given, nothing to do. If you intended to format "
-           "standard input, use '-' as an argument\n";
-    return 0;
-  }
+  if (Options.inputs.empty())
+    return reportMissingInputs(Streams);
   return Options;
 }
 

@@ -45,7 +45,7 @@ void FileBreakDownContentProvider::printCell(llvm::raw_ostream &OS,
   if (!concise && Row < getFileCount())
     printMetricCell(OS, MetricColumn, Row);
   else if (showsTarget && Column == 0)
-    OS << "Total";
+    OS << getTotalLabel();
   else
     printTotalCell(OS, MetricColumn);
 }

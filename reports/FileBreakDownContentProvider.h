@@ -34,6 +34,8 @@ public:
                                uint64_t File) = 0;
   /// Numbered as printMetricCell; column 0 prints nothing.
   virtual void printTotalCell(llvm::raw_ostream &OS, uint64_t Column) = 0;
+  /// The target cell of the total row, which names the files it sums.
+  virtual llvm::StringRef getTotalLabel() { return "Total"; }
 
 private:
   bool showsTarget;

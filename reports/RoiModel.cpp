@@ -33,7 +33,9 @@ void computeRoiModel(RoiModel &Model, llvm::ArrayRef<ZQCheckID> Ids,
       int64_t(Stats.fullySupportedLoops) + Stats.otherLoops;
   Model.rows[CheckScope::Function].items =
       int64_t(Stats.compiledFunctions) + Stats.uncompiledFunctions;
-  Model.rows[CheckScope::File].items = Stats.countAllFiles();
+  // The loops and functions are those of the analysed files: the files are
+  // too, so that every scope counts one population.
+  Model.rows[CheckScope::File].items = Stats.countAnalyzedFiles();
 
   Model.totalCheckers = 0;
   Model.totalReported = 0;

@@ -199,7 +199,7 @@ void printRoiBreakdown(raw_ostream &OS, const RoiModel &Model) {
         "  1. Get the list of enabled checkers that the developer would need "
         "to manually verify on the source code.\n"
         "  2. Summarize code characteristics across three scopes: number of "
-        "files, functions, and loops.\n"
+        "analyzed files, functions, and loops.\n"
         "  3. Calculate the effort required for each scope by multiplying the "
         "respective parameters:\n";
   struct ScopeLine {
@@ -209,10 +209,10 @@ void printRoiBreakdown(raw_ostream &OS, const RoiModel &Model) {
     const char *checker;
   };
   static constexpr ScopeLine Lines[] = {
-      {CheckScope::Loop, "loops (hloops)", "loop", "loop checker"},
-      {CheckScope::Function, "functions (hfunctions)", "function",
+      {CheckScope::Loop, "loops (hloops)", "analyzed loop", "loop checker"},
+      {CheckScope::Function, "functions (hfunctions)", "analyzed function",
        "function checker"},
-      {CheckScope::File, "files (hfiles)", "file", "file checker"}};
+      {CheckScope::File, "files (hfiles)", "analyzed file", "file checker"}};
   for (const ScopeLine &Line : Lines) {
     const RoiScopeRow &Row = Model.rows.at(Line.scope);
     OS << formatv("    - Hours dedicated to {0}: {1} x {2} x {3}h = {4}\n",

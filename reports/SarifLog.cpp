@@ -10,6 +10,7 @@
 #include "support/IndentedStream.h"
 #include "support/PathCompare.h"
 #include "support/SourceLineCache.h"
+#include "support/VersionControlRoot.h"
 
 #include "BuildSettings.h"
 
@@ -400,7 +401,18 @@ std::optional<std::string> findSarifProjectRoot(const SarifProject &Project) {
   SarifBaseList Bases = collectSarifBaseUris(Paths);
   if (Bases.size() != 1)
     return std::nullopt;
-  return std::move(Bases.front().directory);
+  std::string Root = std::move(Bases.front().directory);
+  // A build folder beside the repository would put the root above it, where
+  // code-scanning services cannot place the files: the root never lies above
+  // the version-controlled tree that holds every source.
+  if (std::optional<std::string> Tree =
+          findCommonVersionControlRoot(Project.sources)) {
+    StringRef Inside = StringRef(*Tree).drop_front(Root.size());
+    if (*Tree != Root && StringRef(*Tree).starts_with(Root) &&
+        (Root == "/" || Inside.starts_with("/")))
+      return Tree;
+  }
+  return Root;
 }
 
 StringRef getSecuritySeverity(ZQCheckID Id) {

@@ -37,8 +37,9 @@ struct SarifProject {
 /// Writes the whole log as one line without a line end. RuleIds are the
 /// distinct checks in order of first occurrence; Records are in report
 /// order. Locations are relative to the project root: the common directory
-/// of the database's folder and the sources, or without either, of the
-/// reported files.
+/// of the database's folder and the sources, but never above the
+/// version-controlled tree that holds every source; without either, the
+/// common directory of the reported files.
 void writeSarifLog(llvm::raw_ostream &OS, llvm::StringRef CommandLine,
                    const TimeSpan &Span, llvm::ArrayRef<ZQCheckID> RuleIds,
                    llvm::ArrayRef<CheckRecord> Records,
@@ -52,7 +53,9 @@ void writeSarifLog(llvm::raw_ostream &OS, llvm::StringRef CommandLine,
                    const SarifProject &Project = {});
 
 /// The project root of a log: the common directory of the database's folder
-/// and the sources; nothing when there are neither.
+/// and the sources, or the root of the version-controlled tree that holds
+/// every source when that directory lies above it; nothing when there are
+/// neither.
 std::optional<std::string> findSarifProjectRoot(const SarifProject &Project);
 
 /// The value of "security-severity" for a check's severity: "8.0" for high,

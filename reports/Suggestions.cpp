@@ -151,7 +151,11 @@ void printCompilerFlagsHint(raw_ostream &OS, const Tool &TheTool,
   OS.indent(8);
   Arguments.printCommandLine(OS, Arguments.getSubcommand(), {}, std::nullopt,
                              nullptr, nullptr, /*Style=*/1);
-  OS << " -- -I/path/to/includes\n\n";
+  // Without a compiler invocation the files come from a compilation
+  // database, which takes no invocation after "--": the flags are added with
+  // the options of each language.
+  OS << ' ' << getOptionSpelling(OptionID::CFlags) << " -I/path/to/includes "
+     << getOptionSpelling(OptionID::FortranFlags) << " -I/path/to/includes\n\n";
 }
 
 } // namespace talvo

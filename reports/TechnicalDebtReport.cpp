@@ -114,6 +114,13 @@ void BreakdownTechnicalDebtContentProvider::printTotalCell(raw_ostream &OS,
                              rows.size());
 }
 
+StringRef BreakdownTechnicalDebtContentProvider::getTotalLabel() {
+  bool AllAnalyzed = llvm::all_of(rows, [](const TechnicalDebtRow &Row) {
+    return Row.second.analyzed;
+  });
+  return AllAnalyzed ? "Total" : "Total of the analyzed files";
+}
+
 TechnicalDebtProviders makeTechnicalDebtProviders(const TechnicalDebtData &Data,
                                                   bool Concise,
                                                   bool FixedOutput) {
@@ -131,6 +138,8 @@ TechnicalDebtProviders makeTechnicalDebtProviders(const TechnicalDebtData &Data,
   TechnicalDebtStatistics Totals;
   std::chrono::nanoseconds Time(0);
   for (const auto &[Path, Statistics] : Rows) {
+    if (!Statistics.analyzed)
+      continue;
     Totals.linesOfCode += Statistics.linesOfCode;
     Totals.numChecks += Statistics.numChecks;
     Totals.technicalDebtScore += Statistics.technicalDebtScore;

@@ -57,6 +57,7 @@ public:
   void printMetricCell(llvm::raw_ostream &OS, uint64_t Column,
                        uint64_t File) override;
   void printTotalCell(llvm::raw_ostream &OS, uint64_t Column) override;
+  llvm::StringRef getTotalLabel() override;
 
   const std::vector<TechnicalDebtRow> &getRows() const { return rows; }
 
@@ -70,7 +71,8 @@ private:
 struct TechnicalDebtProviders {
   TotalTechnicalDebtContentProvider total;
   BreakdownTechnicalDebtContentProvider breakdown;
-  /// The sums over every file; the time sums the files that have one.
+  /// The sums over the analysed files: a file the library could not
+  /// analyse has lines but no checks, score or time of its own.
   TechnicalDebtStatistics totals;
 };
 

@@ -61,7 +61,8 @@ enum class VisitorKind : uint32_t {
   ProgressPrinter = 43,
   PrescanPrinter = 44,
   AllRewrites = 45,
-  PhaseTimer = 46
+  PhaseTimer = 46,
+  RepeatedChecksFilter = 47
 };
 
 template <typename T, typename... Args>

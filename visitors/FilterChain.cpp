@@ -5,6 +5,7 @@
 #include "visitors/IncludeExcludeFilters.h"
 #include "visitors/InvocationFilters.h"
 #include "visitors/MakeVisitor.h"
+#include "visitors/RepeatedChecksFilter.h"
 
 namespace talvo {
 
@@ -16,6 +17,7 @@ VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,
     return nullptr;
   VisitationOptions Options(TheTool.arguments);
   bool AnalyzeIncludedFiles = Options.analyzesIncludedFiles();
+  Visitor = makeVisitor<RepeatedChecksFilter>(std::move(Visitor));
   if (!AnalyzeIncludedFiles)
     Visitor = makeVisitor<InvocationInputFilter>(std::move(Visitor));
   Visitor = makeVisitor<InvocationLanguageFilter>(std::move(Visitor),

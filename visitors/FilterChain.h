@@ -13,7 +13,8 @@ struct OutputStreams;
 
 /// From the library towards Visitor: repeated invocations (when asked),
 /// inputs, --exclude, --lang, then code outside the invocation's inputs
-/// (unless --analyze-included-files). Empty when Visitor is empty.
+/// (unless --analyze-included-files), then a check repeated at the same
+/// places. Empty when Visitor is empty.
 /// ExcludeMatched: the --exclude filters, in order, that already matched a
 /// file before the visit (invocations they hold back never reach it).
 VisitorPtr buildFilterChain(Tool &TheTool, VisitorPtr Visitor,

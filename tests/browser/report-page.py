@@ -66,6 +66,8 @@ def check_page(base, label):
     expect(label + ' checks', checks, re.escape('Checks Report'))
     expect(label + ' checks', checks, r'placeholder="Filter checks..."')
     expect(label + ' checks', checks, r'<option value="-1">All</option>')
+    # How many rows are shown, and of how many.
+    expect(label + ' checks', checks, r'Showing 1 to \d+ of \d+ checks')
     for level in (1, 2):
         expect(label + ' checks', checks, r'class="checker-level-%d"' % level)
     # The file name is text, never an element.

@@ -62,3 +62,13 @@ TEST(Subcommand, WordsAreExact) {
     EXPECT_EQ(isSubcommandHidden(Command), Command == Subcommand::Dev);
   EXPECT_EQ(getAllSubcommands().size(), 9u);
 }
+
+TEST(OptionTable, VariantHelpNamesEveryAcceptedVariant) {
+  const TalvoOptTable &Table = getOptionTable();
+  llvm::StringRef Help = Table.getOptionHelpText(toSpecifier(OptionID::Variant));
+  std::vector<std::string> Values =
+      Table.suggestValueCompletions("--variant", "");
+  ASSERT_FALSE(Values.empty());
+  for (const std::string &Value : Values)
+    EXPECT_TRUE(Help.contains(("`" + Value + "`"))) << Value;
+}

@@ -114,7 +114,8 @@ TEST(ChecksReportText, FailedFilesReplaceTheFocusSuggestion) {
                              "missing compiler flags in the reported errors "
                              "and pass them as arguments, e.g.:\n"
                              "        talvo checks src --show-failures=all "
-                             "-- -I/path/to/includes\n\n"))
+                             "--c-flags -I/path/to/includes --fortran-flags "
+                             "-I/path/to/includes\n\n"))
       << Out;
 
   // Files that miss modules need no compiler flag: the errors name the

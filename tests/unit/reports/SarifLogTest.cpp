@@ -328,3 +328,25 @@ TEST(SarifLog, ProjectRootOfSourcesAndDatabase) {
   Project.databaseDirectory.clear();
   EXPECT_EQ(findSarifProjectRoot(Project), "/p/build/src");
 }
+
+TEST(SarifLog, ProjectRootStaysInTheVersionControlledTree) {
+  SmallString<128> Top;
+  ASSERT_FALSE(sys::fs::createUniqueDirectory("sarif-root", Top));
+  // The tree as `git clone` and an out-of-tree CMake build leave it.
+  std::string Repository = (Top + "/repo").str();
+  ASSERT_FALSE(sys::fs::create_directories(Repository + "/.git"));
+  ASSERT_FALSE(sys::fs::create_directories(Repository + "/src/lib"));
+  ASSERT_FALSE(sys::fs::create_directories(Top + "/build"));
+  SarifProject Project;
+  Project.sources = {Repository + "/src/a.c", Repository + "/src/lib/b.c"};
+  Project.databaseDirectory = (Top + "/build").str();
+  EXPECT_EQ(findSarifProjectRoot(Project), Repository);
+  // Inside the tree the common directory stays the root.
+  Project.databaseDirectory = Repository + "/src";
+  EXPECT_EQ(findSarifProjectRoot(Project), Repository + "/src");
+  // Sources outside any tree keep the common directory.
+  Project.sources.push_back((Top + "/other.c").str());
+  Project.databaseDirectory = (Top + "/build").str();
+  EXPECT_EQ(findSarifProjectRoot(Project), Top.str().str());
+  sys::fs::remove_directories(Top);
+}

@@ -140,6 +140,19 @@ var talvoLoadReport = (function () {
     pane.appendChild(section('analysis_coverage', coverage));
   }
 
+  // The order of a "file:line:column" location: the file as text, then the
+  // line and the column as numbers, so that :35: comes before :102:.
+  function locationSortKey(location) {
+    var text = cellText(location);
+    var match = /^(.*?):(\d+)(?::(\d+))?$/.exec(text);
+    if (!match)
+      return text;
+    var pad = function (digits) {
+      return ('0000000000' + (digits || '0')).slice(-10);
+    };
+    return match[1] + '\u0000' + pad(match[2]) + ':' + pad(match[3]);
+  }
+
   function buildChecks(pane, checks) {
     var keys = ['Location', 'Check', 'Level', 'Title'];
     var rows = (checks || []).map(function (check) {
@@ -159,10 +172,22 @@ var talvoLoadReport = (function () {
       layout: {
         topStart: 'search',
         topEnd: null,
-        bottomStart: 'pageLength'
+        bottomStart: ['pageLength', 'info']
       },
       lengthMenu: [[50, 100, -1], [50, 100, 'All']],
-      language: { search: '', searchPlaceholder: 'Filter checks...' },
+      language: {
+        search: '',
+        searchPlaceholder: 'Filter checks...',
+        info: 'Showing _START_ to _END_ of _TOTAL_ checks',
+        infoEmpty: 'Showing 0 checks',
+        infoFiltered: '(_MAX_ in all)'
+      },
+      columnDefs: [{
+        targets: keys.indexOf('Location'),
+        render: function (data, type) {
+          return type === 'sort' || type === 'type' ? locationSortKey(data) : data;
+        }
+      }],
       ordering: true,
       order: [[2, 'asc']]
     });
@@ -177,11 +202,13 @@ var talvoLoadReport = (function () {
     }
   }
 
-  return function () {
+  var load = function () {
     if (loaded || typeof report === 'undefined')
       return;
     loaded = true;
     run(buildScreening, 'screening-content', report.Screening || {});
     run(buildChecks, 'checks-content', report.Checks);
   };
+  load.locationSortKey = locationSortKey;
+  return load;
 })();

@@ -1,0 +1,1 @@
+/* An output file that exists already. */
