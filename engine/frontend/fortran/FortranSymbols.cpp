@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <unordered_set>
 
 namespace zq {
@@ -38,7 +39,8 @@ const T *SymbolTable::findAssociated(const std::string &Name,
   const std::map<std::string, T> &Own = this->*Member;
   if (auto It = Own.find(Name); It != Own.end())
     return &It->second;
-  if (Uses.empty())
+  const auto &Anywhere = std::is_same_v<T, FortranSymbol> ? Declared->Names : Declared->Types;
+  if (Uses.empty() || !Anywhere.count(Name))
     return nullptr;
   // Depth first, without recursion (a chain of uses may be long), each
   // module once (several may use the same one).
@@ -74,8 +76,19 @@ const FortranSymbol *SymbolTable::find(const std::string &Name) const {
 
 void SymbolTable::useModule(std::shared_ptr<const SymbolTable> Module,
                             std::set<std::string> Excluded, bool TypesOnly) {
-  if (Module && Module.get() != this)
-    Uses.push_back({std::move(Module), std::move(Excluded), TypesOnly});
+  if (!Module || Module.get() == this)
+    return;
+  // The smaller set of declared names goes into the larger, which both
+  // tables then share (a module is read whole before it is used).
+  if (Module->Declared != Declared) {
+    std::shared_ptr<DeclaredNames> Into = Module->Declared, From = Declared;
+    if (Into->Names.size() + Into->Types.size() < From->Names.size() + From->Types.size())
+      std::swap(Into, From);
+    Into->Names.insert(From->Names.begin(), From->Names.end());
+    Into->Types.insert(From->Types.begin(), From->Types.end());
+    Declared = Into;
+  }
+  Uses.push_back({std::move(Module), std::move(Excluded), TypesOnly});
 }
 
 const DerivedTypeInfo *SymbolTable::findType(const std::string &Name) const {

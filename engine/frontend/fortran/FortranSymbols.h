@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zq {
@@ -86,7 +87,10 @@ public:
   /// The symbol declared in this unit itself or associated by a use of a
   /// whole module, or null.
   const FortranSymbol *findLocal(const std::string &Name) const;
-  void add(const std::string &Name, FortranSymbol S) { Names[Name] = std::move(S); }
+  void add(const std::string &Name, FortranSymbol S) {
+    Names[Name] = std::move(S);
+    Declared->Names.insert(Name);
+  }
 
   /// Makes the names of \p Module (its own and those it makes visible in
   /// turn) visible here, but those in \p Excluded, and its derived types;
@@ -99,7 +103,10 @@ public:
 
   /// A derived type defined here, in the host, or in a module used here.
   const DerivedTypeInfo *findType(const std::string &Name) const;
-  void addType(const std::string &Name, DerivedTypeInfo T) { Types[Name] = std::move(T); }
+  void addType(const std::string &Name, DerivedTypeInfo T) {
+    Types[Name] = std::move(T);
+    Declared->Types.insert(Name);
+  }
 
   ImplicitRules Implicit;
 
@@ -119,7 +126,16 @@ private:
                           std::map<std::string, T> SymbolTable::*Member,
                           bool Renamable) const;
 
+  /// Every name and type declared by this table or a table it may reach
+  /// through its uses (and maybe more): shared by the tables that use one
+  /// another, so that a name declared by none of them is known missing at
+  /// once, without looking through every module of a long chain.
+  struct DeclaredNames {
+    std::unordered_set<std::string> Names, Types;
+  };
+
   std::shared_ptr<const SymbolTable> Host;
+  std::shared_ptr<DeclaredNames> Declared = std::make_shared<DeclaredNames>();
   std::map<std::string, FortranSymbol> Names;
   std::map<std::string, DerivedTypeInfo> Types;
   std::vector<Use> Uses;
