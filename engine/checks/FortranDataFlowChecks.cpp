@@ -141,7 +141,7 @@ private:
       std::string Name = R.lower(N);
       if (!Tracked.count(Name))
         continue;
-      const Use *U = useAt(Uses, R.at(N));
+      const Use *U = Uses.at(R.at(N));
       if (!U)
         continue;
       if (U->Kind != UseKind::Write && !U->Escapes && F.Live && F.May.count(Name) &&
@@ -315,7 +315,7 @@ private:
   }
 
   const FortranReader &R;
-  const std::vector<const Use *> &Uses;
+  UsesByPlace Uses;
   const std::set<std::string> &Tracked;
   std::vector<Loop> Loops;
   std::vector<std::string> Conditions; // the tests around the statement

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zq {
@@ -113,6 +114,19 @@ const ScopeNode *countedLoopAt(const ZQOpaqueFunction &F, const ZQOpaquePosition
 /// use when Changing is false), or null.
 const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P,
                  bool Changing = false);
+
+/// The uses of a unit by their place, for asking useAt of many places: a
+/// walk that asks it for every name of a long statement or procedure would
+/// otherwise read every use for each.
+class UsesByPlace {
+public:
+  explicit UsesByPlace(const std::vector<const Use *> &Uses);
+  /// As useAt over the uses given.
+  const Use *at(const ZQOpaquePosition &P, bool Changing = false) const;
+
+private:
+  std::unordered_map<uint64_t, std::vector<const Use *>> ByOffset;
+};
 
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).
