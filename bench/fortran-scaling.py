@@ -5,10 +5,13 @@ size (the time and memory per unit stay flat):
 
 - a chain of N modules in N files, each using the one before (every module
   makes visible the names of all those before it);
-- one file of N standalone subroutines (outside any module).
+- one file of N standalone subroutines (outside any module);
+- one statement of N items on a single line: a call of N arguments and a
+  declaration of N names.
 
 usage: fortran-scaling.py BUILD_DIR [--chain 500,1000,2000,5000]
                                     [--standalone 3125,6250,12500,25000]
+                                    [--items 32768,131072,393216]
 
 The chain is given as a compilation database in module order. CPU time is
 the run's own (user + system): a loaded machine stretches the wall time,
@@ -63,11 +66,26 @@ def standalone(work, n):
                     '    a(i) = a(i) * %d\n  end do\nend subroutine\n' % (i, i))
 
 
+def long_call(work, n):
+    """Writes a program whose one call passes n arguments on one line."""
+    with open(os.path.join(work, 'long.f90'), 'w') as f:
+        f.write('program p\n  real :: x\n  call s(' + ', '.join(['x'] * n) +
+                ')\nend program\n')
+
+
+def long_declaration(work, n):
+    """Writes a program whose one declaration names n variables on one line."""
+    with open(os.path.join(work, 'long.f90'), 'w') as f:
+        f.write('program p\n  real :: ' + ', '.join('v%d' % i for i in range(n)) +
+                '\nend program\n')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build')
     parser.add_argument('--chain', default='500,1000,2000,5000')
     parser.add_argument('--standalone', default='3125,6250,12500,25000')
+    parser.add_argument('--items', default='32768,131072,393216')
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
     print('| project | units | wall s | CPU s | CPU ms per unit | peak MB | KB per unit | status |')
@@ -75,7 +93,13 @@ def main():
     for label, sizes, write, command in (
             ('module chain', args.chain, module_chain, [talvo, 'checks', '-p', '.']),
             ('standalone subroutines', args.standalone, standalone,
-             [talvo, 'checks', '--', 'gfortran', '-c', 'standalone.f90'])):
+             [talvo, 'checks', '--', 'gfortran', '-c', 'standalone.f90']),
+            ('call arguments on one line', args.items, long_call,
+             [talvo, 'checks', '--', 'gfortran', '-c', '-ffree-line-length-none',
+              'long.f90']),
+            ('declared names on one line', args.items, long_declaration,
+             [talvo, 'checks', '--', 'gfortran', '-c', '-ffree-line-length-none',
+              'long.f90'])):
         for n in (int(s) for s in sizes.split(',') if s):
             with tempfile.TemporaryDirectory() as work:
                 write(work, n)
