@@ -11,7 +11,7 @@ size (the time and memory per unit stay flat):
 
 usage: fortran-scaling.py BUILD_DIR [--chain 500,1000,2000,5000]
                                     [--standalone 3125,6250,12500,25000]
-                                    [--items 32768,131072,393216]
+                                    [--items 32768,131072,262144]
 
 The chain is given as a compilation database in module order. CPU time is
 the run's own (user + system): a loaded machine stretches the wall time,
@@ -85,7 +85,7 @@ def main():
     parser.add_argument('build')
     parser.add_argument('--chain', default='500,1000,2000,5000')
     parser.add_argument('--standalone', default='3125,6250,12500,25000')
-    parser.add_argument('--items', default='32768,131072,393216')
+    parser.add_argument('--items', default='32768,131072,262144')
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
     print('| project | units | wall s | CPU s | CPU ms per unit | peak MB | KB per unit | status |')

@@ -47,11 +47,11 @@ inline constexpr uint64_t ResponseFileSizeLimit = uint64_t(4) << 20;
 /// are rewritten in place.
 inline constexpr uint64_t DataFileSizeLimit = uint64_t(1) << 30;
 
-/// Size limit of the sources the formatter reads: far beyond a hand-written
-/// source, and one at the limit is formatted in well under a gigabyte of
-/// memory (a source made of one long expression takes the most, some 160
-/// times its size).
-inline constexpr uint64_t SourceFileSizeLimit = uint64_t(4) << 20;
+/// Size limit of the sources the tool reads (the analysis's own limit is
+/// the same): far beyond a hand-written source, and one at the limit is
+/// formatted in well under a gigabyte of memory (a source made of one long
+/// expression takes the most, some 160 times its size).
+inline constexpr uint64_t SourceFileSizeLimit = uint64_t(3) << 20;
 
 /// Succeeds when \p Path names, after following links, a regular file of at
 /// most \p SizeLimit bytes. Looks at the file's status only: never opens the

@@ -14,8 +14,9 @@ namespace zq {
 /// The largest source the library reads, and the largest file it includes:
 /// far beyond a hand-written source, and one at the limit is analysed in
 /// under a gigabyte of memory (the analysis holds some hundred times a
-/// source's size) and a few seconds per mebibyte.
-inline constexpr uint64_t MaxFileSize = uint64_t(4) << 20;
+/// source's size, up to 250 times for a source of nothing but declared
+/// names) and a few seconds per mebibyte.
+inline constexpr uint64_t MaxFileSize = uint64_t(3) << 20;
 
 /// The largest compilation database the library reads.
 inline constexpr uint64_t MaxDatabaseFileSize = uint64_t(1) << 30;
