@@ -10,7 +10,7 @@ size (the time and memory per unit stay flat):
   declaration of N names.
 
 usage: fortran-scaling.py BUILD_DIR [--chain 500,1000,2000,5000]
-                                    [--standalone 3125,6250,12500,25000]
+                                    [--standalone 2500,5000,10000,20000]
                                     [--items 32768,131072,262144]
 
 The chain is given as a compilation database in module order. CPU time is
@@ -84,7 +84,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build')
     parser.add_argument('--chain', default='500,1000,2000,5000')
-    parser.add_argument('--standalone', default='3125,6250,12500,25000')
+    parser.add_argument('--standalone', default='2500,5000,10000,20000')
     parser.add_argument('--items', default='32768,131072,262144')
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')
