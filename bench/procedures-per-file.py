@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Times `talvo checks` over one file of N small procedures, in C and in
-Fortran, for N from 100 to 25,000: the time per procedure must stay flat (an
+Fortran, for N from 100 to 20,000: the time per procedure must stay flat (an
 analysis whose cost grows with the square of the procedures of a file shows
 here as a time per procedure that grows with N). Also times a response file
 of many words.
 
-usage: procedures-per-file.py BUILD_DIR [--sizes 100,1000,5000,10000,25000]
+usage: procedures-per-file.py BUILD_DIR [--sizes 100,1000,5000,10000,20000]
                               [--repeat 1]
+
+The largest file (20,000 Fortran procedures, some 3 MB) stays under the
+source limit of 3 MiB.
 
 Each run is timed in wall and CPU seconds (the CPU time of the run alone:
 a loaded machine stretches the wall time, not the CPU time), with its peak
@@ -53,7 +56,7 @@ def best(command, cwd, repeat):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build')
-    parser.add_argument('--sizes', default='100,1000,5000,10000,25000')
+    parser.add_argument('--sizes', default='100,1000,5000,10000,20000')
     parser.add_argument('--repeat', type=int, default=1)
     args = parser.parse_args()
     talvo = os.path.join(os.path.abspath(args.build), 'bin', 'talvo')

@@ -4,6 +4,7 @@
 #include "support/RegularFile.h"
 
 #include "llvm/Support/CommandLine.h"
+#include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/VirtualFileSystem.h"
 
 using namespace llvm;
@@ -13,7 +14,9 @@ namespace talvo {
 namespace {
 
 /// The file system through which response files are read: only regular files
-/// of bounded size are opened; the first one refused is remembered.
+/// are opened, of at most ResponseFileSizeLimit bytes all together (a file
+/// that names others, or itself several times, counts each time it is read);
+/// the first one refused is remembered.
 class ResponseFileSystem : public vfs::ProxyFileSystem {
 public:
   ResponseFileSystem() : ProxyFileSystem(vfs::getRealFileSystem()) {}
@@ -21,19 +24,39 @@ public:
   ErrorOr<std::unique_ptr<vfs::File>>
   openFileForRead(const Twine &Path) override {
     std::string Name = Path.str();
-    if (Error E = checkRegularFile(Name, ResponseFileSizeLimit)) {
+    if (Error E = checkRegularFile(Name, ResponseFileSizeLimit - Total)) {
       auto [EC, Message] = takeFileError(std::move(E));
-      if (Refused.empty()) {
-        Refused = Name;
-        Why = Message;
-      }
-      return EC;
+      if (EC == std::errc::file_too_large && Total > 0)
+        Message = formatv("is too large: with the response files read before "
+                          "it, more than the limit of {0} bytes together",
+                          ResponseFileSizeLimit);
+      return refuse(Name, std::move(Message), EC);
     }
-    return ProxyFileSystem::openFileForRead(Path);
+    ErrorOr<std::unique_ptr<vfs::File>> File =
+        ProxyFileSystem::openFileForRead(Path);
+    if (File) {
+      ErrorOr<vfs::Status> Status = (*File)->status();
+      Total += Status ? std::min(Status->getSize(), ResponseFileSizeLimit)
+                      : ResponseFileSizeLimit;
+    }
+    return File;
   }
 
   std::string Refused;
   std::string Why;
+
+private:
+  std::error_code refuse(StringRef Name, std::string Message,
+                         std::error_code EC) {
+    if (Refused.empty()) {
+      Refused = Name.str();
+      Why = std::move(Message);
+    }
+    return EC;
+  }
+
+  /// Bytes of the response files opened so far.
+  uint64_t Total = 0;
 };
 
 } // namespace

@@ -73,7 +73,7 @@ public:
       // block or never end.
       LockedMessageStream(Streams).error()
           << "Can't format file '" << Path << "': "
-          << takeFileError(checkRegularFile(Path, DataFileSizeLimit)).second
+          << takeFileError(checkRegularFile(Path, SourceFileSizeLimit)).second
           << '\n';
       return false;
     }

@@ -8,16 +8,15 @@ namespace talvo::format {
 
 Expected<SourceFile> readSourceFile(StringRef Path, StringRef OutputPath) {
   if (Path == "-") {
-    // The formatter keeps offsets into its text in 32 bits: standard input
-    // has the limit of a file.
+    // Standard input has the limit of a file.
     Expected<std::unique_ptr<MemoryBuffer>> Buffer =
-        readStream(sys::fs::getStdinHandle(), "<stdin>", DataFileSizeLimit);
+        readStream(sys::fs::getStdinHandle(), "<stdin>", SourceFileSizeLimit);
     if (!Buffer)
       return Buffer.takeError();
     return SourceFile{Path.str(), std::move(*Buffer)};
   }
   Expected<std::unique_ptr<MemoryBuffer>> Buffer =
-      readRegularFile(Path, DataFileSizeLimit, /*RequiresNullTerminator=*/true,
+      readRegularFile(Path, SourceFileSizeLimit, /*RequiresNullTerminator=*/true,
                       /*IsVolatile=*/OutputPath == Path);
   if (!Buffer)
     return Buffer.takeError();

@@ -19,7 +19,7 @@ struct SourceFile {
 };
 
 /// Reads \p Path ("-": standard input), which must be a regular file of at
-/// most DataFileSizeLimit bytes: a pipe, a device or a socket is refused
+/// most SourceFileSizeLimit bytes: a pipe, a device or a socket is refused
 /// unread. Standard input is refused once it passes that size. A file that is also the output is read with plain reads, never
 /// mapped, because it will be replaced.
 llvm::Expected<SourceFile> readSourceFile(llvm::StringRef Path,

@@ -33,16 +33,25 @@
 
 namespace talvo {
 
-/// Size limit of files of settings: the analyzer
-/// configuration, the formatter's style file.
-inline constexpr uint64_t SettingsFileSizeLimit = uint64_t(64) << 20;
+/// Size limit of files of settings: the analyzer configuration, the
+/// formatter's style file. Far beyond any hand-written one; their YAML
+/// reader holds some eighty times a file's size.
+inline constexpr uint64_t SettingsFileSizeLimit = uint64_t(1) << 20;
 
-/// Size limit of a response file: some half a million words, which the
-/// compiler front end holds in well under a gigabyte.
+/// Size limit of the response files of one command line, all together: some
+/// half a million words, which the compiler front end holds in well under a
+/// gigabyte.
 inline constexpr uint64_t ResponseFileSizeLimit = uint64_t(4) << 20;
 
-/// Size limit of files of data: compilation databases and source files.
+/// Size limit of files of data: compilation databases, and the files that
+/// are rewritten in place.
 inline constexpr uint64_t DataFileSizeLimit = uint64_t(1) << 30;
+
+/// Size limit of the sources the tool reads (the analysis's own limit is
+/// the same): far beyond a hand-written source, and one at the limit is
+/// formatted in well under a gigabyte of memory (a source made of one long
+/// expression takes the most, some 160 times its size).
+inline constexpr uint64_t SourceFileSizeLimit = uint64_t(3) << 20;
 
 /// Succeeds when \p Path names, after following links, a regular file of at
 /// most \p SizeLimit bytes. Looks at the file's status only: never opens the

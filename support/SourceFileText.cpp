@@ -25,7 +25,7 @@ const std::vector<uint64_t> &SourceFileText::getLineEnds() {
 
 ErrorOr<SourceFileText> loadSourceFileText(StringRef Path) {
   Expected<std::unique_ptr<MemoryBuffer>> Buffer =
-      readRegularFile(Path, DataFileSizeLimit);
+      readRegularFile(Path, SourceFileSizeLimit);
   if (!Buffer)
     return errorToErrorCode(Buffer.takeError());
   return SourceFileText(std::move(*Buffer), Path.str());

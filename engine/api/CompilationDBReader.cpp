@@ -26,7 +26,7 @@ bool readWholeFile(const std::string &Path, std::string &Text,
     Error = quoted(Path) + ": is a directory";
     return false;
   }
-  std::optional<std::string> Content = readFileText(Path);
+  std::optional<std::string> Content = readFileText(Path, nullptr, MaxDatabaseFileSize);
   if (!Content) {
     Error = quoted(Path) + ": cannot be read";
     return false;

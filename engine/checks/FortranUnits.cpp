@@ -250,6 +250,23 @@ const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P
   return Found;
 }
 
+UsesByPlace::UsesByPlace(const std::vector<const Use *> &Uses) {
+  for (const Use *U : Uses)
+    if (U->Var)
+      ByOffset[U->Where.FileOffset].push_back(U);
+}
+
+const Use *UsesByPlace::at(const ZQOpaquePosition &P, bool Changing) const {
+  auto It = ByOffset.find(P.FileOffset);
+  if (It == ByOffset.end())
+    return nullptr;
+  std::vector<const Use *> Here;
+  for (const Use *U : It->second)
+    if (U->Where.FilePath == P.FilePath)
+      Here.push_back(U);
+  return useAt(Here, P, Changing);
+}
+
 ZQOpaquePosition FortranReader::fileStart() const {
   return makePosition(Source.Unit.Path, 1, 1, 0);
 }
@@ -393,8 +410,10 @@ std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const S
     E = is(E, "coarray_declarator") ? (K.empty() ? TSNode{} : K.front()) : fieldOf(E, "left");
   }
   TSNode List = is(E, "sized_declarator") ? childOfType(E, "size") : TSNode{};
+  // The attributes come before the declarators: those are not read, so a
+  // statement of many declarators is read once for each, not whole.
   if (ts_node_is_null(List))
-    for (const SyntaxChild &C : childrenOf(Statement)) {
+    for (const SyntaxChild &C : childrenBefore(Statement, "declarator")) {
       if (C.Field != "attribute" && !is(C.Node, "type_qualifier"))
         continue;
       std::vector<SyntaxChild> Words = childrenOf(C.Node);

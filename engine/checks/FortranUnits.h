@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zq {
@@ -121,6 +122,19 @@ const Use *useAt(const std::vector<const Use *> &Uses, const ZQOpaquePosition &P
 /// is the original text of the source's file.
 std::set<std::string> conditionalCompilationNames(const FortranReader &R, const FortranUnit &U,
                                                   std::string_view Text);
+
+/// The uses of a unit by their place, for asking useAt of many places: a
+/// walk that asks it for every name of a long statement or procedure would
+/// otherwise read every use for each.
+class UsesByPlace {
+public:
+  explicit UsesByPlace(const std::vector<const Use *> &Uses);
+  /// As useAt over the uses given.
+  const Use *at(const ZQOpaquePosition &P, bool Changing = false) const;
+
+private:
+  std::unordered_map<uint64_t, std::vector<const Use *>> ByOffset;
+};
 
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).

@@ -165,7 +165,9 @@ void namesOfLine(std::string_view L, bool Fixed, ConditionalNames &Out) {
 ConditionalNames conditionalNamesIn(const std::string &Text, size_t Begin, size_t End,
                                     bool FixedForm) {
   ConditionalNames Out;
-  if (Begin >= End || End > Text.size() || Text.find('#', Begin) >= End)
+  // Only the range is searched: a unit's range is searched once per unit.
+  if (Begin >= End || End > Text.size() ||
+      std::string_view(Text).substr(Begin, End - Begin).find('#') == std::string_view::npos)
     return Out;
   int Depth = 0;
   for (size_t Pos = Begin; Pos < End;) {

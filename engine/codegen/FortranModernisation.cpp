@@ -63,7 +63,11 @@ bool isUpperCaseLine(const std::string &T, size_t LineBegin) {
 Layout layoutAt(const std::string &T, size_t LineBegin, bool Fixed) {
   Layout L;
   L.Fixed = Fixed;
-  if (T.find("\r\n") != std::string::npos)
+  // The line's own end; the last line, without one, takes the file's. Not
+  // the whole text for every line: a fix is written for each unit.
+  size_t LineEnd = T.find('\n', LineBegin);
+  if (LineEnd != std::string::npos ? LineEnd > LineBegin && T[LineEnd - 1] == '\r'
+                                   : T.find("\r\n") != std::string::npos)
     L.Eol = "\r\n";
   size_t E = LineBegin;
   while (E < T.size() && isBlank(T[E]))

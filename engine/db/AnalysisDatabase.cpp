@@ -1,5 +1,6 @@
 // The incremental analysis database (SQLite).
 #include "db/AnalysisDatabase.h"
+#include "db/OwnJournalVfs.h"
 
 #include <sqlite3.h>
 
@@ -481,7 +482,7 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   int Flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (Probe.State != FileState::Ours)
     Flags |= SQLITE_OPEN_CREATE;
-  if (sqlite3_open_v2(FilePath.c_str(), &Db, Flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(FilePath.c_str(), &Db, Flags, ownJournalVfs()) != SQLITE_OK) {
     Message = Db ? sqlite3_errmsg(Db) : "out of memory";
     close();
     return Failed;
@@ -572,7 +573,7 @@ std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {
   auto Reader = std::make_unique<AnalysisDatabase>();
   if (sqlite3_open_v2(Path.c_str(), &Reader->Db,
                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK)
+                      ownJournalVfs()) != SQLITE_OK)
     return nullptr;
   Reader->Path = Path;
   Reader->Execution = Execution;
@@ -776,7 +777,7 @@ void AnalysisDatabase::startCheckpoint(bool AfterRunning) {
     sqlite3 *Connection = nullptr;
     if (sqlite3_open_v2(File.c_str(), &Connection,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK) {
+                        ownJournalVfs()) == SQLITE_OK) {
       // A connection finds the file's log when it first reads. A passive
       // checkpoint waits for no other connection and none waits for it.
       sqlite3_exec(Connection, "SELECT count(*) FROM sqlite_master", nullptr,

@@ -24,12 +24,12 @@ std::string kindReason(mode_t Mode) {
   return "is not a regular file";
 }
 
-std::string statusReason(const struct stat &St) {
+std::string statusReason(const struct stat &St, uint64_t Limit = MaxFileSize) {
   if (!S_ISREG(St.st_mode))
     return kindReason(St.st_mode);
-  if (static_cast<uint64_t>(St.st_size) > MaxFileSize)
+  if (static_cast<uint64_t>(St.st_size) > Limit)
     return "is too large: " + std::to_string(St.st_size) + " bytes, more than the limit of " +
-           std::to_string(MaxFileSize);
+           std::to_string(Limit);
   return {};
 }
 
@@ -50,9 +50,14 @@ std::string unreadableSourceMessage(const std::string &Path) {
   return Why.empty() ? Why : "cannot read '" + Path + "': " + Why;
 }
 
-int openRegularFile(const std::string &Path, std::string &Why, uint64_t &Size) {
-  Why = unreadableReason(Path);
-  if (!Why.empty())
+int openRegularFile(const std::string &Path, std::string &Why, uint64_t &Size,
+                    uint64_t Limit) {
+  struct stat Before;
+  if (::stat(Path.c_str(), &Before) != 0) {
+    Why = std::strerror(errno);
+    return -1;
+  }
+  if (!(Why = statusReason(Before, Limit)).empty())
     return -1;
   int FD = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (FD < 0) {
@@ -60,7 +65,7 @@ int openRegularFile(const std::string &Path, std::string &Why, uint64_t &Size) {
     return -1;
   }
   struct stat St;
-  if (::fstat(FD, &St) != 0 || !(Why = statusReason(St)).empty()) {
+  if (::fstat(FD, &St) != 0 || !(Why = statusReason(St, Limit)).empty()) {
     if (Why.empty())
       Why = std::strerror(errno);
     ::close(FD);
@@ -72,10 +77,11 @@ int openRegularFile(const std::string &Path, std::string &Why, uint64_t &Size) {
   return FD;
 }
 
-std::optional<std::string> readFileText(const std::string &Path, std::string *Why) {
+std::optional<std::string> readFileText(const std::string &Path, std::string *Why,
+                                        uint64_t Limit) {
   std::string Reason;
   uint64_t Size = 0;
-  int FD = openRegularFile(Path, Reason, Size);
+  int FD = openRegularFile(Path, Reason, Size, Limit);
   if (FD < 0) {
     if (Why)
       *Why = std::move(Reason);
@@ -97,9 +103,9 @@ std::optional<std::string> readFileText(const std::string &Path, std::string *Wh
     if (N == 0)
       break;
     // A file that grows while it is read stops at the limit all the same.
-    if (Text.size() + static_cast<size_t>(N) > MaxFileSize) {
+    if (Text.size() + static_cast<size_t>(N) > Limit) {
       if (Why)
-        *Why = "is too large: more than the limit of " + std::to_string(MaxFileSize) + " bytes";
+        *Why = "is too large: more than the limit of " + std::to_string(Limit) + " bytes";
       ::close(FD);
       return std::nullopt;
     }

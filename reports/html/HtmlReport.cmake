@@ -37,7 +37,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(talvo-report-server MODULE
   ${CMAKE_SOURCE_DIR}/reports/html/server/ReportServerModule.cpp
-  ${CMAKE_SOURCE_DIR}/reports/html/server/ConnectionThreads.cpp)
+  ${CMAKE_SOURCE_DIR}/reports/html/server/ConnectionThreads.cpp
+  ${CMAKE_SOURCE_DIR}/reports/html/server/PipelinedServer.cpp)
 set_target_properties(talvo-report-server PROPERTIES
   PREFIX lib
   CXX_VISIBILITY_PRESET hidden

@@ -13,6 +13,7 @@
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
 #include "frontend/c/FunctionBuilder.h"
+#include "frontend/c/IncludedFileCheck.h"
 #include "model/MessageId.h"
 
 #include "frontend/c/LibClang.h"
@@ -191,6 +192,12 @@ public:
     if (std::string Why = unreadableForcedInclude(Inv); !Why.empty()) {
       Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound, Why,
                                             makePosition(Out.Path, 0, 0, 0)));
+      Out.SourceSupport = 0;
+      return Out;
+    }
+    if (UnreadableInclude Bad = findUnreadableInclude(Inv, Out.Path); !Bad.Message.empty()) {
+      Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageFileNotFound, Bad.Message,
+                                            makePosition(Bad.IncludingFile, Bad.Line, 1, 0)));
       Out.SourceSupport = 0;
       return Out;
     }

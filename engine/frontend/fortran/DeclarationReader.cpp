@@ -386,10 +386,6 @@ void DeclarationReader::use(TSNode Stmt) {
   if (!Found)
     return; // a module of the compiler, or one the project lacks: its names stay unknown
   const SymbolTable &M = *Found;
-  // The module's types, so that components of its variables have types.
-  for (const auto &[Name, Type] : M.types())
-    if (!Table.findType(Name))
-      Table.addType(Name, Type);
   // Renames (local => remote) and an only list.
   std::vector<std::pair<std::string, std::string>> Renames;
   TSNode Only = childOfType(Stmt, "included_items");
@@ -411,13 +407,16 @@ void DeclarationReader::use(TSNode Stmt) {
       }
     }
   } else {
-    for (const auto &[Name, Sym] : M.locals()) {
-      bool Renamed = std::any_of(Renames.begin(), Renames.end(),
-                                 [&](const auto &R) { return R.second == Name; });
-      if (!Renamed && !Table.findLocal(Name))
-        Table.add(Name, Sym);
-    }
+    // Every name but those renamed, and the module's types.
+    std::set<std::string> Renamed;
+    for (const auto &R : Renames)
+      Renamed.insert(R.second);
+    Table.useModule(Found, std::move(Renamed));
   }
+  // With an only list, the module's types all the same, so that components
+  // of its variables have types.
+  if (!ts_node_is_null(Only))
+    Table.useModule(Found, {}, /*TypesOnly=*/true);
   for (const auto &[Local, Remote] : Renames)
     if (const FortranSymbol *S = M.findLocal(Remote))
       Table.add(Local, *S);

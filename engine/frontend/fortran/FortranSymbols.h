@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zq {
@@ -74,25 +76,69 @@ public:
     if (this->Host)
       Implicit = this->Host->Implicit;
   }
+  /// Frees the modules only this table uses without recursion, however long
+  /// their chain of uses.
+  ~SymbolTable();
+  SymbolTable(const SymbolTable &) = delete;
+  SymbolTable &operator=(const SymbolTable &) = delete;
 
   /// The symbol of a name here or in the host, or null.
   const FortranSymbol *find(const std::string &Name) const;
-  /// The symbol declared in this unit itself, or null.
+  /// The symbol declared in this unit itself or associated by a use of a
+  /// whole module, or null.
   const FortranSymbol *findLocal(const std::string &Name) const;
-  void add(const std::string &Name, FortranSymbol S) { Names[Name] = std::move(S); }
-  const std::map<std::string, FortranSymbol> &locals() const { return Names; }
+  void add(const std::string &Name, FortranSymbol S) {
+    Names[Name] = std::move(S);
+    Declared->Names.insert(Name);
+  }
+
+  /// Makes the names of \p Module (its own and those it makes visible in
+  /// turn) visible here, but those in \p Excluded, and its derived types;
+  /// with \p TypesOnly its types alone. A name declared here, or visible
+  /// through an earlier use, comes first. The module's names are looked up
+  /// through it, not copied: a chain of modules that each use the one
+  /// before costs memory in proportion to its length.
+  void useModule(std::shared_ptr<const SymbolTable> Module, std::set<std::string> Excluded,
+                 bool TypesOnly = false);
 
   /// A derived type defined here, in the host, or in a module used here.
   const DerivedTypeInfo *findType(const std::string &Name) const;
-  void addType(const std::string &Name, DerivedTypeInfo T) { Types[Name] = std::move(T); }
-  const std::map<std::string, DerivedTypeInfo> &types() const { return Types; }
+  void addType(const std::string &Name, DerivedTypeInfo T) {
+    Types[Name] = std::move(T);
+    Declared->Types.insert(Name);
+  }
 
   ImplicitRules Implicit;
 
 private:
+  struct Use {
+    std::shared_ptr<const SymbolTable> Module;
+    std::set<std::string> Excluded;
+    bool TypesOnly = false;
+  };
+
+  /// The entry of \p Name in the map \p Member of this table or of a
+  /// module it uses (depth first, in the order of the uses), or null.
+  /// With \p Renamable (names, not types) the names a use excludes and the
+  /// uses of types only are left out.
+  template <typename T>
+  const T *findAssociated(const std::string &Name,
+                          std::map<std::string, T> SymbolTable::*Member,
+                          bool Renamable) const;
+
+  /// Every name and type declared by this table or a table it may reach
+  /// through its uses (and maybe more): shared by the tables that use one
+  /// another, so that a name declared by none of them is known missing at
+  /// once, without looking through every module of a long chain.
+  struct DeclaredNames {
+    std::unordered_set<std::string> Names, Types;
+  };
+
   std::shared_ptr<const SymbolTable> Host;
+  std::shared_ptr<DeclaredNames> Declared = std::make_shared<DeclaredNames>();
   std::map<std::string, FortranSymbol> Names;
   std::map<std::string, DerivedTypeInfo> Types;
+  std::vector<Use> Uses;
 };
 
 } // namespace zq

@@ -40,8 +40,12 @@ bool isExtra(TSNode N) {
 namespace {
 
 /// Calls Visit(child, field) for every child in order, extras left out,
-/// until it returns false.
-template <typename Fn> void forEachChild(TSNode N, Fn Visit) {
+/// until it returns false. Without \p WithFields the field is left empty:
+/// tree-sitter finds a child's field by walking up through the hidden nodes
+/// above it, which a long list (the arguments of a call, the names of a
+/// declaration) nests deeply, so asking it for every child of such a list
+/// costs the square of its length.
+template <bool WithFields = true, typename Fn> void forEachChild(TSNode N, Fn Visit) {
   if (ts_node_is_null(N))
     return; // an absent part (a call without arguments, ...) has none
   TSTreeCursor C = ts_tree_cursor_new(N);
@@ -50,7 +54,7 @@ template <typename Fn> void forEachChild(TSNode N, Fn Visit) {
       TSNode K = ts_tree_cursor_current_node(&C);
       if (isExtra(K))
         continue;
-      const char *Field = ts_tree_cursor_current_field_name(&C);
+      const char *Field = WithFields ? ts_tree_cursor_current_field_name(&C) : nullptr;
       if (!Visit(K, Field ? std::string_view(Field) : std::string_view()))
         break;
     } while (ts_tree_cursor_goto_next_sibling(&C));
@@ -69,9 +73,20 @@ std::vector<SyntaxChild> childrenOf(TSNode N) {
   return Out;
 }
 
+std::vector<SyntaxChild> childrenBefore(TSNode N, std::string_view Field) {
+  std::vector<SyntaxChild> Out;
+  forEachChild(N, [&](TSNode K, std::string_view F) {
+    if (F == Field)
+      return false;
+    Out.push_back({K, F});
+    return true;
+  });
+  return Out;
+}
+
 std::vector<TSNode> namedChildrenOf(TSNode N) {
   std::vector<TSNode> Out;
-  forEachChild(N, [&](TSNode K, std::string_view) {
+  forEachChild<false>(N, [&](TSNode K, std::string_view) {
     if (ts_node_is_named(K))
       Out.push_back(K);
     return true;
@@ -81,7 +96,7 @@ std::vector<TSNode> namedChildrenOf(TSNode N) {
 
 TSNode firstNamedChild(TSNode N) {
   TSNode Found{};
-  forEachChild(N, [&](TSNode K, std::string_view) {
+  forEachChild<false>(N, [&](TSNode K, std::string_view) {
     if (!ts_node_is_named(K))
       return true;
     Found = K;
@@ -113,7 +128,7 @@ std::vector<TSNode> fieldsOf(TSNode N, std::string_view Field) {
 
 TSNode childOfType(TSNode N, std::string_view Type) {
   TSNode Found{};
-  forEachChild(N, [&](TSNode K, std::string_view) {
+  forEachChild<false>(N, [&](TSNode K, std::string_view) {
     if (typeOf(K) != Type)
       return true;
     Found = K;

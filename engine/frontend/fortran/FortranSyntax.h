@@ -48,6 +48,10 @@ bool isExtra(TSNode N);
 
 /// Every child in order, with its field; extras left out.
 std::vector<SyntaxChild> childrenOf(TSNode N);
+/// The children before the first one of field \p Field (all of them when
+/// none has it): the type and attributes of a declaration without its
+/// declarators, say, however many it has.
+std::vector<SyntaxChild> childrenBefore(TSNode N, std::string_view Field);
 /// The named children in order; extras left out.
 std::vector<TSNode> namedChildrenOf(TSNode N);
 /// The first named child, extras left out, or a null node.

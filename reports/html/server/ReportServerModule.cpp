@@ -1,6 +1,7 @@
 #include "reports/html/server/ReportServerModule.h"
 
 #include "reports/html/server/ConnectionThreads.h"
+#include "reports/html/server/PipelinedServer.h"
 
 #include <httplib.h>
 
@@ -65,13 +66,13 @@ int serveFiles(const TalvoFileServer &Spec) {
         std::string_view(File.content, File.content_size), File.mime_type};
   }
 
-  httplib::Server Server;
+  PipelinedServer Server;
   // A client that stays silent is let go after a second; one that sends
   // slowly holds only its own connection.
   Server.set_keep_alive_timeout(1);
   Server.set_read_timeout(2);
   Server.set_write_timeout(5);
-  int Port = Server.bind_to_any_port(Address);
+  int Port = Server.bindToAnyPort(Address);
   if (Port <= 0)
     return 0;
 

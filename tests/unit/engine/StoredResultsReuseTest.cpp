@@ -2,6 +2,7 @@
 // earlier one refers to them instead of copying them, and pruning keeps
 // them while a kept invocation refers to them.
 #include "db/AnalysisDatabase.h"
+#include "db/OwnJournalVfs.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
@@ -21,6 +22,13 @@ using namespace zq::db;
 namespace {
 
 constexpr int New = 2, Cached = 1;
+
+/// A connection of the test's own to the file, through the file system the
+/// library opens it with, so that both see the same log.
+int openRaw(const std::string &Path, sqlite3 **Db) {
+  return sqlite3_open_v2(Path.c_str(), Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         ownJournalVfs());
+}
 
 class StoredResultsReuse : public ::testing::Test {
 protected:
@@ -91,7 +99,7 @@ protected:
 
   int64_t count(const std::string &Sql) {
     sqlite3 *Db = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr));
+    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(Path.c_str(), &Db, SQLITE_OPEN_READONLY, ownJournalVfs()));
     sqlite3_stmt *S = nullptr;
     int64_t N = -1;
     if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &S, nullptr) == SQLITE_OK &&
@@ -106,7 +114,7 @@ protected:
   // A change of the file by another connection.
   void touch() {
     sqlite3 *Db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(Path.c_str(), &Db));
+    ASSERT_EQ(SQLITE_OK, openRaw(Path, &Db));
     EXPECT_EQ(SQLITE_OK, sqlite3_exec(Db, "UPDATE executions SET finished_at = 7", nullptr,
                                       nullptr, nullptr));
     sqlite3_close(Db);
@@ -248,7 +256,7 @@ TEST_F(StoredResultsReuse, APayloadIdTakenByOtherDataIsNotReferredTo) {
 // nothing refers to any more.
 TEST_F(StoredResultsReuse, UpgradesSchema2KeepingEveryResult) {
   sqlite3 *Raw = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open(Path.c_str(), &Raw));
+  ASSERT_EQ(SQLITE_OK, openRaw(Path, &Raw));
   ASSERT_EQ(SQLITE_OK, sqlite3_exec(Raw, R"sql(
 PRAGMA application_id = 1515275330;
 PRAGMA user_version = 2;
@@ -301,7 +309,7 @@ INSERT INTO results VALUES (1, 1, 'unit', 1), (2, 1, 'includes', 2),
 // invocation refers to, whichever input they belong to.
 TEST_F(StoredResultsReuse, UpgradesSchema4FindingEveryInput) {
   sqlite3 *Raw = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open(Path.c_str(), &Raw));
+  ASSERT_EQ(SQLITE_OK, openRaw(Path, &Raw));
   ASSERT_EQ(SQLITE_OK, sqlite3_exec(Raw, R"sql(
 PRAGMA application_id = 1515275330;
 PRAGMA user_version = 4;
