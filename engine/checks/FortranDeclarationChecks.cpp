@@ -56,16 +56,165 @@ bool changedInPlace(const ZQOpaqueFunction *F, const std::string &Name) {
   return false;
 }
 
+// A use of a procedure's name that fixes its interface from outside: the
+// intents of its dummies must then be those of that interface.
+struct InterfaceUse {
+  std::string Name;   // the procedure, lower case
+  uint32_t Byte = 0;  // where the use is
+  std::string Reason; // how the use fixes the interface
+};
+
+// The names of a node that stand for a procedure as a whole: a plain name,
+// not a call or an element.
+std::string plainName(const FortranReader &R, TSNode N) {
+  return !ts_node_is_null(N) && isFortranName(N) ? R.lower(N) : std::string();
+}
+
+// The procedure of a name that the source defines, or null.
+const FortranUnit *procedureNamed(const FortranReader &R, const std::string &Name) {
+  for (const FortranUnit *V : R.named(Name))
+    if (V->isProcedure())
+      return V;
+  return nullptr;
+}
+
+// The innermost unit of the source around a byte, or null.
+const FortranUnit *unitAround(const FortranReader &R, uint32_t Byte) {
+  const FortranUnit *Best = nullptr;
+  for (const auto &U : R.units())
+    if (ts_node_start_byte(U->Node) <= Byte && Byte < ts_node_end_byte(U->Node) &&
+        (!Best || ts_node_start_byte(U->Node) >= ts_node_start_byte(Best->Node)))
+      Best = U.get();
+  return Best;
+}
+
+// Whether the dummy of Callee that an actual argument goes to (the Index-th,
+// or the one named Keyword) has an explicit interface, which then fixes
+// the intents of the procedure passed. A callee the source does not define
+// may be a module procedure with one when the calling unit uses modules.
+bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size_t Index,
+                         const std::string &Keyword, uint32_t At) {
+  if (Callee.empty())
+    return true;
+  const FortranUnit *V = procedureNamed(R, Callee);
+  if (!V) {
+    for (const FortranUnit *P = unitAround(R, At); P; P = P->Host)
+      for (TSNode S : P->Nodes)
+        if (is(S, "use_statement"))
+          return true;
+    return false;
+  }
+  std::string Dummy = Keyword;
+  if (Dummy.empty() && Index < V->Dummies.size())
+    Dummy = R.lower(V->Dummies[Index]);
+  if (Dummy.empty())
+    return true;
+  for (const FortranDeclarator &D : R.declarators(*V))
+    if (D.LowerName == Dummy && is(D.Type, "procedure"))
+      return true;
+  for (TSNode K : namedChildrenOf(V->Node))
+    if (is(K, "interface"))
+      for (TSNode Body : namedChildrenOf(K))
+        if ((is(Body, "subroutine") || is(Body, "function")) &&
+            unitName(Body, R.tree()) == Dummy)
+          return true;
+  return false;
+}
+
+// Every use in a source of a procedure's name that ties the procedure to an
+// interface it does not declare itself: the target of a procedure pointer,
+// an actual argument (for a dummy procedure), the procedure of a binding
+// of a derived type.
+std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
+  std::vector<InterfaceUse> Out;
+  auto Add = [&](TSNode N, std::string Reason) {
+    std::string Name = plainName(R, N);
+    if (!Name.empty())
+      Out.push_back({Name, ts_node_start_byte(N), std::move(Reason)});
+  };
+  std::vector<TSNode> Stack = {R.tree().root()};
+  while (!Stack.empty()) {
+    TSNode N = Stack.back();
+    Stack.pop_back();
+    if (is(N, "pointer_init_declarator") || is(N, "pointer_association_statement")) {
+      std::vector<TSNode> K = namedChildrenOf(N);
+      if (K.size() >= 2)
+        Add(K.back(), "is the target of a procedure pointer, whose interface fixes the "
+                      "intents of its arguments");
+    } else if (is(N, "argument_list") &&
+               (is(ts_node_parent(N), "subroutine_call") ||
+                is(ts_node_parent(N), "call_expression"))) {
+      std::string Callee = calleeName(R, ts_node_parent(N));
+      std::vector<TSNode> Args = namedChildrenOf(N);
+      for (size_t I = 0; I < Args.size(); ++I) {
+        TSNode A = Args[I];
+        bool Keyword = is(A, "keyword_argument");
+        std::string Name = plainName(R, Keyword ? fieldOf(A, "value") : A);
+        if (Name.empty() || !procedureNamed(R, Name))
+          continue;
+        std::string Dummy = Keyword ? plainName(R, fieldOf(A, "name")) : "";
+        if (dummyInterfaceFixed(R, Callee, I, Dummy, ts_node_start_byte(N)))
+          Add(Keyword ? fieldOf(A, "value") : A,
+              "is passed as an actual argument to '" + Callee +
+                  "', whose interface for it fixes the intents of its arguments");
+      }
+    } else if (is(N, "derived_type_procedures")) {
+      for (TSNode P : namedChildrenOf(N)) {
+        if (!is(P, "procedure_statement") || !ts_node_is_null(childOfType(P, "procedure_interface")))
+          continue;
+        for (TSNode D : namedChildrenOf(P)) {
+          TSNode Method = is(D, "binding") ? childOfType(D, "method_name")
+                          : is(D, "method_name") ? D
+                                                 : TSNode{};
+          if (!ts_node_is_null(Method))
+            Add(childOfType(childOfType(Method, "name"), "identifier"),
+                "is bound to a derived type, and a binding must declare the intents of "
+                "the binding it overrides or implements");
+        }
+      }
+    }
+    for (TSNode K : namedChildrenOf(N))
+      Stack.push_back(K);
+  }
+  return Out;
+}
+
+// Why the intents of a procedure's dummies are fixed by an interface other
+// than its own, or empty.
+std::string interfaceObstacle(const FortranReader &R, const FortranUnit &U,
+                              const std::vector<InterfaceUse> &Uses) {
+  bool Separate = U.K == FortranUnit::ModuleProcedure;
+  if (!ts_node_is_null(U.Statement))
+    for (TSNode Q : namedChildrenOf(U.Statement))
+      if (is(Q, "procedure_qualifier") && R.lower(Q) == "module")
+        Separate = true;
+  if (Separate)
+    return "'" + U.Name + "' is a separate module procedure: the intents of its arguments "
+           "are those of its interface";
+  uint32_t Begin = ts_node_start_byte(U.Node), End = ts_node_end_byte(U.Node);
+  for (const InterfaceUse &Use : Uses) {
+    // Inside a function, its own name is its result.
+    if (Use.Name != U.Name || (Use.Byte >= Begin && Use.Byte < End))
+      continue;
+    return "'" + U.Name + "' " + Use.Reason;
+  }
+  return "";
+}
+
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     std::optional<FortranReader> Own;
     const FortranReader &R = readerOf(Source, Own);
     FortranFixWriter Fixes(R);
+    std::optional<std::vector<InterfaceUse>> Uses;
     for (const auto &U : R.units()) {
       implicitDeclarations(R, Fixes, *U, Out);
-      if (U->isProcedure())
-        argumentIntents(R, Fixes, *U, Out);
+      if (U->isProcedure()) {
+        if (!Uses)
+          Uses = interfaceUses(R);
+        argumentIntents(R, Fixes, *U, *Uses, Out);
+      }
       realKinds(R, *U, Out);
       if (U->isProcedure())
         implicitSave(R, Fixes, *U, Out);
@@ -99,7 +248,8 @@ private:
 
   // 8: dummy arguments (not procedures) declared without an intent.
   static void argumentIntents(const FortranReader &R, const FortranFixWriter &Fixes,
-                              const FortranUnit &U, CheckCollector &Out) {
+                              const FortranUnit &U, const std::vector<InterfaceUse> &Uses,
+                              CheckCollector &Out) {
     if (U.Dummies.empty())
       return;
     std::set<std::string> WithIntent, Procedures;
@@ -171,7 +321,9 @@ private:
         Fixable.push_back(N);
       else
         PassedOn.push_back(N.Name);
-    offerFix(C, Fixes.argumentIntents(U, Fixable, PassedOn));
+    std::string Obstacle = interfaceObstacle(R, U, Uses);
+    offerFix(C, Obstacle.empty() ? Fixes.argumentIntents(U, Fixable, PassedOn)
+                                 : Fixes.refusedIntents(U, Obstacle));
     C.Context = std::move(X);
   }
 

@@ -165,6 +165,13 @@ ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
   return Fix;
 }
 
+ZQOpaqueCheckFix FortranFixWriter::refusedIntents(const FortranUnit &U, std::string Why) const {
+  ZQOpaqueCheckFix Fix = start(InsertArgumentIntent, U.Node);
+  if (Fix.Refusal.empty())
+    Fix.Refusal = std::move(Why);
+  return Fix;
+}
+
 namespace {
 
 /// The whole lines a statement takes, when it has them to itself (blanks,
@@ -475,10 +482,17 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
   // `external` statement names, take their type from the implicit rules
   // too; any other may be an intrinsic the compiler knows and the library
   // does not.
-  std::set<std::string> External;
-  for (const FortranDeclarator &D : R.declarators(U))
-    if (ts_node_is_null(D.Type) && hasWord(R, D, "external"))
+  // A name with a type statement keeps that type, whether or not an
+  // `external` statement names it too (`logical foo` and `external foo`).
+  std::set<std::string> External, WithType;
+  for (const FortranDeclarator &D : R.declarators(U)) {
+    if (!ts_node_is_null(D.Type))
+      WithType.insert(D.LowerName);
+    else if (hasWord(R, D, "external"))
       External.insert(D.LowerName);
+  }
+  for (const std::string &N : WithType)
+    External.erase(N);
   for (TSNode K : U.Nodes) {
     if (!is(K, "call_expression"))
       continue;

@@ -31,6 +31,9 @@ public:
   ZQOpaqueCheckFix argumentIntents(const FortranUnit &U,
                                    const std::vector<ZQOpaqueCheckFixName> &Names,
                                    const std::vector<std::string> &PassedOn) const;
+  /// The intent fix of U, refused for Why: an interface U does not declare
+  /// fixes the intents of its dummies.
+  ZQOpaqueCheckFix refusedIntents(const FortranUnit &U, std::string Why) const;
   /// `use m, only: ...` for the use statement Use of U, with the public
   /// names of the module (null when the project does not define it).
   ZQOpaqueCheckFix useOnly(const FortranUnit &U, TSNode Use, const ModuleExports *Exports) const;
