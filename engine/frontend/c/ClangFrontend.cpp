@@ -238,9 +238,12 @@ private:
     Out.Parsed = true;
     collectFunctions(clang_getTranslationUnitCursor(TU), Src, Out);
     CXFile Main = clang_getFile(TU, Out.Path.c_str());
-    if (Main)
+    std::vector<unsigned> Conditionals;
+    if (Main) {
       Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
-    markParallelizedLoops(Out);
+      Conditionals = conditionalLines(Src.fileText(Main));
+    }
+    markParallelizedLoops(Out, {}, Conditionals);
     collectIncludes(TU, Src, Out);
     if (Src.language() == LangC)
       Out.Checks = detectCInitializationChecks(clang_getTranslationUnitCursor(TU), Src, Out);

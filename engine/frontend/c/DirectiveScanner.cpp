@@ -164,7 +164,31 @@ static void markLoops(ScopeNode &Node, const std::map<unsigned, int> &ByNextLine
   }
 }
 
-void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines) {
+std::vector<unsigned> conditionalLines(std::string_view Text) {
+  std::vector<unsigned> Out;
+  unsigned Line = 1;
+  for (size_t Pos = 0; Pos < Text.size(); ++Line) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    size_t First = Text.find_first_not_of(" \t", Pos);
+    if (First < End && Text[First] == '#') {
+      size_t Word = Text.find_first_not_of(" \t", First + 1);
+      size_t WordEnd = Word < End ? Text.find_first_not_of(
+                                        "abcdefghijklmnopqrstuvwxyz", Word)
+                                  : End;
+      std::string_view W = Word < End ? Text.substr(Word, std::min(WordEnd, End) - Word) : "";
+      if (W == "if" || W == "ifdef" || W == "ifndef" || W == "elif" || W == "else" ||
+          W == "endif")
+        Out.push_back(Line);
+    }
+    Pos = End + 1;
+  }
+  return Out;
+}
+
+void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &LastLines,
+                           const std::vector<unsigned> &Conditionals) {
   // A loop pragma applies to the loop that follows it, past any further
   // pragmas (omp parallel / omp for).
   auto LastLine = [&](size_t I) {
@@ -175,6 +199,7 @@ void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &L
   for (size_t I = 0; I < Unit.Directives.size(); ++I)
     for (unsigned L = Unit.Directives[I].Where.Line; L <= LastLine(I); ++L)
       PragmaLines.insert(L);
+  PragmaLines.insert(Conditionals.begin(), Conditionals.end());
   std::map<unsigned, int> ByNextLine;
   for (size_t I = 0; I < Unit.Directives.size(); ++I) {
     int T = technologyOfDirective(Unit.Directives[I].Text);
