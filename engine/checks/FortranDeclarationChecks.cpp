@@ -201,6 +201,37 @@ std::string interfaceObstacle(const FortranReader &R, const FortranUnit &U,
   return "";
 }
 
+// What the procedures that U hosts do to U's dummy Name through host
+// association: Changed when one changes it (or may: a hosted procedure
+// without a model counts), PassedOn when one passes it to another.
+enum class HostedUse { None, PassedOn, Changed };
+
+HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::string &Name) {
+  HostedUse Out = HostedUse::None;
+  for (const FortranUnit *V : R.hostedWithin(U)) {
+    bool Own = false;
+    for (const FortranUnit *P = V; P && P != &U && !Own; P = P->Host) {
+      for (TSNode D : P->Dummies)
+        Own = Own || R.lower(D) == Name;
+      for (const FortranDeclarator &D : R.declarators(*P))
+        Own = Own || D.LowerName == Name;
+    }
+    if (Own)
+      continue;
+    const ZQOpaqueFunction *F = R.functionOf(*V);
+    if (!F)
+      return HostedUse::Changed;
+    for (const Use *Us : F->Body->allUses()) {
+      if (!Us->Var || Us->Var->Name != Name || Us->Kind == UseKind::Read)
+        continue;
+      if (!Us->Escapes)
+        return HostedUse::Changed;
+      Out = HostedUse::PassedOn;
+    }
+  }
+  return Out;
+}
+
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
@@ -284,13 +315,18 @@ private:
     ZQOpaqueCheckRelatedCode Related;
     Related.Subtitle = "Arguments without intent, with the intent their uses suggest";
     ZQOpaqueCheckAutoFixContext X;
+    std::set<std::string> ChangedByHosted;
     for (TSNode Dummy : U.Dummies) {
       std::string Name = R.lower(Dummy);
       if (WithIntent.count(Name) || Procedures.count(Name))
         continue;
       auto It = Declared.find(Name);
       ZQOpaquePosition Where = R.at(It != Declared.end() ? It->second : Dummy);
-      std::string Intent = inferredIntent(F, Name);
+      // What the procedures it hosts do to it counts as its own doing.
+      HostedUse Hosted = hostedUseOf(R, U, Name);
+      std::string Intent = Hosted == HostedUse::None ? inferredIntent(F, Name) : "inout";
+      if (Hosted == HostedUse::Changed)
+        ChangedByHosted.insert(Name);
       Related.Items.push_back({Where, Name + ": intent(" + Intent + ")"});
       X.Names.push_back({Name, Intent, It != Declared.end() ? Where : ZQOpaquePosition()});
     }
@@ -317,7 +353,7 @@ private:
     std::vector<ZQOpaqueCheckFixName> Fixable;
     std::vector<std::string> PassedOn;
     for (const ZQOpaqueCheckFixName &N : X.Names)
-      if (N.Insert == "in" || changedInPlace(F, N.Name))
+      if (N.Insert == "in" || changedInPlace(F, N.Name) || ChangedByHosted.count(N.Name))
         Fixable.push_back(N);
       else
         PassedOn.push_back(N.Name);
