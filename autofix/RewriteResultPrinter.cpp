@@ -256,7 +256,11 @@ void printAllRewriteResults(const AllRewriteResults &Results,
       Sink.write(Results, File);
       return;
     }
-    OS << llvm::formatv("\nNo auto opportunities were found for file {0}\n", File);
+    // Reports that gave their reasons are not to be denied.
+    if (isReportSetEmpty(Reports, Families))
+      OS << llvm::formatv("\nNo auto opportunities were found for file {0}\n", File);
+    else
+      OS << llvm::formatv("\nNo rewrite was applied to file '{0}'.\n", File);
     Sink.unchanged(File);
   });
 }
