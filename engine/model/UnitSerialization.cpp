@@ -11,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 13;
+constexpr uint64_t FormatVersion = 14;
 
 using serial::Reader;
 using serial::Writer;
