@@ -121,12 +121,28 @@ def project_sources(root, limit, with_c):
     return fortran + c
 
 
-def project_command(tree, rel, mods):
+HEADERS = (".h", ".inc", ".fi", ".fh")
+
+
+def header_folders(tree):
+    """Every folder of a project that holds headers or include files, for
+    the -I options a configured build would give."""
+    found = []
+    for folder, dirs, files in os.walk(tree):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        if any(name.endswith(HEADERS) for name in files):
+            found.append(folder)
+    return found
+
+
+def project_command(tree, rel, mods, headers):
     path = os.path.join(tree, rel)
     folder = os.path.dirname(path)
+    includes = [flag for h in headers if h != folder for flag in ("-I", h)]
     if rel.endswith(C_SUFFIXES):
-        return ["gcc", "-c", *GCC_FLAGS, "-I", folder, "-I", tree, path]
-    return ["gfortran", "-c", *GFORTRAN_FLAGS, "-J", mods, "-I", mods, "-I", folder, path]
+        return ["gcc", "-c", *GCC_FLAGS, "-I", folder, *includes, path]
+    return ["gfortran", "-c", *GFORTRAN_FLAGS, "-J", mods, "-I", mods, "-I", folder, *includes,
+            path]
 
 
 def module_order(talvo, database, count):
@@ -181,25 +197,26 @@ def parse_rewrite_output(out, files):
     return rewritten, refused
 
 
-def check_project(root, talvo, limit, with_c, keep):
+def check_project(root, talvo, limit, with_c, keep, order_talvo):
     name = os.path.basename(root.rstrip("/")).split("-")[0]
     scratch = tempfile.mkdtemp(prefix="rewrite-project-")
     tree = os.path.join(scratch, "src")
     mods = os.path.join(scratch, "mods")
     shutil.copytree(root, tree, symlinks=True, ignore_dangling_symlinks=True)
     files = project_sources(tree, limit, with_c)
+    headers = header_folders(tree)
     commands = {}
     entries = []
     for rel in files:
         path = os.path.realpath(os.path.join(tree, rel))
-        cmd = project_command(tree, rel, mods)
+        cmd = project_command(tree, rel, mods, headers)
         commands[path] = cmd
         entries.append({"directory": os.path.dirname(path), "file": path,
                         "arguments": cmd})
     database = os.path.join(scratch, "compile_commands.json")
     with open(database, "w") as out:
         json.dump(entries, out, indent=1)
-    order = [os.path.realpath(p) for p in module_order(talvo, database, len(entries))]
+    order = [os.path.realpath(p) for p in module_order(order_talvo, database, len(entries))]
     if len(order) != len(entries):
         print("%s: talvo listed %d of %d entries; using the database order" % (
             name, len(order), len(entries)), file=sys.stderr)
@@ -235,7 +252,8 @@ def main_modules(args, talvo):
     tables = []
     broken = 0
     for root in args.roots:
-        name, rows, error = check_project(root, talvo, args.per_corpus, args.c, args.keep)
+        name, rows, error = check_project(root, talvo, args.per_corpus, args.c, args.keep,
+                                          os.path.abspath(args.order_talvo or talvo))
         if error:
             print("%s: rewrite run failed: %s" % (name, error))
         reasons = collections.Counter()
@@ -284,6 +302,9 @@ def main():
     parser.add_argument("--modules", action="store_true",
                         help="each folder is a project compiled in module order")
     parser.add_argument("--c", action="store_true", help="with --modules, C sources too")
+    parser.add_argument("--order-talvo",
+                        help="with --modules, the talvo that gives the module order (one "
+                        "that prints it), when the one measured does not")
     parser.add_argument("--keep", action="store_true",
                         help="with --modules, keep the scratch trees")
     args = parser.parse_args()
