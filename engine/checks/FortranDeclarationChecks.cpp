@@ -5,6 +5,7 @@
 #include "checks/FortranUnits.h"
 #include "codegen/FortranModernisation.h"
 #include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/FortranIntrinsics.h"
 
 #include <algorithm>
 #include <map>
@@ -232,6 +233,70 @@ HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::s
   return Out;
 }
 
+// Whether an actual argument is an expression rather than a variable: a
+// literal, an operation, a concatenation, a call of a function of the file
+// or of an intrinsic one. A procedure may not change such an argument.
+bool isExpressionArgument(const FortranReader &R, TSNode A) {
+  if (isFortranName(A) || is(A, "derived_type_member_expression"))
+    return false;
+  if (is(A, "call_expression")) {
+    std::string Callee = calleeName(R, A);
+    if (Callee.empty())
+      return false;
+    for (const FortranUnit *V : R.named(Callee))
+      if (V->K == FortranUnit::Function)
+        return true;
+    return intrinsicOf(Callee).Kind != IntrinsicKind::None;
+  }
+  return true;
+}
+
+// The actual arguments of the source that are expressions, by callee (lower
+// case): their positions, or their keywords (lower case).
+struct ExpressionArguments {
+  std::map<std::string, std::set<size_t>> Positions;
+  std::map<std::string, std::set<std::string>> Keywords;
+};
+
+ExpressionArguments expressionArguments(const FortranReader &R) {
+  ExpressionArguments Out;
+  for (const auto &Caller : R.units())
+    for (TSNode K : Caller->Nodes) {
+      if (!is(K, "subroutine_call") && !is(K, "call_expression"))
+        continue;
+      std::string Callee = calleeName(R, K);
+      TSNode Args = childOfType(K, "argument_list");
+      if (Callee.empty() || ts_node_is_null(Args) || !procedureNamed(R, Callee))
+        continue;
+      std::vector<TSNode> Items = namedChildrenOf(Args);
+      for (size_t I = 0; I < Items.size(); ++I) {
+        bool Keyword = is(Items[I], "keyword_argument");
+        TSNode Value = Keyword ? fieldOf(Items[I], "value") : Items[I];
+        if (ts_node_is_null(Value) || !isExpressionArgument(R, Value))
+          continue;
+        if (Keyword)
+          Out.Keywords[Callee].insert(plainName(R, fieldOf(Items[I], "name")));
+        else
+          Out.Positions[Callee].insert(I);
+      }
+    }
+  return Out;
+}
+
+// The dummies of U (lower case) that some call of the source passes an
+// expression: their intent may not let U change them.
+std::set<std::string> dummiesGivenExpressions(const FortranReader &R, const FortranUnit &U,
+                                              const ExpressionArguments &Args) {
+  std::set<std::string> Out;
+  if (auto It = Args.Keywords.find(U.Name); It != Args.Keywords.end())
+    Out = It->second;
+  if (auto It = Args.Positions.find(U.Name); It != Args.Positions.end())
+    for (size_t I : It->second)
+      if (I < U.Dummies.size())
+        Out.insert(R.lower(U.Dummies[I]));
+  return Out;
+}
+
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
@@ -239,12 +304,15 @@ public:
     const FortranReader &R = readerOf(Source, Own);
     FortranFixWriter Fixes(R);
     std::optional<std::vector<InterfaceUse>> Uses;
+    std::optional<ExpressionArguments> Args;
     for (const auto &U : R.units()) {
       implicitDeclarations(R, Fixes, *U, Out);
       if (U->isProcedure()) {
-        if (!Uses)
+        if (!Uses) {
           Uses = interfaceUses(R);
-        argumentIntents(R, Fixes, *U, *Uses, Out);
+          Args = expressionArguments(R);
+        }
+        argumentIntents(R, Fixes, *U, *Uses, *Args, Out);
       }
       realKinds(R, *U, Out);
       if (U->isProcedure())
@@ -280,7 +348,7 @@ private:
   // 8: dummy arguments (not procedures) declared without an intent.
   static void argumentIntents(const FortranReader &R, const FortranFixWriter &Fixes,
                               const FortranUnit &U, const std::vector<InterfaceUse> &Uses,
-                              CheckCollector &Out) {
+                              const ExpressionArguments &Args, CheckCollector &Out) {
     if (U.Dummies.empty())
       return;
     std::set<std::string> WithIntent, Procedures;
@@ -351,14 +419,17 @@ private:
     // argument only where the procedure itself changes it: an argument it
     // merely passes on may come from callers as a constant.
     std::vector<ZQOpaqueCheckFixName> Fixable;
-    std::vector<std::string> PassedOn;
+    std::vector<std::string> PassedOn, Expressions;
+    std::set<std::string> GivenExpressions = dummiesGivenExpressions(R, U, Args);
     for (const ZQOpaqueCheckFixName &N : X.Names)
-      if (N.Insert == "in" || changedInPlace(F, N.Name) || ChangedByHosted.count(N.Name))
+      if (N.Insert != "in" && GivenExpressions.count(N.Name))
+        Expressions.push_back(N.Name);
+      else if (N.Insert == "in" || changedInPlace(F, N.Name) || ChangedByHosted.count(N.Name))
         Fixable.push_back(N);
       else
         PassedOn.push_back(N.Name);
     std::string Obstacle = interfaceObstacle(R, U, Uses);
-    offerFix(C, Obstacle.empty() ? Fixes.argumentIntents(U, Fixable, PassedOn)
+    offerFix(C, Obstacle.empty() ? Fixes.argumentIntents(U, Fixable, PassedOn, Expressions)
                                  : Fixes.refusedIntents(U, Obstacle));
     C.Context = std::move(X);
   }

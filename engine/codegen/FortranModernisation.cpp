@@ -462,6 +462,26 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     for (const Use *Us : F->Body->allUses())
       Note(Us->Var.get());
   }
+  // The unit's own entities: its dummies, its result, and what its own
+  // statements declare without a type (`dimension`, `parameter`): the
+  // types of the host's names of the same spelling do not reach them.
+  {
+    const std::set<std::string> &Own = Cache.typed(U);
+    auto Local = [&](const std::string &N) {
+      if (!N.empty() && !Own.count(N))
+        Typed.erase(N);
+    };
+    for (TSNode D : U.Dummies)
+      Local(R.lower(D));
+    if (U.K == FortranUnit::Function)
+      Local(U.Result);
+    for (const FortranDeclarator &D : R.declarators(U))
+      if (ts_node_is_null(D.Type) && !hasWord(R, D, "external") && !hasWord(R, D, "intrinsic"))
+        Local(D.LowerName);
+    for (TSNode K : U.Nodes)
+      if (is(K, "parameter_assignment") && isFortranName(ts_node_named_child(K, 0)))
+        Local(R.lower(ts_node_named_child(K, 0)));
+  }
   std::set<std::string> Names;
   for (const auto &[Name, Type] : Model)
     Names.insert(Name);
@@ -476,6 +496,44 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     Names.insert(U.Result);
   for (const FortranDeclarator &D : R.declarators(U))
     Names.insert(D.LowerName);
+  // Names that only the extents of a declaration use (`ss(4, nfft)`).
+  for (const FortranDeclarator &D : R.declarators(U))
+    for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+      std::vector<TSNode> Stack = {E};
+      while (!Stack.empty()) {
+        TSNode N = Stack.back();
+        Stack.pop_back();
+        if (isFortranName(N)) {
+          bool Callee = is(ts_node_parent(N), "call_expression") &&
+                        ts_node_eq(ts_node_named_child(ts_node_parent(N), 0), N);
+          std::string Name = R.lower(N);
+          if (!Callee && intrinsicOf(Name).Kind == IntrinsicKind::None)
+            Names.insert(Name);
+          continue;
+        }
+        for (TSNode K : namedChildrenOf(N))
+          Stack.push_back(K);
+      }
+    }
+  // Variables that only an equivalence or a namelist names, and named
+  // constants that only a parameter statement gives.
+  for (TSNode K : U.Nodes) {
+    if (is(K, "parameter_assignment")) {
+      TSNode Name = ts_node_named_child(K, 0);
+      if (isFortranName(Name))
+        Names.insert(R.lower(Name));
+    }
+    if (is(K, "equivalence_set"))
+      for (TSNode Item : namedChildrenOf(K)) {
+        TSNode Name = is(Item, "call_expression") ? ts_node_named_child(Item, 0) : Item;
+        if (isFortranName(Name))
+          Names.insert(R.lower(Name));
+      }
+    if (is(K, "variable_group") && is(ts_node_parent(K), "namelist_statement"))
+      for (TSNode Item : namedChildrenOf(K))
+        if (isFortranName(Item))
+          Names.insert(R.lower(Item));
+  }
   for (const std::string &N : Subroutines)
     Names.erase(N);
   // Functions the unit references: those the project defines, or that an
@@ -494,7 +552,8 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
   for (const std::string &N : WithType)
     External.erase(N);
   for (TSNode K : U.Nodes) {
-    if (!is(K, "call_expression"))
+    // An element in an equivalence set is an array's, not a call.
+    if (!is(K, "call_expression") || is(ts_node_parent(K), "equivalence_set"))
       continue;
     TSNode Callee = ts_node_named_child(K, 0);
     if (!isFortranName(Callee))
@@ -690,12 +749,17 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
 ZQOpaqueCheckFix
 FortranFixWriter::argumentIntents(const FortranUnit &U,
                                   const std::vector<ZQOpaqueCheckFixName> &Names,
-                                  const std::vector<std::string> &PassedOn) const {
+                                  const std::vector<std::string> &PassedOn,
+                                  const std::vector<std::string> &Expressions) const {
   ZQOpaqueCheckFix Fix = start(InsertArgumentIntent, U.Node);
   if (!Fix.Refusal.empty())
     return Fix;
   if (Names.empty()) {
-    Fix.Refusal = "the arguments without intent are only passed on to other procedures";
+    Fix.Refusal = Expressions.empty()
+                      ? "the arguments without intent are only passed on to other procedures"
+                      : "a call passes '" + Expressions.front() +
+                            "' an expression, which an intent that lets '" + U.Name +
+                            "' change it would reject";
     return Fix;
   }
   const std::string &T = *original();
@@ -760,6 +824,10 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   for (const std::string &Name : PassedOn)
     Fix.Notes.push_back("Left '" + Name +
                         "' without intent: only the procedures it is passed to change it");
+  for (const std::string &Name : Expressions)
+    Fix.Notes.push_back("Left '" + Name +
+                        "' without intent: a call passes it an expression, which an intent "
+                        "letting the procedure change it would reject");
   return finish(std::move(Fix));
 }
 
