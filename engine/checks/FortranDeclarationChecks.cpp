@@ -382,6 +382,21 @@ private:
     const ZQOpaqueFunction *F = R.functionOf(U);
     ZQOpaqueCheckRelatedCode Related;
     Related.Subtitle = "Arguments without intent, with the intent their uses suggest";
+    // Dummies the extents of declarations use are read on entry, however
+    // the body goes on to assign them.
+    std::set<std::string> InExtents;
+    for (const FortranDeclarator &D : R.declarators(U))
+      for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+        std::vector<TSNode> Stack = {E};
+        while (!Stack.empty()) {
+          TSNode N = Stack.back();
+          Stack.pop_back();
+          if (isFortranName(N))
+            InExtents.insert(R.lower(N));
+          for (TSNode K : namedChildrenOf(N))
+            Stack.push_back(K);
+        }
+      }
     ZQOpaqueCheckAutoFixContext X;
     std::set<std::string> ChangedByHosted;
     for (TSNode Dummy : U.Dummies) {
@@ -393,6 +408,8 @@ private:
       // What the procedures it hosts do to it counts as its own doing.
       HostedUse Hosted = hostedUseOf(R, U, Name);
       std::string Intent = Hosted == HostedUse::None ? inferredIntent(F, Name) : "inout";
+      if (Intent == "out" && InExtents.count(Name))
+        Intent = "inout";
       if (Hosted == HostedUse::Changed)
         ChangedByHosted.insert(Name);
       Related.Items.push_back({Where, Name + ": intent(" + Intent + ")"});

@@ -529,6 +529,13 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
         if (isFortranName(Name))
           Names.insert(R.lower(Name));
       }
+    // The variables of the implied-do loops of a data statement.
+    if (is(K, "loop_control_expression") && isFortranName(ts_node_named_child(K, 0)))
+      for (TSNode P = ts_node_parent(K); !ts_node_is_null(P); P = ts_node_parent(P))
+        if (is(P, "data_statement")) {
+          Names.insert(R.lower(ts_node_named_child(K, 0)));
+          break;
+        }
     if (is(K, "variable_group") && is(ts_node_parent(K), "namelist_statement"))
       for (TSNode Item : namedChildrenOf(K))
         if (isFortranName(Item))
