@@ -106,8 +106,26 @@ C_SUFFIXES = (".c",)
 GCC_FLAGS = ["-fsyntax-only", "-w", "-std=gnu11"]
 
 
+INCLUDE_LINE = re.compile(r"""^\s*(?:#\s*include|include)\s*["']([^"']+)["']""",
+                          re.IGNORECASE | re.MULTILINE)
+
+
+def included_names(root, paths):
+    """The base names of the files that the sources include: fragments a
+    build compiles only inside the files that include them."""
+    names = set()
+    for rel in paths:
+        try:
+            with open(os.path.join(root, rel), errors="replace") as f:
+                names.update(os.path.basename(m) for m in INCLUDE_LINE.findall(f.read()))
+        except OSError:
+            pass
+    return names
+
+
 def project_sources(root, limit, with_c):
-    """The Fortran (and C) sources of a project, relative to its root."""
+    """The Fortran (and C) sources of a project, relative to its root,
+    without the fragments other sources include."""
     fortran, c = [], []
     for folder, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if d.lower() not in EXCLUDED and not d.startswith("."))
@@ -117,6 +135,9 @@ def project_sources(root, limit, with_c):
                 fortran.append(rel)
             elif with_c and name.endswith(C_SUFFIXES):
                 c.append(rel)
+    fragments = included_names(root, fortran + c)
+    fortran = [f for f in fortran if os.path.basename(f) not in fragments]
+    c = [f for f in c if os.path.basename(f) not in fragments]
     fortran, c = fortran[:limit], c[:limit]
     return fortran + c
 
