@@ -529,6 +529,17 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
         if (isFortranName(Name))
           Names.insert(R.lower(Name));
       }
+    // The dummies of a statement function, `cp(j1, i1) = ...`, which
+    // implicit none must type too (for an array element, the names are
+    // its subscripts, which the unit uses anyway).
+    if (is(K, "assignment_statement")) {
+      TSNode Left = fieldOf(K, "left");
+      TSNode Args = is(Left, "call_expression") ? childOfType(Left, "argument_list") : TSNode{};
+      if (!ts_node_is_null(Args))
+        for (TSNode A : namedChildrenOf(Args))
+          if (isFortranName(A))
+            Names.insert(R.lower(A));
+    }
     // The variables of the implied-do loops of a data statement.
     if (is(K, "loop_control_expression") && isFortranName(ts_node_named_child(K, 0)))
       for (TSNode P = ts_node_parent(K); !ts_node_is_null(P); P = ts_node_parent(P))
