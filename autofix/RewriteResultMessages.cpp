@@ -151,7 +151,12 @@ void printRewriteReport(llvm::raw_ostream &OS, const BaseRewriteReport &R,
 void printNoRewriteApplied(llvm::raw_ostream &OS, bool IgnoreRestrictions,
                            llvm::StringRef PluralNoun,
                            llvm::StringRef RewriteName, llvm::StringRef File,
-                           llvm::ArrayRef<FilePosition> OtherOpportunities) {
+                           llvm::ArrayRef<FilePosition> OtherOpportunities,
+                           bool Explained) {
+  if (Explained && OtherOpportunities.empty()) {
+    OS << llvm::formatv("\nNo rewrite was applied to file '{0}'.\n", File);
+    return;
+  }
   if (IgnoreRestrictions) {
     OS << llvm::formatv("\nNo auto-{0} opportunities were found for file {1}\n",
                         RewriteName, File);

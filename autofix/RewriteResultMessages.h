@@ -49,10 +49,13 @@ void printRewriteReport(llvm::raw_ostream &OS, const BaseRewriteReport &R,
                         llvm::StringRef SuccessLabel,
                         llvm::StringRef FailureLabel, bool Detailed);
 
+/// Explained: the reports of the file, each with its reason, were printed
+/// already; the closing line then only says that the file is unchanged.
 void printNoRewriteApplied(llvm::raw_ostream &OS, bool IgnoreRestrictions,
                            llvm::StringRef PluralNoun,
                            llvm::StringRef RewriteName, llvm::StringRef File,
-                           llvm::ArrayRef<FilePosition> OtherOpportunities);
+                           llvm::ArrayRef<FilePosition> OtherOpportunities,
+                           bool Explained = false);
 
 /// Each text as an error line; every one sets the error flag.
 void printRewriteErrors(OutputStreams &Streams,

@@ -95,6 +95,42 @@ RewriteReportSet collectFileReportSets(const AllRewriteResults &Results,
   return Out;
 }
 
+/// Whether the positions the command line names in File still name an
+/// element the rewrite looked at: a command offered for an earlier form of
+/// the file (one that another AutoFix has since changed) names lines that
+/// hold something else. Says so as an error when none does.
+template <typename Report>
+bool positionsStillHold(ParsedArguments &Arguments, llvm::StringRef File,
+                        const std::vector<Report> &Reports, OutputStreams &Streams) {
+  std::string Absolute = makeAbsolutePath(File);
+  for (const TalvoFilter &Filter : VisitationOptions(Arguments).getInputFilters()) {
+    if (makeAbsolutePath(Filter.getFile()) != Absolute)
+      continue;
+    bool Named = false, Held = false;
+    for (const FilterItem &Item : Filter.getItems()) {
+      if (!isLineFilterItem(Item))
+        continue;
+      Named = true;
+      for (const Report &R : Reports) {
+        std::optional<FilePosition> Where = R.getLocation();
+        Held = Held || (Where && Where->getLine() == Item.position->line &&
+                        (!Item.position->column ||
+                         Where->getColumn() == *Item.position->column));
+      }
+    }
+    if (!Named || Held)
+      continue;
+    Streams.errorReported = true;
+    beginErrorLine(Streams.error, Streams.programName)
+        << llvm::formatv("'{0}' does not name a loop that the requested AutoFix applies to; "
+                         "the file may have changed since the command was offered: run "
+                         "'checks' again for the current positions\n",
+                         Filter);
+    return false;
+  }
+  return true;
+}
+
 void printDirectiveReport(llvm::raw_ostream &OS, const ParallelizationReport &R,
                           bool Detailed) {
   printRewriteReport(OS, R, R.isLoop ? "loop" : "region",
@@ -144,6 +180,9 @@ void printRewriteResults(const RewriteResults<ParallelizationReport> &Results,
       continue;
     bool Detailed = RewritingOptions(Arguments).isDetailed();
     std::vector<ParallelizationReport> Reports = collectFileReports(Results, File);
+    if (!Request.WholeFile && !Request.Everything &&
+        !positionsStillHold(Arguments, File, Reports, Streams))
+      continue;
     llvm::erase_if(Reports, [](const ParallelizationReport &R) {
       return !R.isOpportunity;
     });
@@ -161,7 +200,8 @@ void printRewriteResults(const RewriteResults<ParallelizationReport> &Results,
       if (R.opportunityDepth == 0 && R.codegenSuccess && R.location)
         Others.push_back(*R.location);
     printNoRewriteApplied(OS, Arguments.hasGodMode(), "loops", VariantNames,
-                          File, Others);
+                          File, Others, !Reports.empty());
+    Sink.unchanged(File);
   }
   if (!AnySuccess)
     return;
@@ -194,7 +234,9 @@ bool printRewriteResults(const RewriteResults<LoopInterchangeReport> &Results,
         Others.push_back(*R.location);
     printNoRewriteApplied(OS, Arguments.hasGodMode(),
                           InterchangeVocabulary.pluralNoun,
-                          InterchangeVocabulary.noRewriteName, File, Others);
+                          InterchangeVocabulary.noRewriteName, File, Others,
+                          !Reports.empty());
+    Sink.unchanged(File);
   });
   return AnySuccess;
 }
@@ -210,10 +252,16 @@ void printAllRewriteResults(const AllRewriteResults &Results,
       OS << llvm::formatv("\nResults for file '{0}':\n", File);
       printReportSet(OS, Reports, Detailed, Families);
     }
-    if (libzq_Rewrites_size(Results.rewrites.get(), File.str().c_str()) != 0)
+    if (libzq_Rewrites_size(Results.rewrites.get(), File.str().c_str()) != 0) {
       Sink.write(Results, File);
-    else
+      return;
+    }
+    // Reports that gave their reasons are not to be denied.
+    if (isReportSetEmpty(Reports, Families))
       OS << llvm::formatv("\nNo auto opportunities were found for file {0}\n", File);
+    else
+      OS << llvm::formatv("\nNo rewrite was applied to file '{0}'.\n", File);
+    Sink.unchanged(File);
   });
 }
 

@@ -46,6 +46,14 @@ public:
     return Written;
   }
 
+  /// A file the run rewrote nothing in: standard output still takes its
+  /// code, unchanged, so that "-o - > new.c" never leaves an empty file.
+  bool unchanged(llvm::StringRef File) {
+    if (!output || *output != "-")
+      return true;
+    return copySourceToStandardOutput(File, streams);
+  }
+
 private:
   std::optional<std::string> output;
   bool overwrite;

@@ -103,6 +103,21 @@ bool writeToStandardOutput(ZQOpaqueRewrites *Rewrites, StringRef Source,
 
 } // namespace
 
+bool copySourceToStandardOutput(StringRef Source, OutputStreams &Streams) {
+  ErrorOr<std::unique_ptr<MemoryBuffer>> Content =
+      MemoryBuffer::getFile(Source, /*IsText=*/false, /*RequiresNullTerminator=*/false);
+  if (!Content) {
+    errorLine(Streams) << "Error reading " << Source << ": " << Content.getError().message()
+                       << "\n";
+    return false;
+  }
+  Streams.log.flush();
+  outs() << (*Content)->getBuffer();
+  outs().flush();
+  Streams.log << "\nNothing was rewritten: " << Source << " was written unchanged\n";
+  return true;
+}
+
 bool applyRewritesInPlace(ZQOpaqueRewrites *Rewrites, StringRef Source,
                           AnalysedContent Analysed, OutputStreams &Streams) {
   zq::TalvoStackTraceEntry Entry(zq::StackTraceEntryKind::RewritingFileInPlace, Source);

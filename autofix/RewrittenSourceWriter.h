@@ -29,6 +29,11 @@ bool applyRewritesToOutput(ZQOpaqueRewrites *Rewrites, llvm::StringRef Source,
                            llvm::StringRef Output, AnalysedContent Analysed,
                            bool Overwrite, OutputStreams &Streams);
 
+/// Writes the source as it is to standard output, for a run that rewrote
+/// nothing in it: "-o -" always gives the program's code. True when
+/// written.
+bool copySourceToStandardOutput(llvm::StringRef Source, OutputStreams &Streams);
+
 } // namespace talvo
 
 #endif

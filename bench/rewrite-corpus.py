@@ -10,10 +10,21 @@ line per file (rewritten, refused with the reasons, compiles before/after)
 and a table per corpus. Exits with 1 when a file stops compiling.
 
   bench/rewrite-corpus.py --talvo build/bin/talvo /work/corpus/minpack* ...
+
+With --modules, each corpus folder is one project instead: its Fortran
+sources (and its C sources with --c) are copied as a tree, listed in a
+compilation database, and compiled in the order talvo analyses the database
+(providers of modules first), with -J/-I to one module folder, so that code
+that uses the modules of other files counts. A file compiles before only when
+it compiles in that order. The whole project is then rewritten with one
+`talvo rewrite --everything` run and compiled again in the same order.
+
+  bench/rewrite-corpus.py --modules --c --talvo build/bin/talvo /work/corpora/x/mumps-5.5.1
 """
 import argparse
 import collections
 import concurrent.futures
+import json
 import os
 import re
 import shutil
@@ -91,6 +102,217 @@ def check(source, talvo):
         return row
 
 
+C_SUFFIXES = (".c",)
+GCC_FLAGS = ["-fsyntax-only", "-w", "-std=gnu11"]
+
+
+INCLUDE_LINE = re.compile(r"""^\s*(?:#\s*include|include)\s*["']([^"']+)["']""",
+                          re.IGNORECASE | re.MULTILINE)
+
+
+def included_names(root, paths):
+    """The base names of the files that the sources include: fragments a
+    build compiles only inside the files that include them."""
+    names = set()
+    for rel in paths:
+        try:
+            with open(os.path.join(root, rel), errors="replace") as f:
+                names.update(os.path.basename(m) for m in INCLUDE_LINE.findall(f.read()))
+        except OSError:
+            pass
+    return names
+
+
+def project_sources(root, limit, with_c):
+    """The Fortran (and C) sources of a project, relative to its root,
+    without the fragments other sources include."""
+    fortran, c = [], []
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d.lower() not in EXCLUDED and not d.startswith("."))
+        for name in sorted(files):
+            rel = os.path.relpath(os.path.join(folder, name), root)
+            if name.endswith(SUFFIXES):
+                fortran.append(rel)
+            elif with_c and name.endswith(C_SUFFIXES):
+                c.append(rel)
+    fragments = included_names(root, fortran + c)
+    fortran = [f for f in fortran if os.path.basename(f) not in fragments]
+    c = [f for f in c if os.path.basename(f) not in fragments]
+    fortran, c = fortran[:limit], c[:limit]
+    return fortran + c
+
+
+HEADERS = (".h", ".inc", ".fi", ".fh")
+
+
+def header_folders(tree):
+    """Every folder of a project that holds headers or include files, for
+    the -I options a configured build would give."""
+    found = []
+    for folder, dirs, files in os.walk(tree):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        if any(name.endswith(HEADERS) for name in files):
+            found.append(folder)
+    return found
+
+
+def project_command(tree, rel, mods, headers):
+    path = os.path.join(tree, rel)
+    folder = os.path.dirname(path)
+    includes = [flag for h in headers if h != folder for flag in ("-I", h)]
+    if rel.endswith(C_SUFFIXES):
+        return ["gcc", "-c", *GCC_FLAGS, "-I", folder, *includes, path]
+    return ["gfortran", "-c", *GFORTRAN_FLAGS, "-J", mods, "-I", mods, "-I", folder, *includes,
+            path]
+
+
+def module_order(talvo, database, count):
+    """The files of a compilation database in the order talvo analyses
+    them, read from its module-order debug lines; the run is stopped once
+    every entry is listed."""
+    cmd = [talvo, "checks", "--debug=module-order", "--compile-commands", database]
+    order = []
+    with subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                          errors="replace", cwd=os.path.dirname(database)) as run:
+        for line in run.stderr:
+            if line.startswith("module-order "):
+                order.append(line[len("module-order "):].rstrip("\n"))
+                if len(order) == count:
+                    break
+        run.kill()
+    return order
+
+
+def compile_in_order(order, commands, mods):
+    """Whether each file compiles, in order, with a fresh module folder."""
+    shutil.rmtree(mods, ignore_errors=True)
+    os.makedirs(mods)
+    status = {}
+    for path in order:
+        cmd = commands[path]
+        try:
+            status[path] = subprocess.run(cmd, cwd=os.path.dirname(path), capture_output=True,
+                                          timeout=300).returncode == 0
+        except subprocess.TimeoutExpired:
+            status[path] = False
+    return status
+
+
+def parse_rewrite_output(out, files):
+    """Per file: rewritten, and the refusal reasons of its reports."""
+    rewritten, refused = set(), collections.defaultdict(list)
+    current = None
+    for line in out.splitlines():
+        m = re.match(r"\s*Results for file '(.*)':", line)
+        if m:
+            current = os.path.realpath(m.group(1))
+            continue
+        m = re.match(r"\s*Successfully updated (.*)", line)
+        if m:
+            rewritten.add(os.path.realpath(m.group(1).strip()))
+            continue
+        if current and ("No rewrite: " in line or "cannot interchange the loops: " in line
+                        or "cannot generate the AutoFix: " in line):
+            refused[current].append(reason_of(line.replace("cannot generate the AutoFix: ",
+                                                           "No rewrite: ")))
+    return rewritten, refused
+
+
+def check_project(root, talvo, limit, with_c, keep, order_talvo):
+    name = os.path.basename(root.rstrip("/")).split("-")[0]
+    scratch = tempfile.mkdtemp(prefix="rewrite-project-")
+    tree = os.path.join(scratch, "src")
+    mods = os.path.join(scratch, "mods")
+    shutil.copytree(root, tree, symlinks=True, ignore_dangling_symlinks=True)
+    files = project_sources(tree, limit, with_c)
+    headers = header_folders(tree)
+    commands = {}
+    entries = []
+    for rel in files:
+        path = os.path.realpath(os.path.join(tree, rel))
+        cmd = project_command(tree, rel, mods, headers)
+        commands[path] = cmd
+        entries.append({"directory": os.path.dirname(path), "file": path,
+                        "arguments": cmd})
+    database = os.path.join(scratch, "compile_commands.json")
+    with open(database, "w") as out:
+        json.dump(entries, out, indent=1)
+    order = [os.path.realpath(p) for p in module_order(order_talvo, database, len(entries))]
+    if len(order) != len(entries):
+        print("%s: talvo listed %d of %d entries; using the database order" % (
+            name, len(order), len(entries)), file=sys.stderr)
+        order = [e["file"] for e in entries]
+    before = compile_in_order(order, commands, mods)
+    shutil.rmtree(mods, ignore_errors=True)
+    os.makedirs(mods)
+    cmd = [talvo, "rewrite", "--everything", "-i", "--compile-commands", database, tree]
+    try:
+        run = subprocess.run(cmd, cwd=tree, capture_output=True, text=True, errors="replace",
+                             timeout=6 * 3600)
+        out = run.stdout + run.stderr
+        error = "" if run.returncode in (0, 1) else "exit %d" % run.returncode
+    except subprocess.TimeoutExpired:
+        out, error = "", "timeout"
+    with open(os.path.join(scratch, "rewrite.log"), "w") as log:
+        log.write(out)
+    rewritten, refused = parse_rewrite_output(out, files)
+    after = compile_in_order(order, commands, mods)
+    rows = []
+    for path in order:
+        rows.append({"file": path, "before": before[path], "rewritten": path in rewritten,
+                     "refused": refused.get(path, []), "after": after[path], "error": error,
+                     "language": "C" if path.endswith(C_SUFFIXES) else "Fortran"})
+    if keep:
+        print("%s: scratch tree kept in %s" % (name, scratch), file=sys.stderr)
+    else:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return name, rows, error
+
+
+def main_modules(args, talvo):
+    tables = []
+    broken = 0
+    for root in args.roots:
+        name, rows, error = check_project(root, talvo, args.per_corpus, args.c, args.keep,
+                                          os.path.abspath(args.order_talvo or talvo))
+        if error:
+            print("%s: rewrite run failed: %s" % (name, error))
+        reasons = collections.Counter()
+        for language in ("Fortran", "C"):
+            part = [r for r in rows if r["language"] == language]
+            if not part:
+                continue
+            for row in part:
+                reasons.update(set(row["refused"]))
+                if not args.quiet:
+                    print("%s\t%s\tbefore=%s\tafter=%s\t%s" % (
+                        row["file"], "rewritten" if row["rewritten"] else "unchanged",
+                        "ok" if row["before"] else "fails", "ok" if row["after"] else "fails",
+                        "; ".join(sorted(set(row["refused"])))))
+            stopped = [r for r in part if r["before"] and not r["after"]]
+            broken += len(stopped)
+            for r in stopped:
+                print("STOPS COMPILING: %s" % r["file"])
+            tables.append(("%s (%s)" % (name, language), len(part),
+                           sum(r["before"] for r in part), sum(r["rewritten"] for r in part),
+                           sum(bool(r["refused"]) for r in part), len(stopped), reasons))
+    print()
+    print("| project | files | compile before (module order) | rewritten | with refusals | "
+          "stop compiling |")
+    print("|---|---|---|---|---|---|")
+    total = collections.Counter()
+    for name, files, before, rewritten, refused, stopped, reasons in tables:
+        print("| %s | %d | %d | %d | %d | %d |" % (name, files, before, rewritten, refused,
+                                                  stopped))
+        total.update(reasons)
+    print()
+    print("| refusal reason (names elided) | files |")
+    print("|---|---|")
+    for reason, count in total.most_common(40):
+        print("| %s | %d |" % (reason, count))
+    return 1 if broken else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("roots", nargs="+", help="corpus folders")
@@ -98,8 +320,18 @@ def main():
     parser.add_argument("--per-corpus", type=int, default=60)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--quiet", action="store_true", help="print the tables only")
+    parser.add_argument("--modules", action="store_true",
+                        help="each folder is a project compiled in module order")
+    parser.add_argument("--c", action="store_true", help="with --modules, C sources too")
+    parser.add_argument("--order-talvo",
+                        help="with --modules, the talvo that gives the module order (one "
+                        "that prints it), when the one measured does not")
+    parser.add_argument("--keep", action="store_true",
+                        help="with --modules, keep the scratch trees")
     args = parser.parse_args()
     talvo = os.path.abspath(args.talvo)
+    if args.modules:
+        return main_modules(args, talvo)
 
     tables = []
     broken = 0

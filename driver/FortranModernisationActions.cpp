@@ -88,7 +88,8 @@ void printRewriteResults(const RewriteResults<Report> &Results, ParsedArguments 
       continue;
     }
     printNoRewriteApplied(OS, Arguments.hasGodMode(), Words.pluralNoun, Words.noRewriteName,
-                          File, {});
+                          File, {}, !Reports.empty());
+    Sink.unchanged(File);
   }
 }
 

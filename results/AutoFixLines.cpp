@@ -139,8 +139,22 @@ void appendAutoFixVariant(const Tool &TheTool, ArrayRef<ExtraOption> Extras,
   Lines.push_back(std::move(Line));
 }
 
-void appendAutoFixUnavailable(SmallVectorImpl<std::string> &Lines) {
+/// The menu's unavailable line, followed by what the library said of the
+/// kinds of the variant that have no rewrite.
+void appendAutoFixUnavailable(SmallVectorImpl<std::string> &Lines,
+                              ZQOpaqueCheck *Check = nullptr,
+                              StringRef VariantWords = "") {
   Lines.push_back(("    " + Unavailable).str());
+  SmallVector<std::string, 2> Reasons;
+  for (AutoFixKind Kind : parseAutoFixKinds(VariantWords)) {
+    std::optional<std::string> Why =
+        Check ? takeEngineString(libzq_Check_getAutoFixRefusal(Check, static_cast<int>(Kind)))
+              : std::nullopt;
+    if (Why && !Why->empty() && !is_contained(Reasons, *Why))
+      Reasons.push_back(*Why);
+  }
+  for (const std::string &Why : Reasons)
+    Lines.push_back("      Reason: " + Why);
 }
 
 std::string explicitPrivatizationNames(ZQOpaqueCheckAutoFixContext *Context) {
@@ -177,7 +191,7 @@ bool addVariantLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
       Privatized ? explicitPrivatizationNames(FixContext) : std::string();
   if (!isVariantAvailable(Check, Context, Variant.variantWords) ||
       (Privatized && PrivatizedNames.empty())) {
-    appendAutoFixUnavailable(Lines);
+    appendAutoFixUnavailable(Lines, Check, Variant.variantWords);
     return false;
   }
   SmallVector<ExtraOption, 4> Extras = {

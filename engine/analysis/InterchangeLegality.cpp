@@ -5,6 +5,7 @@
 #include "analysis/BoundForm.h"
 #include "analysis/DependenceTest.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zq {
@@ -114,11 +115,19 @@ std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNo
   return std::nullopt;
 }
 
-bool countsWith(const ScopeNode &N, const VarInfo *V, uint64_t Begin) {
-  if (N.IsLoop && N.Induction.get() == V && N.Begin.FileOffset == Begin)
+// Whether U is the use of the header of a Fortran `do` loop N, which sets
+// its variable whatever the step, also when the loop is not countable.
+bool setByFortranHeader(const ScopeNode &N, const Use &U) {
+  return N.IsLoop && N.Lang == LangFortran && U.Where.Line == N.Begin.Line &&
+         std::any_of(N.Uses.begin(), N.Uses.end(), [&](const Use &Own) { return &Own == &U; });
+}
+
+bool countsWith(const ScopeNode &N, const VarInfo *V, uint64_t Begin, const Use *At = nullptr) {
+  if (N.IsLoop && N.Begin.FileOffset == Begin &&
+      (N.Induction.get() == V || (At && setByFortranHeader(N, *At))))
     return true;
   for (const auto &C : N.Children)
-    if (countsWith(*C, V, Begin))
+    if (countsWith(*C, V, Begin, At))
       return true;
   return false;
 }
@@ -140,7 +149,7 @@ std::optional<std::string> liveInductionObstacle(const ScopeNode &Outer, const S
           (!After || U->Order < After->Order))
         After = U;
     if (!After || After->Kind == UseKind::Write ||
-        (After->Kind == UseKind::Update && countsWith(*Root, V, After->GuardBegin)))
+        (After->Kind == UseKind::Update && countsWith(*Root, V, After->GuardBegin, After)))
       continue;
     return "'" + V->Name + "' is used after the loops, where the interchange would change its value";
   }

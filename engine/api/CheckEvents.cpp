@@ -65,6 +65,13 @@ int libzq_Check_isAutoFixable(ZQOpaqueCheck *c, const char *inputPath, int autoF
              : 0;
 }
 
+ZQOpaqueString *libzq_Check_getAutoFixRefusal(ZQOpaqueCheck *c, int autoFixKind) {
+  if (!c)
+    return nullptr;
+  auto It = c->AutoFixRefusals.find(requestedKind(*c, autoFixKind));
+  return It == c->AutoFixRefusals.end() ? nullptr : zq::newString(It->second);
+}
+
 ZQOpaqueCheckAutoFixContext *libzq_Check_getAutoFixContext(ZQOpaqueCheck *c) {
   return c ? &c->Context : nullptr;
 }

@@ -4,7 +4,9 @@
 #include "api/CompilationDBJson.h"
 #include "api/CompilationDBModuleOrder.h"
 #include "api/CompilationDBShellSplit.h"
+#include "api/DebugSwitches.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -145,6 +147,11 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
   }
   auto Scans = std::make_shared<EarlierScans>();
   orderFortranEntries(Database->Entries, Scans.get());
+  // The order in which the entries are analysed, for tools that build the
+  // project's modules in the same order.
+  if (getDebugSwitches().isDebugEnabled("module-order"))
+    for (const ZQOpaqueCompilationDBEntry &Entry : Database->Entries)
+      std::fprintf(stderr, "module-order %s\n", Entry.absoluteFile().c_str());
   Database->Scans = std::move(Scans);
   return Database;
 }

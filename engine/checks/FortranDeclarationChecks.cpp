@@ -5,6 +5,7 @@
 #include "checks/FortranUnits.h"
 #include "codegen/FortranModernisation.h"
 #include "frontend/fortran/DeclarationReader.h"
+#include "frontend/fortran/FortranIntrinsics.h"
 
 #include <algorithm>
 #include <map>
@@ -56,16 +57,263 @@ bool changedInPlace(const ZQOpaqueFunction *F, const std::string &Name) {
   return false;
 }
 
+// A use of a procedure's name that fixes its interface from outside: the
+// intents of its dummies must then be those of that interface.
+struct InterfaceUse {
+  std::string Name;   // the procedure, lower case
+  uint32_t Byte = 0;  // where the use is
+  std::string Reason; // how the use fixes the interface
+};
+
+// The names of a node that stand for a procedure as a whole: a plain name,
+// not a call or an element.
+std::string plainName(const FortranReader &R, TSNode N) {
+  return !ts_node_is_null(N) && isFortranName(N) ? R.lower(N) : std::string();
+}
+
+// The procedure of a name that the source defines, or null.
+const FortranUnit *procedureNamed(const FortranReader &R, const std::string &Name) {
+  for (const FortranUnit *V : R.named(Name))
+    if (V->isProcedure())
+      return V;
+  return nullptr;
+}
+
+// The innermost unit of the source around a byte, or null.
+const FortranUnit *unitAround(const FortranReader &R, uint32_t Byte) {
+  const FortranUnit *Best = nullptr;
+  for (const auto &U : R.units())
+    if (ts_node_start_byte(U->Node) <= Byte && Byte < ts_node_end_byte(U->Node) &&
+        (!Best || ts_node_start_byte(U->Node) >= ts_node_start_byte(Best->Node)))
+      Best = U.get();
+  return Best;
+}
+
+// Whether the dummy of Callee that an actual argument goes to (the Index-th,
+// or the one named Keyword) has an explicit interface, which then fixes
+// the intents of the procedure passed. A callee the source does not define
+// may be a module procedure with one when the calling unit uses modules.
+bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size_t Index,
+                         const std::string &Keyword, uint32_t At) {
+  if (Callee.empty())
+    return true;
+  const FortranUnit *V = procedureNamed(R, Callee);
+  if (!V) {
+    for (const FortranUnit *P = unitAround(R, At); P; P = P->Host)
+      for (TSNode S : P->Nodes)
+        if (is(S, "use_statement"))
+          return true;
+    return false;
+  }
+  std::string Dummy = Keyword;
+  if (Dummy.empty() && Index < V->Dummies.size())
+    Dummy = R.lower(V->Dummies[Index]);
+  if (Dummy.empty())
+    return true;
+  for (const FortranDeclarator &D : R.declarators(*V))
+    if (D.LowerName == Dummy && is(D.Type, "procedure"))
+      return true;
+  for (TSNode K : namedChildrenOf(V->Node))
+    if (is(K, "interface"))
+      for (TSNode Body : namedChildrenOf(K))
+        if ((is(Body, "subroutine") || is(Body, "function")) &&
+            unitName(Body, R.tree()) == Dummy)
+          return true;
+  return false;
+}
+
+// Every use in a source of a procedure's name that ties the procedure to an
+// interface it does not declare itself: the target of a procedure pointer,
+// an actual argument (for a dummy procedure), the procedure of a binding
+// of a derived type.
+std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
+  std::vector<InterfaceUse> Out;
+  auto Add = [&](TSNode N, std::string Reason) {
+    std::string Name = plainName(R, N);
+    if (!Name.empty())
+      Out.push_back({Name, ts_node_start_byte(N), std::move(Reason)});
+  };
+  std::vector<TSNode> Stack = {R.tree().root()};
+  while (!Stack.empty()) {
+    TSNode N = Stack.back();
+    Stack.pop_back();
+    if (is(N, "pointer_init_declarator") || is(N, "pointer_association_statement")) {
+      std::vector<TSNode> K = namedChildrenOf(N);
+      if (K.size() >= 2)
+        Add(K.back(), "is the target of a procedure pointer, whose interface fixes the "
+                      "intents of its arguments");
+    } else if (is(N, "argument_list") &&
+               (is(ts_node_parent(N), "subroutine_call") ||
+                is(ts_node_parent(N), "call_expression"))) {
+      std::string Callee = calleeName(R, ts_node_parent(N));
+      std::vector<TSNode> Args = namedChildrenOf(N);
+      for (size_t I = 0; I < Args.size(); ++I) {
+        TSNode A = Args[I];
+        bool Keyword = is(A, "keyword_argument");
+        std::string Name = plainName(R, Keyword ? fieldOf(A, "value") : A);
+        if (Name.empty() || !procedureNamed(R, Name))
+          continue;
+        std::string Dummy = Keyword ? plainName(R, fieldOf(A, "name")) : "";
+        if (dummyInterfaceFixed(R, Callee, I, Dummy, ts_node_start_byte(N)))
+          Add(Keyword ? fieldOf(A, "value") : A,
+              "is passed as an actual argument to '" + Callee +
+                  "', whose interface for it fixes the intents of its arguments");
+      }
+    } else if (is(N, "derived_type_procedures")) {
+      for (TSNode P : namedChildrenOf(N)) {
+        if (!is(P, "procedure_statement") || !ts_node_is_null(childOfType(P, "procedure_interface")))
+          continue;
+        for (TSNode D : namedChildrenOf(P)) {
+          TSNode Method = is(D, "binding") ? childOfType(D, "method_name")
+                          : is(D, "method_name") ? D
+                                                 : TSNode{};
+          if (!ts_node_is_null(Method))
+            Add(childOfType(childOfType(Method, "name"), "identifier"),
+                "is bound to a derived type, and a binding must declare the intents of "
+                "the binding it overrides or implements");
+        }
+      }
+    }
+    for (TSNode K : namedChildrenOf(N))
+      Stack.push_back(K);
+  }
+  return Out;
+}
+
+// Why the intents of a procedure's dummies are fixed by an interface other
+// than its own, or empty.
+std::string interfaceObstacle(const FortranReader &R, const FortranUnit &U,
+                              const std::vector<InterfaceUse> &Uses) {
+  bool Separate = U.K == FortranUnit::ModuleProcedure;
+  if (!ts_node_is_null(U.Statement))
+    for (TSNode Q : namedChildrenOf(U.Statement))
+      if (is(Q, "procedure_qualifier") && R.lower(Q) == "module")
+        Separate = true;
+  if (Separate)
+    return "'" + U.Name + "' is a separate module procedure: the intents of its arguments "
+           "are those of its interface";
+  uint32_t Begin = ts_node_start_byte(U.Node), End = ts_node_end_byte(U.Node);
+  for (const InterfaceUse &Use : Uses) {
+    // Inside a function, its own name is its result.
+    if (Use.Name != U.Name || (Use.Byte >= Begin && Use.Byte < End))
+      continue;
+    return "'" + U.Name + "' " + Use.Reason;
+  }
+  return "";
+}
+
+// What the procedures that U hosts do to U's dummy Name through host
+// association: Changed when one changes it (or may: a hosted procedure
+// without a model counts), PassedOn when one passes it to another.
+enum class HostedUse { None, PassedOn, Changed };
+
+HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::string &Name) {
+  HostedUse Out = HostedUse::None;
+  for (const FortranUnit *V : R.hostedWithin(U)) {
+    bool Own = false;
+    for (const FortranUnit *P = V; P && P != &U && !Own; P = P->Host) {
+      for (TSNode D : P->Dummies)
+        Own = Own || R.lower(D) == Name;
+      for (const FortranDeclarator &D : R.declarators(*P))
+        Own = Own || D.LowerName == Name;
+    }
+    if (Own)
+      continue;
+    const ZQOpaqueFunction *F = R.functionOf(*V);
+    if (!F)
+      return HostedUse::Changed;
+    for (const Use *Us : F->Body->allUses()) {
+      if (!Us->Var || Us->Var->Name != Name || Us->Kind == UseKind::Read)
+        continue;
+      if (!Us->Escapes)
+        return HostedUse::Changed;
+      Out = HostedUse::PassedOn;
+    }
+  }
+  return Out;
+}
+
+// Whether an actual argument is an expression rather than a variable: a
+// literal, an operation, a concatenation, a call of a function of the file
+// or of an intrinsic one. A procedure may not change such an argument.
+bool isExpressionArgument(const FortranReader &R, TSNode A) {
+  if (isFortranName(A) || is(A, "derived_type_member_expression"))
+    return false;
+  if (is(A, "call_expression")) {
+    std::string Callee = calleeName(R, A);
+    if (Callee.empty())
+      return false;
+    for (const FortranUnit *V : R.named(Callee))
+      if (V->K == FortranUnit::Function)
+        return true;
+    return intrinsicOf(Callee).Kind != IntrinsicKind::None;
+  }
+  return true;
+}
+
+// The actual arguments of the source that are expressions, by callee (lower
+// case): their positions, or their keywords (lower case).
+struct ExpressionArguments {
+  std::map<std::string, std::set<size_t>> Positions;
+  std::map<std::string, std::set<std::string>> Keywords;
+};
+
+ExpressionArguments expressionArguments(const FortranReader &R) {
+  ExpressionArguments Out;
+  for (const auto &Caller : R.units())
+    for (TSNode K : Caller->Nodes) {
+      if (!is(K, "subroutine_call") && !is(K, "call_expression"))
+        continue;
+      std::string Callee = calleeName(R, K);
+      TSNode Args = childOfType(K, "argument_list");
+      if (Callee.empty() || ts_node_is_null(Args) || !procedureNamed(R, Callee))
+        continue;
+      std::vector<TSNode> Items = namedChildrenOf(Args);
+      for (size_t I = 0; I < Items.size(); ++I) {
+        bool Keyword = is(Items[I], "keyword_argument");
+        TSNode Value = Keyword ? fieldOf(Items[I], "value") : Items[I];
+        if (ts_node_is_null(Value) || !isExpressionArgument(R, Value))
+          continue;
+        if (Keyword)
+          Out.Keywords[Callee].insert(plainName(R, fieldOf(Items[I], "name")));
+        else
+          Out.Positions[Callee].insert(I);
+      }
+    }
+  return Out;
+}
+
+// The dummies of U (lower case) that some call of the source passes an
+// expression: their intent may not let U change them.
+std::set<std::string> dummiesGivenExpressions(const FortranReader &R, const FortranUnit &U,
+                                              const ExpressionArguments &Args) {
+  std::set<std::string> Out;
+  if (auto It = Args.Keywords.find(U.Name); It != Args.Keywords.end())
+    Out = It->second;
+  if (auto It = Args.Positions.find(U.Name); It != Args.Positions.end())
+    for (size_t I : It->second)
+      if (I < U.Dummies.size())
+        Out.insert(R.lower(U.Dummies[I]));
+  return Out;
+}
+
 class FortranDeclarationChecks final : public CheckDetector {
 public:
   void source(const FortranSource &Source, CheckCollector &Out) const override {
     std::optional<FortranReader> Own;
     const FortranReader &R = readerOf(Source, Own);
     FortranFixWriter Fixes(R);
+    std::optional<std::vector<InterfaceUse>> Uses;
+    std::optional<ExpressionArguments> Args;
     for (const auto &U : R.units()) {
       implicitDeclarations(R, Fixes, *U, Out);
-      if (U->isProcedure())
-        argumentIntents(R, Fixes, *U, Out);
+      if (U->isProcedure()) {
+        if (!Uses) {
+          Uses = interfaceUses(R);
+          Args = expressionArguments(R);
+        }
+        argumentIntents(R, Fixes, *U, *Uses, *Args, Out);
+      }
       realKinds(R, *U, Out);
       if (U->isProcedure())
         implicitSave(R, Fixes, *U, Out);
@@ -99,7 +347,8 @@ private:
 
   // 8: dummy arguments (not procedures) declared without an intent.
   static void argumentIntents(const FortranReader &R, const FortranFixWriter &Fixes,
-                              const FortranUnit &U, CheckCollector &Out) {
+                              const FortranUnit &U, const std::vector<InterfaceUse> &Uses,
+                              const ExpressionArguments &Args, CheckCollector &Out) {
     if (U.Dummies.empty())
       return;
     std::set<std::string> WithIntent, Procedures;
@@ -133,14 +382,36 @@ private:
     const ZQOpaqueFunction *F = R.functionOf(U);
     ZQOpaqueCheckRelatedCode Related;
     Related.Subtitle = "Arguments without intent, with the intent their uses suggest";
+    // Dummies the extents of declarations use are read on entry, however
+    // the body goes on to assign them.
+    std::set<std::string> InExtents;
+    for (const FortranDeclarator &D : R.declarators(U))
+      for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+        std::vector<TSNode> Stack = {E};
+        while (!Stack.empty()) {
+          TSNode N = Stack.back();
+          Stack.pop_back();
+          if (isFortranName(N))
+            InExtents.insert(R.lower(N));
+          for (TSNode K : namedChildrenOf(N))
+            Stack.push_back(K);
+        }
+      }
     ZQOpaqueCheckAutoFixContext X;
+    std::set<std::string> ChangedByHosted;
     for (TSNode Dummy : U.Dummies) {
       std::string Name = R.lower(Dummy);
       if (WithIntent.count(Name) || Procedures.count(Name))
         continue;
       auto It = Declared.find(Name);
       ZQOpaquePosition Where = R.at(It != Declared.end() ? It->second : Dummy);
-      std::string Intent = inferredIntent(F, Name);
+      // What the procedures it hosts do to it counts as its own doing.
+      HostedUse Hosted = hostedUseOf(R, U, Name);
+      std::string Intent = Hosted == HostedUse::None ? inferredIntent(F, Name) : "inout";
+      if (Intent == "out" && InExtents.count(Name))
+        Intent = "inout";
+      if (Hosted == HostedUse::Changed)
+        ChangedByHosted.insert(Name);
       Related.Items.push_back({Where, Name + ": intent(" + Intent + ")"});
       X.Names.push_back({Name, Intent, It != Declared.end() ? Where : ZQOpaquePosition()});
     }
@@ -165,13 +436,18 @@ private:
     // argument only where the procedure itself changes it: an argument it
     // merely passes on may come from callers as a constant.
     std::vector<ZQOpaqueCheckFixName> Fixable;
-    std::vector<std::string> PassedOn;
+    std::vector<std::string> PassedOn, Expressions;
+    std::set<std::string> GivenExpressions = dummiesGivenExpressions(R, U, Args);
     for (const ZQOpaqueCheckFixName &N : X.Names)
-      if (N.Insert == "in" || changedInPlace(F, N.Name))
+      if (N.Insert != "in" && GivenExpressions.count(N.Name))
+        Expressions.push_back(N.Name);
+      else if (N.Insert == "in" || changedInPlace(F, N.Name) || ChangedByHosted.count(N.Name))
         Fixable.push_back(N);
       else
         PassedOn.push_back(N.Name);
-    offerFix(C, Fixes.argumentIntents(U, Fixable, PassedOn));
+    std::string Obstacle = interfaceObstacle(R, U, Uses);
+    offerFix(C, Obstacle.empty() ? Fixes.argumentIntents(U, Fixable, PassedOn, Expressions)
+                                 : Fixes.refusedIntents(U, Obstacle));
     C.Context = std::move(X);
   }
 

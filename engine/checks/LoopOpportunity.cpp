@@ -37,8 +37,19 @@ void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnaly
     std::unique_ptr<ZQOpaqueCodeGenConfig> Config = makeCodeGenConfig(Analysis, Kind);
     Config->Comments = false;
     Config->SourceText = Source;
-    if (!generateCode(*Config)->Edits.empty())
+    std::unique_ptr<ZQOpaqueCodeGenerator> Generated = generateCode(*Config);
+    if (!Generated->Edits.empty()) {
       C.AutoFixKinds.push_back(Kind);
+      continue;
+    }
+    // The reason goes with the check, for the menus that say the AutoFix
+    // is unavailable.
+    static constexpr std::string_view Prefix = "cannot generate the AutoFix: ";
+    for (const ZQOpaqueMessage &M : Generated->Messages)
+      if (M.Description && M.Description->rfind(Prefix, 0) == 0) {
+        C.AutoFixRefusals.emplace(Kind, M.Description->substr(Prefix.size()));
+        break;
+      }
   }
   if (!C.AutoFixKinds.empty())
     C.FixableFiles.push_back(*Loop.Begin.FilePath);

@@ -72,8 +72,60 @@ bool isCommentLine(std::string_view L, bool Fixed) {
   return Fixed && (C == 'c' || C == 'C' || C == '*' || C == 'd' || C == 'D');
 }
 
-/// The names one statement line uses, and the names it declares.
-void namesOfLine(std::string_view L, bool Fixed, ConditionalNames &Out) {
+/// The word after a directive's own word ("N" of "#define N 10"), as
+/// written.
+std::string directiveArgument(std::string_view Line) {
+  size_t At = Line.find('#');
+  At = Line.find_first_not_of(" \t", At + 1);
+  while (At < Line.size() && std::isalpha(static_cast<unsigned char>(Line[At])))
+    ++At;
+  At = Line.find_first_not_of(" \t", At);
+  if (At == std::string_view::npos)
+    return "";
+  size_t E = At;
+  while (E < Line.size() && isNameChar(Line[E]))
+    ++E;
+  return std::string(Line.substr(At, E - At));
+}
+
+/// The macros that every selection of macros defines before End: those
+/// defined outside conditionals, and the defaults of "#ifndef N" followed
+/// by "#define N", which hold when the command does not define N itself.
+std::set<std::string> macrosOfEveryBranch(const std::string &Text, size_t End) {
+  std::set<std::string> Out;
+  int Depth = 0;
+  std::string Guard; // the macro of an "#ifndef" just opened
+  for (size_t Pos = 0; Pos < End;) {
+    size_t E = Text.find('\n', Pos);
+    if (E == std::string::npos || E > End)
+      E = End;
+    std::string_view Line(Text.data() + Pos, E - Pos);
+    std::string D = directiveOf(Line);
+    std::string Pending;
+    if (D == "if" || D == "ifdef" || D == "ifndef") {
+      ++Depth;
+      if (D == "ifndef")
+        Pending = directiveArgument(Line);
+    } else if (D == "endif") {
+      Depth = Depth > 0 ? Depth - 1 : 0;
+    } else if (D == "define") {
+      std::string Name = directiveArgument(Line);
+      if (Depth == 0 || (Depth == 1 && Name == Guard))
+        Out.insert(Name);
+    } else if (D == "undef") {
+      Out.erase(directiveArgument(Line));
+    }
+    if (!D.empty() || !isCommentLine(Line, false))
+      Guard = Pending;
+    Pos = E + 1;
+  }
+  return Out;
+}
+
+/// The names one statement line uses, and the names it declares; words
+/// that are macros of every selection are no names of the program.
+void namesOfLine(std::string_view L, bool Fixed, ConditionalNames &Out,
+                 const std::set<std::string> &Macros) {
   if (Fixed)
     L = L.size() > 72 ? L.substr(6, 66) : L.size() > 6 ? L.substr(6) : std::string_view();
   struct Token {
@@ -121,6 +173,11 @@ void namesOfLine(std::string_view L, bool Fixed, ConditionalNames &Out) {
       size_t E = I;
       while (E < L.size() && isNameChar(L[E]))
         ++E;
+      if (Macros.count(std::string(L.substr(I, E - I)))) {
+        I = E;
+        Last = 'a';
+        continue;
+      }
       Token T;
       T.Word = lowerCase(L.substr(I, E - I));
       T.Before = Last;
@@ -169,6 +226,7 @@ ConditionalNames conditionalNamesIn(const std::string &Text, size_t Begin, size_
   if (Begin >= End || End > Text.size() ||
       std::string_view(Text).substr(Begin, End - Begin).find('#') == std::string_view::npos)
     return Out;
+  std::set<std::string> Macros = macrosOfEveryBranch(Text, End);
   int Depth = 0;
   for (size_t Pos = Begin; Pos < End;) {
     size_t E = Text.find('\n', Pos);
@@ -182,7 +240,7 @@ ConditionalNames conditionalNamesIn(const std::string &Text, size_t Begin, size_
     } else if (D == "endif") {
       Depth = Depth > 0 ? Depth - 1 : 0;
     } else if (D.empty() && Depth > 0 && !isCommentLine(Line, FixedForm)) {
-      namesOfLine(Line, FixedForm, Out);
+      namesOfLine(Line, FixedForm, Out, Macros);
     }
     // Whatever a directive line holds, and lines it continues, are not
     // Fortran.

@@ -632,8 +632,9 @@ private:
     if (!Unmappable.empty()) {
       Out->MinimumVersion = 0;
       fail(C.Loop->Lang == LangFortran
-               ? "the size of the assumed-size array '" + Unmappable +
-                     "' is unknown, and a data-mapping clause needs it"
+               ? "the part of the assumed-size array '" + Unmappable +
+                     "' that the loop touches is not known, and a data-mapping clause needs "
+                     "its bounds (the whole array has no size to map)"
            : UnmappablePointer
                ? "the length of the data that '" + Unmappable +
                      "' points to is unknown, and a data-mapping clause needs it"

@@ -169,6 +169,13 @@ ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
   return Fix;
 }
 
+ZQOpaqueCheckFix FortranFixWriter::refusedIntents(const FortranUnit &U, std::string Why) const {
+  ZQOpaqueCheckFix Fix = start(InsertArgumentIntent, U.Node);
+  if (Fix.Refusal.empty())
+    Fix.Refusal = std::move(Why);
+  return Fix;
+}
+
 namespace {
 
 /// The whole lines a statement takes, when it has them to itself (blanks,
@@ -459,6 +466,26 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     for (const Use *Us : F->Body->allUses())
       Note(Us->Var.get());
   }
+  // The unit's own entities: its dummies, its result, and what its own
+  // statements declare without a type (`dimension`, `parameter`): the
+  // types of the host's names of the same spelling do not reach them.
+  {
+    const std::set<std::string> &Own = Cache.typed(U);
+    auto Local = [&](const std::string &N) {
+      if (!N.empty() && !Own.count(N))
+        Typed.erase(N);
+    };
+    for (TSNode D : U.Dummies)
+      Local(R.lower(D));
+    if (U.K == FortranUnit::Function)
+      Local(U.Result);
+    for (const FortranDeclarator &D : R.declarators(U))
+      if (ts_node_is_null(D.Type) && !hasWord(R, D, "external") && !hasWord(R, D, "intrinsic"))
+        Local(D.LowerName);
+    for (TSNode K : U.Nodes)
+      if (is(K, "parameter_assignment") && isFortranName(ts_node_named_child(K, 0)))
+        Local(R.lower(ts_node_named_child(K, 0)));
+  }
   std::set<std::string> Names;
   for (const auto &[Name, Type] : Model)
     Names.insert(Name);
@@ -473,18 +500,82 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     Names.insert(U.Result);
   for (const FortranDeclarator &D : R.declarators(U))
     Names.insert(D.LowerName);
+  // Names that only the extents of a declaration use (`ss(4, nfft)`).
+  for (const FortranDeclarator &D : R.declarators(U))
+    for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+      std::vector<TSNode> Stack = {E};
+      while (!Stack.empty()) {
+        TSNode N = Stack.back();
+        Stack.pop_back();
+        if (isFortranName(N)) {
+          bool Callee = is(ts_node_parent(N), "call_expression") &&
+                        ts_node_eq(ts_node_named_child(ts_node_parent(N), 0), N);
+          std::string Name = R.lower(N);
+          if (!Callee && intrinsicOf(Name).Kind == IntrinsicKind::None)
+            Names.insert(Name);
+          continue;
+        }
+        for (TSNode K : namedChildrenOf(N))
+          Stack.push_back(K);
+      }
+    }
+  // Variables that only an equivalence or a namelist names, and named
+  // constants that only a parameter statement gives.
+  for (TSNode K : U.Nodes) {
+    if (is(K, "parameter_assignment")) {
+      TSNode Name = ts_node_named_child(K, 0);
+      if (isFortranName(Name))
+        Names.insert(R.lower(Name));
+    }
+    if (is(K, "equivalence_set"))
+      for (TSNode Item : namedChildrenOf(K)) {
+        TSNode Name = is(Item, "call_expression") ? ts_node_named_child(Item, 0) : Item;
+        if (isFortranName(Name))
+          Names.insert(R.lower(Name));
+      }
+    // The dummies of a statement function, `cp(j1, i1) = ...`, which
+    // implicit none must type too (for an array element, the names are
+    // its subscripts, which the unit uses anyway).
+    if (is(K, "assignment_statement")) {
+      TSNode Left = fieldOf(K, "left");
+      TSNode Args = is(Left, "call_expression") ? childOfType(Left, "argument_list") : TSNode{};
+      if (!ts_node_is_null(Args))
+        for (TSNode A : namedChildrenOf(Args))
+          if (isFortranName(A))
+            Names.insert(R.lower(A));
+    }
+    // The variables of the implied-do loops of a data statement.
+    if (is(K, "loop_control_expression") && isFortranName(ts_node_named_child(K, 0)))
+      for (TSNode P = ts_node_parent(K); !ts_node_is_null(P); P = ts_node_parent(P))
+        if (is(P, "data_statement")) {
+          Names.insert(R.lower(ts_node_named_child(K, 0)));
+          break;
+        }
+    if (is(K, "variable_group") && is(ts_node_parent(K), "namelist_statement"))
+      for (TSNode Item : namedChildrenOf(K))
+        if (isFortranName(Item))
+          Names.insert(R.lower(Item));
+  }
   for (const std::string &N : Subroutines)
     Names.erase(N);
   // Functions the unit references: those the project defines, or that an
   // `external` statement names, take their type from the implicit rules
   // too; any other may be an intrinsic the compiler knows and the library
   // does not.
-  std::set<std::string> External;
-  for (const FortranDeclarator &D : R.declarators(U))
-    if (ts_node_is_null(D.Type) && hasWord(R, D, "external"))
+  // A name with a type statement keeps that type, whether or not an
+  // `external` statement names it too (`logical foo` and `external foo`).
+  std::set<std::string> External, WithType;
+  for (const FortranDeclarator &D : R.declarators(U)) {
+    if (!ts_node_is_null(D.Type))
+      WithType.insert(D.LowerName);
+    else if (hasWord(R, D, "external"))
       External.insert(D.LowerName);
+  }
+  for (const std::string &N : WithType)
+    External.erase(N);
   for (TSNode K : U.Nodes) {
-    if (!is(K, "call_expression"))
+    // An element in an equivalence set is an array's, not a call.
+    if (!is(K, "call_expression") || is(ts_node_parent(K), "equivalence_set"))
       continue;
     TSNode Callee = ts_node_named_child(K, 0);
     if (!isFortranName(Callee))
@@ -680,12 +771,17 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
 ZQOpaqueCheckFix
 FortranFixWriter::argumentIntents(const FortranUnit &U,
                                   const std::vector<ZQOpaqueCheckFixName> &Names,
-                                  const std::vector<std::string> &PassedOn) const {
+                                  const std::vector<std::string> &PassedOn,
+                                  const std::vector<std::string> &Expressions) const {
   ZQOpaqueCheckFix Fix = start(InsertArgumentIntent, U.Node);
   if (!Fix.Refusal.empty())
     return Fix;
   if (Names.empty()) {
-    Fix.Refusal = "the arguments without intent are only passed on to other procedures";
+    Fix.Refusal = Expressions.empty()
+                      ? "the arguments without intent are only passed on to other procedures"
+                      : "a call passes '" + Expressions.front() +
+                            "' an expression, which an intent that lets '" + U.Name +
+                            "' change it would reject";
     return Fix;
   }
   const std::string &T = *original();
@@ -750,6 +846,10 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   for (const std::string &Name : PassedOn)
     Fix.Notes.push_back("Left '" + Name +
                         "' without intent: only the procedures it is passed to change it");
+  for (const std::string &Name : Expressions)
+    Fix.Notes.push_back("Left '" + Name +
+                        "' without intent: a call passes it an expression, which an intent "
+                        "letting the procedure change it would reject");
   return finish(std::move(Fix));
 }
 

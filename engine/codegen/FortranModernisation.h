@@ -28,10 +28,15 @@ public:
   ZQOpaqueCheckFix implicitNone(const FortranUnit &U, const ZQOpaquePosition &Insertion) const;
   /// Intent statements for the dummies of U that have none; PassedOn are
   /// left without, as only the procedures they are passed to may change
-  /// them.
+  /// them, and Expressions too, as a call passes them an expression that
+  /// an intent letting U change them would reject.
   ZQOpaqueCheckFix argumentIntents(const FortranUnit &U,
                                    const std::vector<ZQOpaqueCheckFixName> &Names,
-                                   const std::vector<std::string> &PassedOn) const;
+                                   const std::vector<std::string> &PassedOn,
+                                   const std::vector<std::string> &Expressions = {}) const;
+  /// The intent fix of U, refused for Why: an interface U does not declare
+  /// fixes the intents of its dummies.
+  ZQOpaqueCheckFix refusedIntents(const FortranUnit &U, std::string Why) const;
   /// `use m, only: ...` for the use statement Use of U, with the public
   /// names of the module (null when the project does not define it).
   ZQOpaqueCheckFix useOnly(const FortranUnit &U, TSNode Use, const ModuleExports *Exports) const;

@@ -10,6 +10,7 @@
 #include "model/Variable.h"
 #include "zq/Common.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,8 @@ struct ZQOpaqueCheck {
   // The AutoFix kinds the check offers, and the files they may change.
   std::vector<int> AutoFixKinds;
   std::vector<std::string> FixableFiles;
+  // Why an AutoFix kind the check's loop was tried with has no edits.
+  std::map<int, std::string> AutoFixRefusals;
   std::vector<ZQOpaqueCheckFix> Fixes;
   // The analysis of the check's loop, for directive AutoFixes.
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;

@@ -136,6 +136,11 @@ public:
     u(K.FixableFiles.size());
     for (const std::string &F : K.FixableFiles)
       s(F);
+    u(K.AutoFixRefusals.size());
+    for (const auto &[Kind, Why] : K.AutoFixRefusals) {
+      i(Kind);
+      s(Why);
+    }
     u(K.Fixes.size());
     for (const ZQOpaqueCheckFix &F : K.Fixes) {
       i(F.Kind);
@@ -344,6 +349,10 @@ public:
       K->AutoFixKinds.push_back(static_cast<int>(i()));
     for (size_t N = countInto(K->FixableFiles); N; --N)
       K->FixableFiles.push_back(s());
+    for (size_t N = count(); N; --N) {
+      int Kind = static_cast<int>(i());
+      K->AutoFixRefusals.emplace(Kind, s());
+    }
     for (size_t N = countInto(K->Fixes); N; --N) {
       ZQOpaqueCheckFix F;
       F.Kind = static_cast<int>(i());

@@ -65,7 +65,7 @@ def main():
     shutil.rmtree(args.work, ignore_errors=True)
     variants_dir = os.path.join(args.work, "variants")
     os.makedirs(variants_dir)
-    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90")))
+    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90", ".f")))
     db = [{"directory": KERNELS, "file": s,
            "command": f"{compiler(s)} -O0 -fopenmp -c {s} -o {os.path.join(args.work, s)}.o"}
           for s in sources]

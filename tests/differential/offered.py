@@ -50,7 +50,8 @@ HEADING = re.compile(r"^(\S+):(\d+):(\d+) \[(ZQ\w\d+)\]")
 # into a rewrite shows. Only the problem sizes change, not the other
 # constants the kernels are written for.
 SIZES = {".c": re.compile(r"^#define [NMP] \d+$", re.M),
-         ".f90": re.compile(r"^\s*integer, parameter :: .*$", re.M)}
+         ".f90": re.compile(r"^\s*integer, parameter :: .*$", re.M),
+         ".f": re.compile(r"^\s*PARAMETER \(.*$", re.M)}
 NUMBER = re.compile(r"(\w+\s*=\s*|#define \w+ )(\d+)")
 # How much larger the second size is. solvers.c scatters through the
 # permutation (i * 5) % N, which is one only while N is prime to 5.
@@ -101,7 +102,7 @@ def builds(source, variant):
     """The compilers and flags to build a rewrite with: every compiler that
     understands its directives, with all their standards enabled."""
     words = set(variant.split(","))
-    fortran = source.endswith(".f90")
+    fortran = source.endswith((".f90", ".f"))
     cc = compiler(source)
     offload = words & {"omp-teams", "omp-no-teams", "omp-teams+simd"}
     gnu = ["-fopenmp"]
@@ -202,7 +203,7 @@ def main():
     talvo = os.path.abspath(args.talvo)
 
     shutil.rmtree(args.work, ignore_errors=True)
-    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90")))
+    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90", ".f")))
     checks = os.path.join(args.work, "checks")
     os.makedirs(checks)
     for s in sources:
@@ -271,7 +272,7 @@ def main():
             else:
                 runs = [(where, program(*made, THREADS).result()) for where, made in plan]
                 stage, message = verdict(source, runs, checked[done[0]].result(), references)
-            language = "Fortran" if source.endswith(".f90") else "C"
+            language = "Fortran" if source.endswith((".f90", ".f")) else "C"
             variant = option(argv, "--variant") or "-"
             if option(argv, "--explicit-privatization"):
                 variant += " (explicit privatization)"

@@ -32,7 +32,7 @@ def main():
     p.add_argument("--work", required=True)
     args = p.parse_args()
     os.makedirs(args.work, exist_ok=True)
-    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90")))
+    sources = sorted(f for f in os.listdir(KERNELS) if f.endswith((".c", ".f90", ".f")))
     db = [{"directory": KERNELS, "file": s,
            "command": f"{compiler(s)} -O0 -fopenmp -c {s} -o {os.path.join(args.work, s)}.o"}
           for s in sources]

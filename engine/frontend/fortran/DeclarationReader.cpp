@@ -262,6 +262,8 @@ void DeclarationReader::attribute(TSNode Q, Attributes &A) {
     A.Constant = true;
   } else if (W == "external") {
     A.External = true;
+  } else if (W == "intrinsic") {
+    A.Intrinsic = true;
   } else if (W == "save") {
     A.Saved = true;
   } else if (W == "intent") {
@@ -276,6 +278,7 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
     return;
   Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
   giveType(Dr, T);
+  bool HadDims = Dr.HasDims;
   if (A.HasDims) {
     Dr.HasDims = true;
     Dr.Dims = A.Dims;
@@ -287,10 +290,16 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
       Dr.Dims = dimensions(Size);
     }
   }
+  // A dummy array is declared where its dimensions are written, not where
+  // the argument list names it: code that reads the extents (a data
+  // clause's section, an assumed size) reads them there.
+  if (Dr.Dummy && Dr.HasDims && !HadDims)
+    Dr.Where = Name;
   Dr.Allocatable = Dr.Allocatable || A.Allocatable;
   Dr.Pointer = Dr.Pointer || A.Pointer;
   Dr.Constant = Dr.Constant || A.Constant;
   Dr.External = Dr.External || A.External;
+  Dr.Intrinsic = Dr.Intrinsic || A.Intrinsic;
   Dr.Saved = Dr.Saved || A.Saved;
   if (A.DummyIntent != Intent::None)
     Dr.DummyIntent = A.DummyIntent;
@@ -553,6 +562,10 @@ std::vector<VarRef> DeclarationReader::finish() {
   std::vector<VarRef> Out;
   for (const std::string &Name : Order) {
     const Draft &D = Drafts[Name];
+    // `intrinsic min`: the name stays the intrinsic procedure that calls
+    // know, not a variable or an unknown function.
+    if (D.Intrinsic && !D.HasDims && !D.Dummy)
+      continue;
     FortranSymbol S;
     bool OnlyProcedure = D.External && !D.HasDims && !D.Dummy;
     if (OnlyProcedure) {

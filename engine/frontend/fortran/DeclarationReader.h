@@ -75,6 +75,7 @@ private:
     std::vector<Dimension> Dims;
     bool Allocatable = false, Pointer = false, Constant = false, External = false;
     bool Saved = false, Dummy = false, Result = false;
+    bool Intrinsic = false; // named in an `intrinsic` statement
     Intent DummyIntent = Intent::None;
     TSNode Init{};
     bool HasInit = false;
@@ -90,6 +91,7 @@ private:
     bool HasDims = false;
     std::vector<Dimension> Dims;
     bool Allocatable = false, Pointer = false, Constant = false, External = false, Saved = false;
+    bool Intrinsic = false;
     Intent DummyIntent = Intent::None;
   };
 

@@ -589,6 +589,13 @@ void ProcedureBuilder::io(TSNode S) {
   // Input and output run in order: nothing around them can run in parallel.
   Current->HasUnknownCalls = true;
   bool Inquire = is(S, "inquire_statement");
+  // A write to a character variable (an internal file) changes it.
+  bool Write = is(S, "write_statement");
+  auto InternalFile = [&](TSNode E) {
+    TSNode Base = is(E, "call_expression") ? ts_node_named_child(E, 0) : E;
+    const FortranSymbol *Sym = isNameNode(Base) ? symbolOf(Base) : nullptr;
+    return Write && Sym && Sym->IsCharacter;
+  };
   for (TSNode K : namedChildrenOf(S)) {
     std::string_view T = typeOf(K);
     if (T == "input_item_list") {
@@ -604,13 +611,15 @@ void ProcedureBuilder::io(TSNode S) {
                     (Inquire && Spec != "unit" && Spec != "file");
       if (ts_node_is_null(Value))
         continue;
-      if (Output)
+      if (Output || (Spec == "unit" && InternalFile(Value)))
         lvalue(Value, UseKind::Write, 0);
       else
         expression(Value);
     } else if (T == "unit_identifier" || T == "format_identifier") {
       for (TSNode E : namedChildrenOf(K))
-        if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
+        if (T == "unit_identifier" && InternalFile(E))
+          lvalue(E, UseKind::Write, 0);
+        else if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
           expression(E);
     } else {
       expression(K);

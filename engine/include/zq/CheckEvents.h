@@ -35,6 +35,9 @@ ZQ_API ZQOpaqueString *libzq_Check_getSuggestion(ZQOpaqueCheck *c);
 ZQ_API unsigned libzq_Check_getNumRelatedCodes(ZQOpaqueCheck *c);
 ZQ_API ZQOpaqueCheckRelatedCode *libzq_Check_getIthRelatedCode(ZQOpaqueCheck *c, unsigned i);
 ZQ_API int libzq_Check_isAutoFixable(ZQOpaqueCheck *c, const char *inputPath, int autoFixKind);
+/// Why the check's AutoFix of a kind has no rewrite, or null when it has
+/// one or the reason is not known. The caller disposes of the string.
+ZQ_API ZQOpaqueString *libzq_Check_getAutoFixRefusal(ZQOpaqueCheck *c, int autoFixKind);
 ZQ_API ZQOpaqueCheckAutoFixContext *libzq_Check_getAutoFixContext(ZQOpaqueCheck *c);
 ZQ_API ZQOpaqueCodeGenConfig *libzq_Check_getAutoFix(ZQOpaqueCheck *c, int autoFixKind);
 ZQ_API int libzq_Check_supportsFPPrecisionLevel(ZQOpaqueCheck *c, int level);

@@ -95,6 +95,12 @@ TEST(RewriteResultMessagesTest, NoRewriteApplied) {
             std::string::npos);
   EXPECT_EQ(Print(true, {FilePosition("k.c", "", 3, 1)}),
             "\nNo auto-'multi-threading' opportunities were found for file k.c\n");
+  // After the reports of the file, each with its reason, the closing line
+  // does not deny that there were any.
+  std::string Text;
+  llvm::raw_string_ostream OS(Text);
+  printNoRewriteApplied(OS, false, "procedures", "implicit none", "k.f", {}, true);
+  EXPECT_EQ(Text, "\nNo rewrite was applied to file 'k.f'.\n");
 }
 
 TEST(RewriteResultMessagesTest, ReportsComeOutInArrivalOrder) {
