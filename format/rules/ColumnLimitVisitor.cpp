@@ -21,15 +21,22 @@ namespace {
 /// unary expression.
 bool mayBeAtomic(StringRef Type) {
   return isLiteralNodeType(Type) || Type == "user_defined_operator" ||
-         Type == "alternate_return_specifier" || Type == "unary_expression";
+         Type == "alternate_return_specifier" || Type == "unary_expression" ||
+         Type == "call_expression";
 }
 
 /// Nodes whose inside is never broken: literals, defined operators, a signed
-/// number or name, and an alternate return ("*10"), whose star belongs with
-/// its label.
-bool isAtomic(TSNode Node, StringRef Type) {
+/// number or name, an alternate return ("*10"), whose star belongs with
+/// its label, and the call of a macro, whose arguments are the
+/// preprocessor's text: it is measured with the edits inside it, so that it
+/// moves whole to a continuation line on the first run as on the next.
+bool isAtomic(TSNode Node, StringRef Type, const BaseEditor &Editor) {
   if (!mayBeAtomic(Type))
     return false;
+  if (Type == "call_expression") {
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Editor.getAnalysis().preprocessorIndex.anyContains(Begin, End);
+  }
   if (Type != "unary_expression")
     return true;
   static const TSFieldId ArgumentField = getFieldId("argument");
@@ -140,7 +147,7 @@ public:
   }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
-    if (isAtomic(Node, Context.nodeType))
+    if (isAtomic(Node, Context.nodeType, Context.editor))
       skipDescendants();
   }
 
@@ -188,7 +195,12 @@ private:
     if (fitsOnItsLine(E, Begin, End, Limit))
       return;
     std::optional<uint32_t> Column = getEditedColumn(E, Begin);
-    if (!Column || uint64_t(*Column) + Text.size() < Limit)
+    // An atomic node is as wide as the edits inside it make it.
+    uint64_t Width = Text.size();
+    if (isAtomic(Node, Type, E))
+      if (std::optional<uint64_t> Edited = getEditedWidth(E, Begin, End))
+        Width = std::max(Width, *Edited);
+    if (!Column || uint64_t(*Column) + Width < Limit)
       return;
     std::optional<bool> Breaks = breaksLineBetween(E, Begin, End);
     if (!Breaks || *Breaks)
@@ -216,7 +228,7 @@ private:
              isInCharacterExpression(Context.ancestorTypes))
       Broke = T.insertIfUnedited(Begin, Text, PieceKind::String, Final);
     else
-      Broke = breakBefore(T, E, Begin, Text, Final, isAtomic(Node, Type));
+      Broke = breakBefore(T, E, Begin, Text, Final, isAtomic(Node, Type, E));
     if (!Broke)
       T.cancel();
   }
