@@ -10,11 +10,16 @@ numbers are masked, FORMAT specifications (assigned ones too) are compared
 without blanks and a literal split into concatenated pieces is compared
 whole.
 Files gfortran does not compile on their own (missing modules or include
-files) get no meaning verdict.
+files) get no meaning verdict from the object code. A preprocessed file
+(.F, .F90, ...) is also compared as gfortran's preprocessor writes it
+(`gfortran -cpp -E` with the --include folders and --define macros),
+without line markers, blanks, line ends, continuation marks and letter
+case: the verdict for files that do not compile.
 
 usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
            [--per-folder N] [--jobs N] [--report out.csv]
-           [--include DIR]... [--build-modules] [--form fixed|free]
+           [--include DIR]... [--define NAME[=VALUE]]...
+           [--build-modules] [--form fixed|free]
            [--on-error MODE] [--files LIST]
            FOLDER...
 
@@ -73,7 +78,8 @@ def collect(folders, per_folder):
     return files
 
 
-def gfortran_command(name, source_dir, fixed_line_length, includes=()):
+def gfortran_command(name, source_dir, fixed_line_length, includes=(),
+                     defines=()):
     suffix = os.path.splitext(name)[1]
     command = ["gfortran", "-c", "-w", "-std=legacy",
                "-fallow-argument-mismatch", "-fallow-invalid-boz",
@@ -90,8 +96,33 @@ def gfortran_command(name, source_dir, fixed_line_length, includes=()):
     if suffix in PREPROCESSED:
         # __LINE__ is a source line number too.
         command += ["-cpp", "-D__LINE__=0"]
+        command += ["-D" + define for define in defines]
     command.append(name)
     return command
+
+
+def preprocessed_text(folder, name, source_dir, fixed_line_length,
+                      includes=(), defines=()):
+    """The text gfortran's preprocessor makes of folder/name, reduced to
+    what formatting may not change: without line markers, blanks, line
+    ends, continuation marks and letter case. None when it fails."""
+    command = gfortran_command(name, source_dir, fixed_line_length,
+                               includes, defines)
+    command = [c for c in command
+               if c not in ("-c", "-fdump-tree-original")]
+    command[command.index("-o") + 1] = "-"
+    command.insert(1, "-E")
+    try:
+        result = subprocess.run(command, cwd=folder, capture_output=True,
+                                timeout=300)
+    except subprocess.TimeoutExpired:
+        return None
+    if result.returncode != 0:
+        return None
+    text = result.stdout.decode(errors="replace")
+    lines = [line for line in text.splitlines()
+             if not line.lstrip().startswith("#")]
+    return re.sub(r"[\s&]+", "", "\n".join(lines)).lower()
 
 
 LINE_NUMBER = re.compile(r"(\.line = |At line |line )\d+")
@@ -185,7 +216,8 @@ def normalize_dump(text):
     return fold_concatenations(text)
 
 
-def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
+def compile_dump(folder, name, source_dir, fixed_line_length, includes=(),
+                 defines=()):
     """The normalized tree dump of folder/name, or None when it does not
     compile."""
     for old in os.listdir(folder):
@@ -193,7 +225,8 @@ def compile_dump(folder, name, source_dir, fixed_line_length, includes=()):
             os.remove(os.path.join(folder, old))
     try:
         result = subprocess.run(
-            gfortran_command(name, source_dir, fixed_line_length, includes),
+            gfortran_command(name, source_dir, fixed_line_length, includes,
+                             defines),
             cwd=folder, capture_output=True, timeout=300)
     except subprocess.TimeoutExpired:
         return None
@@ -242,7 +275,8 @@ def refusal_class(message):
 def check_file(args, path):
     name = os.path.basename(path)
     row = {"file": path, "formatted": "no", "refused": "", "changed": "",
-           "idempotent": "", "compiles": "", "meaning": ""}
+           "idempotent": "", "compiles": "", "meaning": "",
+           "preprocessed": ""}
     with tempfile.TemporaryDirectory(dir=args.work) as work:
         folders = {k: os.path.join(work, k) for k in ("orig", "once", "twice")}
         for folder in folders.values():
@@ -275,8 +309,24 @@ def check_file(args, path):
         if args.no_compile:
             return row
         source_dir = os.path.dirname(os.path.abspath(path))
+        if os.path.splitext(name)[1] in PREPROCESSED:
+            # The preprocessor's output is compared for every preprocessed
+            # file, also where the file does not compile on its own.
+            text_before = preprocessed_text(
+                folders["orig"], name, source_dir, args.fixed_line_length,
+                args.include, args.define)
+            if text_before is None:
+                row["preprocessed"] = "original fails"
+            elif row["formatted"] == "yes":
+                text_after = preprocessed_text(
+                    folders["once"], name, source_dir,
+                    args.fixed_line_length, args.include, args.define)
+                row["preprocessed"] = (
+                    "formatted fails" if text_after is None else
+                    "same" if text_after == text_before else "differs")
         before = compile_dump(folders["orig"], name, source_dir,
-                              args.fixed_line_length, args.include)
+                              args.fixed_line_length, args.include,
+                              args.define)
         if before is None:
             row["compiles"] = "original does not"
             return row
@@ -284,7 +334,8 @@ def check_file(args, path):
             row["compiles"] = "original does"
             return row
         after = compile_dump(folders["once"], name, source_dir,
-                             args.fixed_line_length, args.include)
+                             args.fixed_line_length, args.include,
+                             args.define)
         if after is None:
             row["compiles"] = "formatted does not"
             return row
@@ -316,7 +367,7 @@ def build_modules(args, folder):
         path = os.path.abspath(path)
         command = gfortran_command(path, os.path.dirname(path),
                                    args.fixed_line_length,
-                                   args.include + [folder])
+                                   args.include + [folder], args.define)
         command = [c for c in command if c != "-fdump-tree-original"]
         command[command.index("-o") + 1] = os.devnull
         command[1:1] = ["-J", folder]
@@ -356,20 +407,25 @@ def summarize(rows, folders):
     groups["all"] = rows
     header = ("| corpus | files | formatted | refused | refused, gfortran "
               "compiles | changed | idempotent | meaning checked | meaning "
-              "changed | stops compiling |")
+              "changed | stops compiling | preprocessed text checked | "
+              "preprocessed text differs |")
     print(header)
     print("|---" * (header.count("|") - 1) + "|")
     for key, group in groups.items():
         formatted = [r for r in group if r["formatted"] == "yes"]
         refused = [r for r in group if r["formatted"] != "yes"]
-        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d |" % (
-            key, len(group), len(formatted), len(refused),
-            sum(r["compiles"] == "original does" for r in refused),
-            sum(r["changed"] == "yes" for r in formatted),
-            sum(r["idempotent"] == "yes" for r in formatted),
-            sum(r["meaning"] != "" for r in group),
-            sum(r["meaning"] == "changed" for r in group),
-            sum(r["compiles"] == "formatted does not" for r in group)))
+        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |"
+              % (key, len(group), len(formatted), len(refused),
+                 sum(r["compiles"] == "original does" for r in refused),
+                 sum(r["changed"] == "yes" for r in formatted),
+                 sum(r["idempotent"] == "yes" for r in formatted),
+                 sum(r["meaning"] != "" for r in group),
+                 sum(r["meaning"] == "changed" for r in group),
+                 sum(r["compiles"] == "formatted does not" for r in group),
+                 sum(r["preprocessed"] in ("same", "differs", "formatted fails")
+                     for r in group),
+                 sum(r["preprocessed"] in ("differs", "formatted fails")
+                     for r in group)))
     classes = collections.Counter(refusal_class(r["refused"]) for r in rows
                                   if r["refused"])
     if classes:
@@ -378,12 +434,14 @@ def summarize(rows, folders):
             print(f"{count:6d}  {text}")
     bad = [r for r in rows if r["formatted"] == "yes" and
            (r["idempotent"] != "yes" or r["meaning"] == "changed" or
-            r["compiles"] == "formatted does not")]
+            r["compiles"] == "formatted does not" or
+            r["preprocessed"] in ("differs", "formatted fails"))]
     if bad:
         print("\nFiles to look at:")
         for r in bad:
             print(f"  {r['file']}: idempotent={r['idempotent']} "
-                  f"compiles={r['compiles']} meaning={r['meaning']}")
+                  f"compiles={r['compiles']} meaning={r['meaning']} "
+                  f"preprocessed={r['preprocessed']}")
 
 
 def main():
@@ -401,6 +459,9 @@ def main():
     parser.add_argument("--include", action="append", default=[],
                         help="a folder gfortran also searches for include "
                         "files and modules (repeatable)")
+    parser.add_argument("--define", action="append", default=[],
+                        help="a macro definition (NAME or NAME=VALUE) for "
+                        "the preprocessed files (repeatable)")
     parser.add_argument("--fixed-line-length", type=int, default=0,
                         help="gfortran's fixed line length (default 72)")
     parser.add_argument("--form", choices=("fixed", "free"),

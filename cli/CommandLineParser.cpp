@@ -176,6 +176,26 @@ bool deriveProgress(ParsedArgumentsData &Data, raw_ostream &Err) {
   return true;
 }
 
+/// "--colors always" reads as "--colors=always": a bare "--colors" directly
+/// followed by one of the option's values takes that value, which would
+/// otherwise be read as an input named "always". Any other word after it
+/// stays a word of its own, and "--colors" alone still means "always".
+void joinColorsValues(SmallVectorImpl<const char *> &Words) {
+  for (size_t I = 0; I + 1 < Words.size(); ++I) {
+    if (!Words[I] || StringRef(Words[I]) != "--colors" || !Words[I + 1])
+      continue;
+    const char *Joined = StringSwitch<const char *>(Words[I + 1])
+                             .Case("auto", "--colors=auto")
+                             .Case("always", "--colors=always")
+                             .Case("never", "--colors=never")
+                             .Default(nullptr);
+    if (!Joined)
+      continue;
+    Words[I] = Joined;
+    Words.erase(Words.begin() + I + 1);
+  }
+}
+
 /// Step 11: the colour mode of --colors=.
 bool deriveColorMode(ParsedArgumentsData &Data, raw_ostream &Err) {
   Arg *A = Data.getLastArg(OptionID::ColorsEq);
@@ -316,6 +336,7 @@ readCommandLine(int Argc, const char *const *Argv, raw_ostream &Out,
 
   insertConfigFileArguments(Arguments, std::get<std::string>(ConfigWords),
                             Command.has_value());
+  joinColorsValues(Arguments.ToolWords);
 
   ArrayRef<const char *> Words(Arguments.ToolWords);
   if (Command)

@@ -261,7 +261,7 @@ def Json : Flag<["--"], "json">,
   Visibility<AllButFormat>,
   Group<GeneralGroup>,
   HelpText<"Output results in JSON format">;
-def ShortJ : Separate<["-"], "j">,
+def ShortJ : JoinedOrSeparate<["-"], "j">,
   Visibility<[VisFormatter, VisFormat]>,
   Alias<JobsEq>;
 def Lang : Separate<["--"], "lang">,

@@ -5,6 +5,7 @@
 #include "format/LineWrapper.h"
 
 #include "llvm/ADT/SmallString.h"
+#include "llvm/ADT/StringExtras.h"
 
 using namespace llvm;
 
@@ -149,6 +150,28 @@ bool EditTransaction::canBreakLine(uint64_t Offset,
       Editor.getStyle().Language == StyleLanguage::FortranFixedForm);
 }
 
+static bool isTokenChar(char C) { return isAlnum(C) || C == '_'; }
+
+/// A break of code at \p Offset would split one token, or a call of a
+/// macro: in free form, the text before it and the text after it run
+/// together as one name or literal ("0.5_" and "dp", "x" and "1"), as
+/// written (an edit there, such as a name re-cased, replaces the token
+/// whole); or \p Offset lies inside the call of a function-like
+/// macro, whose arguments are the preprocessor's text, where an "&" stays
+/// in the expansion.
+static bool splitsToken(const BaseEditor &Editor, uint64_t Offset,
+                        bool FixedForm) {
+  StringRef Text = Editor.getText();
+  // Fixed form reads no blanks: a token continues on the next line as it
+  // is, and a statement line must end by its last column.
+  if (!FixedForm && Offset > 0 && Offset < Text.size() &&
+      isTokenChar(Text[Offset - 1]) && isTokenChar(Text[Offset]))
+    return true;
+  return Offset > 0 &&
+         Editor.getAnalysis().preprocessorIndex.anyContains(Offset - 1,
+                                                            Offset + 1);
+}
+
 void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
   std::optional<uint32_t> Column = Wrapper.getKnownColumn(Editor, Offset);
   if (!Column)
@@ -159,6 +182,10 @@ void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
       Editor.getStyle().Language == StyleLanguage::FortranFixedForm;
   EditedLineHead Head = getEditedLineHead(Editor, Offset);
   if (!leavesTextBefore(Head.head, Wrapper, FixedForm))
+    return;
+  if ((Wrapper.kind == LineWrapperKind::Code ||
+       Wrapper.kind == LineWrapperKind::BrokenCode) &&
+      splitsToken(Editor, Offset, FixedForm))
     return;
   std::string Marker = Wrapper.endOfLineText(*Column);
   bool AtStart = *Column == Wrapper.startColumn;

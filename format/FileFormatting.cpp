@@ -2,10 +2,13 @@
 
 #include "format/SourceFormatting.h"
 #include "format/FormatCommandOptions.h"
+#include "format/FileMacros.h"
 #include "format/FormatMessageStreams.h"
 #include "format/SafeFileWriter.h"
 #include "format/SourceFileReading.h"
 #include "format/StyleLookup.h"
+#include "format/WriteTarget.h"
+#include "cli/OptionTable.h"
 
 #include "support/RegularFile.h"
 
@@ -44,6 +47,34 @@ static bool isFormGuessed(StringRef Path, const StyleConfig &Style,
          isFixedFormExtension(sys::path::extension(Path).drop_front());
 }
 
+/// A file that reads with syntax errors may spell a type, a declaration, a
+/// statement or a binding name with a macro that its own #define lines or
+/// the headers beside it define: it is parsed again with those declared,
+/// and that parse is kept when it reads with fewer errors, the style then
+/// declaring them for the rest of the file's formatting. A file that reads
+/// without errors is never parsed so, and so never read otherwise.
+static void reparseWithFileMacros(std::optional<Editor> &Parsed,
+                                  StyleConfig &Style, StringRef Path,
+                                  MemoryBufferRef Source,
+                                  FormatMessageStreams &Streams,
+                                  const FormatCommandOptions &Options) {
+  std::vector<std::string> Names = collectFileMacroNames(
+      Path, Source.getBuffer(), Style.MacroIdentifiers);
+  if (Names.empty())
+    return;
+  StyleConfig WithMacros = Style;
+  llvm::append_range(WithMacros.MacroIdentifiers, Names);
+  // The editor keeps the streams it was made with: those of the run.
+  std::optional<Editor> Again =
+      parseSourceForRules(Path, Source, WithMacros, Streams, Options);
+  if (!Again || Again->getAnalysis().syntaxErrors.size() >=
+                    Parsed->getAnalysis().syntaxErrors.size())
+    return;
+  Parsed.reset();
+  Parsed.emplace(std::move(*Again));
+  Style = std::move(WithMacros);
+}
+
 FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
                          FormatMessageStreams &Streams,
                          const FormatCommandOptions &Options) {
@@ -67,6 +98,13 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   // would then rewrite a fixed-form program into text no compiler reads. A
   // file that keeps syntax errors read so is left as it is, unless its form
   // was named.
+  // A call of a function-like macro that the file or a header beside it
+  // defines is read as a macro's: its arguments are the preprocessor's
+  // text, never broken, and its name never re-cased.
+  llvm::append_range(Style->MacroIdentifiers,
+                     collectFileMacroNames(Path, Read->buffer->getBuffer(),
+                                           Style->MacroIdentifiers,
+                                           /*FunctionLikeOnly=*/true));
   std::optional<FormatCommandOptions> Guarded;
   if (Options.onError == OnErrorMode::Force &&
       isFormGuessed(Path, *Style, Options)) {
@@ -95,6 +133,10 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     if (!Parsed) {
       std::optional<Editor> New = parseSourceForRules(
           Path, Read->buffer->getMemBufferRef(), *Style, Streams, FileOptions);
+      if (Round == 0 && New && !New->getAnalysis().syntaxErrors.empty())
+        reparseWithFileMacros(New, *Style, Path,
+                              Read->buffer->getMemBufferRef(), Streams,
+                              FileOptions);
       if (!New)
         return ErrorType::Failed;
       Parsed.emplace(std::move(*New));
@@ -131,8 +173,10 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   bool Converted = needsConversion(*Style);
 
   Stats Result;
-  Result.errors =
-      !TheEditor->getAnalysis().syntaxErrors.empty() && !Options.onError;
+  // A file refused for its syntax errors fails the run whether "skip" was
+  // given or taken by default.
+  Result.errors = !TheEditor->getAnalysis().syntaxErrors.empty() &&
+                  Options.onError != OnErrorMode::Force;
   if (Guarded && !TheEditor->getAnalysis().syntaxErrors.empty()) {
     LockedMessageStream(Streams).warning()
         << "Not formatting '" << Path
@@ -165,13 +209,26 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     std::optional<StringRef> ReadContents;
     if (OutputName == Path)
       ReadContents = Input;
-    if (std::optional<WriteFailure> Failure =
-            replaceFileContents(OutputName, Formatted, ReadContents)) {
+    // A read-only file is refused as an editor refuses it; the new file
+    // that replaces it would otherwise need no write permission on it.
+    if (std::optional<std::string> Refusal =
+            getWriteRefusal(OutputName, Options.overwriteReadOnly)) {
+      LockedMessageStream(Streams).error()
+          << "File '" << OutputName << "' was left as it is: " << *Refusal
+          << " (" << getOptionSpelling(OptionID::Godmode)
+          << " writes it all the same)\n";
+      return ErrorType::Failed;
+    }
+    if (std::optional<WriteFailure> Failure = replaceFileContents(
+            resolveWritePath(OutputName), Formatted, ReadContents)) {
       LockedMessageStream Locked(Streams);
       if (Failure->changedMeanwhile)
         Locked.error() << "File '" << OutputName
                        << "' changed while it was being formatted; it was "
                           "left as it is\n";
+      else if (Failure->error == std::errc::no_such_device_or_address)
+        Locked.error() << "Error writing to file '" << OutputName
+                       << "': no process is reading it\n";
       else
         Locked.error() << "Error writing to file '" << OutputName
                        << "': " << Failure->error.message() << '\n';

@@ -231,6 +231,7 @@ parseFormatArguments(ArrayRef<const char *> Words,
   Options.fixedForm = Args.hasArg(spec(OptionID::FixedForm));
   Options.withDocs = Args.hasArg(spec(OptionID::WithDocs));
   Options.freeForm = Args.hasArg(spec(OptionID::FreeForm));
+  Options.overwriteReadOnly = Args.hasArg(spec(OptionID::Godmode));
   Options.testable =
       Args.hasArg(spec(OptionID::Testable)) || isEnvVarSet("TALVO_TESTABLE");
   if (Options.fixedForm && Options.freeForm) {

@@ -43,6 +43,8 @@ struct FormatCommandOptions {
   llvm::SmallVector<FormatRange, 1> ranges;
   std::optional<OnErrorMode> onError;
   bool testable = false;
+  /// Read-only files are rewritten too (--godmode).
+  bool overwriteReadOnly = false;
   /// The configuration dumps carry documentation comments.
   bool withDocs = false;
 };

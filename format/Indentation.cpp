@@ -52,9 +52,10 @@ RuleContext::computeIndentation(uint64_t Offset, bool Continuation) const {
   uint64_t LineStart = editor.getLineStart(editor.getPosition(Offset).line);
   // A directive starts in column 1, where the preprocessor looks for it,
   // even when the parser took its line for a statement's continuation;
-  // other preprocessor pieces on lines of their own are continued code.
-  if (Analysis.preprocessorIndex.anyContains(Offset, Offset) &&
-      (!Continuation || (Offset < Text.size() && Text[Offset] == '#')))
+  // other preprocessor pieces on lines of their own (a macro's name or
+  // call that stands for a statement, or continues one) are code.
+  if (Offset < Text.size() && Text[Offset] == '#' &&
+      Analysis.preprocessorIndex.anyContains(Offset, Offset))
     return {0, LineStart};
 
   // Only a fixed-form line asks what stands at the offset: its comments

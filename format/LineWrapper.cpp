@@ -39,6 +39,45 @@ size_t findDirectiveComment(StringRef Text, size_t From) {
   return Quote ? findDirectiveComment(Text, QuoteAt + 1) : StringRef::npos;
 }
 
+/// Where a directive's text \p Code is broken for a line with room for
+/// \p Room of it: only between clauses or list items, after a blank or a
+/// comma outside quotes, never inside a name, a number or a clause's
+/// parenthesis text before its comma. The last such place that fits, else
+/// the first one after, else nowhere (the whole text stays).
+size_t findDirectiveBreak(StringRef Code, uint64_t Room) {
+  size_t Fitting = 0, Beyond = 0;
+  char Quote = 0;
+  bool Solid = false;
+  for (size_t I = 0; I < Code.size(); ++I) {
+    char C = Code[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      continue;
+    }
+    if (C == '\'' || C == '"') {
+      Quote = C;
+      Solid = true;
+      continue;
+    }
+    if (C != ' ' && C != ',') {
+      Solid |= C != '\t';
+      continue;
+    }
+    // A break right after the sentinel's blanks leaves no text before it.
+    size_t After = I + 1;
+    if (!Solid || After >= Code.size())
+      continue;
+    if (After <= Room)
+      Fitting = After;
+    else if (!Beyond)
+      Beyond = After;
+  }
+  if (Fitting)
+    return Fitting;
+  return Beyond ? Beyond : Code.size();
+}
+
 SpacingStyle concatSpacing(const StyleConfig &Style) {
   return Style.SpacesAroundOperators[ConcatClass];
 }
@@ -469,9 +508,10 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
                kind == LineWrapperKind::Preprocessor) {
       R = D;
     } else if (kind == LineWrapperKind::Directive) {
-      size_t From = std::min<uint64_t>(CodeEnd, D + 1);
-      size_t Blank = Text.take_front(From).find_last_of(' ');
-      R = Blank != StringRef::npos && Blank < D ? Blank + 1 : Text.size();
+      R = findDirectiveBreak(Text.take_front(CodeEnd), D);
+      // No place to break: the text stays whole, with its comment.
+      if (R >= CodeEnd)
+        R = Text.size();
     } else {
       size_t From = std::min<uint64_t>(Text.size(), D + 1);
       size_t Blank = Text.take_front(From).find_last_of(' ');
@@ -481,13 +521,9 @@ uint32_t LineWrapper::placeTextWithBreaks(EditTransaction &T, uint64_t Begin,
           R <= prefix.size())
         R = 0;
     }
-    if (!Whole && (R == 0 || R > D)) {
+    if (!Whole && kind != LineWrapperKind::Directive && (R == 0 || R > D)) {
       if (kind == LineWrapperKind::String) {
         R = D;
-      } else if (kind == LineWrapperKind::Directive) {
-        // Only the directive's own text is split; a comment after text
-        // that fits stays with it, too long as it is.
-        R = D < CodeEnd ? D : Text.size();
       } else if (kind == LineWrapperKind::Comment) {
         size_t Blank = Text.find(' ', D);
         R = Blank != StringRef::npos ? Blank : Text.size();

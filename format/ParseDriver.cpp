@@ -9,6 +9,8 @@
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringSet.h"
+#include "llvm/Support/Path.h"
 #include "llvm/Support/FormatVariadic.h"
 
 #include <atomic>
@@ -87,18 +89,23 @@ void dumpTree(TSTree *Tree, StringRef Text, StringRef Name,
   ts_tree_cursor_delete(&Cursor);
 }
 
-/// Gives \p Parser the Fortran grammar with the style's macro identifiers;
-/// false when the runtime refuses the language.
-bool setFortranLanguage(TSParser *Parser, const StyleConfig &Style) {
-  // The scanner is created by ts_parser_set_language and reads the macro
-  // identifiers that this thread handed over; always hand them over, so
-  // the process environment never decides for a style.
-  std::string Macros = llvm::join(Style.MacroIdentifiers, ":");
-  tree_sitter_fortran_set_macro_identifiers(Macros.c_str());
-  bool LanguageSet = ts_parser_set_language(Parser, tree_sitter_fortran());
-  tree_sitter_fortran_set_macro_identifiers(nullptr);
-  return LanguageSet;
-}
+/// Hands the style's macro identifiers to the scanners this thread creates
+/// while it lives. The runtime creates the scanner when a parse starts (not
+/// when the language is set), so the list must stay until the parse has
+/// begun; it is always handed over, so that the process environment never
+/// decides for a style.
+class ScopedMacroIdentifiers {
+public:
+  explicit ScopedMacroIdentifiers(const StyleConfig &Style) {
+    std::string Macros = llvm::join(Style.MacroIdentifiers, ":");
+    tree_sitter_fortran_set_macro_identifiers(Macros.c_str());
+  }
+  ~ScopedMacroIdentifiers() {
+    tree_sitter_fortran_set_macro_identifiers(nullptr);
+  }
+  ScopedMacroIdentifiers(const ScopedMacroIdentifiers &) = delete;
+  ScopedMacroIdentifiers &operator=(const ScopedMacroIdentifiers &) = delete;
+};
 
 } // namespace
 
@@ -131,7 +138,8 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
     ts_parser_set_logger(Parser, TSLogger{&Streams, logParserMessage});
   }
 
-  bool LanguageSet = setFortranLanguage(Parser, Style);
+  std::optional<ScopedMacroIdentifiers> Macros(std::in_place, Style);
+  bool LanguageSet = ts_parser_set_language(Parser, tree_sitter_fortran());
   TSTree *Tree = nullptr;
   if (LanguageSet) {
     Deadline D{std::chrono::steady_clock::now() +
@@ -144,6 +152,7 @@ parseAndBuildEditor(ParseSource Source, const StyleConfig &Style,
       LockedMessageStream(Streams).error()
           << "Timeout while parsing '" << Name << "'\n";
   }
+  Macros.reset();
   if (GraphFile >= 0) {
     ts_parser_print_dot_graphs(Parser, -1);
     ::close(GraphFile);
@@ -204,6 +213,101 @@ raw_ostream &dumpSyntaxTree(TSNode Node, raw_ostream &OS, StringRef Text,
   return OS << "')";
 }
 
+namespace {
+
+/// The words that open a Fortran statement or stand in one as a keyword:
+/// a refusal at one of them is no sign of an unknown macro.
+bool isFortranKeyword(StringRef Word) {
+  static const StringSet<> Keywords = [] {
+    StringSet<> Set;
+    for (StringRef W :
+         {"abstract", "allocatable", "allocate", "assign", "associate",
+          "asynchronous", "backspace", "bind", "block", "byte", "call",
+          "case", "character", "class", "close", "codimension", "common",
+          "complex", "contains", "contiguous", "continue", "critical",
+          "cycle", "data", "deallocate", "default", "deferred", "dimension",
+          "do", "double", "doubleprecision", "elemental", "else", "elseif",
+          "elsewhere", "end", "endif", "enddo", "entry", "enum",
+          "enumerator", "equivalence", "error", "event", "exit", "extends",
+          "external", "final", "flush", "forall", "format", "function",
+          "generic", "go", "goto", "if", "implicit", "import", "impure",
+          "include", "inquire", "integer", "intent", "interface",
+          "intrinsic", "lock", "logical", "module", "namelist",
+          "non_overridable", "nopass", "nullify", "open", "optional",
+          "parameter", "pause", "pointer", "print", "private", "procedure",
+          "program", "protected", "public", "pure", "read", "real",
+          "recursive", "result", "return", "rewind", "save", "select",
+          "sequence", "stop", "submodule", "subroutine", "sync", "target",
+          "then", "type", "unlock", "use", "value", "volatile", "wait",
+          "where", "while", "write"})
+      Set.insert(W);
+    return Set;
+  }();
+  return Keywords.contains(Word.lower());
+}
+
+bool isNameStart(char C) { return isAlpha(C) || C == '_'; }
+bool isNameChar(char C) { return isAlnum(C) || C == '_'; }
+
+/// The text runs through the preprocessor: it has a directive line, or its
+/// extension is one of the capitalised ones that compilers preprocess.
+bool isPreprocessedSource(StringRef Text, StringRef Name) {
+  StringRef Extension = sys::path::extension(Name);
+  if (Extension.size() > 1 && Extension[1] == 'F')
+    return true;
+  for (size_t At = Text.find('#'); At != StringRef::npos;
+       At = Text.find('#', At + 1)) {
+    size_t LineStart = Text.find_last_of("\r\n", At);
+    LineStart = LineStart == StringRef::npos ? 0 : LineStart + 1;
+    if (Text.slice(LineStart, At).find_first_not_of(" \t") == StringRef::npos)
+      return true;
+  }
+  return false;
+}
+
+/// The name at which a preprocessed file was refused when it may be a
+/// macro the style does not declare: the word the error starts at, or else
+/// the first word of the statement's line, when it is no keyword, and is
+/// followed as a type or a macro call would be (by a name, "::", "," or
+/// "(").
+std::optional<StringRef> findUndeclaredMacroName(StringRef Line,
+                                                 size_t ErrorColumn,
+                                                 const StyleConfig &Style) {
+  auto WordAt = [&](size_t At) -> std::optional<std::pair<size_t, size_t>> {
+    if (At >= Line.size() || !isNameChar(Line[At]))
+      return std::nullopt;
+    size_t Begin = At;
+    while (Begin > 0 && isNameChar(Line[Begin - 1]))
+      --Begin;
+    size_t End = At;
+    while (End < Line.size() && isNameChar(Line[End]))
+      ++End;
+    if (!isNameStart(Line[Begin]))
+      return std::nullopt;
+    return std::make_pair(Begin, End);
+  };
+  auto Candidate = WordAt(ErrorColumn);
+  if (!Candidate) {
+    size_t First = Line.find_first_not_of(" \t0123456789");
+    if (First == StringRef::npos)
+      return std::nullopt;
+    Candidate = WordAt(First);
+  }
+  if (!Candidate)
+    return std::nullopt;
+  StringRef Word = Line.slice(Candidate->first, Candidate->second);
+  if (isFortranKeyword(Word) || llvm::is_contained(Style.MacroIdentifiers, Word))
+    return std::nullopt;
+  StringRef After = Line.drop_front(Candidate->second).ltrim(" \t");
+  bool Spaced = After.size() < Line.size() - Candidate->second;
+  if (After.starts_with("::") || After.starts_with(",") ||
+      After.starts_with("(") || (Spaced && !After.empty() && isNameStart(After.front())))
+    return Word;
+  return std::nullopt;
+}
+
+} // namespace
+
 void printSyntaxErrors(const SyntaxError &Error, raw_ostream &OS,
                        const BaseEditor &Editor) {
   StringRef Text = Editor.getText();
@@ -222,6 +326,14 @@ void printSyntaxErrors(const SyntaxError &Error, raw_ostream &OS,
                 Line, std::string(countDecimalDigits(Position.line), ' '),
                 std::string(Error.begin - LineStart, ' '), "^",
                 std::string(Length > 1 ? Length - 1 : 0, '~'));
+  if (!isPreprocessedSource(Text, Editor.getBufferName()))
+    return;
+  if (std::optional<StringRef> Name = findUndeclaredMacroName(
+          Line, Error.begin - LineStart, Editor.getStyle()))
+    OS << "  note: '" << *Name
+       << "' is not known as a macro; if it is one, declare it in the style "
+          "key `MacroIdentifiers` (or define it in the file or a header "
+          "beside it)\n";
 }
 
 } // namespace talvo::format

@@ -44,11 +44,9 @@ bool passesSyntaxErrorGate(Editor &TheEditor,
                        "resulting in compilation errors\n";
   if (OnError == OnErrorMode::Force)
     return true;
-  // A file refused without --on-error fails the run: it is named whatever
-  // the verbosity, so the user knows which one.
-  printSyntaxErrors(Errors.front(),
-                    OnError ? Locked.verboseWarning() : Locked.warning(),
-                    TheEditor);
+  // A refused file fails the run, "skip" given or not: it is named
+  // whatever the verbosity, so the user knows which one.
+  printSyntaxErrors(Errors.front(), Locked.warning(), TheEditor);
   return false;
 }
 

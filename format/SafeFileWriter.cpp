@@ -236,12 +236,21 @@ private:
 };
 
 /// A named pipe or a device under the output name is written into: the
-/// user asked for the output to go there.
+/// user asked for the output to go there. It is opened without waiting, so
+/// that a named pipe no process reads fails at once (ENXIO) rather than
+/// blocking the run; the writes then wait as usual.
 std::optional<WriteFailure> writeIntoSpecialFile(StringRef Path,
                                                  StringRef Contents) {
-  int FD = ::open(Path.str().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int FD = ::open(Path.str().c_str(),
+                  O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (FD < 0)
     return failure(lastError(), Path);
+  int Flags = ::fcntl(FD, F_GETFL);
+  if (Flags < 0 || ::fcntl(FD, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    std::error_code EC = lastError();
+    ::close(FD);
+    return failure(EC, Path);
+  }
   std::error_code EC = writeAllAt(FD, Contents, /*Positioned=*/false);
   if (::close(FD) != 0 && !EC)
     EC = lastError();

@@ -474,6 +474,9 @@ public:
     // Lines as the written text counts them; the tree counts rows at "\n"
     // alone.
     LineStarts = findLineStarts(Text);
+    // A name the style declares a macro names a macro's call too.
+    for (const std::string &Name : Style.MacroIdentifiers)
+      FunctionMacros.insert(Name);
   }
   Analyzer(const Analyzer &) = delete;
   Analyzer &operator=(const Analyzer &) = delete;
@@ -740,10 +743,11 @@ private:
   }
 
   void visitCall(TSNode Node) {
-    // Only a macro defined before the call can name it: most files have
-    // none.
+    // Only a macro defined before the call, or one the style declares, can
+    // name it: most files have none.
     if (!FunctionMacros.empty())
-      if (std::optional<TSNode> Callee = findChild(Node, {"identifier"});
+      if (std::optional<TSNode> Callee =
+              findChild(Node, {"identifier", "macro_identifier"});
           Callee && FunctionMacros.contains(textOf(*Callee)))
         Result.preprocessorRanges.push_back(range(Node));
     collectLineStarts(Node, {});

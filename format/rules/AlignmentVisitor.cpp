@@ -306,6 +306,12 @@ private:
   }
 
   void search(TSNode Root, Editor &E);
+  /// The items of a use list that start continuation lines as written
+  /// start where the layout starts the lines it breaks: at the first
+  /// item's column, for one item a line with the first item after the
+  /// ":", or else at the indentation of a continuation line. Free form
+  /// only; a line that starts with "&" keeps its blanks.
+  void alignContinuedItems(Editor &E) const;
   /// Frees the states and the text models of a search.
   void finishSearch();
   /// Every token of an assignment ends within the column limit as the
@@ -759,6 +765,65 @@ bool AlignmentVisitor::fitsAsItIs(TSNode Root, const Editor &E) const {
   return true;
 }
 
+void AlignmentVisitor::alignContinuedItems(Editor &E) const {
+  if (E.getStyle().Language == StyleLanguage::FortranFixedForm)
+    return;
+  StringRef Text = E.getText();
+  auto StartsLine = [&](uint64_t Begin) {
+    EditedLineHead Head = getEditedLineHead(E, Begin);
+    return StringRef(Head.head).trim(" \t").empty();
+  };
+  // The first item: the first token after the ":" that is no mark.
+  std::optional<uint32_t> Column;
+  if (E.getStyle().AlignUseItems.Kind == UseItemsKind::OneItemPerLine) {
+    bool AfterColon = false;
+    for (const AlignmentToken &Token : Tokens) {
+      if (!AfterColon) {
+        AfterColon = Token.type == ":";
+        continue;
+      }
+      if (Token.type == "&" || Token.type == "comment")
+        continue;
+      uint64_t Begin = getNodeByteRange(Token.node).first;
+      if (!StartsLine(Begin))
+        Column = getEditedColumn(E, E.getPosition(Begin));
+      break;
+    }
+  }
+  // Only the items move: what precedes them ("only" and ":") is laid out
+  // as any code is.
+  bool InItems = false;
+  for (const AlignmentToken &Token : Tokens) {
+    if (!InItems) {
+      InItems = Token.type == ":";
+      continue;
+    }
+    if (Token.type == "comment" || Token.type == "&")
+      continue;
+    uint64_t Begin = getNodeByteRange(Token.node).first;
+    uint64_t LineStart = E.getLineStart(E.getPosition(Begin).line);
+    if (LineStart == 0 || LineStart > Begin ||
+        !Text.slice(LineStart, Begin).trim(" \t").empty())
+      continue;
+    // The line continues a statement: the code line before it ends with
+    // "&" (a comment after the mark aside).
+    EditedLineIndentation Indent = getEditedLineIndentation(E, Begin);
+    if (!Indent.continued)
+      continue;
+    std::optional<LineWrapper> Wrapper = LineWrapper::create(
+        PieceKind::Code, Text.slice(Begin, getNodeByteRange(Token.node).second),
+        Begin, E, Column);
+    if (!Wrapper)
+      continue;
+    std::string Start = Wrapper->continuationLineStart(false);
+    if (Start.find_first_not_of(' ') != std::string::npos ||
+        Text.slice(LineStart, Begin) == Start)
+      continue;
+    EditTransaction(E, EditKind::ContinuationLine, E.getPosition(LineStart))
+        .replace(LineStart, Begin, Start);
+  }
+}
+
 void AlignmentVisitor::search(TSNode Root, Editor &E) {
   if (Tokens.empty())
     return;
@@ -839,6 +904,8 @@ void AlignmentVisitor::search(TSNode Root, Editor &E) {
     for (const AlignmentState *At : reverse(Chain))
       for (const TextEdit &Edit : At->delta)
         E.addEdit(Edit);
+    if (getNodeType(Root) == "included_items")
+      alignContinuedItems(E);
   };
 
   if (Tokens.size() > MaxSearchedTokens) {

@@ -21,15 +21,22 @@ namespace {
 /// unary expression.
 bool mayBeAtomic(StringRef Type) {
   return isLiteralNodeType(Type) || Type == "user_defined_operator" ||
-         Type == "alternate_return_specifier" || Type == "unary_expression";
+         Type == "alternate_return_specifier" || Type == "unary_expression" ||
+         Type == "call_expression";
 }
 
 /// Nodes whose inside is never broken: literals, defined operators, a signed
-/// number or name, and an alternate return ("*10"), whose star belongs with
-/// its label.
-bool isAtomic(TSNode Node, StringRef Type) {
+/// number or name, an alternate return ("*10"), whose star belongs with
+/// its label, and the call of a macro, whose arguments are the
+/// preprocessor's text: it is measured with the edits inside it, so that it
+/// moves whole to a continuation line on the first run as on the next.
+bool isAtomic(TSNode Node, StringRef Type, const BaseEditor &Editor) {
   if (!mayBeAtomic(Type))
     return false;
+  if (Type == "call_expression") {
+    auto [Begin, End] = getNodeByteRange(Node);
+    return Editor.getAnalysis().preprocessorIndex.anyContains(Begin, End);
+  }
   if (Type != "unary_expression")
     return true;
   static const TSFieldId ArgumentField = getFieldId("argument");
@@ -140,7 +147,7 @@ public:
   }
 
   void enter(const TSNode &Node, RuleContext &Context) override {
-    if (isAtomic(Node, Context.nodeType))
+    if (isAtomic(Node, Context.nodeType, Context.editor))
       skipDescendants();
   }
 
@@ -188,11 +195,20 @@ private:
     if (fitsOnItsLine(E, Begin, End, Limit))
       return;
     std::optional<uint32_t> Column = getEditedColumn(E, Begin);
-    if (!Column || uint64_t(*Column) + Text.size() < Limit)
+    // An atomic node is as wide as the edits inside it make it.
+    uint64_t Width = Text.size();
+    if (isAtomic(Node, Type, E))
+      if (std::optional<uint64_t> Edited = getEditedWidth(E, Begin, End))
+        Width = std::max(Width, *Edited);
+    if (!Column || uint64_t(*Column) + Width < Limit)
       return;
     std::optional<bool> Breaks = breaksLineBetween(E, Begin, End);
     if (!Breaks || *Breaks)
       return;
+    if (Type == "preproc_arg") {
+      breakDefinition(Node, E, Begin, Text, *Column, Limit);
+      return;
+    }
     if (isOnPreprocessorLine(E, Begin) || isInsideMacroCall(E, Begin, End))
       return;
 
@@ -212,9 +228,79 @@ private:
              isInCharacterExpression(Context.ancestorTypes))
       Broke = T.insertIfUnedited(Begin, Text, PieceKind::String, Final);
     else
-      Broke = breakBefore(T, E, Begin, Text, Final, isAtomic(Node, Type));
+      Broke = breakBefore(T, E, Begin, Text, Final, isAtomic(Node, Type, E));
     if (!Broke)
       T.cancel();
+  }
+
+  /// The value of a #define that passes the limit is continued with "\\"
+  /// at the end of the line, broken only after a blank outside quotes and
+  /// before a comment: the blank stays before the "\\" and the next line
+  /// starts in column 1 with the word after it, so that joining the lines
+  /// gives back the text as it was, for a traditional preprocessor as for
+  /// a standard one.
+  static void breakDefinition(TSNode Node, Editor &E, uint64_t Begin,
+                              StringRef Text, uint32_t Column,
+                              uint32_t Limit) {
+    TSNode Parent = ts_node_parent(Node);
+    if (ts_node_is_null(Parent))
+      return;
+    StringRef ParentType = getNodeType(Parent);
+    if (ParentType != "preproc_def" && ParentType != "preproc_function_def")
+      return;
+    if (Text.find_first_of("\r\n") != StringRef::npos)
+      return;
+    // The places after which a line may end: the last blank of a run
+    // outside quotes, before any C comment.
+    SmallVector<size_t, 8> Breaks;
+    char Quote = 0;
+    for (size_t I = 0; I + 1 < Text.size(); ++I) {
+      char C = Text[I];
+      if (Quote) {
+        if (C == Quote)
+          Quote = 0;
+        continue;
+      }
+      if (C == '\'' || C == '"') {
+        Quote = C;
+      } else if (C == '/' && Text[I + 1] == '*') {
+        break;
+      } else if ((C == ' ' || C == '\t') && Text[I + 1] != ' ' &&
+                 Text[I + 1] != '\t') {
+        Breaks.push_back(I + 1);
+      }
+    }
+    if (Breaks.empty())
+      return;
+    EditTransaction T(E, EditKind::ColumnLimitExceeded, E.getPosition(Begin));
+    std::string Continuation =
+        ("\\" + getLineBreakAt(E, Begin)).str();
+    // The column of the current line's first byte of Text, and its index.
+    uint64_t LineColumn = Column;
+    size_t LineStart = 0;
+    size_t Next = 0;
+    while (LineColumn + (Text.size() - LineStart) - 1 > Limit) {
+      // The last break whose line, with its "\\", ends by the limit; else
+      // the first one.
+      std::optional<size_t> Chosen;
+      for (; Next < Breaks.size(); ++Next) {
+        size_t At = Breaks[Next];
+        if (At <= LineStart)
+          continue;
+        if (Chosen && LineColumn + (At - LineStart) > Limit)
+          break;
+        Chosen = At;
+        if (LineColumn + (At - LineStart) > Limit) {
+          ++Next;
+          break;
+        }
+      }
+      if (!Chosen)
+        break;
+      T.insert(Begin + *Chosen, Continuation, PieceKind::Code, false);
+      LineStart = *Chosen;
+      LineColumn = 1;
+    }
   }
 
   /// [Begin, End) lies on a source line that no node on it can take past

@@ -166,6 +166,10 @@ private:
         uint64_t Before = Parts.Name->first;
         if (Before == 0 || !isBlank(Text[Before - 1]))
           return;
+        // Every blank before the name goes with it: one left would end
+        // the line, and the next run would take it away.
+        while (Before > Start + 1 && isBlank(Text[Before - 2]))
+          --Before;
         if (When == Phase::Enter)
           remove(Node, {Before - 1, Parts.Name->second}, Context);
       }

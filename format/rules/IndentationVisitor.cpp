@@ -193,17 +193,28 @@ private:
         continue;
       // In fixed form the continuation mark of a line inside a literal
       // stays in column 6 and the literal goes on right after it.
+      // A line of a literal continued over several may not pass the
+      // free-form line length for its indentation: the compiler would cut
+      // the literal's text there.
+      bool Continued = Count > 1;
       if (I == 0)
-        indentLine(FirstSolid, false, Context);
+        indentLine(FirstSolid, false, Context, Continued);
       else if (Text[FirstSolid] == '&' && FirstSolid < End &&
                TheEditor.getStyle().Language !=
                    StyleLanguage::FortranFixedForm)
-        indentLine(FirstSolid, true, Context);
+        indentLine(FirstSolid, true, Context, Continued);
     }
     NextLineStart = TheEditor.getLineStart(LastLine + 1);
   }
 
-  void indentLine(uint64_t Offset, bool Continuation, RuleContext &Context) {
+  /// The longest line that free-form source may have.
+  static constexpr uint64_t FreeFormLineLength = 132;
+
+  /// \p InContinuedLiteral: the line holds part of a character literal
+  /// that goes on over further lines, whose line must not get longer than
+  /// the free-form line length.
+  void indentLine(uint64_t Offset, bool Continuation, RuleContext &Context,
+                  bool InContinuedLiteral = false) {
     auto [Width, From] = Context.computeIndentation(Offset, Continuation);
     StringRef Text = Context.editor.getText();
     uint64_t Solid = From;
@@ -211,6 +222,17 @@ private:
       ++Solid;
     if (Solid >= Text.size() || Solid - From == Width)
       return;
+    if (InContinuedLiteral && Width > Solid - From &&
+        Context.editor.getStyle().Language !=
+            StyleLanguage::FortranFixedForm) {
+      uint64_t LineStart =
+          Context.editor.getLineStart(Context.editor.getPosition(From).line);
+      size_t LineEnd = Text.find_first_of("\r\n", Solid);
+      if (LineEnd == StringRef::npos)
+        LineEnd = Text.size();
+      if ((From - LineStart) + Width + (LineEnd - Solid) > FreeFormLineLength)
+        return;
+    }
     // Nothing follows the blanks (a fixed-form continuation mark that ends
     // its line): indentation there would be trailing blanks, which the
     // next run takes away.
