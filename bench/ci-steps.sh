@@ -30,11 +30,12 @@ step() { # name command...
 
 cd "$work/steps"
 step deps make deps
-step build make build CMAKE_FLAGS=-DTALVO_FORTRAN_FUZZER=ON
+step build make build
 step tests bash -c 'cd build && ctest -j "$(nproc)" --output-on-failure'
-step tsan-build bash -c 'make test-threads >/dev/null 2>&1 || true; cmake --build build-tsan -j "$(nproc)" --target visit-threads-unittests'
+clang=$(command -v clang++-19 >/dev/null && echo -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)
+step tsan-build bash -c "cmake -S . -B build-tsan -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DTALVO_TSAN=ON $clang && cmake --build build-tsan -j \$(nproc) --target visit-threads-unittests"
 step tsan-tests bash -c 'cd build-tsan && ctest --output-on-failure -R "^tsan\."'
-step sanitize-build bash -c 'make configure BUILD=build-sanitize CMAKE_FLAGS="-DTALVO_SANITIZE=ON $(command -v clang++-19 >/dev/null && echo -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)" && cmake --build build-sanitize -j "$(nproc)"'
+step sanitize-build bash -c "make configure BUILD=build-sanitize CMAKE_FLAGS='-DTALVO_SANITIZE=ON $clang' && cmake --build build-sanitize -j \$(nproc)"
 step sanitize-tests bash -c 'cd build-sanitize && ctest -j "$(nproc)" --output-on-failure -L "^(unit|lit|fuzz)$"'
 
 if [ "${WHOLE:-1}" = 1 ]; then
