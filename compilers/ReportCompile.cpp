@@ -202,7 +202,7 @@ bool compileWithVectorizationReport(const TargetCompilerInfo &Info,
   // modules go to the folder shared by the compiles when there is one.
   SmallString<128> OutputDirectory;
   std::string OutputFile = "/dev/null";
-  if (!createPrivateDirectory("talvo-report", OutputDirectory)) {
+  if (!createPrivateDirectory(ReportCompileFolderPrefix, OutputDirectory)) {
     SmallString<128> Object(OutputDirectory);
     sys::path::append(Object, "talvo.tmp");
     OutputFile = std::string(Object);

@@ -112,6 +112,8 @@ VisitResult CompilerEfficiencyVisitor::exitInvocation() {
 std::unique_ptr<CompilerEfficiencyVisitor> makeCompilerEfficiencyVisitor(
     std::vector<CompilerEfficiencyRecord> &Records, OutputStreams &Streams,
     TargetCompilerCache &Compilers, LoopSummaryVisitor &LoopSummary) {
+  // What killed runs' report compiles left in the temporary folder.
+  removeLeftoverCompileFolders();
   return std::make_unique<CompilerEfficiencyVisitor>(Records, Streams,
                                                      Compilers, LoopSummary);
 }

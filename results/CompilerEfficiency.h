@@ -74,7 +74,7 @@ private:
   /// The Fortran modules of the report compiles: the analysis visits the
   /// providers of modules before their users, so each compile finds the
   /// modules it uses here, whether or not the user's build made them.
-  PrivateDirectory moduleDirectory{"talvo-modules"};
+  PrivateDirectory moduleDirectory{ModuleFolderPrefix};
 };
 
 std::unique_ptr<CompilerEfficiencyVisitor> makeCompilerEfficiencyVisitor(

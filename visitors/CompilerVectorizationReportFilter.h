@@ -4,6 +4,7 @@
 #ifndef TALVO_VISITORS_COMPILERVECTORIZATIONREPORTFILTER_H
 #define TALVO_VISITORS_COMPILERVECTORIZATIONREPORTFILTER_H
 
+#include "compilers/PrivateDirectory.h"
 #include "compilers/VectorizationReportMaps.h"
 #include "visitors/ComposedVisitor.h"
 
@@ -42,7 +43,10 @@ protected:
                                     TargetCompilerCache &Compilers,
                                     OutputStreams &Streams)
       : ComposedVisitor(Kind, std::move(Inner)), results(&Results),
-        compilers(&Compilers), streams(&Streams) {}
+        compilers(&Compilers), streams(&Streams) {
+    // What killed runs' report compiles left in the temporary folder.
+    removeLeftoverCompileFolders();
+  }
 
   /// Runs the report compile of the invocation; false when it failed.
   bool compileInvocation(ZQOpaqueInvocation *Invocation);
