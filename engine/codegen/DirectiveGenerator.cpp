@@ -615,6 +615,13 @@ private:
            "target'");
       return true;
     }
+    if (!PointerStore.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop stores addresses into '" + PointerStore +
+           "'; an address taken on a device with memory of its own does not point "
+           "into the host's data");
+      return true;
+    }
     if (!Frozen.empty()) {
       Out->MinimumVersion = 0;
       fail("the extent of the array '" + Frozen +
@@ -669,6 +676,24 @@ private:
     return Out;
   }
 
+  // A C array of pointers that the loop writes: on a device with memory of
+  // its own, an address taken there does not point into the host's data
+  // when it is copied back. (Writes through a pointer to pointers, such as
+  // "a[k][j]" over "double **a", store no address and are not declined.)
+  static bool storesAddresses(const ZQOpaqueUsedVariable &U) {
+    const VarInfo &V = *U.Var;
+    if (V.Lang == LangFortran || V.Type->Kind == KindScalar)
+      return false;
+    const std::string &Spelling = V.Type->Spelling;
+    size_t Bracket = Spelling.find('[');
+    bool PointerElements =
+        Bracket != std::string::npos && Spelling.find('*') < Bracket;
+    return PointerElements &&
+           std::any_of(U.Uses.begin(), U.Uses.end(), [](const ZQOpaqueUsedVariableUse &Use) {
+             return Use.Usage == ZQAccessKind_Write || Use.Usage == ZQAccessKind_ReadWrite;
+           });
+  }
+
   // A reduction into an element of an array that the loop also reads
   // elsewhere: no clause can privatise the element alone.
   static bool readsBesideReduction(const ZQOpaqueUsedVariable &U) {
@@ -705,6 +730,9 @@ private:
         }
         continue;
       }
+      if (Which != ZQClause_OmpMultithreading && PointerStore.empty() &&
+          storesAddresses(*U))
+        PointerStore = U->Var->Name;
       std::string Clause = U->Clauses[Which];
       if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
         Unreducible = U->Var->Name;
@@ -1127,6 +1155,7 @@ private:
   std::string ArrayReduction;   // a reduction over an array or a section of one
   std::string Frozen;           // an array whose extent only the analysis knew
   std::string GlobalReduction;  // a global C array reduced on the device
+  std::string PointerStore;     // a C array of pointers the loop writes
   bool Reduction = false;       // any reduction clause
 
   // The directives' own version may not be enough for their clauses:
