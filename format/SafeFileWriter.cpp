@@ -237,12 +237,19 @@ private:
 
 /// A named pipe or a device under the output name is written into: the
 /// user asked for the output to go there. It is opened without waiting, so
-/// that a named pipe no process reads fails at once (ENXIO) rather than
-/// blocking the run; the writes then wait as usual.
+/// that a named pipe no process reads fails (ENXIO) rather than blocking the
+/// run; a reader that is only starting is given two seconds to open it. The
+/// writes then wait as usual.
 std::optional<WriteFailure> writeIntoSpecialFile(StringRef Path,
                                                  StringRef Contents) {
-  int FD = ::open(Path.str().c_str(),
-                  O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  std::string Name = Path.str();
+  int FD = -1;
+  for (unsigned Attempt = 0; Attempt <= 40; ++Attempt) {
+    FD = ::open(Name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (FD >= 0 || errno != ENXIO || Attempt == 40)
+      break;
+    ::usleep(50 * 1000);
+  }
   if (FD < 0)
     return failure(lastError(), Path);
   int Flags = ::fcntl(FD, F_GETFL);
