@@ -6,8 +6,6 @@
 #include "llvm/Support/Path.h"
 #include "llvm/Support/Signals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +16,6 @@ namespace talvo {
 namespace {
 
 constexpr StringLiteral FolderSuffix = ".dir";
-
-bool isRunning(pid_t Process) {
-  return Process == ::getpid() || ::kill(Process, 0) == 0 || errno != ESRCH;
-}
 
 } // namespace
 
@@ -36,7 +30,7 @@ void removeLeftoverPrivateDirectories(ArrayRef<StringRef> Prefixes) {
     for (StringRef Prefix : Prefixes)
       if ((Process = temporaryNameProcess(Name, Prefix, FolderSuffix)))
         break;
-    if (!Process || isRunning(Process))
+    if (!Process || isProcessRunning(Process))
       continue;
     // Only a folder of this user's own, never through a link.
     struct stat Status;

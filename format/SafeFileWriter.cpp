@@ -211,12 +211,7 @@ private:
   /// Trades the places of the named file and \p Target; false where the
   /// file system cannot.
   bool exchange(const std::string &Target) {
-#ifdef RENAME_EXCHANGE
-    return ::renameat2(AT_FDCWD, Named.c_str(), AT_FDCWD, Target.c_str(),
-                       RENAME_EXCHANGE) == 0;
-#else
-    return false;
-#endif
+    return exchangeFiles(Named.c_str(), Target.c_str());
   }
 
   /// Closes the file; what the temporary name still holds goes.

@@ -14,7 +14,6 @@
 #include "llvm/Support/Signals.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,16 +156,6 @@ void syncDirectory(StringRef Directory) {
     return;
   ::fsync(FD);
   ::close(FD);
-}
-
-/// Trades the places of two files in one step; false where the file system
-/// cannot.
-bool exchangeFiles(const char *From, const char *To) {
-#ifdef RENAME_EXCHANGE
-  return ::renameat2(AT_FDCWD, From, AT_FDCWD, To, RENAME_EXCHANGE) == 0;
-#else
-  return false;
-#endif
 }
 
 /// The status a new file takes: ours, with the mode the umask leaves.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,11 +60,19 @@ std::optional<TemporaryName> parseTemporaryName(StringRef Name) {
   return std::nullopt;
 }
 
-bool isRunning(pid_t Process) {
+} // namespace
+
+bool isProcessRunning(pid_t Process) {
   return Process == ::getpid() || ::kill(Process, 0) == 0 || errno != ESRCH;
 }
 
-} // namespace
+bool exchangeFiles(const char *From, const char *To) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, From, AT_FDCWD, To, RENAME_EXCHANGE) == 0;
+#else
+  return false;
+#endif
+}
 
 std::string temporaryNameModel(StringRef FileName, StringRef Suffix) {
   return ("." + FileName + Mark + Twine(static_cast<long>(::getpid())) +
@@ -110,7 +119,7 @@ void findLeftoverFiles(
         find_if(Wanted->second, [&](const LeftoverKind *K) {
           return K->suffix == Name->suffix;
         });
-    if (Kind == Wanted->second.end() || isRunning(Name->process))
+    if (Kind == Wanted->second.end() || isProcessRunning(Name->process))
       continue;
     // Only what this user's run can have made: a regular file with no
     // other name, owned by whoever runs the tool, root as well.

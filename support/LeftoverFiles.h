@@ -35,6 +35,14 @@ std::string temporaryNameModel(llvm::StringRef FileName,
 pid_t temporaryNameProcess(llvm::StringRef Name, llvm::StringRef FileName,
                            llvm::StringRef Suffix = TemporarySuffix);
 
+/// Whether the process a temporary name carries may still run: this one,
+/// one that exists, or one whose existence cannot be told.
+bool isProcessRunning(pid_t Process);
+
+/// Trades the places of two files in one step (renameat2 with
+/// RENAME_EXCHANGE); false where the file system cannot.
+bool exchangeFiles(const char *From, const char *To);
+
 /// What a clean-up looks for: the temporary files of one file name.
 struct LeftoverKind {
   llvm::StringRef fileName;
