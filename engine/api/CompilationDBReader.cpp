@@ -14,23 +14,23 @@ namespace fs = std::filesystem;
 namespace zq {
 namespace {
 
-std::string quoted(const std::string &Path) { return "'" + Path + "'"; }
+std::string quotedPath(const std::string &Path) { return "'" + Path + "'"; }
 
 bool readWholeFile(const std::string &Path, std::string &Text,
                    std::string &Error) {
   std::error_code EC;
   fs::file_status Status = fs::status(Path, EC);
   if (EC || !fs::exists(Status)) {
-    Error = quoted(Path) + ": no such file";
+    Error = quotedPath(Path) + ": no such file";
     return false;
   }
   if (fs::is_directory(Status)) {
-    Error = quoted(Path) + ": is a directory";
+    Error = quotedPath(Path) + ": is a directory";
     return false;
   }
   std::optional<std::string> Content = readFileText(Path, nullptr, MaxDatabaseFileSize);
   if (!Content) {
-    Error = quoted(Path) + ": cannot be read";
+    Error = quotedPath(Path) + ": cannot be read";
     return false;
   }
   Text = std::move(*Content);
@@ -125,11 +125,11 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
   JsonValue Document;
   std::string JsonError;
   if (!parseJson(Text, Document, JsonError)) {
-    Error = quoted(Path) + ": " + JsonError;
+    Error = quotedPath(Path) + ": " + JsonError;
     return nullptr;
   }
   if (Document.K != JsonValue::Kind::Array) {
-    Error = quoted(Path) + ": expected a list of compile commands";
+    Error = quotedPath(Path) + ": expected a list of compile commands";
     return nullptr;
   }
   std::error_code EC;
@@ -140,7 +140,7 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
     ZQOpaqueCompilationDBEntry Entry;
     std::string Why;
     if (!readEntry(Document.Items[I], BaseDirectory, Entry, Why)) {
-      Error = quoted(Path) + ": entry " + std::to_string(I + 1) + ": " + Why;
+      Error = quotedPath(Path) + ": entry " + std::to_string(I + 1) + ": " + Why;
       return nullptr;
     }
     Database->Entries.push_back(std::move(Entry));
@@ -161,7 +161,7 @@ findCompilationDatabase(const std::string &Path, std::string &Error) {
   std::error_code EC;
   fs::path Start = fs::absolute(fs::path(Path.empty() ? "." : Path), EC);
   if (EC) {
-    Error = "could not find compile_commands.json from " + quoted(Path);
+    Error = "could not find compile_commands.json from " + quotedPath(Path);
     return nullptr;
   }
   Start = Start.lexically_normal();
@@ -177,7 +177,7 @@ findCompilationDatabase(const std::string &Path, std::string &Error) {
     if (Directory == Directory.parent_path())
       break;
   }
-  Error = "could not find compile_commands.json from " + quoted(Path);
+  Error = "could not find compile_commands.json from " + quotedPath(Path);
   return nullptr;
 }
 

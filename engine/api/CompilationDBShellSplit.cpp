@@ -3,7 +3,7 @@
 namespace zq {
 namespace {
 
-bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
+bool isShellBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
 bool isEscapableInDoubleQuotes(char C) {
   return C == '"' || C == '\\' || C == '$' || C == '`' || C == '\n';
@@ -18,7 +18,7 @@ std::vector<std::string> splitShellCommand(std::string_view Command) {
   std::size_t I = 0;
   while (I < Command.size()) {
     char C = Command[I];
-    if (isBlank(C)) {
+    if (isShellBlank(C)) {
       if (InWord)
         Words.push_back(std::move(Word));
       Word.clear();

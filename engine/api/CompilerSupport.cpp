@@ -39,10 +39,6 @@ enum Kind : int {
 
 enum SupportLevel : int { SupportNone = 0, SupportPartial = 1, SupportFull = 2 };
 
-bool startsWith(std::string_view S, std::string_view P) {
-  return S.substr(0, P.size()) == P;
-}
-
 int matchName(std::string_view Name) {
   if (Name == "cc")
     return KindGcc;
@@ -117,12 +113,12 @@ bool isKnownGnuStyleOption(std::string_view A, int K) {
   if (std::find(Words.begin(), Words.end(), A) != Words.end())
     return true;
   for (std::string_view P : Prefixes)
-    if (startsWith(A, P))
+    if (A.starts_with(P))
       return true;
   // The Intel compilers' own options.
   if (K >= 10 && K <= 15)
-    return startsWith(A, "-q") || startsWith(A, "-x") || startsWith(A, "-ax") ||
-           startsWith(A, "-fp-model") || A == "-module" || startsWith(A, "-diag-");
+    return A.starts_with("-q") || A.starts_with("-x") || A.starts_with("-ax") ||
+           A.starts_with("-fp-model") || A == "-module" || A.starts_with("-diag-");
   return false;
 }
 
@@ -135,7 +131,7 @@ bool isKnownClOption(std::string_view A) {
       "openmp"};
   std::string_view Name = A.substr(1);
   for (std::string_view P : Prefixes)
-    if (startsWith(Name, P))
+    if (Name.starts_with(P))
       return true;
   return false;
 }

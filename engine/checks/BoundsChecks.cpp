@@ -9,13 +9,12 @@
 #include "analysis/DependenceTest.h"
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
+#include "checks/QuotedText.h"
 #include "zq/Model.h"
 
 namespace zq {
 
 namespace {
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 // Whether the access runs on every iteration of the loops around it: not
 // under a condition, in loops without early exits, each loop reached on

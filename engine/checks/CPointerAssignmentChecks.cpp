@@ -24,7 +24,7 @@ namespace zq {
 
 namespace {
 
-unsigned keyOf(CXCursor Decl) { return ClangSource::offsetOf(clang_getCursorLocation(Decl)) + 1; }
+unsigned declarationKey(CXCursor Decl) { return ClangSource::offsetOf(clang_getCursorLocation(Decl)) + 1; }
 
 /// Every DeclRefExpr under C.
 void collectReferences(CXCursor C, std::vector<CXCursor> &Out) {
@@ -69,7 +69,7 @@ public:
     std::vector<CXCursor> Refs;
     collectReferences(Body, Refs);
     for (CXCursor R : Refs)
-      References[keyOf(clang_getCursorReferenced(R))].push_back(R);
+      References[declarationKey(clang_getCursorReferenced(R))].push_back(R);
     assignments(Body);
     walk(Body);
   }
@@ -119,7 +119,7 @@ private:
     std::set<unsigned> Roots;
     for (size_t I = 0; I + 1 < Stmts.size(); ++I) {
       PointerTarget T;
-      if (!assignment(Stmts[I], T) || !Roots.insert(keyOf(T.Root)).second ||
+      if (!assignment(Stmts[I], T) || !Roots.insert(declarationKey(T.Root)).second ||
           !indexedBy(T, *OuterLoop) || !onlyInInnerLoop(T, For, *OuterLoop, InnerFor))
         return;
       Targets.push_back(std::move(T));
@@ -229,10 +229,10 @@ private:
       unsigned At = ClangSource::offsetOf(clang_getCursorLocation(R));
       return At >= begin(Loop) && At < end(Loop);
     };
-    for (CXCursor R : References[keyOf(T.Root)])
+    for (CXCursor R : References[declarationKey(T.Root)])
       if (Inside(R, Inner))
         return false;
-    accesses(Inner, keyOf(T.Pointer), T.Accesses);
+    accesses(Inner, declarationKey(T.Pointer), T.Accesses);
     std::set<unsigned> Bases;
     for (CXCursor A : T.Accesses)
       Bases.insert(begin(A));
@@ -240,7 +240,7 @@ private:
     auto Parent = OuterLoop.Parent.lock();
     bool Nested = Parent && Parent->IsLoop;
     std::optional<unsigned> After;
-    for (CXCursor R : References[keyOf(T.Pointer)]) {
+    for (CXCursor R : References[declarationKey(T.Pointer)]) {
       unsigned At = begin(R);
       if (!Inside(R, Outer)) {
         if (Nested)
@@ -261,11 +261,11 @@ private:
     std::vector<CXCursor> Ops = operands(C);
     if (kindOf(C) == CXCursor_ArraySubscriptExpr && Ops.size() == 2) {
       CXCursor V = namedVariable(Ops[0]);
-      if (!clang_Cursor_isNull(V) && keyOf(V) == Pointer) {
+      if (!clang_Cursor_isNull(V) && declarationKey(V) == Pointer) {
         std::vector<CXCursor> Refs;
         collectReferences(Ops[1], Refs);
         for (CXCursor R : Refs)
-          if (keyOf(clang_getCursorReferenced(R)) == Pointer)
+          if (declarationKey(clang_getCursorReferenced(R)) == Pointer)
             return;
         Out.push_back(C);
         return;

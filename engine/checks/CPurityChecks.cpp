@@ -18,10 +18,6 @@ namespace zq {
 
 namespace {
 
-bool startsWith(const std::string &Text, std::string_view Prefix) {
-  return Text.compare(0, Prefix.size(), Prefix) == 0;
-}
-
 /// The annotations of the unit's functions, by name.
 struct Annotations {
   std::set<std::string> Pure, Simd, OmpDevice, AccDevice;
@@ -56,9 +52,9 @@ Annotations annotationsOf(ClangSource &Src, const TranslationUnit &Unit) {
   for (const DirectiveInfo &D : Unit.Directives) {
     const std::string &T = D.Text;
     unsigned Line = D.Where.Line;
-    if (startsWith(T, "omp declare simd")) {
+    if (T.starts_with("omp declare simd")) {
       Out.Simd.insert(Next(Line));
-    } else if (startsWith(T, "omp declare target") || startsWith(T, "omp begin declare target")) {
+    } else if (T.starts_with("omp declare target") || T.starts_with("omp begin declare target")) {
       if (T.find('(') != std::string::npos) {
         for (const auto &[L, Name] : Declarations)
           if (namesInDirectiveList(T, Name))
@@ -66,11 +62,11 @@ Annotations annotationsOf(ClangSource &Src, const TranslationUnit &Unit) {
       } else {
         Open = Line;
       }
-    } else if (startsWith(T, "omp end declare target")) {
+    } else if (T.starts_with("omp end declare target")) {
       if (Open)
         TargetRegions.push_back({Open, Line});
       Open = 0;
-    } else if (startsWith(T, "acc routine")) {
+    } else if (T.starts_with("acc routine")) {
       bool Named = false;
       for (const auto &[L, Name] : Declarations)
         if (namesInDirectiveList(T, Name)) {

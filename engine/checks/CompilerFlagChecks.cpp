@@ -11,8 +11,6 @@ namespace zq {
 
 namespace {
 
-bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
-
 // Drivers that take GCC-style flags (-O2, -ffast-math); MSVC's cl and
 // unknown drivers are not judged.
 bool gnuStyle(const std::string &Executable) {
@@ -20,7 +18,7 @@ bool gnuStyle(const std::string &Executable) {
   for (const char *Driver : {"gcc", "g++", "cc", "c++", "clang", "gfortran", "flang", "icx",
                              "icpx", "ifx", "icc", "icpc", "ifort", "nvc", "nvc++", "nvfortran",
                              "armclang", "armflang", "amdclang", "amdflang"})
-    if (Name == Driver || startsWith(Name, std::string(Driver) + "-") ||
+    if (Name == Driver || Name.starts_with(std::string(Driver) + "-") ||
         (Name.size() > std::string_view(Driver).size() &&
          Name.ends_with(std::string("-") + Driver)))
       return true;
@@ -36,7 +34,7 @@ FlagState readFlags(const ZQOpaqueInvocation &Inv) {
   FlagState S;
   for (size_t I = 0; I < Inv.Args.size(); ++I) {
     std::string_view W = Inv.Args[I];
-    if (startsWith(W, "-O")) {
+    if (W.starts_with("-O")) {
       S.Level = std::string(W);
       if (W == "-Ofast")
         S.FastMath = "-Ofast";
@@ -47,10 +45,10 @@ FlagState readFlags(const ZQOpaqueInvocation &Inv) {
                W == "-fp-model=fast=2") {
       S.FastMath = std::string(W);
     } else if (W == "-fp-model" && I + 1 < Inv.Args.size() &&
-               startsWith(Inv.Args[I + 1], "fast")) {
+               Inv.Args[I + 1].starts_with("fast")) {
       S.FastMath = "-fp-model " + Inv.Args[I + 1];
     } else if (W == "-fno-fast-math" || W == "-fno-unsafe-math-optimizations" ||
-               startsWith(W, "-ffp-model=precise") || startsWith(W, "-ffp-model=strict") ||
+               W.starts_with("-ffp-model=precise") || W.starts_with("-ffp-model=strict") ||
                W == "-fp-model=precise" || W == "-fp-model=strict" ||
                (W == "-fp-model" && I + 1 < Inv.Args.size() &&
                 (Inv.Args[I + 1] == "precise" || Inv.Args[I + 1] == "strict"))) {

@@ -4,6 +4,7 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/BoundsChecks.h"
 #include "checks/Detectors.h"
+#include "checks/QuotedText.h"
 #include "zq/Model.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ const Use *firstWrite(const std::vector<const Use *> &Uses) {
   auto It = std::find_if(Uses.begin(), Uses.end(), written);
   return It == Uses.end() ? nullptr : *It;
 }
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 // Whether some use reads what a use writes. The components of a structure
 // are distinct objects: writing g%a and reading g%m touch nothing in common.

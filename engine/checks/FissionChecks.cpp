@@ -8,6 +8,7 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
 #include "checks/LoopOpportunity.h"
+#include "checks/QuotedText.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
 
@@ -22,8 +23,6 @@ constexpr long long MinimumTrips = 4;
 // The vectorizable part must load or store this many array elements: a
 // lone copy of one value is not worth a loop of its own.
 constexpr size_t MinimumElementAccesses = 2;
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 std::string textOf(const Use &U) { return U.IsElement ? accessText(U) : U.Var->Name; }
 

@@ -28,7 +28,7 @@ struct Association {
   std::vector<const Use *> Accesses;
 };
 
-bool inside(const ZQOpaquePosition &P, const ScopeNode &Loop) {
+bool insideLoop(const ZQOpaquePosition &P, const ScopeNode &Loop) {
   return P.FileOffset >= Loop.Begin.FileOffset && P.FileOffset <= Loop.End.FileOffset;
 }
 
@@ -193,18 +193,18 @@ private:
     bool Nested = Parent && Parent->IsLoop;
     const Use *After = nullptr;
     for (const Use *U : C.Uses) {
-      if (U->Var.get() == A.Root && inside(U->Where, Inner))
+      if (U->Var.get() == A.Root && insideLoop(U->Where, Inner))
         return false;
       if (U->Var.get() != A.Pointer || U->Where.FileOffset == At.FileOffset)
         continue;
-      if (!inside(U->Where, Outer)) {
+      if (!insideLoop(U->Where, Outer)) {
         if (Nested)
           return false;
         if (U->Where.FileOffset > Outer.End.FileOffset && (!After || U->Order < After->Order))
           After = U;
         continue;
       }
-      if (!inside(U->Where, Inner) || !U->IsElement || U->Subscripts.size() != 1 || U->Escapes ||
+      if (!insideLoop(U->Where, Inner) || !U->IsElement || U->Subscripts.size() != 1 || U->Escapes ||
           !U->Member.empty())
         return false;
       A.Accesses.push_back(U);

@@ -18,11 +18,7 @@ namespace zq {
 
 namespace {
 
-bool startsWith(std::string_view Text, std::string_view Prefix) {
-  return Text.substr(0, Prefix.size()) == Prefix;
-}
-
-bool inside(const ZQOpaquePosition &P, const ScopeNode &Body) {
+bool insideBody(const ZQOpaquePosition &P, const ScopeNode &Body) {
   return P.FilePath == Body.Begin.FilePath && Body.Begin.FileOffset <= P.FileOffset &&
          P.FileOffset <= Body.End.FileOffset;
 }
@@ -111,14 +107,14 @@ private:
       if (const ZQOpaqueFunction *G = R.functionOf(*U))
         Nested.push_back(G->Body.get());
     for (const DirectiveInfo &D : R.source().Unit.Directives) {
-      bool Own = F && inside(D.Where, *F->Body);
+      bool Own = F && insideBody(D.Where, *F->Body);
       for (const ScopeNode *B : Nested)
-        Own = Own && !inside(D.Where, *B);
+        Own = Own && !insideBody(D.Where, *B);
       if (!Own && !namesInDirectiveList(D.Text, P.Unit->Name))
         continue;
-      A.Simd = A.Simd || startsWith(D.Text, "omp declare simd");
-      A.OmpDevice = A.OmpDevice || startsWith(D.Text, "omp declare target");
-      A.AccDevice = A.AccDevice || startsWith(D.Text, "acc routine");
+      A.Simd = A.Simd || D.Text.starts_with("omp declare simd");
+      A.OmpDevice = A.OmpDevice || D.Text.starts_with("omp declare target");
+      A.AccDevice = A.AccDevice || D.Text.starts_with("acc routine");
     }
     return A;
   }

@@ -4,6 +4,7 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
 #include "checks/RecordFields.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,15 +14,13 @@ namespace zq {
 
 namespace {
 
-bool identChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
-
 // Whether a directive text names a member of that name: "s.p[0:n]",
 // "s->p", "s % p" (Fortran texts are in lower case already).
 bool namesMember(std::string_view Directive, const std::string &Member) {
   for (size_t At = Directive.find(Member); At != std::string_view::npos;
        At = Directive.find(Member, At + 1)) {
     size_t End = At + Member.size();
-    if (End < Directive.size() && identChar(Directive[End]))
+    if (End < Directive.size() && isNameChar(Directive[End]))
       continue;
     size_t B = At;
     while (B > 0 && Directive[B - 1] == ' ')

@@ -4,6 +4,7 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/ArraySection.h"
 #include "checks/Detectors.h"
+#include "checks/QuotedText.h"
 #include "zq/Model.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 namespace zq {
 
 namespace {
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 // The construct words of each directive above the loop.
 std::vector<std::vector<std::string>> directives(const LoopDirective &D) {

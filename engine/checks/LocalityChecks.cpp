@@ -6,6 +6,7 @@
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
 #include "checks/LoopOpportunity.h"
+#include "checks/QuotedText.h"
 #include "zq/Model.h"
 
 namespace zq {
@@ -62,8 +63,6 @@ bool matrixAccess(const Use &U) {
   return U.IsElement && U.Member.empty() && U.Subscripts.size() >= 2 && U.Var->Type &&
          affineDirect(U);
 }
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 class LocalityChecks final : public CheckDetector {
 public:

@@ -1,4 +1,5 @@
 #include "checks/LoopDirectives.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,10 +23,8 @@ std::string lower(std::string_view S) {
   return Out;
 }
 
-bool identChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
-
 // A source line with where it starts.
-struct Line {
+struct DirectiveLine {
   std::string_view Text;
   uint64_t Offset = 0;
 };
@@ -58,7 +57,7 @@ bool conditionalLine(std::string_view Raw) {
     return false;
   T = trim(T.substr(1));
   size_t N = 0;
-  while (N < T.size() && identChar(T[N]))
+  while (N < T.size() && isNameChar(T[N]))
     ++N;
   std::string_view Word = T.substr(0, N);
   return Word == "if" || Word == "ifdef" || Word == "ifndef" || Word == "elif" ||
@@ -81,7 +80,7 @@ public:
   }
 
   /// The I-th line above (0: the nearest), or null above the first line.
-  const Line *at(size_t I) {
+  const DirectiveLine *at(size_t I) {
     while (Read.size() <= I && !Done) {
       size_t Begin = End == 0 ? 0 : Text.rfind('\n', End - 1);
       Begin = Begin == std::string_view::npos ? 0 : Begin + 1;
@@ -99,7 +98,7 @@ public:
 
 private:
   std::string_view Text;
-  std::vector<Line> Read;
+  std::vector<DirectiveLine> Read;
   size_t End = 0;
   bool Done = true;
 };
@@ -113,12 +112,12 @@ void parseClauses(LoopDirective &D, Language Lang) {
   std::string_view T = D.Text;
   size_t I = 0;
   while (I < T.size()) {
-    if (!identChar(T[I])) {
+    if (!isNameChar(T[I])) {
       ++I;
       continue;
     }
     size_t B = I;
-    while (I < T.size() && identChar(T[I]))
+    while (I < T.size() && isNameChar(T[I]))
       ++I;
     std::string Word(T.substr(B, I - B));
     size_t J = I;
@@ -156,7 +155,7 @@ void parseClauses(LoopDirective &D, Language Lang) {
     for (const std::string &Item : splitTopLevel(List)) {
       std::string_view S = trim(Item);
       size_t N = 0;
-      while (N < S.size() && identChar(S[N]))
+      while (N < S.size() && isNameChar(S[N]))
         ++N;
       if (N == 0)
         continue;
@@ -235,8 +234,8 @@ bool namesInDirectiveList(std::string_view Text, std::string_view Name) {
     return false;
   for (size_t At = Text.find(Name, Open); At != std::string_view::npos;
        At = Text.find(Name, At + 1))
-    if (!identChar(Text[At - 1]) &&
-        (At + Name.size() == Text.size() || !identChar(Text[At + Name.size()])))
+    if (!isNameChar(Text[At - 1]) &&
+        (At + Name.size() == Text.size() || !isNameChar(Text[At + Name.size()])))
       return true;
   return false;
 }
@@ -252,7 +251,7 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
   size_t Count = 0;
   for (size_t I = 0; Read.at(I); ++I) {
     std::string_view L = Read.at(I)->Text;
-    const Line *Up = Fortran ? nullptr : Read.at(I + 1);
+    const DirectiveLine *Up = Fortran ? nullptr : Read.at(I + 1);
     bool Continuation = Up && endsWithBackslash(Up->Text);
     bool Member = trim(L).empty() || Continuation || conditionalLine(L) ||
                   (Fortran ? fortranSentinel(L) > 0 : cPragma(L));
@@ -265,7 +264,7 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
     --Count;
   if (Count == 0)
     return std::nullopt;
-  std::vector<Line> Above;
+  std::vector<DirectiveLine> Above;
   for (size_t I = 0; I < Count; ++I)
     Above.push_back(*Read.at(I));
 
@@ -334,7 +333,7 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
   for (const Piece &P : Pieces) {
     std::string_view T = P.Text;
     std::string First = lower(T.substr(0, 3));
-    if ((First != "omp" && First != "acc") || (T.size() > 3 && identChar(T[3])))
+    if ((First != "omp" && First != "acc") || (T.size() > 3 && isNameChar(T[3])))
       continue;
     // The end of a construct a directive above opened ("omp end parallel").
     if (trim(T.substr(3)).substr(0, 3) == "end") {

@@ -3,13 +3,12 @@
 // loop, where a private copy leaves it undefined (81).
 #include "checks/AnnotatedLoop.h"
 #include "checks/Detectors.h"
+#include "checks/QuotedText.h"
 #include "zq/Model.h"
 
 namespace zq {
 
 namespace {
-
-std::string quoted(const std::string &S) { return "'" + S + "'"; }
 
 class PrivatizationChecks final : public CheckDetector {
 public:

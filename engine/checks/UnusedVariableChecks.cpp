@@ -4,6 +4,7 @@
 #include "checks/Detectors.h"
 
 #include "model/FileText.h"
+#include "model/NameChars.h"
 
 #include <cctype>
 #include <sstream>
@@ -40,8 +41,6 @@ bool markedUnused(const std::string &Line) {
       return true;
   return false;
 }
-
-bool isNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
 
 bool hasWord(const std::string &Line, const std::string &Word) {
   for (size_t At = Line.find(Word); At != std::string::npos; At = Line.find(Word, At + 1))

@@ -2,6 +2,7 @@
 #include "codegen/ConditionalNames.h"
 
 #include "frontend/fortran/FortranIntrinsics.h"
+#include "model/NameChars.h"
 
 #include <cctype>
 #include <string_view>
@@ -46,8 +47,6 @@ std::string lowerCase(std::string_view S) {
     C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return Out;
 }
-
-bool isNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
 
 /// The directive word of a preprocessor line ("if", "ifdef", "endif",
 /// ...), or empty for other lines.

@@ -23,7 +23,7 @@ namespace {
 constexpr int InsertImplicitNone = 13, InsertArgumentIntent = 14, AdjustUseExprs = 15,
               AddExplicitSave = 16, SplitVariableInitialization = 17;
 
-bool isBlank(char C) { return C == ' ' || C == '\t'; }
+bool isSpaceOrTab(char C) { return C == ' ' || C == '\t'; }
 
 size_t lineStart(const std::string &T, size_t Offset) {
   if (Offset == 0)
@@ -70,7 +70,7 @@ Layout layoutAt(const std::string &T, size_t LineBegin, bool Fixed) {
                                    : T.find("\r\n") != std::string::npos)
     L.Eol = "\r\n";
   size_t E = LineBegin;
-  while (E < T.size() && isBlank(T[E]))
+  while (E < T.size() && isSpaceOrTab(T[E]))
     ++E;
   L.Indent = T.substr(LineBegin, E - LineBegin);
   L.Upper = isUpperCaseLine(T, LineBegin);
@@ -188,13 +188,13 @@ std::optional<std::pair<size_t, size_t>> ownLines(const FortranReader &R, const 
     return std::nullopt;
   size_t Begin = lineStart(T, B.FileOffset);
   for (size_t I = Begin; I < B.FileOffset; ++I)
-    if (!isBlank(T[I]) && !(R.source().FixedForm && I - Begin < 6))
+    if (!isSpaceOrTab(T[I]) && !(R.source().FixedForm && I - Begin < 6))
       return std::nullopt;
   size_t End = nextLineStart(T, E.FileOffset + 1);
   for (size_t I = E.FileOffset + 1; I < End; ++I) {
     if (T[I] == '!' )
       break;
-    if (!isBlank(T[I]) && T[I] != '\n' && T[I] != '\r' && T[I] != ';')
+    if (!isSpaceOrTab(T[I]) && T[I] != '\n' && T[I] != '\r' && T[I] != ';')
       return std::nullopt;
   }
   return std::make_pair(Begin, End);
@@ -208,7 +208,7 @@ std::optional<size_t> insertionLine(const FortranReader &R, const std::string &T
     return std::nullopt;
   size_t Begin = lineStart(T, Where.FileOffset);
   for (size_t I = Begin; I < Where.FileOffset; ++I)
-    if (!isBlank(T[I]) && !(R.source().FixedForm && I - Begin < 5))
+    if (!isSpaceOrTab(T[I]) && !(R.source().FixedForm && I - Begin < 5))
       return std::nullopt;
   return Begin;
 }
@@ -227,7 +227,7 @@ std::optional<size_t> includeLineAfterStatement(const FortranReader &R, const st
   bool Fixed = R.source().FixedForm;
   for (size_t P = nextLineStart(T, E.FileOffset); P < T.size(); P = nextLineStart(T, P)) {
     size_t First = P;
-    while (First < T.size() && isBlank(T[First]))
+    while (First < T.size() && isSpaceOrTab(T[First]))
       ++First;
     char C = First < T.size() ? T[First] : '\n';
     bool Comment = C == '\n' || C == '\r' || C == '!' ||
@@ -250,7 +250,7 @@ size_t afterIncludeLines(const std::string &T, size_t P, bool Fixed) {
   size_t After = P;
   for (; P < T.size(); P = nextLineStart(T, P)) {
     size_t First = P;
-    while (First < T.size() && isBlank(T[First]))
+    while (First < T.size() && isSpaceOrTab(T[First]))
       ++First;
     char C = First < T.size() ? T[First] : '\n';
     if (C == '\n' || C == '\r' || C == '!' ||
@@ -959,7 +959,7 @@ ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) cons
     return Fix;
   }
   size_t At = *Colons;
-  while (At > 0 && isBlank(T[At - 1]))
+  while (At > 0 && isSpaceOrTab(T[At - 1]))
     --At;
   Fix.Edits.push_back({At, 0, isUpperCaseLine(T, lineStart(T, At)) ? ", SAVE" : ", save"});
   Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
@@ -995,10 +995,10 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
     return Fix;
   }
   size_t From = *Sign;
-  while (From > 0 && isBlank(T[From - 1]))
+  while (From > 0 && isSpaceOrTab(T[From - 1]))
     --From;
   std::string ValueText(T, *Sign + 1, DeclEnd.FileOffset + 1 - (*Sign + 1));
-  while (!ValueText.empty() && isBlank(ValueText.front()))
+  while (!ValueText.empty() && isSpaceOrTab(ValueText.front()))
     ValueText.erase(ValueText.begin());
   // The first executable statement of the unit.
   TSNode First{};

@@ -6,6 +6,7 @@
 #include "codegen/FixedFormLines.h"
 #include "model/FileText.h"
 #include "model/MessageId.h"
+#include "model/NameChars.h"
 #include "model/SourceLanguage.h"
 
 #include "zq/zq.h"
@@ -16,10 +17,6 @@ namespace zq {
 
 namespace {
 
-bool isIdentifierChar(char C) {
-  return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
-}
-
 bool startsWithWord(const std::string &Text, size_t At, const char *Word) {
   size_t N = std::char_traits<char>::length(Word);
   if (At + N > Text.size())
@@ -27,7 +24,7 @@ bool startsWithWord(const std::string &Text, size_t At, const char *Word) {
   for (size_t I = 0; I < N; ++I)
     if (std::tolower(static_cast<unsigned char>(Text[At + I])) != Word[I])
       return false;
-  return At + N == Text.size() || !isIdentifierChar(Text[At + N]);
+  return At + N == Text.size() || !isNameChar(Text[At + N]);
 }
 
 // Skips blanks, line ends and comments.
@@ -179,7 +176,7 @@ std::optional<FortranControl> fortranControl(const FortranText &F, size_t At, st
   const std::string &Text = F.Text;
   if (!startsWithWord(Text, At, "do")) {
     size_t Name = At;
-    while (Name < Text.size() && isIdentifierChar(Text[Name]))
+    while (Name < Text.size() && isNameChar(Text[Name]))
       ++Name;
     size_t Colon = skipBlanks(Text, Name);
     if (Name == At || Colon >= Text.size() || Text[Colon] != ':')

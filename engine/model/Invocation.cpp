@@ -16,8 +16,6 @@ std::string_view baseName(std::string_view Path) {
   return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
-bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
-
 // Options whose value is the next word.
 bool takesSeparateValue(std::string_view Arg) {
   static constexpr std::array<std::string_view, 30> Opts = {
@@ -169,7 +167,7 @@ parseInvocation(const std::vector<std::string> &Words,
       Forced = languageOfOption(Words[++I]);
       continue;
     }
-    if (startsWith(W, "-x") && W.size() > 2 && W.find('=') == std::string_view::npos &&
+    if (W.starts_with("-x") && W.size() > 2 && W.find('=') == std::string_view::npos &&
         languageOfOption(W.substr(2)) != LangOther) {
       Forced = languageOfOption(W.substr(2));
       continue;
@@ -208,17 +206,17 @@ std::vector<std::string> optimizationFlags(const ZQOpaqueInvocation &Inv, int Ki
   bool MSVC = Kind == 3 || Kind == 16;
   for (const std::string &A : Inv.Args) {
     std::string_view W = A;
-    bool Take = startsWith(W, "-O") || W == "-ffast-math" || W == "-fno-fast-math" ||
-                startsWith(W, "-ffp-model=") || startsWith(W, "-ffp-contract=") ||
-                startsWith(W, "-march=") || startsWith(W, "-mtune=") ||
-                startsWith(W, "-mcpu=") || W == "-funroll-loops" || W == "-fno-unroll-loops" ||
+    bool Take = W.starts_with("-O") || W == "-ffast-math" || W == "-fno-fast-math" ||
+                W.starts_with("-ffp-model=") || W.starts_with("-ffp-contract=") ||
+                W.starts_with("-march=") || W.starts_with("-mtune=") ||
+                W.starts_with("-mcpu=") || W == "-funroll-loops" || W == "-fno-unroll-loops" ||
                 W == "-ftree-vectorize" || W == "-fno-tree-vectorize" || W == "-fvectorize" ||
                 W == "-fno-vectorize" || W == "-fno-math-errno" || W == "-funsafe-math-optimizations";
     if (Intel)
-      Take = Take || (startsWith(W, "-x") && W.size() > 2) || startsWith(W, "-ax") ||
-             startsWith(W, "-fp-model");
+      Take = Take || (W.starts_with("-x") && W.size() > 2) || W.starts_with("-ax") ||
+             W.starts_with("-fp-model");
     if (MSVC)
-      Take = Take || startsWith(W, "/O") || startsWith(W, "/fp:") || startsWith(W, "/arch:");
+      Take = Take || W.starts_with("/O") || W.starts_with("/fp:") || W.starts_with("/arch:");
     if (Take)
       Out.push_back(A);
   }
@@ -230,7 +228,7 @@ bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv) {
     std::string_view W = A;
     if (W == "-fopenmp" || W == "-fopenmp-simd" || W == "-qopenmp" || W == "-qopenmp-simd" ||
         W == "-fiopenmp" || W == "-fiopenmp-simd" || W == "-openmp" || W == "-mp" ||
-        startsWith(W, "-fopenmp=") || startsWith(W, "/openmp") || startsWith(W, "/Qopenmp"))
+        W.starts_with("-fopenmp=") || W.starts_with("/openmp") || W.starts_with("/Qopenmp"))
       return true;
   }
   return false;

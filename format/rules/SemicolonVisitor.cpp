@@ -15,7 +15,7 @@ using namespace llvm;
 namespace talvo::format {
 namespace {
 
-bool isLineEnd(char C) { return C == '\n' || C == '\r'; }
+bool isLineBreakChar(char C) { return C == '\n' || C == '\r'; }
 
 bool isStatementEnd(TSNode Node) {
   StringRef Type = getNodeType(Node);
@@ -61,7 +61,7 @@ public:
     uint64_t After = ts_node_end_byte(Semicolon);
     while (After < Text.size() && isInlineBlank(Text[After]))
       ++After;
-    if (After < Text.size() && !isLineEnd(Text[After]) && Text[After] != '!' &&
+    if (After < Text.size() && !isLineBreakChar(Text[After]) && Text[After] != '!' &&
         (!Next || ts_node_start_byte(*Next) != After))
       return;
     remove(Semicolon, TheEditor);
@@ -82,7 +82,7 @@ private:
       ++After;
     bool Leading = Text.slice(LineStart, Begin)
                        .find_first_not_of(" \t\v\f;") == StringRef::npos;
-    bool RestEmpty = After >= Text.size() || isLineEnd(Text[After]);
+    bool RestEmpty = After >= Text.size() || isLineBreakChar(Text[After]);
     bool Fixed =
         TheEditor.getStyle().Language == StyleLanguage::FortranFixedForm;
     // A tab-formatted line left without a statement is the comment or

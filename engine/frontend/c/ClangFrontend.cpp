@@ -27,8 +27,6 @@ namespace zq {
 
 namespace {
 
-bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
-
 // The macros that the OpenMP and OpenACC options define, which the parse
 // leaves out: code under "#ifdef _OPENMP" must be read as the compiler reads
 // it. The value of _OPENMP is the version the compiler implements.
@@ -36,17 +34,17 @@ std::vector<std::string> parallelModelDefines(const ZQOpaqueInvocation &Inv) {
   std::string_view Exe = Inv.Executable;
   Exe = Exe.substr(Exe.find_last_of('/') == std::string_view::npos ? 0 : Exe.find_last_of('/') + 1);
   bool Clang = Exe.find("clang") != std::string_view::npos;
-  bool Intel = startsWith(Exe, "icx") || startsWith(Exe, "icpx") || startsWith(Exe, "icc") ||
-               startsWith(Exe, "icpc");
+  bool Intel = Exe.starts_with("icx") || Exe.starts_with("icpx") || Exe.starts_with("icc") ||
+               Exe.starts_with("icpc");
   std::optional<std::string> OpenMP, OpenACC;
   std::string Version = Clang ? "202011" : Intel ? "201811" : "201511";
   for (const std::string &A : Inv.Args) {
     std::string_view W = A;
-    if (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || startsWith(W, "-fopenmp="))
+    if (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || W.starts_with("-fopenmp="))
       OpenMP = Version;
     else if (W == "-fno-openmp" || W == "-qno-openmp")
       OpenMP.reset();
-    else if (startsWith(W, "-fopenmp-version=")) {
+    else if (W.starts_with("-fopenmp-version=")) {
       static const std::pair<std::string_view, std::string_view> Versions[] = {
           {"31", "201107"}, {"40", "201307"}, {"45", "201511"},
           {"50", "201811"}, {"51", "202011"}, {"52", "202111"}};
@@ -90,15 +88,15 @@ std::vector<std::string> parserArguments(const ZQOpaqueInvocation &Inv) {
       continue;
     }
     if (A == "-c" || A == "-S" || A == "-E" || A == "-M" || A == "-MM" || A == "-MD" ||
-        A == "-MMD" || A == "-MP" || A == "-MG" || startsWith(A, "-o") || startsWith(A, "-MF") ||
-        startsWith(A, "-Wl,") || A == "-pipe" || startsWith(A, "-save-temps") ||
-        startsWith(A, "-fprofile-generate") || startsWith(A, "-fprofile-use") ||
-        startsWith(A, "-fdiagnostics-color") || A == "-fcolor-diagnostics")
+        A == "-MMD" || A == "-MP" || A == "-MG" || A.starts_with("-o") || A.starts_with("-MF") ||
+        A.starts_with("-Wl,") || A == "-pipe" || A.starts_with("-save-temps") ||
+        A.starts_with("-fprofile-generate") || A.starts_with("-fprofile-use") ||
+        A.starts_with("-fdiagnostics-color") || A == "-fcolor-diagnostics")
       continue;
     // With OpenMP or OpenACC on, libclang hides the loops of directives
     // inside captured statements; the directives are read from the source.
-    if (startsWith(A, "-fopenmp") || startsWith(A, "-fopenacc") || startsWith(A, "-qopenmp") ||
-        startsWith(A, "-fiopenmp"))
+    if (A.starts_with("-fopenmp") || A.starts_with("-fopenacc") || A.starts_with("-qopenmp") ||
+        A.starts_with("-fiopenmp"))
       continue;
     Out.emplace_back(A);
   }
@@ -128,13 +126,13 @@ std::string unreadableForcedInclude(const ZQOpaqueInvocation &Inv) {
   static constexpr std::string_view Options[] = {"-include-pch", "-include", "-imacros"};
   for (size_t I = 0; I < Inv.Args.size(); ++I) {
     std::string_view A = Inv.Args[I];
-    if (startsWith(A, "--"))
+    if (A.starts_with("--"))
       A.remove_prefix(1);
     for (std::string_view O : Options) {
-      if (!startsWith(A, O))
+      if (!A.starts_with(O))
         continue;
       std::string_view Rest = A.substr(O.size());
-      if (O == "-include" && startsWith(Rest, "-pch"))
+      if (O == "-include" && Rest.starts_with("-pch"))
         break;
       if (!Rest.empty() && Rest.front() == '=')
         Rest.remove_prefix(1);

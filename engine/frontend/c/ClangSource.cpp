@@ -3,6 +3,7 @@
 #include "frontend/NestingLimit.h"
 
 #include "model/Function.h"
+#include "model/NameChars.h"
 #include "model/TranslationUnit.h"
 
 #include "model/Invocation.h"
@@ -136,15 +137,11 @@ bool inMacroBody(CXSourceLocation L) {
   return SF != FF || SO != FO;
 }
 
-bool isIdentifierChar(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
-}
-
 // The end of the macro invocation that starts at Offset: its name, and its
 // arguments in balanced parentheses when it has any.
 size_t invocationEnd(std::string_view All, size_t Offset) {
   size_t P = Offset;
-  while (P < All.size() && isIdentifierChar(All[P]))
+  while (P < All.size() && isNameChar(All[P]))
     ++P;
   size_t Name = P;
   while (P < All.size() && (All[P] == ' ' || All[P] == '\t' || All[P] == '\n' || All[P] == '\r'))

@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool startsWith(std::string_view S, std::string_view P) {
-  return S.substr(0, P.size()) == P;
-}
-
 /// The directories the command line adds to the search, by kind.
 struct SearchPath {
   std::vector<std::string> Quoted;   // -iquote
@@ -47,10 +43,10 @@ SearchPath searchPath(const ZQOpaqueInvocation &Inv) {
                             {"-I", &Out.Angled}};
   for (size_t I = 0; I < Inv.Args.size(); ++I) {
     std::string_view A = Inv.Args[I];
-    if (A == "-I-" || startsWith(A, "-include-pch"))
+    if (A == "-I-" || A.starts_with("-include-pch"))
       continue;
     for (const Option &O : Options) {
-      if (!startsWith(A, O.Spelling))
+      if (!A.starts_with(O.Spelling))
         continue;
       std::string_view Value = A.substr(O.Spelling.size());
       if (Value.empty()) {
@@ -119,7 +115,7 @@ std::vector<NamedFile> namedFiles(std::string_view Text) {
     Rest.remove_prefix(std::min(Rest.find_first_not_of(" \t"), Rest.size()));
     std::string Name;
     bool Quoted = false;
-    if (startsWith(Rest, "include") || startsWith(Rest, "import")) {
+    if (Rest.starts_with("include") || Rest.starts_with("import")) {
       Rest.remove_prefix(Rest.find_first_of(" \t\"<") == std::string_view::npos
                              ? Rest.size()
                              : Rest.find_first_of(" \t\"<"));
@@ -127,7 +123,7 @@ std::vector<NamedFile> namedFiles(std::string_view Text) {
         Out.push_back({Name, Quoted, At});
       continue;
     }
-    if (startsWith(Rest, "define")) {
+    if (Rest.starts_with("define")) {
       for (size_t I = 0; I < Rest.size(); ++I) {
         if (Rest[I] != '"' && Rest[I] != '<')
           continue;
@@ -142,10 +138,10 @@ std::vector<NamedFile> namedFiles(std::string_view Text) {
     for (size_t At2 = Rest.find("__has_include"); At2 != std::string_view::npos;
          At2 = Rest.find("__has_include", At2 + 1)) {
       std::string_view From = Rest.substr(At2 + 13);
-      if (startsWith(From, "_next"))
+      if (From.starts_with("_next"))
         From.remove_prefix(5);
       From.remove_prefix(std::min(From.find_first_not_of(" \t"), From.size()));
-      if (!startsWith(From, "("))
+      if (!From.starts_with("("))
         continue;
       From.remove_prefix(1);
       if (readName(From, Name, Quoted))

@@ -8,7 +8,7 @@ namespace zq {
 
 namespace {
 
-struct Line {
+struct LineExtent {
   size_t Begin = 0, End = 0; // without the line break
 };
 
@@ -74,7 +74,7 @@ size_t codeEnd(std::string_view L, size_t From, char &Quote) {
 } // namespace
 
 FreeFormText freeFormOf(std::string_view Fixed) {
-  std::vector<Line> Lines;
+  std::vector<LineExtent> Lines;
   for (size_t Pos = 0; Pos <= Fixed.size();) {
     size_t End = Fixed.find('\n', Pos);
     if (End == std::string_view::npos)

@@ -7,10 +7,10 @@ namespace zq {
 
 namespace {
 
-bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
+bool isIncludeBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
 
 size_t skipBlanks(std::string_view S, size_t I) {
-  while (I < S.size() && isBlank(S[I]))
+  while (I < S.size() && isIncludeBlank(S[I]))
     ++I;
   return I;
 }
@@ -28,9 +28,9 @@ std::optional<FortranIncludeLine> parseFortranIncludeLine(std::string_view Line,
       I = Tab + 1;
     else if (Line.size() > 6) {
       for (size_t K = 0; K < 5; ++K)
-        if (!isBlank(Line[K]) && !std::isdigit(static_cast<unsigned char>(Line[K])))
+        if (!isIncludeBlank(Line[K]) && !std::isdigit(static_cast<unsigned char>(Line[K])))
           return std::nullopt;
-      if (!isBlank(Line[5]) && Line[5] != '0')
+      if (!isIncludeBlank(Line[5]) && Line[5] != '0')
         return std::nullopt; // a continuation line
       I = 6;
     } else {

@@ -2,6 +2,7 @@
 // produced it (they are not expanded again, which ends self-reference), and
 // the place it stands for.
 #include "frontend/fortran/MacroExpander.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 
@@ -36,12 +37,8 @@ const std::vector<Token> &bodyTokens(const Macro &M, TextMode Mode) {
   return *Body;
 }
 
-bool isIdentStart(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
-}
-bool isIdentChar(char C) { return isIdentStart(C) || (C >= '0' && C <= '9'); }
 bool isDigit(char C) { return C >= '0' && C <= '9'; }
-bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f' || C == '\v'; }
+bool isMacroBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f' || C == '\v'; }
 
 // Where a Fortran character literal opened by Quote at Text[Begin] ends
 // (one past the closing quote), or npos when the line ends first. A doubled
@@ -76,7 +73,7 @@ size_t numberEnd(std::string_view Text, size_t I) {
     if ((C == '+' || C == '-') && I > 0 &&
         (Text[I - 1] == 'e' || Text[I - 1] == 'E' || Text[I - 1] == 'd' || Text[I - 1] == 'D'))
       ++I;
-    else if (isIdentChar(C) || C == '.')
+    else if (isNameChar(C) || C == '.')
       ++I;
     else
       break;
@@ -90,11 +87,11 @@ bool lastNonBlankIsAmpersand(std::string_view Text) {
 }
 
 bool isBlankBefore(std::string_view Text, size_t End) {
-  return std::all_of(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(End), isBlank);
+  return std::all_of(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(End), isMacroBlank);
 }
 
 TokenKind kindOfText(std::string_view Text) {
-  if (!Text.empty() && isIdentStart(Text[0]) && std::all_of(Text.begin(), Text.end(), isIdentChar))
+  if (!Text.empty() && isNameStart(Text[0]) && std::all_of(Text.begin(), Text.end(), isNameChar))
     return TokenKind::Identifier;
   if (!Text.empty() && isDigit(Text[0]))
     return TokenKind::Number;
@@ -284,12 +281,12 @@ private:
                                  const std::vector<std::vector<Token>> &Args) const {
     std::string Out;
     for (size_t I = 0; I < Text.size();) {
-      if (!isIdentStart(Text[I]) || (I > 0 && isIdentChar(Text[I - 1]))) {
+      if (!isNameStart(Text[I]) || (I > 0 && isNameChar(Text[I - 1]))) {
         Out.push_back(Text[I++]);
         continue;
       }
       size_t E = I;
-      while (E < Text.size() && isIdentChar(Text[E]))
+      while (E < Text.size() && isNameChar(Text[E]))
         ++E;
       int P = parameterIndex(M, Text.substr(I, E - I));
       Out += P >= 0 ? trimmedSpelling(Args[static_cast<size_t>(P)])
@@ -403,12 +400,12 @@ std::vector<Token> tokenize(std::string_view Text, TextMode Mode, size_t Base,
     if (C == '\n') {
       Emit(TokenKind::Newline, I, I + 1);
       ++I;
-    } else if (isBlank(C)) {
-      while (I < Text.size() && isBlank(Text[I]))
+    } else if (isMacroBlank(C)) {
+      while (I < Text.size() && isMacroBlank(Text[I]))
         ++I;
       Emit(TokenKind::Space, Begin, I);
-    } else if (isIdentStart(C)) {
-      while (I < Text.size() && isIdentChar(Text[I]))
+    } else if (isNameStart(C)) {
+      while (I < Text.size() && isNameChar(Text[I]))
         ++I;
       Emit(TokenKind::Identifier, Begin, I);
     } else if (isDigit(C) || (C == '.' && I + 1 < Text.size() && isDigit(Text[I + 1]) && !Fortran)) {

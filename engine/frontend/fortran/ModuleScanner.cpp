@@ -6,6 +6,7 @@
 #include "frontend/fortran/FixedForm.h"
 #include "frontend/fortran/Preprocessor.h"
 #include "model/FileText.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +17,7 @@ namespace zq {
 
 namespace {
 
-bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f'; }
-bool isNameChar(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '_'; }
+bool isScanBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f'; }
 
 std::string lower(std::string_view S) {
   std::string Out(S);
@@ -35,7 +35,7 @@ void addOnce(std::vector<std::string> &List, std::string Name) {
 std::vector<std::string> wordsOf(std::string_view S) {
   std::vector<std::string> Out;
   for (size_t I = 0; I < S.size();) {
-    if (isBlank(S[I])) {
+    if (isScanBlank(S[I])) {
       ++I;
     } else if (isNameChar(S[I])) {
       size_t B = I;
@@ -226,7 +226,7 @@ private:
       }
     } else {
       Label = L.substr(0, std::min<size_t>(5, L.size()));
-      Continued = L.size() > 5 && !isBlank(L[5]) && L[5] != '0';
+      Continued = L.size() > 5 && !isScanBlank(L[5]) && L[5] != '0';
       Code = L.size() > 6 ? L.substr(6) : std::string_view();
     }
     size_t First = Code.find_first_not_of(" \t");

@@ -7,6 +7,7 @@
 #include "frontend/fortran/MacroExpander.h"
 #include "model/FileText.h"
 #include "model/MessageId.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 #include <deque>
@@ -24,24 +25,20 @@ constexpr unsigned MaxIncludeDepth = 200;
 // Lines that the arguments of one function-like macro may span.
 constexpr unsigned MaxArgumentLines = 64;
 
-bool isBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f' || C == '\v'; }
-bool isIdentStart(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
-}
-bool isIdentChar(char C) { return isIdentStart(C) || (C >= '0' && C <= '9'); }
+bool isDirectiveBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f' || C == '\v'; }
 
 std::string_view trim(std::string_view S) {
-  while (!S.empty() && isBlank(S.front()))
+  while (!S.empty() && isDirectiveBlank(S.front()))
     S.remove_prefix(1);
-  while (!S.empty() && isBlank(S.back()))
+  while (!S.empty() && isDirectiveBlank(S.back()))
     S.remove_suffix(1);
   return S;
 }
 
 std::string_view takeIdentifier(std::string_view &S) {
   size_t N = 0;
-  if (!S.empty() && isIdentStart(S[0]))
-    while (N < S.size() && isIdentChar(S[N]))
+  if (!S.empty() && isNameStart(S[0]))
+    while (N < S.size() && isNameChar(S[N]))
       ++N;
   std::string_view Out = S.substr(0, N);
   S.remove_prefix(N);
@@ -105,13 +102,13 @@ struct Conditional {
   bool SawElse = false;
 };
 
-struct Line {
+struct LineSpan {
   size_t Begin = 0; // offset of the first byte
   size_t End = 0;   // offset of the line feed, or the end of the text
 };
 
-std::vector<Line> splitLines(std::string_view Text) {
-  std::vector<Line> Out;
+std::vector<LineSpan> splitLines(std::string_view Text) {
+  std::vector<LineSpan> Out;
   size_t Begin = 0;
   while (Begin < Text.size()) {
     size_t End = Text.find('\n', Begin);
@@ -252,7 +249,7 @@ private:
     std::swap(Outer, Conds);
     fpp::FortranLineState State;
     const std::string &Text = Texts[File];
-    std::vector<Line> Lines = splitLines(Text);
+    std::vector<LineSpan> Lines = splitLines(Text);
     for (size_t I = 0; I < Lines.size();) {
       std::string_view L = std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
       std::string_view Lead = trim(L);
@@ -294,7 +291,7 @@ private:
       // The sentinel of "c$omp" lines, and the label and continuation
       // columns, are not names.
       size_t Skip = CommentMark ? 2 : 0;
-      if (!CommentMark && L.size() > 5 && std::all_of(L.begin(), L.begin() + 5, isBlank) &&
+      if (!CommentMark && L.size() > 5 && std::all_of(L.begin(), L.begin() + 5, isDirectiveBlank) &&
           L[5] != ' ' && L[5] != '0')
         Skip = 6;
       if (Skip) {
@@ -330,7 +327,7 @@ private:
     After.erase(After.begin(), After.begin() + static_cast<std::ptrdiff_t>(Lead));
   }
 
-  size_t codeLines(unsigned File, const std::vector<Line> &Lines, size_t I,
+  size_t codeLines(unsigned File, const std::vector<LineSpan> &Lines, size_t I,
                    fpp::FortranLineState &State, unsigned Depth) {
     const std::string &Text = Texts[File];
     fortranInclude(File, std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin),
@@ -399,7 +396,7 @@ private:
       return;
     unsigned Inner = addFile(*Found, std::move(*Content));
     std::string_view T = Texts[Inner];
-    for (const Line &Ln : splitLines(T))
+    for (const LineSpan &Ln : splitLines(T))
       fortranInclude(Inner, T.substr(Ln.Begin, Ln.End - Ln.Begin), Ln.Begin, Depth + 1);
   }
 
@@ -451,7 +448,7 @@ private:
 
   // Reads the directive that starts at line I (with its "\" continuation
   // lines), acts on it, and gives the index of the next line.
-  size_t directive(unsigned File, const std::vector<Line> &Lines, size_t I, unsigned Depth) {
+  size_t directive(unsigned File, const std::vector<LineSpan> &Lines, size_t I, unsigned Depth) {
     const std::string &Text = Texts[File];
     size_t Last = I;
     std::string Joined;

@@ -11,9 +11,7 @@ namespace zq {
 
 namespace {
 
-bool startsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
-
-std::string_view baseName(std::string_view Path) {
+std::string_view lastPathComponent(std::string_view Path) {
   size_t Slash = Path.find_last_of('/');
   return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
@@ -26,7 +24,7 @@ struct DriverIdentity {
 };
 
 DriverIdentity identify(std::string_view Executable) {
-  std::string Name(baseName(Executable));
+  std::string Name(lastPathComponent(Executable));
   DriverIdentity Out;
   size_t Dash = Name.find_last_of('-');
   if (Dash != std::string::npos && Dash + 1 < Name.size() &&
@@ -80,7 +78,7 @@ PreprocessorOptions::MacroDefinition parseDefine(std::string_view Text) {
 bool optimizes(const ZQOpaqueInvocation &Inv) {
   bool On = false;
   for (const std::string &A : Inv.Args)
-    if (startsWith(A, "-O"))
+    if (A.starts_with("-O"))
       On = A != "-O0";
   return On;
 }
@@ -147,7 +145,7 @@ void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
     std::string_view W = A;
     bool Simd = W.size() > 5 && W.substr(W.size() - 5) == "-simd";
     return !Simd && (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || W == "-openmp" ||
-                     W == "-mp" || startsWith(W, "-fopenmp=") || startsWith(W, "-mp="));
+                     W == "-mp" || W.starts_with("-fopenmp=") || W.starts_with("-mp="));
   });
   if (OpenMP)
     define(O, "_OPENMP", "201511");
@@ -169,7 +167,7 @@ bool needsPreprocessing(const ZQOpaqueInvocation &Inv, unsigned Input) {
       On = false;
     else if (A == "-x" && I + 1 < Inv.Args.size())
       ForcedLanguage = Inv.Args[++I];
-    else if (startsWith(A, "-x") && A.size() > 2)
+    else if (A.starts_with("-x") && A.size() > 2)
       ForcedLanguage = A.substr(2);
   }
   if (ForcedLanguage == "f95-cpp-input" || ForcedLanguage == "f77-cpp-input")
@@ -194,7 +192,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
     auto Value = [&](std::string_view Opt) -> std::optional<std::string_view> {
       if (W == Opt)
         return I + 1 < A.size() ? std::optional<std::string_view>(A[++I]) : std::nullopt;
-      if (startsWith(W, Opt) && W.size() > Opt.size())
+      if (W.starts_with(Opt) && W.size() > Opt.size())
         return W.substr(Opt.size());
       return std::nullopt;
     };
@@ -207,7 +205,7 @@ PreprocessorOptions preprocessorOptionsOf(const ZQOpaqueInvocation &Inv, unsigne
       SystemDirs.push_back(Path(*V));
     else if (auto V = Value("-idirafter"))
       AfterDirs.push_back(Path(*V));
-    else if (startsWith(W, "-i"))
+    else if (W.starts_with("-i"))
       continue; // -iprefix, -isysroot, ... are not for Fortran sources
     else if (auto V = Value("-I"))
       O.SearchDirs.push_back(Path(*V));
