@@ -6,7 +6,8 @@
 # CPUS (for example 0,1) pins every step to those cores. Prints, per step,
 # its wall time and the CPU time of all its processes, then the time of the
 # whole `.ci/run` in a second fresh clone with a second empty cache, where
-# its steps run side by side as CI runs them.
+# its steps run side by side as CI runs them. STEPS=0 takes only the whole
+# run, WHOLE=0 only the steps.
 set -euo pipefail
 work=$1 cpus=${2:-}
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +15,7 @@ pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 rm -rf "$work"
 mkdir -p "$work"
-git clone -q "$src" "$work/steps"
+[ "${STEPS:-1}" = 0 ] || git clone -q "$src" "$work/steps"
 export CCACHE_DIR=$work/ccache-steps
 table=$work/steps.tsv
 printf 'step\twall s\tCPU s\n' >"$table"
@@ -28,8 +29,16 @@ step() { # name command...
   printf '%s\t%.0f\t%.0f\n' "$name" "$wall" "$(echo "$user + $sys" | bc)" | tee -a "$table"
 }
 
+if [ "${STEPS:-1}" = 1 ]; then
 cd "$work/steps"
 step deps make deps
+generator=/opt/tsgen/bin/tree-sitter
+[ -x "$generator" ] || generator=$(command -v tree-sitter || true)
+if [ -n "$generator" ]; then
+  # With an empty cache of its own, as on a fresh machine.
+  step parser-check env XDG_CACHE_HOME="$work/parser-cache" \
+    grammar/fortran/test/check-generated.sh "$generator" grammar/fortran "$work/generated"
+fi
 step build make build
 step tests bash -c 'cd build && ctest -j "$(nproc)" --output-on-failure'
 clang=$(command -v clang++-19 >/dev/null && echo -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19)
@@ -37,11 +46,12 @@ step tsan-build bash -c "cmake -S . -B build-tsan -G Ninja -DCMAKE_C_COMPILER_LA
 step tsan-tests bash -c 'cd build-tsan && ctest --output-on-failure -R "^tsan\."'
 step sanitize-build bash -c "make configure BUILD=build-sanitize CMAKE_FLAGS='-DTALVO_SANITIZE=ON $clang' && cmake --build build-sanitize -j \$(nproc)"
 step sanitize-tests bash -c 'cd build-sanitize && ctest -j "$(nproc)" --output-on-failure -L "^(unit|lit|fuzz)$"'
+fi
 
 if [ "${WHOLE:-1}" = 1 ]; then
   git clone -q "$src" "$work/whole"
   export CCACHE_DIR=$work/ccache-whole
   cd "$work/whole"
-  step ci-run bash .ci/run
+  XDG_CACHE_HOME=$work/parser-cache-whole step ci-run bash .ci/run
 fi
 column -t -s "$(printf '\t')" "$table"
