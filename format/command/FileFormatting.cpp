@@ -1,6 +1,7 @@
 #include "format/command/FileFormatting.h"
 
 #include "format/command/SourceFormatting.h"
+#include "format/parse/ParsePipeline.h"
 #include "format/run/FormatCommandOptions.h"
 #include "format/text/FileMacros.h"
 #include "format/run/FormatMessageStreams.h"

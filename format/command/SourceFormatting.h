@@ -1,5 +1,5 @@
-// Formatting one source text in memory: conversion of fixed-form text,
-// parse, rules, and the formatted text.
+// Formatting one source text in memory: the parse stage (ParsePipeline.h),
+// the rules, and the formatted text.
 #ifndef TALVO_FORMAT_SOURCEFORMATTING_H
 #define TALVO_FORMAT_SOURCEFORMATTING_H
 
@@ -13,10 +13,6 @@
 
 namespace talvo::format {
 
-/// Fixed-form text and text with ignored preprocessor groups are converted
-/// before they are parsed.
-bool needsConversion(const StyleConfig &Style);
-
 /// Parses \p Source (converted first when the style needs it) and runs the
 /// style's rules over it. None after a printed error; \p Path names the
 /// source in messages. The editor returned has released its syntax tree.
@@ -27,13 +23,6 @@ formatSource(llvm::StringRef Path, llvm::MemoryBufferRef Source,
              const StyleConfig &Style, FormatMessageStreams &Streams,
              const FormatCommandOptions &Options,
              llvm::ArrayRef<std::pair<uint32_t, uint32_t>> KeptLines = {});
-
-/// The parse of \p Source (converted first when the style needs it) that
-/// `formatSource` runs the rules over. None after a printed error.
-std::optional<Editor>
-parseSourceForRules(llvm::StringRef Path, llvm::MemoryBufferRef Source,
-                    const StyleConfig &Style, FormatMessageStreams &Streams,
-                    const FormatCommandOptions &Options);
 
 /// Runs the style's rules over \p TheEditor, a parse, and releases its
 /// syntax tree; \p KeptLines as for `formatSource`.
