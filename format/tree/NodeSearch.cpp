@@ -233,4 +233,48 @@ bool hasKindPrefix(TSNode Node) {
   return false;
 }
 
+std::optional<TSNode>
+findChild(TSNode Node, std::initializer_list<llvm::StringLiteral> Types) {
+  std::optional<TSNode> Found;
+  forEachChild(Node, [&](TSNode Child) {
+    if (isOneOf(getNodeType(Child), Types))
+      Found = Child;
+    return !Found;
+  });
+  return Found;
+}
+
+/// The first sibling after \p Node that is not whitespace, found by
+/// stepping the cursor \p Scratch from the node, instead of scanning the
+/// parent's children from the first. The cursor is reset to \p Parent, the
+/// node's parent, and descends to the node by its start, passing over the
+/// hidden nodes of the parent's repetitions. The tree's own search passes
+/// over siblings that end no later than the node (or the blanks) before
+/// them: on meeting such an empty node, or when the descent misses the node,
+/// the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
+                                           TSTreeCursor &Scratch) {
+  uint32_t Threshold = ts_node_end_byte(Node);
+  uint32_t Start = ts_node_start_byte(Node);
+  if (Threshold <= Start || ts_node_is_null(Parent))
+    return findNextNonWhitespaceSibling(Node);
+  ts_tree_cursor_reset(&Scratch, Parent);
+  if (ts_tree_cursor_goto_first_child_for_byte(&Scratch, Start) < 0)
+    return findNextNonWhitespaceSibling(Node);
+  while (!ts_node_eq(ts_tree_cursor_current_node(&Scratch), Node))
+    if (ts_node_start_byte(ts_tree_cursor_current_node(&Scratch)) > Start ||
+        !ts_tree_cursor_goto_next_sibling(&Scratch))
+      return findNextNonWhitespaceSibling(Node);
+  while (ts_tree_cursor_goto_next_sibling(&Scratch)) {
+    TSNode Sibling = ts_tree_cursor_current_node(&Scratch);
+    uint32_t End = ts_node_end_byte(Sibling);
+    if (End <= Threshold)
+      return findNextNonWhitespaceSibling(Node);
+    if (getNodeType(Sibling) != "whitespace")
+      return Sibling;
+    Threshold = End;
+  }
+  return std::nullopt;
+}
+
 } // namespace talvo::format

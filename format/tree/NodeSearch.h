@@ -41,6 +41,21 @@ inline bool isOneOf(llvm::StringRef Type,
   return llvm::is_contained(Types, Type);
 }
 
+/// The first sibling after \p Node that is not whitespace, found by
+/// stepping the cursor \p Scratch from the node, instead of scanning the
+/// parent's children from the first. The cursor is reset to \p Parent, the
+/// node's parent, and descends to the node by its start, passing over the
+/// hidden nodes of the parent's repetitions. The tree's own search passes
+/// over siblings that end no later than the node (or the blanks) before
+/// them: on meeting such an empty node, or when the descent misses the node,
+/// the tree is asked.
+std::optional<TSNode> findNextSolidSibling(TSNode Node, TSNode Parent,
+                                           TSTreeCursor &Scratch);
+
+/// The first child of \p Node of one of the given types.
+std::optional<TSNode>
+findChild(TSNode Node, std::initializer_list<llvm::StringLiteral> Types);
+
 /// Whether a node type is a literal constant, whose text is never split.
 inline bool isLiteralNodeType(llvm::StringRef Type) {
   return Type == "number_literal" || Type == "string_literal" ||
