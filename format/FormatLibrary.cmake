@@ -36,15 +36,12 @@ function(talvo_add_format_library name)
   endif()
 endfunction()
 
-# The formatter's sources, in a fixed order: those of its rooms (their floors
-# and what each holds are in tests/layering/check-includes.py).
+# The formatter's sources, in a fixed order: those of its rooms, the folders
+# of format/ (their floors and what each holds are in
+# tests/layering/check-includes.py), but for the fuzzer's.
 function(talvo_format_sources variable)
-  set(patterns)
-  foreach(room run text files style tree edits fixed-form parse rule-runner
-      rules command)
-    list(APPEND patterns ${CMAKE_SOURCE_DIR}/format/${room}/*.cpp)
-  endforeach()
-  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/format/*/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/format/fuzz/")
   list(SORT sources)
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
