@@ -6,6 +6,7 @@
 #include "format/parse/RepairedStatementsParse.h"
 #include "format/rule-runner/RuleContext.h"
 #include "format/run/FormatMessageStreams.h"
+#include "format/fixed-form/WrittenLineChecks.h"
 
 #include "llvm/ADT/DenseSet.h"
 

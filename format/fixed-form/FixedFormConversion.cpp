@@ -1,5 +1,6 @@
 #include "format/fixed-form/FixedFormConversion.h"
 
+#include "format/fixed-form/FixedFormLiterals.h"
 #include "format/fixed-form/FixedFormText.h"
 #include "format/fixed-form/SplitTokens.h"
 #include "format/style/StyleConfig.h"

@@ -1,6 +1,7 @@
 // Character literals, inline comments and Hollerith constants in the
 // statements of fixed-form lines.
-#include "format/fixed-form/FixedFormConversion.h"
+#include "format/fixed-form/FixedFormLiterals.h"
+
 #include "format/fixed-form/FixedFormText.h"
 
 #include "llvm/ADT/StringExtras.h"

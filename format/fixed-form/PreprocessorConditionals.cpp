@@ -1,9 +1,10 @@
 // The preprocessor conditionals of a text as the parse sees them: whether
 // one stands inside a statement or across the clauses of a construct, the
 // conditional around each line, and the branches a parse may take.
-#include "format/fixed-form/FixedFormConversion.h"
-#include "format/fixed-form/FixedFormText.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
 
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/FixedFormText.h"
 #include "format/text/LineBreaks.h"
 #include "format/text/NameChars.h"
 

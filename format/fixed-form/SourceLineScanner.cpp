@@ -1,8 +1,9 @@
 // The scan of source lines: each line's kind, its layout in columns, and
 // the preprocessor groups the conversion hides.
-#include "format/fixed-form/FixedFormConversion.h"
-#include "format/fixed-form/FixedFormText.h"
+#include "format/fixed-form/SourceLines.h"
 
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/FixedFormText.h"
 #include "format/text/CommentDirective.h"
 #include "format/text/LineBreaks.h"
 #include "format/text/NameChars.h"

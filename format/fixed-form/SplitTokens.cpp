@@ -1,6 +1,7 @@
 #include "format/fixed-form/SplitTokens.h"
 
 #include "format/fixed-form/FixedFormConversion.h"
+#include "format/fixed-form/FixedFormLiterals.h"
 #include "format/text/NameChars.h"
 
 #include "llvm/ADT/StringExtras.h"

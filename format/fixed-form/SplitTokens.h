@@ -30,6 +30,10 @@ llvm::SmallVector<RemovedBlanks, 2> joinSplitTokens(std::string &Code);
 /// array DOWHILE.
 std::optional<size_t> findDoWhileBlank(llvm::StringRef Code);
 
+/// Code that may hold a Hollerith constant (a count, "H", then any
+/// characters): its blanks may be data.
+bool mayHoldHollerith(llvm::StringRef Code);
+
 } // namespace talvo::format
 
 #endif

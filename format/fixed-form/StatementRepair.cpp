@@ -1,5 +1,8 @@
 #include "format/fixed-form/StatementRepair.h"
 
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/SplitTokens.h"
+
 #include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/ADT/StringSet.h"

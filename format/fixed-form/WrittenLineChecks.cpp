@@ -1,9 +1,10 @@
 // Checks of the formatted text of a fixed-form file against the line
 // length, the statements its lines belong to, and the blanks that end its
 // statements.
-#include "format/fixed-form/FixedFormConversion.h"
-#include "format/fixed-form/FixedFormText.h"
+#include "format/fixed-form/WrittenLineChecks.h"
 
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/FixedFormText.h"
 #include "format/text/LineBreaks.h"
 
 #include "llvm/ADT/StringSet.h"

@@ -1,6 +1,7 @@
 #include "format/parse/BranchesParse.h"
 
 #include "format/edits/PackedEdits.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
 #include "format/parse/ConversionEdits.h"
 #include "format/parse/ParseDriver.h"
 #include "format/parse/RepairedStatementsParse.h"

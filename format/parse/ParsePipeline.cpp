@@ -27,6 +27,7 @@
 //     (a) that keeps some.
 #include "format/parse/ParsePipeline.h"
 
+#include "format/fixed-form/FixedFormConversion.h"
 #include "format/parse/BranchesParse.h"
 #include "format/parse/ConvertedParse.h"
 #include "format/parse/ParseDriver.h"

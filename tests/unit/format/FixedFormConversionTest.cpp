@@ -3,6 +3,9 @@
 // offset map, and the check for code pushed past the column limit.
 #include "format/text/CommentDirective.h"
 #include "format/fixed-form/FixedFormConversion.h"
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
+#include "format/fixed-form/WrittenLineChecks.h"
 #include "UndoEdits.h"
 
 #include <gtest/gtest.h>

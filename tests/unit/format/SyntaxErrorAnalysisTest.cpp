@@ -4,6 +4,7 @@
 #include "format/run/FormatMessageStreams.h"
 #include "format/fixed-form/FixedFormConversion.h"
 #include "format/parse/ParseDriver.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
 
 #include "llvm/Support/raw_ostream.h"
 
