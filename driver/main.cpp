@@ -3,7 +3,7 @@
 #include "compilers/TargetCompilerCache.h"
 #include "driver/ActionFactory.h"
 #include "driver/VisitConfiguration.h"
-#include "format/FormatCommand.h"
+#include "format/command/FormatCommand.h"
 #include "support/NamedTimer.h"
 #include "support/OutputStreams.h"
 #include "support/StandardStreams.h"

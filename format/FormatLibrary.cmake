@@ -1,4 +1,4 @@
-# The formatter's library: the sources of format/ and format/rules/, built
+# The formatter's library: the sources of the rooms of format/, built
 # apart from talvocore so that talvo can link a build of them optimised with
 # a profile (see grammar/profile). It uses talvocore's headers, definitions
 # and libraries, and talvocore links it in turn (see driver/CMakeLists.txt).
@@ -36,10 +36,12 @@ function(talvo_add_format_library name)
   endif()
 endfunction()
 
-# The formatter's sources, in a fixed order.
+# The formatter's sources, in a fixed order: those of its rooms, the folders
+# of format/ (their floors and what each holds are in
+# tests/layering/check-includes.py), but for the fuzzer's.
 function(talvo_format_sources variable)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/format/*.cpp
-    ${CMAKE_SOURCE_DIR}/format/rules/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/format/*/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/format/fuzz/")
   list(SORT sources)
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()

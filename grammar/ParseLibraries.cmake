@@ -44,7 +44,7 @@ function(talvo_add_parse_libraries suffix)
 
   # The formatter's walk over a syntax tree reads the runtime's subtrees, so
   # it is built with the runtime's own headers.
-  add_library(${walk} STATIC ${CMAKE_SOURCE_DIR}/format/SyntaxTreeWalk.c)
+  add_library(${walk} STATIC ${CMAKE_SOURCE_DIR}/format/tree/SyntaxTreeWalk.c)
   target_include_directories(${walk} PRIVATE ${CMAKE_SOURCE_DIR}
     ${TREE_SITTER_DIR}/src)
   target_link_libraries(${walk} PUBLIC ${runtime})
@@ -119,7 +119,7 @@ endfunction()
 function(talvo_hot_path_sources variable)
   talvo_format_sources(format_sources)
   set(${variable} ${TREE_SITTER_DIR}/src/lib.c
-    ${CMAKE_SOURCE_DIR}/format/SyntaxTreeWalk.c
+    ${CMAKE_SOURCE_DIR}/format/tree/SyntaxTreeWalk.c
     ${FORTRAN_GRAMMAR_DIR}/src/scanner.c ${FORTRAN_PARSER_FILE}
     ${format_sources} PARENT_SCOPE)
 endfunction()

@@ -10,10 +10,10 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "format/FormatCommandOptions.h"
-#include "format/FormatMessageStreams.h"
-#include "format/SourceFormatting.h"
-#include "format/StyleConfig.h"
+#include "format/run/FormatCommandOptions.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/command/SourceFormatting.h"
+#include "format/style/StyleConfig.h"
 
 #include "llvm/Support/raw_ostream.h"
 

@@ -7,14 +7,14 @@
 // without wrapping meanwhile.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/LineBreaks.h"
-#include "format/LineWrapper.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
-#include "format/WrappedEditor.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/text/LineBreaks.h"
+#include "format/rule-runner/LineWrapper.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
+#include "format/edits/WrappedEditor.h"
 
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/Hashing.h"

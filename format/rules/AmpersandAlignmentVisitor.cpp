@@ -5,10 +5,10 @@
 // stands too far right.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

@@ -2,9 +2,9 @@
 // constants and user-defined operator names as the `Casing` settings ask.
 #include "format/rules/Rules.h"
 
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
 #include "format/rules/Recasing.h"
 
 #include "llvm/ADT/StringSwitch.h"

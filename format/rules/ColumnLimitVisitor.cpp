@@ -5,12 +5,12 @@
 // expressions into concatenated pieces.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/LineWrapper.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/rule-runner/LineWrapper.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
 
 using namespace llvm;
 

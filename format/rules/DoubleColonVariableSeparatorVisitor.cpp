@@ -2,11 +2,11 @@
 // declaration that lacks it: "integer x, y" becomes "integer :: x, y".
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/InlineBlanks.h"
-#include "format/NodeSearch.h"
-#include "format/OperatorClassification.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/text/InlineBlanks.h"
+#include "format/tree/NodeSearch.h"
+#include "format/tree/OperatorClassification.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

@@ -1,6 +1,6 @@
 #include "format/rules/EndConstruct.h"
 
-#include "format/StyleConfig.h"
+#include "format/style/StyleConfig.h"
 
 using namespace llvm;
 

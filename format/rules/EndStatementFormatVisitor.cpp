@@ -4,11 +4,11 @@
 // name taken from the statement that opens the construct.
 #include "format/rules/Rules.h"
 
-#include "format/CasingTransforms.h"
-#include "format/EditTransaction.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
+#include "format/rules/CasingTransforms.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
 #include "format/rules/EndConstruct.h"
 
 #include "llvm/ADT/StringSwitch.h"

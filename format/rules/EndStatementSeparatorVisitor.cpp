@@ -2,10 +2,10 @@
 // or apart from it ("end do"), per construct.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
 #include "format/rules/EndConstruct.h"
 
 #include "llvm/ADT/StringExtras.h"

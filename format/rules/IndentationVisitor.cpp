@@ -4,11 +4,11 @@
 // its own) gets the continuation indentation on top.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/InlineBlanks.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/text/InlineBlanks.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

@@ -3,12 +3,12 @@
 // the second argument after the length, and its keyword is never removed.
 #include "format/rules/Rules.h"
 
-#include "format/CasingTransforms.h"
-#include "format/EditTransaction.h"
-#include "format/NodeSearch.h"
-#include "format/OperatorClassification.h"
-#include "format/RuleContext.h"
-#include "format/StyleConfig.h"
+#include "format/rules/CasingTransforms.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/tree/NodeSearch.h"
+#include "format/tree/OperatorClassification.h"
+#include "format/rule-runner/RuleContext.h"
+#include "format/style/StyleConfig.h"
 
 #include <algorithm>
 

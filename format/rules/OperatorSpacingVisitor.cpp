@@ -4,12 +4,12 @@
 // end, and a blank that another operator needs is never removed.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/InlineBlanks.h"
-#include "format/NodeSearch.h"
-#include "format/OperatorClassification.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/text/InlineBlanks.h"
+#include "format/tree/NodeSearch.h"
+#include "format/tree/OperatorClassification.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

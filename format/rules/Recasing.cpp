@@ -1,9 +1,9 @@
 #include "format/rules/Recasing.h"
 
-#include "format/CasingTransforms.h"
-#include "format/EditTransaction.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rules/CasingTransforms.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringExtras.h"

@@ -4,8 +4,8 @@
 #ifndef TALVO_FORMAT_RULES_RECASING_H
 #define TALVO_FORMAT_RULES_RECASING_H
 
-#include "format/EditRecords.h"
-#include "format/StyleConfig.h"
+#include "format/edits/EditRecords.h"
+#include "format/style/StyleConfig.h"
 
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/StringSet.h"

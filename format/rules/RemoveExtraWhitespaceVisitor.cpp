@@ -4,11 +4,11 @@
 // a missing line end at the end of the file.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/InlineBlanks.h"
-#include "format/LineBreaks.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/text/InlineBlanks.h"
+#include "format/text/LineBreaks.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

@@ -2,7 +2,7 @@
 #ifndef TALVO_FORMAT_RULES_RULES_H
 #define TALVO_FORMAT_RULES_RULES_H
 
-#include "format/RuleVisitor.h"
+#include "format/rule-runner/RuleVisitor.h"
 
 namespace talvo::format {
 

@@ -3,12 +3,12 @@
 // one such a split leaves behind) goes.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/EditedText.h"
-#include "format/InlineBlanks.h"
-#include "format/LineBreaks.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedText.h"
+#include "format/text/InlineBlanks.h"
+#include "format/text/LineBreaks.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

@@ -2,9 +2,9 @@
 // "<", ".ne." by "/=" and so on. The logical operators have no symbols.
 #include "format/rules/Rules.h"
 
-#include "format/EditTransaction.h"
-#include "format/NodeSearch.h"
-#include "format/RuleContext.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/tree/NodeSearch.h"
+#include "format/rule-runner/RuleContext.h"
 
 using namespace llvm;
 

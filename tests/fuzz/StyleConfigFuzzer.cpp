@@ -7,8 +7,8 @@
 //
 //===----------------------------------------------------------------------===//
 
-#include "format/FormatMessageStreams.h"
-#include "format/StyleConfigText.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/style/StyleConfigText.h"
 
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/raw_ostream.h"

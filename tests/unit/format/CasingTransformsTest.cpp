@@ -1,5 +1,5 @@
 // Re-casing words for the casing settings.
-#include "format/CasingTransforms.h"
+#include "format/rules/CasingTransforms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chunked edit list against a plain sorted vector: thousands of
 // insertions and removals all over the text, enough to split and empty
 // chunks, with every summary question compared after each change.
-#include "format/EditList.h"
+#include "format/edits/EditList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The edit model: edit order, overlap, merging in the editor, transactions
 // and their cancellation, and the edited text.
-#include "format/EditTransaction.h"
-#include "format/EditedOutput.h"
-#include "format/FormatMessageStreams.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedOutput.h"
+#include "format/run/FormatMessageStreams.h"
 
 #include "llvm/Support/raw_ostream.h"
 

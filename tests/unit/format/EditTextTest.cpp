@@ -1,7 +1,7 @@
 // An edit's text, kept inside the value up to fifteen bytes and on the heap
 // beyond: every length around the boundary through copies, moves and
 // assignments, including assigning a part of the text to itself.
-#include "format/EditText.h"
+#include "format/edits/EditText.h"
 
 #include <gtest/gtest.h>
 

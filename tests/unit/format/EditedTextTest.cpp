@@ -1,10 +1,10 @@
 // Questions about the edited text: lines, columns, line breaks between two
 // places and deleted offsets, answered from the pending edits.
-#include "format/EditTransaction.h"
-#include "format/EditedOutput.h"
-#include "format/EditedText.h"
-#include "format/FormatMessageStreams.h"
-#include "format/WrappedEditor.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedOutput.h"
+#include "format/edits/EditedText.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/edits/WrappedEditor.h"
 
 #include "llvm/Support/raw_ostream.h"
 

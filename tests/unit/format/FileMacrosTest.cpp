@@ -1,6 +1,6 @@
 // The macros a source file defines for itself: its #define lines and those
 // of the headers it includes from its own folder.
-#include "format/FileMacros.h"
+#include "format/text/FileMacros.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"

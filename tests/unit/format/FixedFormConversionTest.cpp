@@ -1,8 +1,11 @@
 // Fixed-form conversion: the text the grammar parses, the undo edits that
 // bring the written text back to the source layout, the seed errors, the
 // offset map, and the check for code pushed past the column limit.
-#include "format/CommentDirective.h"
-#include "format/FixedFormConversion.h"
+#include "format/text/CommentDirective.h"
+#include "format/fixed-form/FixedFormConversion.h"
+#include "format/fixed-form/FixedFormLiterals.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
+#include "format/fixed-form/WrittenLineChecks.h"
 #include "UndoEdits.h"
 
 #include <gtest/gtest.h>

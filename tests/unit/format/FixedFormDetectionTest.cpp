@@ -1,5 +1,5 @@
 // Which texts read as fixed-form source.
-#include "format/FixedFormDetection.h"
+#include "format/text/FixedFormDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Path globs and the ignore file that keeps files away from the formatter.
-#include "format/IgnoreFile.h"
+#include "format/files/IgnoreFile.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"

@@ -1,7 +1,7 @@
 // An edit's issues, one inside the value and more on the heap: appends
 // across that boundary, from another list and from the list itself, and the
 // list's copies and moves.
-#include "format/IssueHandleList.h"
+#include "format/edits/IssueHandleList.h"
 
 #include <gtest/gtest.h>
 

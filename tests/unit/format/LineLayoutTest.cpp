@@ -1,10 +1,10 @@
 // Line layout: positions in the edited text, and the line wrapper that
 // breaks code, strings and comments at the column limit.
-#include "format/EditTransaction.h"
-#include "format/EditedOutput.h"
-#include "format/EditedText.h"
-#include "format/FormatMessageStreams.h"
-#include "format/LineWrapper.h"
+#include "format/rule-runner/EditTransaction.h"
+#include "format/edits/EditedOutput.h"
+#include "format/edits/EditedText.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/rule-runner/LineWrapper.h"
 
 #include "llvm/Support/raw_ostream.h"
 

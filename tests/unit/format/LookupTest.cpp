@@ -1,10 +1,10 @@
 // Look-ups that start from the last answer or search sorted tables: the
 // line of an offset whatever the order of the questions, whether some
 // range of a set holds a range, and the next line break of a text.
-#include "format/Editor.h"
-#include "format/FormatMessageStreams.h"
-#include "format/LineBreaks.h"
-#include "format/SyntaxTreeAnalysis.h"
+#include "format/edits/Editor.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/text/LineBreaks.h"
+#include "format/tree/SyntaxTreeAnalysis.h"
 
 #include "llvm/Support/raw_ostream.h"
 

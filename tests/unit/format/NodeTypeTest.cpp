@@ -1,6 +1,6 @@
 // The formatter's node type names, read from a table of the grammar's
 // symbols, against the names the parse runtime gives.
-#include "format/NodeSearch.h"
+#include "format/tree/NodeSearch.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 

@@ -1,6 +1,6 @@
 // Operator classes of the tokens of small parsed programs.
-#include "format/NodeSearch.h"
-#include "format/OperatorClassification.h"
+#include "format/tree/NodeSearch.h"
+#include "format/tree/OperatorClassification.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 

@@ -1,6 +1,6 @@
 // The packed form of a list of edits gives back every field of every edit,
 // in order.
-#include "format/PackedEdits.h"
+#include "format/edits/PackedEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // ancestors, except where the rule says it does not act; a rule that skips
 // the descendants of a node is called for none of them, and again once the
 // node is left.
-#include "format/FormatMessageStreams.h"
-#include "format/NodeSearch.h"
-#include "format/ParseDriver.h"
-#include "format/RuleContext.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/tree/NodeSearch.h"
+#include "format/parse/ParseDriver.h"
+#include "format/rule-runner/RuleContext.h"
 
 #include "llvm/Support/raw_ostream.h"
 

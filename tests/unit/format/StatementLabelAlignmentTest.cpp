@@ -1,9 +1,9 @@
 // Fixed-form statement labels aligned inside the label field, the
 // statement keeping its column.
-#include "format/EditedOutput.h"
-#include "format/FormatMessageStreams.h"
-#include "format/ParseDriver.h"
-#include "format/RuleContext.h"
+#include "format/edits/EditedOutput.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/parse/ParseDriver.h"
+#include "format/rule-runner/RuleContext.h"
 #include "format/rules/Rules.h"
 
 #include "llvm/Support/raw_ostream.h"

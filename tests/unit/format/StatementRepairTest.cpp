@@ -1,8 +1,8 @@
 // Statement repair: the rewrites that let the grammar read a fixed-form
 // statement the way compilers do, the undo edits that bring the source
 // back, and the offsets that move with the rewrites.
-#include "format/FixedFormConversion.h"
-#include "format/StatementRepair.h"
+#include "format/fixed-form/FixedFormConversion.h"
+#include "format/fixed-form/StatementRepair.h"
 #include "UndoEdits.h"
 
 #include <gtest/gtest.h>

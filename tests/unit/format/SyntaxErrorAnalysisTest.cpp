@@ -1,9 +1,10 @@
 // The analysis of a parse that is only asked for its syntax errors: the
 // same errors, in the same order, as the full analysis finds, and the full
 // analysis once it is completed.
-#include "format/FormatMessageStreams.h"
-#include "format/FixedFormConversion.h"
-#include "format/ParseDriver.h"
+#include "format/run/FormatMessageStreams.h"
+#include "format/fixed-form/FixedFormConversion.h"
+#include "format/parse/ParseDriver.h"
+#include "format/fixed-form/PreprocessorConditionals.h"
 
 #include "llvm/Support/raw_ostream.h"
 

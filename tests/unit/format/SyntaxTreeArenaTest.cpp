@@ -1,10 +1,10 @@
 // The arena a parse takes its memory from: its blocks, the blocks it takes
 // back, and a tree parsed into it, which stays whole after the parse and
 // beside the C library's blocks of the same runtime.
-#include "format/SyntaxTreeArena.h"
+#include "format/tree/SyntaxTreeArena.h"
 
-#include "format/NodeSearch.h"
-#include "format/StatementRepair.h"
+#include "format/tree/NodeSearch.h"
+#include "format/fixed-form/StatementRepair.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 

@@ -1,7 +1,7 @@
 // The formatter's tree walk and child lists, which read the runtime's
 // subtrees, against the runtime's own cursor: the same nodes, with the same
 // positions, aliases and symbols, entered and left in the same order.
-#include "format/NodeSearch.h"
+#include "format/tree/NodeSearch.h"
 
 #include "grammar/fortran/include/tree-sitter-fortran.h"
 

@@ -3,7 +3,7 @@
 #ifndef TALVO_TESTS_UNIT_FORMAT_UNDOEDITS_H
 #define TALVO_TESTS_UNIT_FORMAT_UNDOEDITS_H
 
-#include "format/EditRecords.h"
+#include "format/edits/EditRecords.h"
 
 #include "llvm/ADT/StringRef.h"
 

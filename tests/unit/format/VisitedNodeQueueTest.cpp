@@ -1,6 +1,6 @@
 // The queue of the nodes the analysis met, against a deque: across the
 // blocks it keeps, emptied and filled again.
-#include "format/SyntaxTreeAnalysis.h"
+#include "format/tree/SyntaxTreeAnalysis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "format/DurationFormatAdapter.h"
+#include "format/command/DurationFormatAdapter.h"
 #include "support/Duration.h"
 
 #include "llvm/Support/FormatVariadic.h"

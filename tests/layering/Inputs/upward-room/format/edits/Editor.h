@@ -1,0 +1,2 @@
+// The text model may include the rooms below it.
+#include "format/text/LineBreaks.h"
