@@ -20,55 +20,6 @@ const Use *firstWrite(const std::vector<const Use *> &Uses) {
   return It == Uses.end() ? nullptr : *It;
 }
 
-// Whether some use reads what a use writes. The components of a structure
-// are distinct objects: writing g%a and reading g%m touch nothing in common.
-bool readsWhatIsWritten(const std::vector<const Use *> &Uses) {
-  for (const Use *W : Uses) {
-    if (!written(W))
-      continue;
-    for (const Use *R : Uses)
-      if (R->Kind != UseKind::Write &&
-          (W->Member.empty() || R->Member.empty() || W->Member == R->Member))
-        return true;
-  }
-  return false;
-}
-
-// The loop nested in Loop (or Loop itself) whose body starts at Offset.
-const ScopeNode *loopAt(const ScopeNode &Loop, uint64_t Offset) {
-  if (Loop.Begin.FileOffset == Offset)
-    return &Loop;
-  for (const ScopeRef &C : Loop.Children)
-    if (const ScopeNode *Found = loopAt(*C, Offset))
-      return Found;
-  return nullptr;
-}
-
-// Whether every read of a scalar follows a write in the same iteration:
-// a write that runs on every pass of the loop's body, or of the body of an
-// inner loop that holds the read (a temporary set and used inside an inner
-// loop). Such a variable needs a private copy, not sequential execution.
-bool writtenBeforeEveryRead(const ScopeNode &Loop, const std::vector<const Use *> &Uses) {
-  for (const Use *R : Uses) {
-    if (R->Kind == UseKind::Write)
-      continue;
-    bool Covered = false;
-    for (const Use *W : Uses) {
-      if (W->Kind != UseKind::Write || W->Order >= R->Order || W->IsElement)
-        continue;
-      const ScopeNode *Body = loopAt(Loop, W->GuardBegin);
-      if (Body && R->Where.FileOffset >= Body->Begin.FileOffset &&
-          R->Where.FileOffset <= Body->End.FileOffset) {
-        Covered = true;
-        break;
-      }
-    }
-    if (!Covered)
-      return false;
-  }
-  return true;
-}
-
 class DataRaceChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
@@ -104,9 +55,9 @@ public:
         // Written before every read in its iteration (inside an inner
         // loop too), it is a temporary that lacks a private copy.
         if (UV.Usage != ZQAccessKind_ReadWrite || outOfDimensionRecurrence(Loop, V) ||
-            !readsWhatIsWritten(Uses))
+            !A->readsWhatIsWritten(Uses))
           break;
-        if (V.Type->Kind == KindScalar && writtenBeforeEveryRead(Loop, Uses))
+        if (A->sharedTemporary(UV))
           Out.push_back(sharedTemporary(*A, V, Uses, *Write, false));
         else
           Out.push_back(unprotectedRecurrence(*A, V, Uses, *Write));
