@@ -544,13 +544,15 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "  select case (n)\n  case (1)\n    c = 1\n  case (2)\n    c = 2\n"
            "  end select\n  print *, b + c\nend subroutine\n",
            {"ZQR080 6", "ZQR080 18", "ZQR080 18"}},
-          {"fires: loops that may not run, early return and exit", "a.f90",
+          {"fires: a do while loop that may not run, an exit before the assignment; silent: "
+           "a counted loop, taken to run",
+           "a.f90",
            "subroutine s(n, x)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real, intent(in) :: x(n)\n  real :: a, b, c\n  integer :: i\n"
            "  do i = 1, n\n    a = x(i)\n  end do\n  do while (n > 3)\n    b = 1\n"
            "  end do\n  do i = 1, 10\n    if (x(1) > 0) exit\n    c = 1\n  end do\n"
            "  print *, a, b, c\nend subroutine\n",
-           {"ZQR080 17", "ZQR080 17", "ZQR080 17"}},
+           {"ZQR080 17", "ZQR080 17"}},
           {"silent: every branch assigns, or the other paths leave", "a.f90",
            "subroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real :: a, b, c, d, e\n  integer :: i\n"
@@ -614,6 +616,13 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "    action = skip\n  end if\n  select case (action)\n  case (copy)\n"
            "    x = first\n  case default\n    x = 0\n  end select\n"
            "  if (action == copy) a = first\n  if (ready) x = x + first\nend subroutine\n",
+           {}},
+          {"silent: a read under a test of a structure's component that a test of the local "
+           "of that name guarded the assignment with",
+           "a.f90",
+           "subroutine s(id, x)\n  type(t), intent(in) :: id\n  real, intent(out) :: x\n"
+           "  integer :: myid\n  real :: a\n  call rank(myid)\n  if (id%myid == 0) a = 1\n"
+           "  x = 0\n  if (myid == 0) x = a\nend subroutine\n",
            {}},
           {"fires: the test's variable changes between the tests, or the tests differ", "a.f90",
            "subroutine s(n, info, x)\n  integer, intent(in) :: n\n"
