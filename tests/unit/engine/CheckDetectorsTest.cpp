@@ -1085,6 +1085,15 @@ TEST(CheckDetectors, CUninitializedVariables) {
            {}},
           {"silent: C++ is not checked", "a.cpp",
            "int f(int n) {\n  int x;\n  if (n) x = 1;\n  return x;\n}\n", {}},
+          {"silent: a value assigned or passed by address in a chain of && that a later "
+           "operand reads, and a loop a macro writes",
+           "a.c",
+           "int choose(int);\nint tornk(int *vl);\n"
+           "#define EACH(n, what) { unsigned c; for (c = 0; c < (unsigned)n; ++c) what; }\n"
+           "int f(int n) {\n  int r, vl, s = 0;\n  EACH(n, s += 1);\n"
+           "  if (n > 0 && ((r = choose(n)) > 1) && n > r) s++;\n"
+           "  return (s && tornk(&vl) && (n > 2 || vl == 1));\n}\n",
+           {}},
       },
       {62, 63});
 }
