@@ -3,6 +3,7 @@
 // compiler-specific extensions (61) and unused variables (65).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "model/NameChars.h"
 #include "codegen/FortranModernisation.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FortranIntrinsics.h"
@@ -485,6 +486,30 @@ private:
     for (TSNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     bool Interfaced = U.Host != nullptr;
+    // The names whose values may change from call to call: the dummies and
+    // the unit's variables. Named constants (the unit's own, or a module's
+    // or host's) give constant extents, as literals do.
+    std::set<std::string> Variables = Dummies, Constants;
+    for (const FortranDeclarator &D : R.declarators(U))
+      (hasAttribute(R, D, "parameter") ? Constants : Variables).insert(D.LowerName);
+    auto ConstantBound = [&](std::string_view Bound) {
+      if (Bound.empty() || Bound.find_first_not_of("0123456789+-*/() _abcdefghijklmnopqrstuvwxyz") !=
+                               std::string_view::npos)
+        return false;
+      for (size_t I = 0; I < Bound.size();) {
+        if (!isNameStart(Bound[I]) || (I > 0 && isNameChar(Bound[I - 1]))) {
+          ++I;
+          continue;
+        }
+        size_t Start = I;
+        while (I < Bound.size() && isNameChar(Bound[I]))
+          ++I;
+        std::string Name(Bound.substr(Start, I - Start));
+        if (Variables.count(Name) && !Constants.count(Name))
+          return false;
+      }
+      return true;
+    };
     for (const FortranDeclarator &D : R.declarators(U)) {
       if (!Dummies.count(D.LowerName))
         continue;
@@ -498,8 +523,7 @@ private:
         for (size_t Colon = 0, Begin = 0; Colon != std::string::npos; Begin = Colon + 1) {
           Colon = E.find(':', Begin);
           std::string Bound = E.substr(Begin, Colon == std::string::npos ? Colon : Colon - Begin);
-          Constant = Constant && !Bound.empty() &&
-                     Bound.find_first_not_of("0123456789+-") == std::string::npos;
+          Constant = Constant && ConstantBound(lowerName(Bound));
         }
       }
       if (AssumedSize) {
