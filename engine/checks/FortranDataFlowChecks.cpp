@@ -495,6 +495,46 @@ public:
   }
 
 private:
+  // The dummies of the unit's entry statements: arguments of another way in.
+  static std::set<std::string> entryDummies(const FortranReader &R, const FortranUnit &U) {
+    std::set<std::string> Out;
+    for (TSNode S : U.Nodes)
+      if (is(S, "entry_statement"))
+        for (TSNode P : namedChildrenOf(fieldOf(S, "parameters")))
+          if (isFortranName(P))
+            Out.insert(R.lower(P));
+    return Out;
+  }
+
+  // Whether the unit references a scalar's name as a function: followed by
+  // parentheses that hold no colon at their top (c(1:3) is a substring),
+  // as a typed external function is (character*17 stamp; x = stamp()).
+  static bool referencedAsFunction(std::string_view UnitText, const std::string &Name) {
+    for (size_t At = UnitText.find(Name); At != std::string_view::npos;
+         At = UnitText.find(Name, At + 1)) {
+      size_t End = At + Name.size();
+      if ((At > 0 && (isNameChar(UnitText[At - 1]) || UnitText[At - 1] == '%')) ||
+          (End < UnitText.size() && isNameChar(UnitText[End])))
+        continue;
+      while (End < UnitText.size() && (UnitText[End] == ' ' || UnitText[End] == '\t'))
+        ++End;
+      if (End >= UnitText.size() || UnitText[End] != '(')
+        continue;
+      int Depth = 0;
+      bool Colon = false;
+      for (size_t I = End; I < UnitText.size(); ++I) {
+        char C = UnitText[I];
+        Depth += C == '(' ? 1 : C == ')' ? -1 : 0;
+        Colon = Colon || (C == ':' && Depth == 1);
+        if (Depth == 0 || C == '\n')
+          break;
+      }
+      if (!Colon)
+        return true;
+    }
+    return false;
+  }
+
   static void check(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
                     const std::string &Text, CheckCollector &Out) {
     std::map<std::string, Access> Accesses = accessesOf(F);
@@ -505,6 +545,8 @@ private:
       Dummies.insert(R.lower(D));
     if (!U.Result.empty())
       Excluded.insert(U.Result);
+    for (const std::string &N : entryDummies(R, U))
+      Excluded.insert(N);
     std::vector<FortranDeclarator> All = R.declarators(U);
     // Attributes may come from several statements of one name.
     std::set<std::string> Special, OutArguments, Arrays;
@@ -541,7 +583,8 @@ private:
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitializedOutput, R.at(D.Name));
         C.Suggestion = "Assign a value to the intent(out) argument '" + Name + "' of '" + U.Name +
                        "' on every path, or declare it intent(inout)";
-      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name))) {
+      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name)) &&
+                 (Arrays.count(Name) || !referencedAsFunction(lowerName(R.text(U.Node)), Name))) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitialized, R.at(D.Name));
         C.Suggestion = "Assign a value to '" + Name + "' before it is read";
       }

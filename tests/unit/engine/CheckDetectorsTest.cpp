@@ -515,6 +515,14 @@ TEST(CheckDetectors, UnassignedVariables) {
            "  inquire (iolength=n) probe\n  do i = 1, last, incr\n    x(i) = n\n"
            "  end do\nend subroutine\n",
            {"ZQR079 4", "ZQR079 4"}},
+          {"62 silent: a typed external function referenced, the dummies of an entry; fires: a "
+           "substring of a variable never assigned",
+           "a.f90",
+           "subroutine s(w, n)\n  integer :: w, n, iv, ireg\n"
+           "  character :: stamp*17, text*17, never*17\n  text = stamp()\n"
+           "  print *, text, never(1:3)\n  w = n\n  return\n  entry t(w, n, iv)\n"
+           "  ireg = 256*iv\n  w = ireg\nend subroutine\n",
+           {"ZQR079 3"}},
           {"silent: properties asked of a variable, values set on conditional-compilation "
            "lines",
            "a.f90",
