@@ -487,11 +487,14 @@ private:
       Dummies.insert(R.lower(D));
     bool Interfaced = U.Host != nullptr;
     // The names whose values may change from call to call: the dummies and
-    // the unit's variables. Named constants (the unit's own, or a module's
-    // or host's) give constant extents, as literals do.
+    // the variables of the unit and its hosts (a module's variables
+    // included). Named constants give constant extents, as literals do, and
+    // so do names of modules the unit uses, whose declarations are
+    // elsewhere (a module of constants).
     std::set<std::string> Variables = Dummies, Constants;
-    for (const FortranDeclarator &D : R.declarators(U))
-      (hasAttribute(R, D, "parameter") ? Constants : Variables).insert(D.LowerName);
+    for (const FortranUnit *H = &U; H; H = H->Host)
+      for (const FortranDeclarator &D : R.declarators(*H))
+        (hasAttribute(R, D, "parameter") ? Constants : Variables).insert(D.LowerName);
     auto ConstantBound = [&](std::string_view Bound) {
       if (Bound.empty() || Bound.find_first_not_of("0123456789+-*/() _abcdefghijklmnopqrstuvwxyz") !=
                                std::string_view::npos)

@@ -435,15 +435,16 @@ TEST(CheckDetectors, ArrayDummies) {
            "subroutine e(a, n)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real, intent(out) :: a(n)\n  a = 0\nend subroutine\n",
            {}},
-          {"69 silent: extents of named constants and constant expressions; fires: an extent "
-           "an element of a dummy gives",
+          {"69 silent: extents of named constants and constant expressions; fires: extents "
+           "an element of a dummy or a module variable gives",
            "a.f90",
-           "module m\n  implicit none\n  integer, parameter :: nz = 60*12000\ncontains\n"
-           "  subroutine s(d, w, k, b)\n    integer, intent(in) :: k(2)\n"
-           "    real, intent(in) :: d(nz), b(max(1, k(1)))\n"
-           "    integer(2), intent(in) :: w(15*12000)\n    print *, d(1), w(1), b(1)\n"
+           "module m\n  implicit none\n  integer, parameter :: nz = 60*12000\n"
+           "  integer :: np\ncontains\n"
+           "  subroutine s(d, w, k, b, e)\n    integer, intent(in) :: k(2)\n"
+           "    real, intent(in) :: d(nz), b(max(1, k(1))), e(0:np-1)\n"
+           "    integer(2), intent(in) :: w(15*12000)\n    print *, d(1), w(1), b(1), e(0)\n"
            "  end subroutine\nend module\n",
-           {"ZQR087 7"}},
+           {"ZQR087 8", "ZQR087 8"}},
           {"56 fires: fixed form, dimension attribute", "a.f",
            "      subroutine s(a)\n      implicit none\n      real, dimension(*) :: a\n"
            "      print *, a(1)\n      end\n",
