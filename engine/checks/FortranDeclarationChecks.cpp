@@ -609,6 +609,14 @@ private:
   // another configuration.
   static void unusedVariables(const FortranReader &R, const FortranFixWriter &Fixes,
                               const FortranUnit &U, CheckCollector &Out) {
+    // A unit the parser recovered from an error, or a main program with
+    // neither its opening nor its end statement (a file that others
+    // include, whose type definitions no unit holds), may have lost the
+    // constructs that hold its names.
+    if (ts_node_has_error(U.Node) ||
+        (U.K == FortranUnit::Program && ts_node_is_null(U.Statement) &&
+         ts_node_is_null(childOfType(U.Node, "end_program_statement"))))
+      return;
     std::set<std::string> NotLocal;
     for (TSNode D : U.Dummies)
       NotLocal.insert(R.lower(D));

@@ -675,6 +675,13 @@ TEST(CheckDetectors, UnusedVariables) {
            "      subroutine s\n      implicit none\n      integer i, j, k\n#ifdef USEJ\n"
            "      j = 1\n#endif\n      i = 2\n      print *, i\n      end\n",
            {"ZQR082 3"}},
+          {"silent: the components of a type in a file that another includes (no unit of its "
+           "own, a syntax error)",
+           "a.f90",
+           "  use, intrinsic :: iso_c_binding, only: c_int\n  type, bind(C) :: params\n"
+           "     integer(c_int) :: nutc\n     integer(c_int) :: nsub\n  end type\n"
+           "  type(params) :: p\n",
+           {}},
           {"silent: a variable used only on a conditional-compilation line", "a.f90",
            "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: nomp\n"
            "!$ nomp = omp_get_max_threads()\n  x = 1\nend subroutine\n",
