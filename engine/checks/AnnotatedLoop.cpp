@@ -1,5 +1,5 @@
 #include "checks/AnnotatedLoop.h"
-
+#include "zq/Model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +25,41 @@ const ScopeNode *functionBody(const ScopeNode &Loop) {
       return N;
   }
   return N->IsLoop ? nullptr : N;
+}
+
+// The loop nested in Loop (or Loop itself) whose body starts at Offset.
+const ScopeNode *annotatedLoopAt(const ScopeNode &Loop, uint64_t Offset) {
+  if (Loop.Begin.FileOffset == Offset)
+    return &Loop;
+  for (const ScopeRef &C : Loop.Children)
+    if (const ScopeNode *Found = annotatedLoopAt(*C, Offset))
+      return Found;
+  return nullptr;
+}
+
+// Whether every read of a scalar follows a write in the same iteration:
+// a write that runs on every pass of the loop's body, or of the body of an
+// inner loop that holds the read (a temporary set and used inside an inner
+// loop).
+bool writtenBeforeEveryRead(const ScopeNode &Loop, const std::vector<const Use *> &Uses) {
+  for (const Use *R : Uses) {
+    if (R->Kind == UseKind::Write)
+      continue;
+    bool Covered = false;
+    for (const Use *W : Uses) {
+      if (W->Kind != UseKind::Write || W->Order >= R->Order || W->IsElement)
+        continue;
+      const ScopeNode *Body = annotatedLoopAt(Loop, W->GuardBegin);
+      if (Body && R->Where.FileOffset >= Body->Begin.FileOffset &&
+          R->Where.FileOffset <= Body->End.FileOffset) {
+        Covered = true;
+        break;
+      }
+    }
+    if (!Covered)
+      return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -187,6 +222,27 @@ ZQOpaqueCheckRelatedCode usesRelated(const std::string &Subtitle,
     R.Items.push_back({U->Where, U->Var->Name + " (" + How + ")"});
   }
   return R;
+}
+
+bool AnnotatedLoop::readsWhatIsWritten(const std::vector<const Use *> &Uses) {
+  for (const Use *W : Uses) {
+    if (W->Kind == UseKind::Read)
+      continue;
+    for (const Use *R : Uses)
+      if (R->Kind != UseKind::Write &&
+          (W->Member.empty() || R->Member.empty() || W->Member == R->Member))
+        return true;
+  }
+  return false;
+}
+
+bool AnnotatedLoop::sharedTemporary(const ZQOpaqueUsedVariable &UV) const {
+  const VarInfo &V = *UV.Var;
+  if (V.Type->Kind != KindScalar || UV.Compute != ZQComputePattern_Recurrence ||
+      UV.Usage != ZQAccessKind_ReadWrite)
+    return false;
+  std::vector<const Use *> Uses = usesOf(V);
+  return readsWhatIsWritten(Uses) && writtenBeforeEveryRead(Loop, Uses);
 }
 
 } // namespace zq

@@ -65,6 +65,16 @@ public:
   /// write, nor a Fortran DO statement, which assigns its variable first.
   bool readsValue(const Use &U) const;
 
+  /// Whether some use reads what a use writes. The components of a
+  /// structure are distinct objects: writing g%a and reading g%m touch
+  /// nothing in common.
+  static bool readsWhatIsWritten(const std::vector<const Use *> &Uses);
+  /// A scalar that the analysis finds carried between iterations but that
+  /// every iteration writes before each of its reads, in the loop's body or
+  /// in the body of an inner loop that holds the read: it needs a private
+  /// copy, not sequential execution.
+  bool sharedTemporary(const ZQOpaqueUsedVariable &UV) const;
+
   /// Related code: the directive line, titled with its text.
   ZQOpaqueCheckRelatedCode directiveRelated() const;
 

@@ -302,8 +302,11 @@ private:
   }
 
   void forLoop(CXCursor C, FlowState &S) {
+    // A loop that a macro writes has no header of its own in the text,
+    // which tells its parts apart.
     ForParts P = Src.forParts(C);
-    if (!P.Valid)
+    CXSourceLocation For = clang_getRangeStart(clang_getCursorExtent(C));
+    if (!P.Valid || !ClangSource::isWritten(clang_getRange(For, For)))
       throw Unsupported();
     if (!clang_Cursor_isNull(P.Init))
       statement(P.Init, S);
@@ -401,10 +404,10 @@ private:
         return assign(I, S);
       }
       if (B == CXBinaryOperator_LAnd || B == CXBinaryOperator_LOr) {
-        expression(Kids[0], S);
-        FlowState Right = S;
-        expression(Kids[1], Right);
-        S = join(S, Right);
+        // The right side runs only on one side of the left, also where
+        // the value is not a test (return a && (r = f()) > 1 && n > r).
+        auto [True, False] = branches(C, S);
+        S = join(True, False);
         return;
       }
       break;

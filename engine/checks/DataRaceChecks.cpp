@@ -5,6 +5,7 @@
 #include "checks/BoundsChecks.h"
 #include "checks/Detectors.h"
 #include "checks/QuotedText.h"
+#include "model/NameChars.h"
 #include "zq/Model.h"
 
 #include <algorithm>
@@ -20,51 +21,64 @@ const Use *firstWrite(const std::vector<const Use *> &Uses) {
   return It == Uses.end() ? nullptr : *It;
 }
 
-// Whether some use reads what a use writes. The components of a structure
-// are distinct objects: writing g%a and reading g%m touch nothing in common.
-bool readsWhatIsWritten(const std::vector<const Use *> &Uses) {
-  for (const Use *W : Uses) {
-    if (!written(W))
-      continue;
-    for (const Use *R : Uses)
-      if (R->Kind != UseKind::Write &&
-          (W->Member.empty() || R->Member.empty() || W->Member == R->Member))
-        return true;
+// Whether a name occurs as a whole word in Text.
+bool namedInText(const std::string &Text, const std::string &Name) {
+  for (size_t At = Text.find(Name); At != std::string::npos; At = Text.find(Name, At + 1)) {
+    bool Before = At > 0 && isNameChar(Text[At - 1]);
+    bool After = At + Name.size() < Text.size() && isNameChar(Text[At + Name.size()]);
+    if (!Before && !After)
+      return true;
   }
   return false;
 }
 
-// The loop nested in Loop (or Loop itself) whose body starts at Offset.
-const ScopeNode *loopAt(const ScopeNode &Loop, uint64_t Offset) {
-  if (Loop.Begin.FileOffset == Offset)
-    return &Loop;
-  for (const ScopeRef &C : Loop.Children)
-    if (const ScopeNode *Found = loopAt(*C, Offset))
-      return Found;
-  return nullptr;
+// Whether the statement of an update through an index array reads nothing
+// but the array, its subscripts and constants: a count (h[k[i]] += 1),
+// which only makes sense where the positions repeat.
+bool countsThroughIndex(const AnnotatedLoop &A, const Use &Update) {
+  std::string Subscripts;
+  for (const AffineForm &F : Update.Subscripts)
+    Subscripts += F.Text + " ";
+  for (const Use *U : A.Loop.allUses())
+    if (U->Statement == Update.Statement && U->Kind == UseKind::Read &&
+        U->Var.get() != Update.Var.get() &&
+        !namedInText(Subscripts, U->Var->Name))
+      return false;
+  return true;
 }
 
-// Whether every read of a scalar follows a write in the same iteration:
-// a write that runs on every pass of the loop's body, or of the body of an
-// inner loop that holds the read (a temporary set and used inside an inner
-// loop). Such a variable needs a private copy, not sequential execution.
-bool writtenBeforeEveryRead(const ScopeNode &Loop, const std::vector<const Use *> &Uses) {
-  for (const Use *R : Uses) {
-    if (R->Kind == UseKind::Write)
+// Whether the threads provably update the same elements of an array: the
+// subscripts of its element updates name neither the loop's own variable
+// nor a variable the loop changes, other than the variables of inner loops
+// (a(j) over an inner j), or an index array gives them in a count. Other
+// elements that an index array or a value the iteration computes selects
+// (a(idx(i)) = a(idx(i)) + v(i), a(k) after k = ...) may differ from one
+// iteration to the next, as a scatter through a permutation does: the
+// directive's author may know them distinct, and nothing is claimed.
+bool updatesSameElements(const AnnotatedLoop &A, const std::vector<const Use *> &Uses) {
+  std::vector<const Use *> Inside = A.Loop.allUses();
+  auto ChangedInLoop = [&](const VarInfo *V) {
+    return std::any_of(Inside.begin(), Inside.end(), [&](const Use *U) {
+      return U->Var.get() == V && U->Kind != UseKind::Read;
+    });
+  };
+  for (const Use *U : Uses) {
+    if (U->Kind == UseKind::Read || !U->IsElement)
       continue;
-    bool Covered = false;
-    for (const Use *W : Uses) {
-      if (W->Kind != UseKind::Write || W->Order >= R->Order || W->IsElement)
-        continue;
-      const ScopeNode *Body = loopAt(Loop, W->GuardBegin);
-      if (Body && R->Where.FileOffset >= Body->Begin.FileOffset &&
-          R->Where.FileOffset <= Body->End.FileOffset) {
-        Covered = true;
-        break;
-      }
+    bool Indirect = std::any_of(U->Subscripts.begin(), U->Subscripts.end(),
+                                [](const AffineForm &F) { return F.Indirect; });
+    if (Indirect) {
+      if (!countsThroughIndex(A, *U))
+        return false;
+      continue;
     }
-    if (!Covered)
-      return false;
+    for (const AffineForm &F : U->Subscripts) {
+      if (!F.Valid)
+        return false;
+      for (const auto &[V, K] : F.Coefficients)
+        if (K != 0 && (V == A.Loop.Induction.get() || (ChangedInLoop(V) && !A.innerInduction(*V))))
+          return false;
+    }
   }
   return true;
 }
@@ -94,7 +108,8 @@ public:
       switch (UV.Compute) {
       case ZQComputePattern_Reduction:
       case ZQComputePattern_Sparse:
-        Out.push_back(unprotectedReduction(*A, UV, Uses, *Write));
+        if (V.Type->Kind == KindScalar || updatesSameElements(*A, Uses))
+          Out.push_back(unprotectedReduction(*A, UV, Uses, *Write));
         break;
       case ZQComputePattern_Recurrence:
         // A value carried from one iteration to the next; a scalar only
@@ -104,9 +119,9 @@ public:
         // Written before every read in its iteration (inside an inner
         // loop too), it is a temporary that lacks a private copy.
         if (UV.Usage != ZQAccessKind_ReadWrite || outOfDimensionRecurrence(Loop, V) ||
-            !readsWhatIsWritten(Uses))
+            !A->readsWhatIsWritten(Uses))
           break;
-        if (V.Type->Kind == KindScalar && writtenBeforeEveryRead(Loop, Uses))
+        if (A->sharedTemporary(UV))
           Out.push_back(sharedTemporary(*A, V, Uses, *Write, false));
         else
           Out.push_back(unprotectedRecurrence(*A, V, Uses, *Write));

@@ -10,6 +10,7 @@
 #include "checks/PathConditions.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "model/FileText.h"
+#include "model/NameChars.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -248,7 +249,9 @@ private:
 
   // Whether a test around the read also guards an assignment of the name:
   // the paths that test the same condition twice are not told apart, so
-  // such reads are left alone.
+  // such reads are left alone. A component compares as its own name
+  // (id%myid as myid): a structure often holds a copy of a local, and a
+  // test of either may guard the same paths.
   bool guardedAlike(const std::string &Name) const {
     auto It = Guards.find(Name);
     if (It == Guards.end())
@@ -261,9 +264,17 @@ private:
 
   std::string condition(TSNode N) const {
     std::string Out;
-    for (char C : lowerName(R.text(N)))
-      if (C != ' ' && C != '\t' && C != '&' && C != '\n')
-        Out += C;
+    for (char C : lowerName(R.text(N))) {
+      if (C == ' ' || C == '\t' || C == '&' || C == '\n')
+        continue;
+      if (C == '%') {
+        // Drop the structure's name before the component.
+        while (!Out.empty() && isNameChar(Out.back()))
+          Out.pop_back();
+        continue;
+      }
+      Out += C;
+    }
     return Out;
   }
 
@@ -368,15 +379,17 @@ private:
     }
   }
 
-  // A loop may run no time unless its bounds are literals with the first
-  // not above the last; a loop without control runs until an exit. The
+  // A counted loop is taken to run: a loop over an empty range is the
+  // caller's concern (as a dimension of zero is), and the values it leaves
+  // are those of its last iteration. A do while loop may run no time, and
+  // a loop without control runs until an exit. The
   // body's paths know nothing of the tests on names the loop changes (a
   // later iteration may have changed them).
   void doLoop(TSNode S, Flow &F) {
     TSNode Do = childOfType(S, "do_statement");
     TSNode Control = childOfType(Do, "loop_control_expression");
     bool Forever = namedChildrenOf(Do).empty();
-    bool Runs = Forever || positiveTrips(Control);
+    bool Runs = Forever || counted(Control);
     simple(Do, F);
     Loops.emplace_back();
     Flow Body = F;
@@ -409,19 +422,9 @@ private:
     return Out;
   }
 
-  bool positiveTrips(TSNode Control) const {
-    if (ts_node_is_null(Control))
-      return false;
-    std::vector<TSNode> Parts = namedChildrenOf(Control);
-    if (Parts.size() != 3 || !is(Parts[1], "number_literal") || !is(Parts[2], "number_literal"))
-      return false;
-    char *End = nullptr;
-    std::string First(R.text(Parts[1])), Last(R.text(Parts[2]));
-    long A = std::strtol(First.c_str(), &End, 10);
-    if (*End)
-      return false;
-    long B = std::strtol(Last.c_str(), &End, 10);
-    return !*End && A <= B;
+  // A do loop with a variable and bounds (not do while).
+  static bool counted(TSNode Control) {
+    return !ts_node_is_null(Control) && namedChildrenOf(Control).size() >= 3;
   }
 
   void jump(TSNode S, Flow &F) {
@@ -492,6 +495,46 @@ public:
   }
 
 private:
+  // The dummies of the unit's entry statements: arguments of another way in.
+  static std::set<std::string> entryDummies(const FortranReader &R, const FortranUnit &U) {
+    std::set<std::string> Out;
+    for (TSNode S : U.Nodes)
+      if (is(S, "entry_statement"))
+        for (TSNode P : namedChildrenOf(fieldOf(S, "parameters")))
+          if (isFortranName(P))
+            Out.insert(R.lower(P));
+    return Out;
+  }
+
+  // Whether the unit references a scalar's name as a function: followed by
+  // parentheses that hold no colon at their top (c(1:3) is a substring),
+  // as a typed external function is (character*17 stamp; x = stamp()).
+  static bool referencedAsFunction(std::string_view UnitText, const std::string &Name) {
+    for (size_t At = UnitText.find(Name); At != std::string_view::npos;
+         At = UnitText.find(Name, At + 1)) {
+      size_t End = At + Name.size();
+      if ((At > 0 && (isNameChar(UnitText[At - 1]) || UnitText[At - 1] == '%')) ||
+          (End < UnitText.size() && isNameChar(UnitText[End])))
+        continue;
+      while (End < UnitText.size() && (UnitText[End] == ' ' || UnitText[End] == '\t'))
+        ++End;
+      if (End >= UnitText.size() || UnitText[End] != '(')
+        continue;
+      int Depth = 0;
+      bool Colon = false;
+      for (size_t I = End; I < UnitText.size(); ++I) {
+        char C = UnitText[I];
+        Depth += C == '(' ? 1 : C == ')' ? -1 : 0;
+        Colon = Colon || (C == ':' && Depth == 1);
+        if (Depth == 0 || C == '\n')
+          break;
+      }
+      if (!Colon)
+        return true;
+    }
+    return false;
+  }
+
   static void check(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
                     const std::string &Text, CheckCollector &Out) {
     std::map<std::string, Access> Accesses = accessesOf(F);
@@ -502,6 +545,8 @@ private:
       Dummies.insert(R.lower(D));
     if (!U.Result.empty())
       Excluded.insert(U.Result);
+    for (const std::string &N : entryDummies(R, U))
+      Excluded.insert(N);
     std::vector<FortranDeclarator> All = R.declarators(U);
     // Attributes may come from several statements of one name.
     std::set<std::string> Special, OutArguments, Arrays;
@@ -538,7 +583,8 @@ private:
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitializedOutput, R.at(D.Name));
         C.Suggestion = "Assign a value to the intent(out) argument '" + Name + "' of '" + U.Name +
                        "' on every path, or declare it intent(inout)";
-      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name))) {
+      } else if (A.Read && !(Arrays.count(Name) && Passed.count(Name)) &&
+                 (Arrays.count(Name) || !referencedAsFunction(lowerName(R.text(U.Node)), Name))) {
         ZQOpaqueCheck &C = Out.functionCheck(CheckUninitialized, R.at(D.Name));
         C.Suggestion = "Assign a value to '" + Name + "' before it is read";
       }

@@ -3,6 +3,7 @@
 // compiler-specific extensions (61) and unused variables (65).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "model/NameChars.h"
 #include "codegen/FortranModernisation.h"
 #include "frontend/fortran/DeclarationReader.h"
 #include "frontend/fortran/FortranIntrinsics.h"
@@ -485,6 +486,33 @@ private:
     for (TSNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     bool Interfaced = U.Host != nullptr;
+    // The names whose values may change from call to call: the dummies and
+    // the variables of the unit and its hosts (a module's variables
+    // included). Named constants give constant extents, as literals do, and
+    // so do names of modules the unit uses, whose declarations are
+    // elsewhere (a module of constants).
+    std::set<std::string> Variables = Dummies, Constants;
+    for (const FortranUnit *H = &U; H; H = H->Host)
+      for (const FortranDeclarator &D : R.declarators(*H))
+        (hasAttribute(R, D, "parameter") ? Constants : Variables).insert(D.LowerName);
+    auto ConstantBound = [&](std::string_view Bound) {
+      if (Bound.empty() || Bound.find_first_not_of("0123456789+-*/() _abcdefghijklmnopqrstuvwxyz") !=
+                               std::string_view::npos)
+        return false;
+      for (size_t I = 0; I < Bound.size();) {
+        if (!isNameStart(Bound[I]) || (I > 0 && isNameChar(Bound[I - 1]))) {
+          ++I;
+          continue;
+        }
+        size_t Start = I;
+        while (I < Bound.size() && isNameChar(Bound[I]))
+          ++I;
+        std::string Name(Bound.substr(Start, I - Start));
+        if (Variables.count(Name) && !Constants.count(Name))
+          return false;
+      }
+      return true;
+    };
     for (const FortranDeclarator &D : R.declarators(U)) {
       if (!Dummies.count(D.LowerName))
         continue;
@@ -498,8 +526,7 @@ private:
         for (size_t Colon = 0, Begin = 0; Colon != std::string::npos; Begin = Colon + 1) {
           Colon = E.find(':', Begin);
           std::string Bound = E.substr(Begin, Colon == std::string::npos ? Colon : Colon - Begin);
-          Constant = Constant && !Bound.empty() &&
-                     Bound.find_first_not_of("0123456789+-") == std::string::npos;
+          Constant = Constant && ConstantBound(lowerName(Bound));
         }
       }
       if (AssumedSize) {
@@ -582,6 +609,14 @@ private:
   // another configuration.
   static void unusedVariables(const FortranReader &R, const FortranFixWriter &Fixes,
                               const FortranUnit &U, CheckCollector &Out) {
+    // A unit the parser recovered from an error, or a main program with
+    // neither its opening nor its end statement (a file that others
+    // include, whose type definitions no unit holds), may have lost the
+    // constructs that hold its names.
+    if (ts_node_has_error(U.Node) ||
+        (U.K == FortranUnit::Program && ts_node_is_null(U.Statement) &&
+         ts_node_is_null(childOfType(U.Node, "end_program_statement"))))
+      return;
     std::set<std::string> NotLocal;
     for (TSNode D : U.Dummies)
       NotLocal.insert(R.lower(D));

@@ -262,8 +262,15 @@ std::optional<LoopDirective> loopDirective(const ScopeNode &Loop, std::string_vi
   while (Count > 0 && (trim(Read.at(Count - 1)->Text).empty() ||
                        conditionalLine(Read.at(Count - 1)->Text)))
     --Count;
-  if (Count == 0)
-    return std::nullopt;
+  if (Count == 0) {
+    if (Loop.OperatorDirective.empty())
+      return std::nullopt;
+    LoopDirective D;
+    D.Text = Loop.OperatorDirective;
+    D.Where = Loop.OperatorDirectiveWhere;
+    parseClauses(D, Loop.Lang);
+    return D;
+  }
   std::vector<DirectiveLine> Above;
   for (size_t I = 0; I < Count; ++I)
     Above.push_back(*Read.at(I));
@@ -380,7 +387,10 @@ std::vector<std::string> directivesIn(std::string_view Text, uint64_t From, uint
 }
 
 std::vector<std::string> directivesInside(const ScopeNode &Loop, std::string_view Text) {
-  return directivesIn(Text, Loop.Begin.FileOffset, Loop.End.FileOffset, Loop.Lang);
+  std::vector<std::string> Out =
+      directivesIn(Text, Loop.Begin.FileOffset, Loop.End.FileOffset, Loop.Lang);
+  Out.insert(Out.end(), Loop.OperatorDirectivesInside.begin(), Loop.OperatorDirectivesInside.end());
+  return Out;
 }
 
 } // namespace zq

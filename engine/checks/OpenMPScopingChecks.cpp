@@ -44,13 +44,22 @@ std::string mergedClauses(const std::vector<std::string> &Clauses) {
   return joined(Out, " ");
 }
 
-// A variable of the loop with the clause the analysis gives it.
+// A variable of the loop with the clause it needs: the analysis' OpenMP
+// clause (its offload clause on a device), or a private copy for a
+// temporary that the data-race checks find left shared.
 struct Scoped {
   const ZQOpaqueUsedVariable *UV;
   std::vector<const Use *> Uses;
-  const std::string &clause() const { return UV->Clauses[Which]; }
-  int Which; // the analysis' OpenMP clause, or its offload clause on a device
+  std::string Clause;
+  const std::string &clause() const { return Clause; }
 };
+
+// The clause of a shared temporary: private, or lastprivate when the
+// function reads its value after the loop.
+std::string temporaryClause(const AnnotatedLoop &A, const VarInfo &V) {
+  const Use *After = A.nextUseAfter(V);
+  return (After && A.readsValue(*After) ? "lastprivate(" : "private(") + V.Name + ")";
+}
 
 // Variables whose data-sharing the directive leaves to OpenMP's implicit
 // rules: neither named in a clause nor predetermined private.
@@ -75,8 +84,12 @@ std::vector<Scoped> implicitlyShared(const AnnotatedLoop &A) {
                                  }))
       continue;
     std::vector<const Use *> Uses = A.usesOf(V);
-    if (!Uses.empty())
-      Out.push_back({&UV, std::move(Uses), Which});
+    if (Uses.empty())
+      continue;
+    std::string Clause = !Offloaded && A.Directive.ompParallelLoop() && A.sharedTemporary(UV)
+                             ? temporaryClause(A, V)
+                             : UV.Clauses[Which];
+    Out.push_back({&UV, std::move(Uses), std::move(Clause)});
   }
   return Out;
 }

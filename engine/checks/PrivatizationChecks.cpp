@@ -31,8 +31,11 @@ public:
       std::vector<const Use *> Uses = A->usesOf(V);
       if (Uses.empty())
         continue;
+      // A C address taken first (get(i, &k)): what receives it may as
+      // well set the copy as read it, so nothing is reported.
       if (Uses.front()->Kind != UseKind::Write) {
-        Out.push_back(readBeforeWritten(*A, UV, Uses));
+        if (V.Lang == LangFortran || !addressPassed(*Uses.front()))
+          Out.push_back(readBeforeWritten(*A, UV, Uses));
         continue;
       }
       // The copy is written first on every iteration; a read after the loop
@@ -45,6 +48,10 @@ public:
   }
 
 private:
+  static bool addressPassed(const Use &U) {
+    return U.Kind == UseKind::Update && U.Escapes && U.UpdateOp == '?';
+  }
+
   static std::shared_ptr<ZQOpaqueCheck> readBeforeWritten(const AnnotatedLoop &A,
                                                           const ZQOpaqueUsedVariable &UV,
                                                           const std::vector<const Use *> &Uses) {

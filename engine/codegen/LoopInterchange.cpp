@@ -159,7 +159,7 @@ struct FortranText {
   }
 };
 
-size_t skipBlanks(const std::string &Text, size_t At) {
+size_t skipHeaderBlanks(const std::string &Text, size_t At) {
   while (At < Text.size() && (Text[At] == ' ' || Text[At] == '\t'))
     ++At;
   return At;
@@ -178,21 +178,21 @@ std::optional<FortranControl> fortranControl(const FortranText &F, size_t At, st
     size_t Name = At;
     while (Name < Text.size() && isNameChar(Text[Name]))
       ++Name;
-    size_t Colon = skipBlanks(Text, Name);
+    size_t Colon = skipHeaderBlanks(Text, Name);
     if (Name == At || Colon >= Text.size() || Text[Colon] != ':')
       return std::nullopt;
-    At = skipBlanks(Text, Colon + 1);
+    At = skipHeaderBlanks(Text, Colon + 1);
     if (!startsWithWord(Text, At, "do"))
       return std::nullopt;
   }
   FortranControl C;
-  size_t Begin = skipBlanks(Text, At + 2);
+  size_t Begin = skipHeaderBlanks(Text, At + 2);
   while (Begin < Text.size() && std::isdigit(static_cast<unsigned char>(Text[Begin])))
     C.Label += Text[Begin++];
   if (!C.Label.empty()) {
-    Begin = skipBlanks(Text, Begin);
+    Begin = skipHeaderBlanks(Text, Begin);
     if (Begin < Text.size() && Text[Begin] == ',')
-      Begin = skipBlanks(Text, Begin + 1);
+      Begin = skipHeaderBlanks(Text, Begin + 1);
   }
   if (Begin >= Text.size() || startsWithWord(Text, Begin, "while") ||
       startsWithWord(Text, Begin, "concurrent"))
@@ -236,7 +236,7 @@ std::optional<FortranControl> fortranControl(const FortranText &F, size_t At, st
         Why = "a comment line interrupts the header of the loop";
         return std::nullopt;
       }
-      Piece = skipBlanks(Text, Next);
+      Piece = skipHeaderBlanks(Text, Next);
       if (Piece < Text.size() && Text[Piece] == '&')
         ++Piece;
     }

@@ -112,6 +112,12 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool HasArrayOperations = false; // statements on whole arrays or sections
   bool Parallelized = false;   // a parallel or SIMD directive precedes it
   int DirectiveTechnology = 0; // the technology of that directive
+  // Directives that _Pragma operators give (through macros, with no pragma
+  // line in the text): the one before the loop, with where the code calls
+  // it, and those inside the loop.
+  std::string OperatorDirective;
+  ZQOpaquePosition OperatorDirectiveWhere;
+  std::vector<std::string> OperatorDirectivesInside;
 
   // What lies directly in this scope (not in nested loops).
   std::vector<Use> Uses;

@@ -17,6 +17,7 @@ namespace zq {
 struct DirectiveInfo {
   std::string Text; // the directive without its introducer ("omp parallel for")
   ZQOpaquePosition Where;
+  bool FromOperator = false; // a _Pragma, written as such or in a macro the code calls
 };
 
 struct TranslationUnit {

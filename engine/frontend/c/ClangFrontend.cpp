@@ -12,6 +12,7 @@
 #include "checks/CRecursionChecks.h"
 #include "frontend/c/ClangSource.h"
 #include "frontend/c/DirectiveScanner.h"
+#include "frontend/c/PragmaOperators.h"
 #include "frontend/c/FunctionBuilder.h"
 #include "frontend/c/IncludedFileCheck.h"
 #include "model/MessageId.h"
@@ -246,6 +247,13 @@ private:
     std::set<unsigned> Conditionals;
     if (Main) {
       Out.Directives = scanDirectives(Src.fileText(Main), Out.Path);
+      for (DirectiveInfo &D :
+           scanPragmaOperators(Src.fileText(Main), Out.Path, projectHeaderTexts(TU, Src)))
+        Out.Directives.push_back(std::move(D));
+      std::stable_sort(Out.Directives.begin(), Out.Directives.end(),
+                       [](const DirectiveInfo &A, const DirectiveInfo &B) {
+                         return A.Where.FileOffset < B.Where.FileOffset;
+                       });
       Conditionals = transparentLines(Src.fileText(Main));
     }
     markParallelizedLoops(Out, {}, Conditionals);
@@ -292,6 +300,27 @@ private:
   }
 
   // The project's own headers of the unit, for the incremental database.
+  // The texts of the headers outside the system folders that the unit
+  // includes, for the macros they define.
+  static std::vector<std::string_view> projectHeaderTexts(CXTranslationUnit TU, ClangSource &Src) {
+    struct Context {
+      CXTranslationUnit TU;
+      ClangSource *Src;
+      std::vector<std::string_view> Texts;
+    } C{TU, &Src, {}};
+    clang_getInclusions(
+        TU,
+        [](CXFile Included, CXSourceLocation *Stack, unsigned Depth, CXClientData Data) {
+          auto *C = static_cast<Context *>(Data);
+          if (Depth == 0 ||
+              clang_Location_isInSystemHeader(clang_getLocation(C->TU, Included, 1, 1)))
+            return;
+          C->Texts.push_back(C->Src->fileText(Included));
+        },
+        &C);
+    return C.Texts;
+  }
+
   void collectIncludes(CXTranslationUnit TU, ClangSource &Src, TranslationUnit &Out) {
     struct Context {
       CXTranslationUnit TU;

@@ -151,16 +151,26 @@ int technologyOfDirective(std::string_view D) {
   return 0;
 }
 
-static void markLoops(ScopeNode &Node, const std::map<unsigned, int> &ByNextLine) {
+static void markLoops(ScopeNode &Node, const std::map<unsigned, size_t> &ByNextLine,
+                      const std::vector<DirectiveInfo> &Directives) {
   for (const ScopeRef &C : Node.Children) {
     if (C->IsLoop) {
       auto It = ByNextLine.find(C->Begin.Line);
       if (It != ByNextLine.end()) {
+        const DirectiveInfo &D = Directives[It->second];
         C->Parallelized = true;
-        C->DirectiveTechnology = It->second;
+        C->DirectiveTechnology = technologyOfDirective(D.Text);
+        if (D.FromOperator) {
+          C->OperatorDirective = D.Text;
+          C->OperatorDirectiveWhere = D.Where;
+        }
       }
+      for (const DirectiveInfo &D : Directives)
+        if (D.FromOperator && D.Where.FileOffset > C->Begin.FileOffset &&
+            D.Where.FileOffset < C->End.FileOffset)
+          C->OperatorDirectivesInside.push_back(D.Text);
     }
-    markLoops(*C, ByNextLine);
+    markLoops(*C, ByNextLine, Directives);
   }
 }
 
@@ -202,7 +212,7 @@ void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &L
   for (size_t I = 0; I < Unit.Directives.size(); ++I)
     for (unsigned L = Unit.Directives[I].Where.Line; L <= LastLine(I); ++L)
       PragmaLines.insert(L);
-  std::map<unsigned, int> ByNextLine;
+  std::map<unsigned, size_t> ByNextLine;
   for (size_t I = 0; I < Unit.Directives.size(); ++I) {
     int T = technologyOfDirective(Unit.Directives[I].Text);
     if (!T)
@@ -210,10 +220,10 @@ void markParallelizedLoops(TranslationUnit &Unit, const std::vector<unsigned> &L
     unsigned Target = LastLine(I) + 1;
     while (PragmaLines.count(Target) || Transparent.count(Target))
       ++Target;
-    ByNextLine.emplace(Target, T);
+    ByNextLine.emplace(Target, I);
   }
   for (auto &F : Unit.Functions)
-    markLoops(*F->Body, ByNextLine);
+    markLoops(*F->Body, ByNextLine, Unit.Directives);
 }
 
 } // namespace zq

@@ -435,6 +435,16 @@ TEST(CheckDetectors, ArrayDummies) {
            "subroutine e(a, n)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real, intent(out) :: a(n)\n  a = 0\nend subroutine\n",
            {}},
+          {"69 silent: extents of named constants and constant expressions; fires: extents "
+           "an element of a dummy or a module variable gives",
+           "a.f90",
+           "module m\n  implicit none\n  integer, parameter :: nz = 60*12000\n"
+           "  integer :: np\ncontains\n"
+           "  subroutine s(d, w, k, b, e)\n    integer, intent(in) :: k(2)\n"
+           "    real, intent(in) :: d(nz), b(max(1, k(1))), e(0:np-1)\n"
+           "    integer(2), intent(in) :: w(15*12000)\n    print *, d(1), w(1), b(1), e(0)\n"
+           "  end subroutine\nend module\n",
+           {"ZQR087 8", "ZQR087 8"}},
           {"56 fires: fixed form, dimension attribute", "a.f",
            "      subroutine s(a)\n      implicit none\n      real, dimension(*) :: a\n"
            "      print *, a(1)\n      end\n",
@@ -506,6 +516,14 @@ TEST(CheckDetectors, UnassignedVariables) {
            "  inquire (iolength=n) probe\n  do i = 1, last, incr\n    x(i) = n\n"
            "  end do\nend subroutine\n",
            {"ZQR079 4", "ZQR079 4"}},
+          {"62 silent: a typed external function referenced, the dummies of an entry; fires: a "
+           "substring of a variable never assigned",
+           "a.f90",
+           "subroutine s(w, n)\n  integer :: w, n, iv, ireg\n"
+           "  character :: stamp*17, text*17, never*17\n  text = stamp()\n"
+           "  print *, text, never(1:3)\n  w = n\n  return\n  entry t(w, n, iv)\n"
+           "  ireg = 256*iv\n  w = ireg\nend subroutine\n",
+           {"ZQR079 3"}},
           {"silent: properties asked of a variable, values set on conditional-compilation "
            "lines",
            "a.f90",
@@ -544,13 +562,15 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "  select case (n)\n  case (1)\n    c = 1\n  case (2)\n    c = 2\n"
            "  end select\n  print *, b + c\nend subroutine\n",
            {"ZQR080 6", "ZQR080 18", "ZQR080 18"}},
-          {"fires: loops that may not run, early return and exit", "a.f90",
+          {"fires: a do while loop that may not run, an exit before the assignment; silent: "
+           "a counted loop, taken to run",
+           "a.f90",
            "subroutine s(n, x)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real, intent(in) :: x(n)\n  real :: a, b, c\n  integer :: i\n"
            "  do i = 1, n\n    a = x(i)\n  end do\n  do while (n > 3)\n    b = 1\n"
            "  end do\n  do i = 1, 10\n    if (x(1) > 0) exit\n    c = 1\n  end do\n"
            "  print *, a, b, c\nend subroutine\n",
-           {"ZQR080 17", "ZQR080 17", "ZQR080 17"}},
+           {"ZQR080 17", "ZQR080 17"}},
           {"silent: every branch assigns, or the other paths leave", "a.f90",
            "subroutine s(n)\n  implicit none\n  integer, intent(in) :: n\n"
            "  real :: a, b, c, d, e\n  integer :: i\n"
@@ -615,6 +635,13 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "    x = first\n  case default\n    x = 0\n  end select\n"
            "  if (action == copy) a = first\n  if (ready) x = x + first\nend subroutine\n",
            {}},
+          {"silent: a read under a test of a structure's component that a test of the local "
+           "of that name guarded the assignment with",
+           "a.f90",
+           "subroutine s(id, x)\n  type(t), intent(in) :: id\n  real, intent(out) :: x\n"
+           "  integer :: myid\n  real :: a\n  call rank(myid)\n  if (id%myid == 0) a = 1\n"
+           "  x = 0\n  if (myid == 0) x = a\nend subroutine\n",
+           {}},
           {"fires: the test's variable changes between the tests, or the tests differ", "a.f90",
            "subroutine s(n, info, x)\n  integer, intent(in) :: n\n"
            "  integer, intent(inout) :: info\n  real, intent(out) :: x\n  real :: a, b\n"
@@ -648,6 +675,13 @@ TEST(CheckDetectors, UnusedVariables) {
            "      subroutine s\n      implicit none\n      integer i, j, k\n#ifdef USEJ\n"
            "      j = 1\n#endif\n      i = 2\n      print *, i\n      end\n",
            {"ZQR082 3"}},
+          {"silent: the components of a type in a file that another includes (no unit of its "
+           "own, a syntax error)",
+           "a.f90",
+           "  use, intrinsic :: iso_c_binding, only: c_int\n  type, bind(C) :: params\n"
+           "     integer(c_int) :: nutc\n     integer(c_int) :: nsub\n  end type\n"
+           "  type(params) :: p\n",
+           {}},
           {"silent: a variable used only on a conditional-compilation line", "a.f90",
            "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x\n  integer :: nomp\n"
            "!$ nomp = omp_get_max_threads()\n  x = 1\nend subroutine\n",
@@ -1076,6 +1110,15 @@ TEST(CheckDetectors, CUninitializedVariables) {
            {}},
           {"silent: C++ is not checked", "a.cpp",
            "int f(int n) {\n  int x;\n  if (n) x = 1;\n  return x;\n}\n", {}},
+          {"silent: a value assigned or passed by address in a chain of && that a later "
+           "operand reads, and a loop a macro writes",
+           "a.c",
+           "int choose(int);\nint tornk(int *vl);\n"
+           "#define EACH(n, what) { unsigned c; for (c = 0; c < (unsigned)n; ++c) what; }\n"
+           "int f(int n) {\n  int r, vl, s = 0;\n  EACH(n, s += 1);\n"
+           "  if (n > 0 && ((r = choose(n)) > 1) && n > r) s++;\n"
+           "  return (s && tornk(&vl) && (n > 2 || vl == 1));\n}\n",
+           {}},
       },
       {62, 63});
 }
