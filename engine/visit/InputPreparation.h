@@ -140,10 +140,22 @@ private:
   size_t refill() const { return Window / 2; }
   // How many invocations' models wait before a sleeping worker frees them.
   static constexpr size_t GarbageBatch = 8;
-  size_t Next = 0;     // the next task a worker starts
+  size_t Next = 0;     // the first task no worker has started
   size_t Consumed = 0; // the tasks before it were taken or dropped
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
+  // The tasks started ahead of their turn, the largest first (see
+  // LargeInputs.h), and the next of them; at most LargeLimit run at once,
+  // so that a worker is left for the tasks the visit waits for.
+  std::vector<size_t> LargeFirst;
+  size_t NextLarge = 0;
+  unsigned LargeRunning = 0;
+  unsigned LargeLimit = 0;
+  std::vector<char> TaskStarted; // by task
+  /// Marks task Index started, and moves Next past the started tasks.
+  void markStarted(size_t Index);
+  /// Whether a large task may start now.
+  bool largeReady() const { return NextLarge < LargeFirst.size() && LargeRunning < LargeLimit; }
   std::vector<std::shared_ptr<PreparedInput>> Done;
   /// By worker: what each frees.
   std::vector<std::vector<std::shared_ptr<void>>> Garbage;
