@@ -1,6 +1,7 @@
 // Worker threads that look up and parse the inputs of a visit.
 #include "visit/InputPreparation.h"
 
+#include "frontend/fortran/SharedModuleTables.h"
 #include "model/SourceLanguage.h"
 #include "visit/LargeInputs.h"
 
@@ -35,6 +36,7 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
                                    const db::AnalysisDatabase *Db, Sources FortranSources,
                                    bool WithChecks)
     : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
+      ModuleTables(std::make_shared<SharedModuleTables>()),
       WithChecks(WithChecks),
       // Replayed inputs take the visit less time than the workers take to
       // wake once the window is half free: half a window of eight tasks a
@@ -208,6 +210,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     if (!F) {
       if (&F == &W.Fortran) {
         F = makeFortranFrontend();
+        F->shareModuleTables(ModuleTables);
         F->setModuleSources(FortranSources.Modules);
         F->setProcedureSources(FortranSources.Procedures);
       } else {

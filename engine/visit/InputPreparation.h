@@ -8,9 +8,10 @@
 // serializes what the database stores, so that the visit's own thread only
 // sends events, while a writer thread (RecordWriter) stores the records.
 //
-// Each worker owns its front ends (one libclang index each, its own Fortran
-// module tables) and its own read-only connection to the database; nothing
-// mutable is shared between workers but the queue below.
+// Each worker owns its front ends (one libclang index each, one Fortran
+// front end) and its own read-only connection to the database; nothing
+// mutable is shared between workers but the queue below and the Fortran
+// module tables (SharedModuleTables.h), each read once for all of them.
 #ifndef ZQ_VISIT_INPUTPREPARATION_H
 #define ZQ_VISIT_INPUTPREPARATION_H
 
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace zq {
+
+class SharedModuleTables;
 
 /// One input of an invocation to prepare.
 struct InputTask {
@@ -122,6 +125,8 @@ private:
 
   std::vector<InputTask> Tasks;
   Sources FortranSources;
+  // The modules the workers' Fortran front ends have read, for all of them.
+  std::shared_ptr<SharedModuleTables> ModuleTables;
   bool WithChecks = false;
   std::vector<std::unique_ptr<Worker>> States;
   std::vector<Worker *> Started;
