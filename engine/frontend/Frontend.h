@@ -12,6 +12,8 @@
 
 namespace zq {
 
+class SharedModuleTables;
+
 /// The input of an invocation that defines a Fortran module.
 struct ModuleSource {
   const ZQOpaqueInvocation *Inv = nullptr;
@@ -32,6 +34,9 @@ public:
   /// Where the project's external Fortran procedures (lower-case names) are
   /// defined, each by one source. Valid for one visit.
   virtual void setProcedureSources(std::map<std::string, ModuleSource> Sources) {}
+  /// The module tables this front end shares with those of the other
+  /// workers of a visit. Valid for one visit.
+  virtual void shareModuleTables(std::shared_ptr<SharedModuleTables> Tables) {}
 };
 
 std::unique_ptr<Frontend> makeClangFrontend();

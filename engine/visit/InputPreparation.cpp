@@ -1,10 +1,13 @@
 // Worker threads that look up and parse the inputs of a visit.
 #include "visit/InputPreparation.h"
 
+#include "frontend/fortran/SharedModuleTables.h"
 #include "model/SourceLanguage.h"
+#include "visit/LargeInputs.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace zq {
@@ -33,14 +36,28 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
                                    const db::AnalysisDatabase *Db, Sources FortranSources,
                                    bool WithChecks)
     : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
+      ModuleTables(std::make_shared<SharedModuleTables>()),
       WithChecks(WithChecks),
       // Replayed inputs take the visit less time than the workers take to
       // wake once the window is half free: half a window of eight tasks a
       // worker covers that, where four left the visit waiting for the
       // workers several times a visit.
-      Window(std::max<size_t>(16, 8 * size_t(Jobs))), Done(Tasks.size()),
-      Failures(Tasks.size()) {
+      Window(std::max<size_t>(16, 8 * size_t(Jobs))), TaskStarted(Tasks.size()),
+      Done(Tasks.size()), Failures(Tasks.size()) {
   unsigned Count = static_cast<unsigned>(std::min<size_t>(Jobs, Tasks.size()));
+  // A Fortran source's preparation takes time in proportion to its size;
+  // a C source's is mostly that of the headers it includes.
+  std::vector<uint64_t> Sizes(Tasks.size());
+  for (size_t I = 0; I < Tasks.size(); ++I) {
+    const InputTask &T = Tasks[I];
+    if (T.Inv->InputLanguages[T.Input] != LangFortran)
+      continue;
+    std::error_code EC;
+    uint64_t Size = std::filesystem::file_size(T.Inv->inputPath(T.Input), EC);
+    Sizes[I] = EC ? 0 : Size;
+  }
+  LargeFirst = largeInputsFirst(Sizes, Count);
+  LargeLimit = Count > 1 ? Count - 1 : 0;
   // libclang parses every unit on a thread of its own, for its stack: with
   // workers that is a thread start and a stack mapped and unmapped per
   // unit, and every unmapping interrupts every core the workers run on.
@@ -98,15 +115,22 @@ void InputPreparation::wakeAll() {
     W->WorkAllowed.notify_one();
 }
 
+void InputPreparation::markStarted(size_t Index) {
+  TaskStarted[Index] = 1;
+  while (Next < Tasks.size() && TaskStarted[Next])
+    ++Next;
+}
+
 void InputPreparation::work(Worker &W) {
   for (;;) {
     size_t Index = 0;
-    bool Starts = false;
+    bool Starts = false, Large = false;
     std::vector<std::shared_ptr<void>> Freed;
     {
       std::unique_lock<std::mutex> Guard(Lock);
       std::vector<std::shared_ptr<void>> &Mine = Garbage[W.Index];
-      auto CanStart = [&] { return Next < Tasks.size() && Next < Consumed + Window; };
+      auto InOrder = [&] { return Next < Tasks.size() && Next < Consumed + Window; };
+      auto CanStart = [&] { return largeReady() || InOrder(); };
       // A worker with nothing to do sleeps until half the window is free
       // (or it has garbage to free): the visit then wakes the workers once
       // for many tasks instead of once for each.
@@ -114,16 +138,26 @@ void InputPreparation::work(Worker &W) {
         ++Sleeping;
         W.WorkAllowed.wait(Guard, [&] {
           return Stopping || Next >= Tasks.size() || Next + refill() <= Consumed + Window ||
-                 Mine.size() >= GarbageBatch;
+                 Mine.size() >= GarbageBatch || largeReady();
         });
         --Sleeping;
       }
       if (Stopping)
         return;
       Freed.swap(Mine);
-      if (CanStart()) {
-        Index = Next++;
+      // A large task the visit has gone past is not started.
+      while (largeReady() && (TaskStarted[LargeFirst[NextLarge]] ||
+                              LargeFirst[NextLarge] + 1 < Consumed))
+        ++NextLarge;
+      if (largeReady()) {
+        Index = LargeFirst[NextLarge++];
+        Starts = Large = true;
+        ++LargeRunning;
+        markStarted(Index);
+      } else if (InOrder()) {
+        Index = Next;
         Starts = true;
+        markStarted(Index);
       } else if (Next >= Tasks.size() && Freed.empty()) {
         return;
       }
@@ -142,6 +176,8 @@ void InputPreparation::work(Worker &W) {
     bool Awaited;
     {
       std::lock_guard<std::mutex> Guard(Lock);
+      if (Large)
+        --LargeRunning;
       // Consumed - 1 is the task the visit waits for; the ones before it
       // were taken or skipped.
       if (Index + 1 >= Consumed) {
@@ -174,6 +210,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     if (!F) {
       if (&F == &W.Fortran) {
         F = makeFortranFrontend();
+        F->shareModuleTables(ModuleTables);
         F->setModuleSources(FortranSources.Modules);
         F->setProcedureSources(FortranSources.Procedures);
       } else {

@@ -8,9 +8,10 @@
 // serializes what the database stores, so that the visit's own thread only
 // sends events, while a writer thread (RecordWriter) stores the records.
 //
-// Each worker owns its front ends (one libclang index each, its own Fortran
-// module tables) and its own read-only connection to the database; nothing
-// mutable is shared between workers but the queue below.
+// Each worker owns its front ends (one libclang index each, one Fortran
+// front end) and its own read-only connection to the database; nothing
+// mutable is shared between workers but the queue below and the Fortran
+// module tables (SharedModuleTables.h), each read once for all of them.
 #ifndef ZQ_VISIT_INPUTPREPARATION_H
 #define ZQ_VISIT_INPUTPREPARATION_H
 
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace zq {
+
+class SharedModuleTables;
 
 /// One input of an invocation to prepare.
 struct InputTask {
@@ -122,6 +125,8 @@ private:
 
   std::vector<InputTask> Tasks;
   Sources FortranSources;
+  // The modules the workers' Fortran front ends have read, for all of them.
+  std::shared_ptr<SharedModuleTables> ModuleTables;
   bool WithChecks = false;
   std::vector<std::unique_ptr<Worker>> States;
   std::vector<Worker *> Started;
@@ -140,10 +145,22 @@ private:
   size_t refill() const { return Window / 2; }
   // How many invocations' models wait before a sleeping worker frees them.
   static constexpr size_t GarbageBatch = 8;
-  size_t Next = 0;     // the next task a worker starts
+  size_t Next = 0;     // the first task no worker has started
   size_t Consumed = 0; // the tasks before it were taken or dropped
   size_t Window = 0;   // how far the workers may run ahead of the visit
   bool Stopping = false;
+  // The tasks started ahead of their turn, the largest first (see
+  // LargeInputs.h), and the next of them; at most LargeLimit run at once,
+  // so that a worker is left for the tasks the visit waits for.
+  std::vector<size_t> LargeFirst;
+  size_t NextLarge = 0;
+  unsigned LargeRunning = 0;
+  unsigned LargeLimit = 0;
+  std::vector<char> TaskStarted; // by task
+  /// Marks task Index started, and moves Next past the started tasks.
+  void markStarted(size_t Index);
+  /// Whether a large task may start now.
+  bool largeReady() const { return NextLarge < LargeFirst.size() && LargeRunning < LargeLimit; }
   std::vector<std::shared_ptr<PreparedInput>> Done;
   /// By worker: what each frees.
   std::vector<std::vector<std::shared_ptr<void>>> Garbage;

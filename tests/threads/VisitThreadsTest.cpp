@@ -369,3 +369,19 @@ TEST_F(VisitThreads, SameEventsWithoutChecks) {
 }
 
 } // namespace
+
+// Workers read the sources of the modules their inputs use once for all of
+// them, waiting for one another; modules that use each other, read by two
+// workers at once, leave none of them waiting for ever.
+TEST_F(VisitThreads, ModulesThatUseEachOtherLeaveNoWorkerWaiting) {
+  for (int N = 0; N < 2; ++N)
+    for (int Copy = 0; Copy < 3; ++Copy)
+      add("ring_" + std::to_string(N) + "_" + std::to_string(Copy) + ".f90",
+          substitute(substitute(substitute(FortranModule, "%USE%", "  use chain_%O%\n"), "%O%",
+                                std::to_string(N + 10)),
+                     "%N%", std::to_string(11 - N)),
+          {"gfortran", "-c"});
+  std::vector<std::string> One = visit(1);
+  for (unsigned Jobs : {2u, 4u})
+    EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
+}

@@ -13,6 +13,7 @@
 #include "frontend/fortran/IncludeInliner.h"
 #include "frontend/fortran/Preprocessor.h"
 #include "frontend/fortran/ProcedureBuilder.h"
+#include "frontend/fortran/SharedModuleTables.h"
 #include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
@@ -351,6 +352,10 @@ public:
     Procedures.clear();
   }
 
+  void shareModuleTables(std::shared_ptr<SharedModuleTables> Tables) override {
+    Shared = std::move(Tables);
+  }
+
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
@@ -413,8 +418,45 @@ private:
     const ZQOpaqueInvocation &Inv = *It->second.Inv;
     unsigned Input = It->second.Input;
     std::string Path = Inv.inputPath(Input);
-    if (!Reading.insert(Path).second)
+    if (Reading.count(Path))
       return nullptr; // modules that use each other
+    SharedModuleTables::Claim Claim = SharedModuleTables::Claim::Cycle;
+    if (Shared) {
+      SourceModules Found;
+      Claim = Shared->claim(Path, Found);
+      if (Claim == SharedModuleTables::Claim::Published) {
+        for (auto &[Name, Table] : Found.Tables)
+          Modules.emplace(Name, Table);
+        for (auto &[Name, E] : Found.Exports)
+          Exports.emplace(Name, std::move(E));
+        Modules.try_emplace(Module, nullptr);
+        return Modules[Module];
+      }
+    }
+    bool Mine = Claim == SharedModuleTables::Claim::Mine;
+    SourceModules Read;
+    try {
+      Read = readModules(Inv, Input, Path);
+    } catch (...) {
+      if (Mine)
+        Shared->abandon(Path);
+      throw;
+    }
+    if (Mine) {
+      for (auto &[Name, Table] : Read.Tables)
+        std::const_pointer_cast<SymbolTable>(Table)->share();
+      Shared->publish(Path, std::move(Read));
+    }
+    Modules.try_emplace(Module, nullptr);
+    return Modules[Module];
+  }
+
+  // The modules of the source at Path, read for their names only; they
+  // are known to this front end from then on.
+  SourceModules readModules(const ZQOpaqueInvocation &Inv, unsigned Input,
+                            const std::string &Path) {
+    SourceModules Out;
+    Reading.insert(Path);
     TranslationUnit Scratch;
     Scratch.Path = Path;
     ReadSource R = readSource(Inv, Input, Scratch);
@@ -429,13 +471,17 @@ private:
         ProcedureBuilder::readModule(K, *R.Tree, *R.Map, File, *Table);
         std::string Name = unitName(K, *R.Tree);
         File.Modules[Name] = Table;
+        // Known at once: a module of another source read meanwhile may use
+        // it.
         Modules.emplace(Name, Table);
-        Exports.emplace(Name, moduleExportsOf(K, *R.Tree));
+        ModuleExports E = moduleExportsOf(K, *R.Tree);
+        Exports.emplace(Name, E);
+        Out.Tables.emplace(Name, Table);
+        Out.Exports.emplace(Name, std::move(E));
       }
     }
     Reading.erase(Path);
-    Modules.try_emplace(Module, nullptr);
-    return Modules[Module];
+    return Out;
   }
 
   // An external procedure that another source defines: that source is
@@ -470,6 +516,7 @@ private:
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
   std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;
+  std::shared_ptr<SharedModuleTables> Shared; // with the other workers' front ends
 };
 
 } // namespace

@@ -79,8 +79,13 @@ void SymbolTable::useModule(std::shared_ptr<const SymbolTable> Module,
   if (!Module || Module.get() == this)
     return;
   // The smaller set of declared names goes into the larger, which both
-  // tables then share (a module is read whole before it is used).
-  if (Module->Declared != Declared) {
+  // tables then share (a module is read whole before it is used); but a
+  // table other threads read keeps its own.
+  if (Module->Shared) {
+    const DeclaredNames &From = *Module->Declared;
+    Declared->Names.insert(From.Names.begin(), From.Names.end());
+    Declared->Types.insert(From.Types.begin(), From.Types.end());
+  } else if (Module->Declared != Declared) {
     std::shared_ptr<DeclaredNames> Into = Module->Declared, From = Declared;
     if (Into->Names.size() + Into->Types.size() < From->Names.size() + From->Types.size())
       std::swap(Into, From);
@@ -89,6 +94,11 @@ void SymbolTable::useModule(std::shared_ptr<const SymbolTable> Module,
     Declared = Into;
   }
   Uses.push_back({std::move(Module), std::move(Excluded), TypesOnly});
+}
+
+void SymbolTable::share() {
+  Shared = true;
+  Declared = std::make_shared<DeclaredNames>(*Declared);
 }
 
 const DerivedTypeInfo *SymbolTable::findType(const std::string &Name) const {

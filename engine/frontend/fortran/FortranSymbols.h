@@ -101,6 +101,11 @@ public:
   void useModule(std::shared_ptr<const SymbolTable> Module, std::set<std::string> Excluded,
                  bool TypesOnly = false);
 
+  /// Marks a complete table that front ends on other threads read: it
+  /// keeps a set of declared names of its own, which tables that use it
+  /// from then on copy instead of sharing (and growing) it.
+  void share();
+
   /// A derived type defined here, in the host, or in a module used here.
   const DerivedTypeInfo *findType(const std::string &Name) const;
   void addType(const std::string &Name, DerivedTypeInfo T) {
@@ -135,6 +140,7 @@ private:
   };
 
   std::shared_ptr<const SymbolTable> Host;
+  bool Shared = false;
   std::shared_ptr<DeclaredNames> Declared = std::make_shared<DeclaredNames>();
   std::map<std::string, FortranSymbol> Names;
   std::map<std::string, DerivedTypeInfo> Types;
