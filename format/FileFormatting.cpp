@@ -3,6 +3,7 @@
 #include "format/SourceFormatting.h"
 #include "format/FormatCommandOptions.h"
 #include "format/FileMacros.h"
+#include "format/MacroMasking.h"
 #include "format/FormatMessageStreams.h"
 #include "format/SafeFileWriter.h"
 #include "format/SourceFileReading.h"
@@ -75,6 +76,42 @@ static void reparseWithFileMacros(std::optional<Editor> &Parsed,
   Style = std::move(WithMacros);
 }
 
+/// A file that still reads with syntax errors may hold macro text that the
+/// grammar cannot read where it stands: a declaration spelled by a macro's
+/// call, a macro type with a kind. That text is masked (MacroMasking.h) and
+/// the masked text parsed; the parse is kept when it reads without errors,
+/// and the masks are taken back out of the formatted text.
+static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
+                                    StyleConfig &Style, StringRef Path,
+                                    MemoryBufferRef Source,
+                                    FormatMessageStreams &Streams,
+                                    const FormatCommandOptions &Options,
+                                    std::unique_ptr<MemoryBuffer> &Buffer,
+                                    std::optional<MaskedSource> &Masked) {
+  std::vector<std::string> Names = Style.MacroIdentifiers;
+  llvm::append_range(Names, collectFileMacroNames(Path, Source.getBuffer(),
+                                                  Style.MacroIdentifiers));
+  std::optional<MaskedSource> Mask = maskMacroText(
+      Source.getBuffer(), Names,
+      Style.Language == StyleLanguage::FortranFixedForm);
+  if (!Mask)
+    return;
+  StyleConfig WithMasks = Style;
+  WithMasks.MacroIdentifiers = std::move(Names);
+  llvm::append_range(WithMasks.MacroIdentifiers, Mask->typeNames);
+  std::unique_ptr<MemoryBuffer> Text = MemoryBuffer::getMemBufferCopy(
+      Mask->text, Source.getBufferIdentifier());
+  std::optional<Editor> Again = parseSourceForRules(
+      Path, Text->getMemBufferRef(), WithMasks, Streams, Options);
+  if (!Again || !Again->getAnalysis().syntaxErrors.empty())
+    return;
+  Parsed.reset();
+  Parsed.emplace(std::move(*Again));
+  Style = std::move(WithMasks);
+  Buffer = std::move(Text);
+  Masked = std::move(Mask);
+}
+
 FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
                          FormatMessageStreams &Streams,
                          const FormatCommandOptions &Options) {
@@ -127,16 +164,28 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   std::optional<std::string> Checked;
   DenseSet<IssueHandle> Fixed;
   StringRef Input = Read->buffer->getBuffer();
+  // The text the rules run over: the input, or the input with its macro
+  // text masked.
+  std::unique_ptr<MemoryBuffer> MaskedBuffer;
+  std::optional<MaskedSource> Masked;
+  auto ParsedSource = [&] {
+    return MaskedBuffer ? MaskedBuffer->getMemBufferRef()
+                        : Read->buffer->getMemBufferRef();
+  };
   bool Report = false;
   for (unsigned Round = 0;; ++Round) {
     TheEditor.reset();
     if (!Parsed) {
       std::optional<Editor> New = parseSourceForRules(
-          Path, Read->buffer->getMemBufferRef(), *Style, Streams, FileOptions);
+          Path, ParsedSource(), *Style, Streams, FileOptions);
       if (Round == 0 && New && !New->getAnalysis().syntaxErrors.empty())
         reparseWithFileMacros(New, *Style, Path,
                               Read->buffer->getMemBufferRef(), Streams,
                               FileOptions);
+      if (Round == 0 && New && !New->getAnalysis().syntaxErrors.empty())
+        reparseWithMaskedMacros(New, *Style, Path,
+                                Read->buffer->getMemBufferRef(), Streams,
+                                FileOptions, MaskedBuffer, Masked);
       if (!New)
         return ErrorType::Failed;
       Parsed.emplace(std::move(*New));
@@ -153,7 +202,8 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     std::vector<std::pair<uint32_t, uint32_t>> BeyondLimit;
     bool Retry = !Report && Round < MaxKeepRounds;
     Fixed.clear();
-    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed,
+    Checked = renderFormattedSource(*TheEditor, Path, ParsedSource().getBuffer(),
+                                    Streams, Fixed,
                                     Retry ? &BeyondLimit : nullptr);
     if (Checked)
       break;
@@ -192,9 +242,20 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     return Result;
 
   if (!Checked)
-    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed);
+    Checked = renderFormattedSource(*TheEditor, Path,
+                                    ParsedSource().getBuffer(), Streams, Fixed);
   if (!Checked)
     return ErrorType::Failed;
+  if (Masked) {
+    Checked = unmaskMacroText(*Checked, *Masked);
+    if (!Checked) {
+      LockedMessageStream(Streams).error()
+          << "Cannot format file '" << Path
+          << "': the macro text it masked for the parse did not come back "
+             "whole\n";
+      return ErrorType::Failed;
+    }
+  }
   const std::string &Formatted = *Checked;
   bool Changed = Formatted != Input;
 

@@ -1,0 +1,73 @@
+// Macro text masked for the parse and given back after formatting.
+#include "format/MacroMasking.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo::format {
+namespace {
+
+struct MaskCase {
+  const char *text;
+  bool fixedForm;
+  /// The masked text, or nullptr when nothing is masked.
+  const char *masked;
+};
+
+TEST(MacroMasking, WhatIsMasked) {
+  const MaskCase Cases[] = {
+      // A declaring call, alone and before a comment; a type with a kind,
+      // with attributes and with a name after it.
+      {"DECL(a, n)\n", false, "include '@1@'\n"},
+      {"  DECLARE_ARRAY(a, n) ! c\n", false, "  include '@1@@@@@@@' ! c\n"},
+      {"T(kind=8) :: x\n", false, "ZQMT1____ :: x\n"},
+      {"T(8), save :: x\nT(8) y\n", false, "ZQMT1, save :: x\nZQMT2 y\n"},
+      {"      DECL(a, n)\n      T(8) x\n", true,
+       "      include '@1@'\n      ZQMT2 x\n"},
+      // Unknown names, calls in expressions, continued statements,
+      // directives, comments and labels stay.
+      {"OTHER(a)\n", false, nullptr},
+      {"x = DECL(a, n)\n", false, nullptr},
+      {"DECL(a, n) = 1\n", false, nullptr},
+      {"DECL(a, &\n n)\n", false, nullptr},
+      {"call f(1, &\nDECL(a, n))\n", false, nullptr},
+      {"#define M DECL(a, n) \\\nDECL(a, n)\n", false, nullptr},
+      {"      DECL(a,\n     &  n)\n", true, nullptr},
+      {"C     DECL(a, n)\n", true, nullptr},
+      {"  10  DECL(a, n)\n", true, nullptr},
+      // A text that already holds what a mask looks like is left alone.
+      {"DECL(a, n)\nprint *, '@1@'\n", false, nullptr},
+      {"DECL(a, n)\nzqmt = 1\n", false, nullptr},
+  };
+  for (const MaskCase &Case : Cases) {
+    std::optional<MaskedSource> Masked =
+        maskMacroText(Case.text, {"DECL", "DECLARE_ARRAY", "T"},
+                      Case.fixedForm);
+    if (!Case.masked) {
+      EXPECT_FALSE(Masked) << Case.text;
+      continue;
+    }
+    ASSERT_TRUE(Masked) << Case.text;
+    EXPECT_EQ(Masked->text, Case.masked);
+    // Given back unformatted, the text is the text as written.
+    EXPECT_EQ(unmaskMacroText(Masked->text, *Masked),
+              std::optional<std::string>(Case.text));
+  }
+}
+
+TEST(MacroMasking, GivenBackAfterFormatting) {
+  std::optional<MaskedSource> Masked = maskMacroText(
+      "decl(a,n)\nT(kind=8) :: x\n", {"decl", "T"}, false);
+  ASSERT_TRUE(Masked);
+  // Indented and re-cased around the masks.
+  EXPECT_EQ(unmaskMacroText("  INCLUDE  '@1@'\n  ZQMT2____ :: X\n", *Masked),
+            std::optional<std::string>("  decl(a,n)\n  T(kind=8) :: X\n"));
+  // A mask lost, split, doubled or without its keyword: none.
+  for (const char *Broken :
+       {"  include '@1@'\n", "  include '@1\n@'\n  ZQMT2____ :: X\n",
+        "include '@1@'\ninclude '@1@'\nZQMT2____ :: X\n",
+        "  '@1@'\n  ZQMT2____ :: X\n", "include '@1@'\nZQMT2____X :: X\n"})
+    EXPECT_FALSE(unmaskMacroText(Broken, *Masked)) << Broken;
+}
+
+} // namespace
+} // namespace talvo::format
