@@ -83,15 +83,33 @@ std::vector<std::pair<size_t, StringRef>> splitMaskedLines(StringRef Text) {
 }
 
 /// A piece of macro text found on a line: where it lies in the line and
-/// whether the whole statement is the call.
+/// what may stand for it.
 struct MacroPieceOnLine {
   size_t begin;
   size_t end;
-  bool wholeStatement;
+  MacroMaskKind kind;
 };
 
-/// The macro text that starts the statement of \p Line, when the line is
-/// one statement of its own that starts with one of \p Macros.
+/// The prefix words a function's type may stand among.
+bool isFunctionQualifier(StringRef Word) {
+  return Word.equals_insensitive("recursive") ||
+         Word.equals_insensitive("pure") ||
+         Word.equals_insensitive("elemental") ||
+         Word.equals_insensitive("impure") ||
+         Word.equals_insensitive("module");
+}
+
+/// The end of the name that starts at \p Begin.
+size_t findMaskedNameEnd(StringRef Code, size_t Begin) {
+  size_t End = Begin;
+  while (End < Code.size() && zq::isNameChar(Code[End]))
+    ++End;
+  return End;
+}
+
+/// The macro text that starts the statement of \p Line (or follows the
+/// qualifiers of a function's statement), when the line is one statement
+/// of its own and the text one of \p Macros.
 std::optional<MacroPieceOnLine>
 findMacroPieceOnLine(StringRef Line, const StringSet<> &Macros,
                      bool FixedForm) {
@@ -109,29 +127,48 @@ findMacroPieceOnLine(StringRef Line, const StringSet<> &Macros,
     Begin = 0;
   }
   Begin = Code.find_first_not_of(" \t", Begin);
+  bool Qualified = false;
+  while (Begin != StringRef::npos && zq::isNameStart(Code[Begin]) &&
+         isFunctionQualifier(
+             Code.slice(Begin, findMaskedNameEnd(Code, Begin)))) {
+    Begin = Code.find_first_not_of(" \t", findMaskedNameEnd(Code, Begin));
+    Qualified = true;
+  }
   if (Begin == StringRef::npos || !zq::isNameStart(Code[Begin]))
     return std::nullopt;
-  size_t NameEnd = Begin;
-  while (NameEnd < Code.size() && zq::isNameChar(Code[NameEnd]))
-    ++NameEnd;
-  if (!Macros.contains(Code.slice(Begin, NameEnd)))
+  size_t End = findMaskedNameEnd(Code, Begin);
+  if (!Macros.contains(Code.slice(Begin, End)))
     return std::nullopt;
-  if (NameEnd == Code.size())
-    return MacroPieceOnLine{Begin, NameEnd, true};
-  size_t Open = Code.find_first_not_of(" \t", NameEnd);
-  if (Code[Open] != '(')
-    return std::nullopt;
-  std::optional<size_t> End = findMaskedCallEnd(Code, Open);
-  if (!End)
-    return std::nullopt;
-  StringRef After = Code.drop_front(*End).ltrim(" \t");
+  if (End == Code.size())
+    return Qualified ? std::nullopt
+                     : std::optional(MacroPieceOnLine{
+                           Begin, End, MacroMaskKind::IncludeLine});
+  size_t Open = Code.find_first_not_of(" \t", End);
+  bool Called = Code[Open] == '(';
+  if (Called) {
+    std::optional<size_t> CallEnd = findMaskedCallEnd(Code, Open);
+    if (!CallEnd)
+      return std::nullopt;
+    End = *CallEnd;
+  }
+  StringRef After = Code.drop_front(End).ltrim(" \t");
   if (After.empty())
-    return MacroPieceOnLine{Begin, *End, true};
+    return Qualified ? std::nullopt
+                     : std::optional(MacroPieceOnLine{
+                           Begin, End, MacroMaskKind::IncludeLine});
+  // The type of a function: "function" and its name follow.
+  StringRef Word = After.take_while(zq::isNameChar);
+  if (Word.equals_insensitive("function") && Word.size() < After.size() &&
+      (After[Word.size()] == ' ' || After[Word.size()] == '\t'))
+    return MacroPieceOnLine{Begin, End, MacroMaskKind::DerivedType};
   // A type with its kind or arguments, then the declaration: its
-  // attributes, "::" or, without them, the first name.
+  // attributes, "::" or, without them, the first name. A macro name alone
+  // is a type the parse reads.
+  if (!Called || Qualified)
+    return std::nullopt;
   if (After.starts_with("::") || After.starts_with(",") ||
       zq::isNameStart(After.front()))
-    return MacroPieceOnLine{Begin, *End, false};
+    return MacroPieceOnLine{Begin, End, MacroMaskKind::TypeMacro};
   return std::nullopt;
 }
 
@@ -166,37 +203,49 @@ std::optional<MaskedSource> maskMacroText(StringRef Text,
     bool WasContinued = Continued;
     if (!FixedForm && !maskedLineCode(Line).trim(" \t\r\v\f").empty())
       Continued = continuesOnNextLine(Line);
-    if (WasContinued || Continued)
-      continue;
-    if (FixedForm && (isFixedFormCommentLine(Line) ||
-                      (I + 1 < Lines.size() &&
-                       isFixedFormContinuationLine(Lines[I + 1].second))))
+    if (WasContinued || (FixedForm && isFixedFormCommentLine(Line)))
       continue;
     std::optional<MacroPieceOnLine> Piece =
         findMacroPieceOnLine(Line, Known, FixedForm);
     if (!Piece)
       continue;
+    // A type may begin a statement that goes on; a statement that a line
+    // stands for may not.
+    if (Piece->kind == MacroMaskKind::IncludeLine &&
+        (Continued || (FixedForm && I + 1 < Lines.size() &&
+                       isFixedFormContinuationLine(Lines[I + 1].second))))
+      continue;
     MaskedMacro Masked;
     Masked.original = Line.slice(Piece->begin, Piece->end).str();
+    Masked.kind = Piece->kind;
     size_t Length = Masked.original.size();
     std::string Index = utostr(Result.pieces.size() + 1);
     std::string Replacement;
-    if (Piece->wholeStatement) {
+    switch (Piece->kind) {
+    case MacroMaskKind::IncludeLine: {
       // '@N@' padded with "@" to the length of the call, the keyword
       // included, where the call is long enough.
-      Masked.included = true;
       size_t Least = Index.size() + 4;
       size_t Wanted = Length > IncludeKeyword.size() + Least
                           ? Length - IncludeKeyword.size()
                           : Least;
       Masked.mask = "'@" + Index + "@" + std::string(Wanted - Least, '@') + "'";
       Replacement = (IncludeKeyword + Masked.mask).str();
-    } else {
+      break;
+    }
+    case MacroMaskKind::TypeMacro:
       Masked.mask = (TypeNamePrefix + Index).str();
       if (Masked.mask.size() < Length)
         Masked.mask.append(Length - Masked.mask.size(), '_');
       Result.typeNames.push_back(Masked.mask);
       Replacement = Masked.mask;
+      break;
+    case MacroMaskKind::DerivedType:
+      Masked.mask = (TypeNamePrefix + Index).str();
+      if (Masked.mask.size() + 6 < Length)
+        Masked.mask.append(Length - Masked.mask.size() - 6, '_');
+      Replacement = "type(" + Masked.mask + ")";
+      break;
     }
     size_t At = Start + Piece->begin;
     Result.text += Text.slice(Copied, At);
@@ -212,28 +261,50 @@ std::optional<MaskedSource> maskMacroText(StringRef Text,
 
 std::optional<std::string> unmaskMacroText(StringRef Formatted,
                                            const MaskedSource &Masked) {
+  // Names may be re-cased.
+  std::string Lower = Formatted.lower();
+  auto Find = [&](StringRef Mask, size_t From) {
+    return StringRef(Lower).find(Mask.lower(), From);
+  };
+  auto Blanks = [](char C) { return C == ' ' || C == '\t'; };
   std::string Result;
   Result.reserve(Formatted.size());
   size_t Copied = 0;
   for (const MaskedMacro &Piece : Masked.pieces) {
-    size_t At = Formatted.find(Piece.mask, Copied);
-    if (At == StringRef::npos ||
-        Formatted.find(Piece.mask, At + 1) != StringRef::npos)
+    size_t At = Find(Piece.mask, Copied);
+    if (At == StringRef::npos || Find(Piece.mask, At + 1) != StringRef::npos)
       return std::nullopt;
     size_t Begin = At;
     size_t End = At + Piece.mask.size();
-    if (Piece.included) {
-      // The keyword before the file name, on the same line.
-      size_t Keyword = Formatted.find_last_not_of(" \t", At - 1);
-      if (Keyword == StringRef::npos || Keyword + 1 < 7)
-        return std::nullopt;
-      Begin = Keyword + 1 - 7;
-      if (!Formatted.slice(Begin, Keyword + 1).equals_insensitive("include") ||
-          Begin < Copied)
-        return std::nullopt;
-    } else if ((Begin > 0 && zq::isNameChar(Formatted[Begin - 1])) ||
-               (End < Formatted.size() && zq::isNameChar(Formatted[End]))) {
+    if (Piece.kind != MacroMaskKind::IncludeLine &&
+        ((Begin > 0 && zq::isNameChar(Formatted[Begin - 1])) ||
+         (End < Formatted.size() && zq::isNameChar(Formatted[End]))))
       return std::nullopt;
+    // The keyword before the mask on its line, and for a type the
+    // parentheses around it.
+    StringRef Keyword;
+    if (Piece.kind == MacroMaskKind::IncludeLine) {
+      Keyword = "include";
+    } else if (Piece.kind == MacroMaskKind::DerivedType) {
+      Keyword = "type";
+      while (Begin > 0 && Blanks(Formatted[Begin - 1]))
+        --Begin;
+      while (End < Formatted.size() && Blanks(Formatted[End]))
+        ++End;
+      if (Begin == 0 || Formatted[Begin - 1] != '(' ||
+          End == Formatted.size() || Formatted[End] != ')')
+        return std::nullopt;
+      --Begin;
+      ++End;
+    }
+    if (!Keyword.empty()) {
+      while (Begin > 0 && Blanks(Formatted[Begin - 1]))
+        --Begin;
+      if (Begin < Copied + Keyword.size() ||
+          !Formatted.slice(Begin - Keyword.size(), Begin)
+               .equals_insensitive(Keyword))
+        return std::nullopt;
+      Begin -= Keyword.size();
     }
     Result += Formatted.slice(Copied, Begin);
     Result += Piece.original;

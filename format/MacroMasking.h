@@ -4,9 +4,12 @@
 //    name alone), may stand for a declaration as well as a statement: it is
 //    read as an INCLUDE line, which may stand anywhere;
 //  - a macro with a kind selector or arguments that begins a declaration,
-//    "MATH_TYPE(kind=rk) :: a", is read as one macro name of a type.
-// The rules leave both as they are: a file name is never split or re-cased,
-// a macro name never re-cased or broken.
+//    "MATH_TYPE(kind=rk) :: a", is read as one macro name of a type;
+//  - a macro that is the type of a function, "PetscReal function f(x)",
+//    is read as a derived type, "type(name)".
+// The rules leave them as they are: a file name is never split or
+// re-cased, a macro name never re-cased or broken, a type's name never
+// broken.
 #ifndef TALVO_FORMAT_MACROMASKING_H
 #define TALVO_FORMAT_MACROMASKING_H
 
@@ -19,14 +22,22 @@
 
 namespace talvo::format {
 
+/// What stands for a piece of macro text.
+enum class MacroMaskKind : uint8_t {
+  /// An INCLUDE line: the mask is its file name, quotes included.
+  IncludeLine,
+  /// A macro name of a type.
+  TypeMacro,
+  /// The name of "type(name)".
+  DerivedType,
+};
+
 /// One piece of macro text and what stands for it.
 struct MaskedMacro {
   std::string original;
-  /// The text that stands for it: an INCLUDE line's file name (quotes
-  /// included) or a macro name of a type.
+  /// The file name or the name that stands for it.
   std::string mask;
-  /// Whether the mask is a file name, which the INCLUDE keyword precedes.
-  bool included = false;
+  MacroMaskKind kind = MacroMaskKind::IncludeLine;
 };
 
 struct MaskedSource {
@@ -40,7 +51,8 @@ struct MaskedSource {
 
 /// Replaces the macro text of \p Text that the parse cannot read: the lines
 /// that are a call of one of \p Macros alone (or its name alone), and such
-/// a call that begins a declaration (attributes, "::" or a name after it).
+/// a call that begins a declaration (attributes, "::" or a name after it),
+/// and one of them, with or without arguments, that is a function's type.
 /// None when nothing is replaced, or when the text already holds something
 /// that looks like a mask.
 std::optional<MaskedSource> maskMacroText(llvm::StringRef Text,

@@ -23,6 +23,17 @@ TEST(MacroMasking, WhatIsMasked) {
       {"T(8), save :: x\nT(8) y\n", false, "ZQMT1, save :: x\nZQMT2 y\n"},
       {"      DECL(a, n)\n      T(8) x\n", true,
        "      include '@1@'\n      ZQMT2 x\n"},
+      // The type of a function, after its qualifiers too.
+      {"T function f(x)\n", false, "type(ZQMT1) function f(x)\n"},
+      {"pure T(kind=8) function f(x)\n", false,
+       "pure type(ZQMT1) function f(x)\n"},
+      {"DECLARE_ARRAY(kind=8) function f(x)\n", false,
+       "type(ZQMT1__________) function f(x)\n"},
+      {"pure DECL\n", false, nullptr},
+      // A type's statement may go on.
+      {"T(8) :: a, &\n  b\n", false, "ZQMT1 :: a, &\n  b\n"},
+      {"      T(8) a,\n     &  b\n", true, "      ZQMT1 a,\n     &  b\n"},
+      {"T :: x\n", false, nullptr},
       // Unknown names, calls in expressions, continued statements,
       // directives, comments and labels stay.
       {"OTHER(a)\n", false, nullptr},
@@ -61,6 +72,12 @@ TEST(MacroMasking, GivenBackAfterFormatting) {
   // Indented and re-cased around the masks.
   EXPECT_EQ(unmaskMacroText("  INCLUDE  '@1@'\n  ZQMT2____ :: X\n", *Masked),
             std::optional<std::string>("  decl(a,n)\n  T(kind=8) :: X\n"));
+  std::optional<MaskedSource> Function =
+      maskMacroText("T function f()\n", {"T"}, false);
+  ASSERT_TRUE(Function);
+  EXPECT_EQ(unmaskMacroText("TYPE( zqmt1 ) FUNCTION F()\n", *Function),
+            std::optional<std::string>("T FUNCTION F()\n"));
+  EXPECT_FALSE(unmaskMacroText("zqmt1 FUNCTION F()\n", *Function));
   // A mask lost, split, doubled or without its keyword: none.
   for (const char *Broken :
        {"  include '@1@'\n", "  include '@1\n@'\n  ZQMT2____ :: X\n",
