@@ -52,8 +52,8 @@ std::optional<size_t> findMaskedCallEnd(StringRef Code, size_t Open) {
 }
 
 bool isFixedFormCommentLine(StringRef Line) {
-  return !Line.empty() && (Line[0] == 'c' || Line[0] == 'C' ||
-                           Line[0] == '*' || Line[0] == '!');
+  return !Line.empty() &&
+         (Line[0] == 'c' || Line[0] == 'C' || Line[0] == '*' || Line[0] == '!');
 }
 
 bool isFixedFormContinuationLine(StringRef Line) {
@@ -95,8 +95,7 @@ bool isFunctionQualifier(StringRef Word) {
   return Word.equals_insensitive("recursive") ||
          Word.equals_insensitive("pure") ||
          Word.equals_insensitive("elemental") ||
-         Word.equals_insensitive("impure") ||
-         Word.equals_insensitive("module");
+         Word.equals_insensitive("impure") || Word.equals_insensitive("module");
 }
 
 /// The end of the name that starts at \p Begin.
@@ -110,9 +109,9 @@ size_t findMaskedNameEnd(StringRef Code, size_t Begin) {
 /// The macro text that starts the statement of \p Line (or follows the
 /// qualifiers of a function's statement), when the line is one statement
 /// of its own and the text one of \p Macros.
-std::optional<MacroPieceOnLine>
-findMacroPieceOnLine(StringRef Line, const StringSet<> &Macros,
-                     bool FixedForm) {
+std::optional<MacroPieceOnLine> findMacroPieceOnLine(StringRef Line,
+                                                     const StringSet<> &Macros,
+                                                     bool FixedForm) {
   StringRef Code = maskedLineCode(Line).rtrim(" \t\r\v\f");
   size_t Begin;
   if (FixedForm) {
@@ -128,9 +127,9 @@ findMacroPieceOnLine(StringRef Line, const StringSet<> &Macros,
   }
   Begin = Code.find_first_not_of(" \t", Begin);
   bool Qualified = false;
-  while (Begin != StringRef::npos && zq::isNameStart(Code[Begin]) &&
-         isFunctionQualifier(
-             Code.slice(Begin, findMaskedNameEnd(Code, Begin)))) {
+  while (
+      Begin != StringRef::npos && zq::isNameStart(Code[Begin]) &&
+      isFunctionQualifier(Code.slice(Begin, findMaskedNameEnd(Code, Begin)))) {
     Begin = Code.find_first_not_of(" \t", findMaskedNameEnd(Code, Begin));
     Qualified = true;
   }
@@ -172,6 +171,83 @@ findMacroPieceOnLine(StringRef Line, const StringSet<> &Macros,
   return std::nullopt;
 }
 
+/// The end of the type that begins a declaration at \p Begin of \p Code:
+/// an intrinsic type, "type(...)", "class(...)" or a macro of \p Macros,
+/// with its kind or length.
+std::optional<size_t> findDeclaredTypeEnd(StringRef Code, size_t Begin,
+                                          const StringSet<> &Macros) {
+  size_t End = findMaskedNameEnd(Code, Begin);
+  std::string Word = Code.slice(Begin, End).lower();
+  bool Derived = Word == "type" || Word == "class";
+  if (Word == "double") {
+    size_t Next = Code.find_first_not_of(" \t", End);
+    if (Next == StringRef::npos || !zq::isNameStart(Code[Next]))
+      return std::nullopt;
+    End = findMaskedNameEnd(Code, Next);
+    Word += Code.slice(Next, End).lower();
+  }
+  if (!Derived && !Macros.contains(Code.slice(Begin, End)) &&
+      !llvm::is_contained({"integer", "real", "complex", "logical", "character",
+                           "doubleprecision", "doublecomplex", "byte"},
+                          Word))
+    return std::nullopt;
+  size_t Next = Code.find_first_not_of(" \t", End);
+  if (Next != StringRef::npos && Code[Next] == '(') {
+    std::optional<size_t> Close = findMaskedCallEnd(Code, Next);
+    if (!Close)
+      return std::nullopt;
+    return *Close;
+  }
+  if (Derived)
+    return std::nullopt;
+  if (Next != StringRef::npos && Code[Next] == '*') {
+    End = Code.find_first_not_of(" \t0123456789", Next + 1);
+    return End == StringRef::npos ? Code.size() : End;
+  }
+  return End;
+}
+
+/// A macro of \p Macros that stands after the type of a declaration
+/// without a comma before it, "integer OPTIONAL_PRIVATE :: n", from the
+/// blank before it to its end: a macro that expands to ", attribute".
+std::optional<MacroPieceOnLine>
+findAttributeMacroAfterType(StringRef Code, size_t Begin,
+                            const StringSet<> &Macros) {
+  std::optional<size_t> TypeEnd = findDeclaredTypeEnd(Code, Begin, Macros);
+  if (!TypeEnd || *TypeEnd >= Code.size() ||
+      (Code[*TypeEnd] != ' ' && Code[*TypeEnd] != '\t'))
+    return std::nullopt;
+  size_t Name = Code.find_first_not_of(" \t", *TypeEnd);
+  if (Name == StringRef::npos || !zq::isNameStart(Code[Name]))
+    return std::nullopt;
+  size_t End = findMaskedNameEnd(Code, Name);
+  if (!Macros.contains(Code.slice(Name, End)))
+    return std::nullopt;
+  StringRef After = Code.drop_front(End).ltrim(" \t");
+  if (!After.starts_with("::") && !After.starts_with(","))
+    return std::nullopt;
+  return MacroPieceOnLine{Name - 1, End, MacroMaskKind::AttributeMacro};
+}
+
+/// Where the statement of a line begins: past the blanks, and in fixed
+/// form past columns 1 to 6, which must be blank (no label, no
+/// continuation).
+std::optional<size_t> findMaskedStatementStart(StringRef Code, bool FixedForm) {
+  size_t Begin = 0;
+  if (FixedForm) {
+    if (Code.starts_with("\t"))
+      Begin = 1;
+    else if (Code.size() > 6 && Code.take_front(6).trim(" ").empty())
+      Begin = 6;
+    else
+      return std::nullopt;
+  }
+  Begin = Code.find_first_not_of(" \t", Begin);
+  if (Begin == StringRef::npos || !zq::isNameStart(Code[Begin]))
+    return std::nullopt;
+  return Begin;
+}
+
 /// Whether the free-form code of a line goes on on the next one.
 bool continuesOnNextLine(StringRef Line) {
   return maskedLineCode(Line).rtrim(" \t\r\v\f").ends_with("&");
@@ -179,9 +255,8 @@ bool continuesOnNextLine(StringRef Line) {
 
 } // namespace
 
-std::optional<MaskedSource> maskMacroText(StringRef Text,
-                                          ArrayRef<std::string> Macros,
-                                          bool FixedForm) {
+std::optional<MaskedSource>
+maskMacroText(StringRef Text, ArrayRef<std::string> Macros, bool FixedForm) {
   if (Macros.empty() || Text.contains("'@") ||
       Text.contains_insensitive(TypeNamePrefix))
     return std::nullopt;
@@ -205,53 +280,73 @@ std::optional<MaskedSource> maskMacroText(StringRef Text,
       Continued = continuesOnNextLine(Line);
     if (WasContinued || (FixedForm && isFixedFormCommentLine(Line)))
       continue;
-    std::optional<MacroPieceOnLine> Piece =
-        findMacroPieceOnLine(Line, Known, FixedForm);
-    if (!Piece)
-      continue;
+    SmallVector<MacroPieceOnLine, 2> Pieces;
+    if (std::optional<MacroPieceOnLine> Piece =
+            findMacroPieceOnLine(Line, Known, FixedForm))
+      Pieces.push_back(*Piece);
     // A type may begin a statement that goes on; a statement that a line
     // stands for may not.
-    if (Piece->kind == MacroMaskKind::IncludeLine &&
+    if (!Pieces.empty() && Pieces.front().kind == MacroMaskKind::IncludeLine &&
         (Continued || (FixedForm && I + 1 < Lines.size() &&
                        isFixedFormContinuationLine(Lines[I + 1].second))))
       continue;
-    MaskedMacro Masked;
-    Masked.original = Line.slice(Piece->begin, Piece->end).str();
-    Masked.kind = Piece->kind;
-    size_t Length = Masked.original.size();
-    std::string Index = utostr(Result.pieces.size() + 1);
-    std::string Replacement;
-    switch (Piece->kind) {
-    case MacroMaskKind::IncludeLine: {
-      // '@N@' padded with "@" to the length of the call, the keyword
-      // included, where the call is long enough.
-      size_t Least = Index.size() + 4;
-      size_t Wanted = Length > IncludeKeyword.size() + Least
-                          ? Length - IncludeKeyword.size()
-                          : Least;
-      Masked.mask = "'@" + Index + "@" + std::string(Wanted - Least, '@') + "'";
-      Replacement = (IncludeKeyword + Masked.mask).str();
-      break;
+    if (Pieces.empty() || Pieces.front().kind == MacroMaskKind::TypeMacro) {
+      StringRef Code = maskedLineCode(Line).rtrim(" \t\r\v\f");
+      if (std::optional<size_t> Begin =
+              findMaskedStatementStart(Code, FixedForm))
+        if (std::optional<MacroPieceOnLine> Attribute =
+                findAttributeMacroAfterType(Code, *Begin, Known))
+          Pieces.push_back(*Attribute);
     }
-    case MacroMaskKind::TypeMacro:
-      Masked.mask = (TypeNamePrefix + Index).str();
-      if (Masked.mask.size() < Length)
-        Masked.mask.append(Length - Masked.mask.size(), '_');
-      Result.typeNames.push_back(Masked.mask);
-      Replacement = Masked.mask;
-      break;
-    case MacroMaskKind::DerivedType:
-      Masked.mask = (TypeNamePrefix + Index).str();
-      if (Masked.mask.size() + 6 < Length)
-        Masked.mask.append(Length - Masked.mask.size() - 6, '_');
-      Replacement = "type(" + Masked.mask + ")";
-      break;
+    for (const MacroPieceOnLine &Found : Pieces) {
+      const MacroPieceOnLine *Piece = &Found;
+      MaskedMacro Masked;
+      Masked.original = Line.slice(Piece->begin, Piece->end).str();
+      Masked.kind = Piece->kind;
+      size_t Length = Masked.original.size();
+      std::string Index = utostr(Result.pieces.size() + 1);
+      std::string Replacement;
+      switch (Piece->kind) {
+      case MacroMaskKind::IncludeLine: {
+        // '@N@' padded with "@" to the length of the call, the keyword
+        // included, where the call is long enough.
+        size_t Least = Index.size() + 4;
+        size_t Wanted = Length > IncludeKeyword.size() + Least
+                            ? Length - IncludeKeyword.size()
+                            : Least;
+        Masked.mask =
+            "'@" + Index + "@" + std::string(Wanted - Least, '@') + "'";
+        Replacement = (IncludeKeyword + Masked.mask).str();
+        break;
+      }
+      case MacroMaskKind::TypeMacro:
+        Masked.mask = (TypeNamePrefix + Index).str();
+        if (Masked.mask.size() < Length)
+          Masked.mask.append(Length - Masked.mask.size(), '_');
+        Result.typeNames.push_back(Masked.mask);
+        Replacement = Masked.mask;
+        break;
+      case MacroMaskKind::DerivedType:
+        Masked.mask = (TypeNamePrefix + Index).str();
+        if (Masked.mask.size() + 6 < Length)
+          Masked.mask.append(Length - Masked.mask.size() - 6, '_');
+        Replacement = "type(" + Masked.mask + ")";
+        break;
+      case MacroMaskKind::AttributeMacro:
+        // The blank before the macro becomes a comma.
+        Masked.mask = (TypeNamePrefix + Index).str();
+        if (Masked.mask.size() + 1 < Length)
+          Masked.mask.append(Length - Masked.mask.size() - 1, '_');
+        Result.typeNames.push_back(Masked.mask);
+        Replacement = "," + Masked.mask;
+        break;
+      }
+      size_t At = Start + Piece->begin;
+      Result.text += Text.slice(Copied, At);
+      Result.text += Replacement;
+      Copied = Start + Piece->end;
+      Result.pieces.push_back(std::move(Masked));
     }
-    size_t At = Start + Piece->begin;
-    Result.text += Text.slice(Copied, At);
-    Result.text += Replacement;
-    Copied = Start + Piece->end;
-    Result.pieces.push_back(std::move(Masked));
   }
   if (Result.pieces.empty())
     return std::nullopt;
@@ -296,6 +391,13 @@ std::optional<std::string> unmaskMacroText(StringRef Formatted,
         return std::nullopt;
       --Begin;
       ++End;
+    }
+    if (Piece.kind == MacroMaskKind::AttributeMacro) {
+      while (Begin > 0 && Blanks(Formatted[Begin - 1]))
+        --Begin;
+      if (Begin <= Copied || Formatted[Begin - 1] != ',')
+        return std::nullopt;
+      --Begin;
     }
     if (!Keyword.empty()) {
       while (Begin > 0 && Blanks(Formatted[Begin - 1]))

@@ -6,7 +6,9 @@
 //  - a macro with a kind selector or arguments that begins a declaration,
 //    "MATH_TYPE(kind=rk) :: a", is read as one macro name of a type;
 //  - a macro that is the type of a function, "PetscReal function f(x)",
-//    is read as a derived type, "type(name)".
+//    is read as a derived type, "type(name)";
+//  - a macro after a declaration's type that expands to ", attribute",
+//    "integer PRIVATE_IF_ABLE :: n", is read as an attribute after a comma.
 // The rules leave them as they are: a file name is never split or
 // re-cased, a macro name never re-cased or broken, a type's name never
 // broken.
@@ -30,6 +32,9 @@ enum class MacroMaskKind : uint8_t {
   TypeMacro,
   /// The name of "type(name)".
   DerivedType,
+  /// A macro name of an attribute after a comma, which stands for the
+  /// blank before the macro.
+  AttributeMacro,
 };
 
 /// One piece of macro text and what stands for it.

@@ -30,6 +30,13 @@ TEST(MacroMasking, WhatIsMasked) {
       {"DECLARE_ARRAY(kind=8) function f(x)\n", false,
        "type(ZQMT1__________) function f(x)\n"},
       {"pure DECL\n", false, nullptr},
+      // A macro after the type that expands to ", attribute".
+      {"integer T :: n\n", false, "integer,ZQMT1 :: n\n"},
+      {"character(len=*)  DECLARE_ARRAY, save :: c\n", false,
+       "character(len=*) ,ZQMT1________, save :: c\n"},
+      {"T(8) T :: x\n", false, "ZQMT1,ZQMT2 :: x\n"},
+      {"integer :: T\n", false, nullptr},
+      {"integer T\n", false, nullptr},
       // A type's statement may go on.
       {"T(8) :: a, &\n  b\n", false, "ZQMT1 :: a, &\n  b\n"},
       {"      T(8) a,\n     &  b\n", true, "      ZQMT1 a,\n     &  b\n"},
@@ -50,9 +57,8 @@ TEST(MacroMasking, WhatIsMasked) {
       {"DECL(a, n)\nzqmt = 1\n", false, nullptr},
   };
   for (const MaskCase &Case : Cases) {
-    std::optional<MaskedSource> Masked =
-        maskMacroText(Case.text, {"DECL", "DECLARE_ARRAY", "T"},
-                      Case.fixedForm);
+    std::optional<MaskedSource> Masked = maskMacroText(
+        Case.text, {"DECL", "DECLARE_ARRAY", "T"}, Case.fixedForm);
     if (!Case.masked) {
       EXPECT_FALSE(Masked) << Case.text;
       continue;
@@ -66,8 +72,8 @@ TEST(MacroMasking, WhatIsMasked) {
 }
 
 TEST(MacroMasking, GivenBackAfterFormatting) {
-  std::optional<MaskedSource> Masked = maskMacroText(
-      "decl(a,n)\nT(kind=8) :: x\n", {"decl", "T"}, false);
+  std::optional<MaskedSource> Masked =
+      maskMacroText("decl(a,n)\nT(kind=8) :: x\n", {"decl", "T"}, false);
   ASSERT_TRUE(Masked);
   // Indented and re-cased around the masks.
   EXPECT_EQ(unmaskMacroText("  INCLUDE  '@1@'\n  ZQMT2____ :: X\n", *Masked),
@@ -78,6 +84,11 @@ TEST(MacroMasking, GivenBackAfterFormatting) {
   EXPECT_EQ(unmaskMacroText("TYPE( zqmt1 ) FUNCTION F()\n", *Function),
             std::optional<std::string>("T FUNCTION F()\n"));
   EXPECT_FALSE(unmaskMacroText("zqmt1 FUNCTION F()\n", *Function));
+  std::optional<MaskedSource> Attribute =
+      maskMacroText("integer T :: n\n", {"T"}, false);
+  ASSERT_TRUE(Attribute);
+  EXPECT_EQ(unmaskMacroText("  INTEGER, ZQMT1 :: N\n", *Attribute),
+            std::optional<std::string>("  INTEGER T :: N\n"));
   // A mask lost, split, doubled or without its keyword: none.
   for (const char *Broken :
        {"  include '@1@'\n", "  include '@1\n@'\n  ZQMT2____ :: X\n",
