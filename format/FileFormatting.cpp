@@ -112,6 +112,21 @@ static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
   Masked = std::move(Mask);
 }
 
+void reportWriteFailure(FormatMessageStreams &Streams, StringRef OutputName,
+                        const WriteFailure &Failure) {
+  LockedMessageStream Locked(Streams);
+  if (Failure.changedMeanwhile)
+    Locked.error() << "File '" << OutputName
+                   << "' changed while it was being formatted; it was "
+                      "left as it is\n";
+  else if (Failure.error == std::errc::no_such_device_or_address)
+    Locked.error() << "Error writing to file '" << OutputName
+                   << "': no process is reading it\n";
+  else
+    Locked.error() << "Error writing to file '" << OutputName
+                   << "': " << Failure.error.message() << '\n';
+}
+
 FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
                          FormatMessageStreams &Streams,
                          const FormatCommandOptions &Options) {
@@ -281,18 +296,9 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
       return ErrorType::Failed;
     }
     if (std::optional<WriteFailure> Failure = replaceFileContents(
-            resolveWritePath(OutputName), Formatted, ReadContents)) {
-      LockedMessageStream Locked(Streams);
-      if (Failure->changedMeanwhile)
-        Locked.error() << "File '" << OutputName
-                       << "' changed while it was being formatted; it was "
-                          "left as it is\n";
-      else if (Failure->error == std::errc::no_such_device_or_address)
-        Locked.error() << "Error writing to file '" << OutputName
-                       << "': no process is reading it\n";
-      else
-        Locked.error() << "Error writing to file '" << OutputName
-                       << "': " << Failure->error.message() << '\n';
+            resolveWritePath(OutputName), Formatted, ReadContents,
+            Options.deferredReplacements)) {
+      reportWriteFailure(Streams, OutputName, *Failure);
       return ErrorType::Failed;
     }
   }
