@@ -80,7 +80,8 @@ static void reparseWithFileMacros(std::optional<Editor> &Parsed,
 /// grammar cannot read where it stands: a declaration spelled by a macro's
 /// call, a macro type with a kind. That text is masked (MacroMasking.h) and
 /// the masked text parsed; the parse is kept when it reads without errors,
-/// and the masks are taken back out of the formatted text.
+/// or with fewer the first of which is away from the masks, and the masks
+/// are taken back out of the formatted text.
 static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
                                     StyleConfig &Style, StringRef Path,
                                     MemoryBufferRef Source,
@@ -103,8 +104,23 @@ static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
       Mask->text, Source.getBufferIdentifier());
   std::optional<Editor> Again = parseSourceForRules(
       Path, Text->getMemBufferRef(), WithMasks, Streams, Options);
-  if (!Again || !Again->getAnalysis().syntaxErrors.empty())
+  if (!Again)
     return;
+  // With errors left, the masked parse is kept when it has fewer and the
+  // first, which the refusal shows, lies on a line without masks.
+  const auto &Errors = Again->getAnalysis().syntaxErrors;
+  if (!Errors.empty()) {
+    if (Errors.size() >= Parsed->getAnalysis().syntaxErrors.size())
+      return;
+    StringRef Text = Again->getText();
+    uint64_t LineStart =
+        Again->getLineStart(Again->getPosition(Errors.front().begin).line);
+    StringRef Line = Text.drop_front(LineStart).take_until(
+        [](char C) { return C == '\n'; });
+    for (const MaskedMacro &Piece : Mask->pieces)
+      if (Line.contains_insensitive(Piece.mask))
+        return;
+  }
   Parsed.reset();
   Parsed.emplace(std::move(*Again));
   Style = std::move(WithMasks);

@@ -1,5 +1,6 @@
 #include "format/ParseDriver.h"
 
+#include "format/FileMacros.h"
 #include "format/FormatMessageStreams.h"
 #include "format/NodeSearch.h"
 #include "format/SyntaxTreeArena.h"
@@ -328,8 +329,15 @@ void printSyntaxErrors(const SyntaxError &Error, raw_ostream &OS,
                 std::string(Length > 1 ? Length - 1 : 0, '~'));
   if (!isPreprocessedSource(Text, Editor.getBufferName()))
     return;
-  if (std::optional<StringRef> Name = findUndeclaredMacroName(
-          Line, Error.begin - LineStart, Editor.getStyle()))
+  std::optional<StringRef> Name = findUndeclaredMacroName(
+      Line, Error.begin - LineStart, Editor.getStyle());
+  // A macro that the file or a header beside it defines is known; the
+  // error lies elsewhere.
+  if (Name && llvm::is_contained(collectFileMacroNames(Editor.getBufferName(),
+                                                       Text, {}),
+                                 *Name))
+    Name.reset();
+  if (Name)
     OS << "  note: '" << *Name
        << "' is not known as a macro; if it is one, declare it in the style "
           "key `MacroIdentifiers` (or define it in the file or a header "
