@@ -4,6 +4,7 @@
 #include "format/FormatCommandOptions.h"
 #include "format/FileMacros.h"
 #include "format/MacroMasking.h"
+#include "format/ParseDriver.h"
 #include "format/FormatMessageStreams.h"
 #include "format/SafeFileWriter.h"
 #include "format/SourceFileReading.h"
@@ -89,21 +90,33 @@ static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
                                     const FormatCommandOptions &Options,
                                     std::unique_ptr<MemoryBuffer> &Buffer,
                                     std::optional<MaskedSource> &Masked) {
+  bool FixedForm = Style.Language == StyleLanguage::FortranFixedForm;
   std::vector<std::string> Names = Style.MacroIdentifiers;
   llvm::append_range(Names, collectFileMacroNames(Path, Source.getBuffer(),
                                                   Style.MacroIdentifiers));
-  std::optional<MaskedSource> Mask = maskMacroText(
-      Source.getBuffer(), Names,
-      Style.Language == StyleLanguage::FortranFixedForm);
-  if (!Mask)
+  // A preprocessed file may take its macros from headers out of reach: a
+  // word that stands where only a macro can is taken for one.
+  if (isPreprocessedSource(Source.getBuffer(), Path))
+    for (std::string &Name :
+         guessMacroTypeNames(Source.getBuffer(), FixedForm, isFortranKeyword))
+      if (!llvm::is_contained(Names, Name))
+        Names.push_back(std::move(Name));
+  std::optional<MaskedSource> Mask =
+      maskMacroText(Source.getBuffer(), Names, FixedForm);
+  // Guessed names alone need no mask.
+  if (!Mask && Names.size() == Style.MacroIdentifiers.size())
     return;
   StyleConfig WithMasks = Style;
   WithMasks.MacroIdentifiers = std::move(Names);
-  llvm::append_range(WithMasks.MacroIdentifiers, Mask->typeNames);
-  std::unique_ptr<MemoryBuffer> Text = MemoryBuffer::getMemBufferCopy(
-      Mask->text, Source.getBufferIdentifier());
+  std::unique_ptr<MemoryBuffer> Text;
+  if (Mask) {
+    llvm::append_range(WithMasks.MacroIdentifiers, Mask->typeNames);
+    Text = MemoryBuffer::getMemBufferCopy(Mask->text,
+                                          Source.getBufferIdentifier());
+  }
   std::optional<Editor> Again = parseSourceForRules(
-      Path, Text->getMemBufferRef(), WithMasks, Streams, Options);
+      Path, Text ? Text->getMemBufferRef() : Source, WithMasks, Streams,
+      Options);
   if (!Again)
     return;
   // With errors left, the masked parse is kept when it has fewer and the
@@ -117,9 +130,10 @@ static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
         Again->getLineStart(Again->getPosition(Errors.front().begin).line);
     StringRef Line = Text.drop_front(LineStart).take_until(
         [](char C) { return C == '\n'; });
-    for (const MaskedMacro &Piece : Mask->pieces)
-      if (Line.contains_insensitive(Piece.mask))
-        return;
+    if (Mask)
+      for (const MaskedMacro &Piece : Mask->pieces)
+        if (Line.contains_insensitive(Piece.mask))
+          return;
   }
   Parsed.reset();
   Parsed.emplace(std::move(*Again));

@@ -354,6 +354,65 @@ maskMacroText(StringRef Text, ArrayRef<std::string> Macros, bool FixedForm) {
   return Result;
 }
 
+std::vector<std::string>
+guessMacroTypeNames(StringRef Text, bool FixedForm,
+                    function_ref<bool(StringRef)> IsKeyword) {
+  std::vector<std::string> Names;
+  StringSet<> Seen;
+  bool Continued = false;
+  bool InDirective = false;
+  for (auto [Start, Line] : splitMaskedLines(Text)) {
+    if (InDirective || Line.ltrim(" \t").starts_with("#")) {
+      InDirective = Line.rtrim(" \t\r").ends_with("\\");
+      continue;
+    }
+    bool WasContinued = Continued;
+    if (!FixedForm && !maskedLineCode(Line).trim(" \t\r\v\f").empty())
+      Continued = continuesOnNextLine(Line);
+    if (WasContinued || (FixedForm && isFixedFormCommentLine(Line)))
+      continue;
+    StringRef Code = maskedLineCode(Line).rtrim(" \t\r\v\f");
+    std::optional<size_t> Begin = findMaskedStatementStart(Code, FixedForm);
+    if (!Begin)
+      continue;
+    size_t At = *Begin;
+    size_t End = findMaskedNameEnd(Code, At);
+    while (isFunctionQualifier(Code.slice(At, End))) {
+      At = Code.find_first_not_of(" \t", End);
+      if (At == StringRef::npos || !zq::isNameStart(Code[At]))
+        break;
+      End = findMaskedNameEnd(Code, At);
+    }
+    if (At == StringRef::npos || !zq::isNameStart(Code[At]))
+      continue;
+    StringRef Word = Code.slice(At, End);
+    if (IsKeyword(Word))
+      continue;
+    size_t Next = Code.find_first_not_of(" \t", End);
+    if (Next == StringRef::npos)
+      continue;
+    bool Blank = Next > End;
+    if (Code[Next] == '(') {
+      std::optional<size_t> Close = findMaskedCallEnd(Code, Next);
+      if (!Close)
+        continue;
+      Next = Code.find_first_not_of(" \t", *Close);
+      if (Next == StringRef::npos)
+        continue;
+      Blank = Next > *Close;
+    }
+    StringRef After = Code.drop_front(Next);
+    bool Declares =
+        After.starts_with("::") ||
+        (!FixedForm &&
+         (After.starts_with(",") ||
+          (Blank && zq::isNameStart(After.front()) && !After.contains('='))));
+    if (Declares && Seen.insert(Word).second)
+      Names.push_back(Word.str());
+  }
+  return Names;
+}
+
 std::optional<std::string> unmaskMacroText(StringRef Formatted,
                                            const MaskedSource &Masked) {
   // Names may be re-cased.

@@ -16,6 +16,7 @@
 #define TALVO_FORMAT_MACROMASKING_H
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <optional>
@@ -63,6 +64,14 @@ struct MaskedSource {
 std::optional<MaskedSource> maskMacroText(llvm::StringRef Text,
                                           llvm::ArrayRef<std::string> Macros,
                                           bool FixedForm);
+
+/// The words of \p Text that can only be macros: the first word of a
+/// statement, no keyword by \p IsKeyword, that "::" follows, or its
+/// parenthesised arguments and then "::"; in free form also a comma or,
+/// after a blank, a name (in fixed form blanks part no words).
+std::vector<std::string>
+guessMacroTypeNames(llvm::StringRef Text, bool FixedForm,
+                    llvm::function_ref<bool(llvm::StringRef)> IsKeyword);
 
 /// The formatted text of a masked source with each piece given back; none
 /// when a mask is not found once, whole and where it may stand.

@@ -214,8 +214,6 @@ raw_ostream &dumpSyntaxTree(TSNode Node, raw_ostream &OS, StringRef Text,
   return OS << "')";
 }
 
-namespace {
-
 /// The words that open a Fortran statement or stand in one as a keyword:
 /// a refusal at one of them is no sign of an unknown macro.
 bool isFortranKeyword(StringRef Word) {
@@ -240,15 +238,19 @@ bool isFortranKeyword(StringRef Word) {
           "recursive", "result", "return", "rewind", "save", "select",
           "sequence", "stop", "submodule", "subroutine", "sync", "target",
           "then", "type", "unlock", "use", "value", "volatile", "wait",
-          "where", "while", "write"})
+          "where", "while", "write", "rank", "team", "form", "change",
+          "fail", "image", "memory", "concurrent", "simple", "attributes",
+          "property", "non_recursive", "typeis", "classis", "selectcase"})
       Set.insert(W);
     return Set;
   }();
-  return Keywords.contains(Word.lower());
+  std::string Lower = Word.lower();
+  // Keywords written together: "endsubroutine", "selecttype", "goto".
+  for (StringRef Prefix : {"end", "select", "else", "double", "block"})
+    if (StringRef(Lower).starts_with(Prefix))
+      return true;
+  return Keywords.contains(Lower);
 }
-
-bool isNameStart(char C) { return isAlpha(C) || C == '_'; }
-bool isNameChar(char C) { return isAlnum(C) || C == '_'; }
 
 /// The text runs through the preprocessor: it has a directive line, or its
 /// extension is one of the capitalised ones that compilers preprocess.
@@ -265,6 +267,11 @@ bool isPreprocessedSource(StringRef Text, StringRef Name) {
   }
   return false;
 }
+
+namespace {
+
+bool isNameStart(char C) { return isAlpha(C) || C == '_'; }
+bool isNameChar(char C) { return isAlnum(C) || C == '_'; }
 
 /// The name at which a preprocessed file was refused when it may be a
 /// macro the style does not declare: the word the error starts at, or else

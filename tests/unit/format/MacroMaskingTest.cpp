@@ -97,5 +97,31 @@ TEST(MacroMasking, GivenBackAfterFormatting) {
     EXPECT_FALSE(unmaskMacroText(Broken, *Masked)) << Broken;
 }
 
+TEST(MacroMasking, GuessedNames) {
+  auto IsKeyword = [](llvm::StringRef Word) {
+    return Word.equals_insensitive("integer") ||
+           Word.equals_insensitive("pure") || Word.equals_insensitive("call");
+  };
+  EXPECT_EQ(guessMacroTypeNames("MY_INT :: n\n"
+                                "MY_REAL, save :: r\n"
+                                "MY_VEC x\n"
+                                "MY_KIND(8) :: k\n"
+                                "pure MY_FN function f()\n"
+                                "MY_INT :: m\n",
+                                false, IsKeyword),
+            (std::vector<std::string>{"MY_INT", "MY_REAL", "MY_VEC",
+                                      "MY_KIND", "MY_FN"}));
+  // Keywords, assignments, calls, continued lines, directives and, in fixed
+  // form, a blank before a name.
+  EXPECT_TRUE(guessMacroTypeNames("integer :: n\nx = 1\nx(1) = 2\n"
+                                  "call f(a) \nA B = 1\nf(a, &\n b) :: c\n"
+                                  "#define M :: x\n",
+                                  false, IsKeyword)
+                  .empty());
+  EXPECT_EQ(guessMacroTypeNames("      MY_INT n\n      MY_REAL :: r\n", true,
+                                IsKeyword),
+            (std::vector<std::string>{"MY_REAL"}));
+}
+
 } // namespace
 } // namespace talvo::format
