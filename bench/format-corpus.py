@@ -14,9 +14,12 @@ files) get no meaning verdict from the object code. A preprocessed file
 (.F, .F90, ...) is also compared as gfortran's preprocessor writes it
 (`gfortran -cpp -E` with the --include folders and --define macros),
 without line markers, blanks, line ends, continuation marks and letter
-case: the verdict for files that do not compile.
+case: the verdict for files that do not compile. The headers a file
+includes by a quoted name from its own folder (and folders below it) are
+copied beside it, where the formatter reads the macros they define.
 
-usage: bench/format-corpus.py --talvo build/bin/talvo [--style STYLE]
+usage: bench/format-corpus.py --talvo build/bin/talvo
+           [--style STYLE | --style-file FILE]
            [--per-folder N] [--jobs N] [--report out.csv]
            [--include DIR]... [--define NAME[=VALUE]]...
            [--build-modules] [--form fixed|free]
@@ -101,16 +104,97 @@ def gfortran_command(name, source_dir, fixed_line_length, includes=(),
     return command
 
 
+def strip_comment(line):
+    """The line without its "!" comment outside quotes."""
+    quote = None
+    for index, char in enumerate(line):
+        if quote:
+            if char == quote:
+                quote = None
+        elif char in "'\"":
+            quote = char
+        elif char == "!":
+            return line[:index]
+    return line
+
+
+DIRECTIVE_SENTINEL = re.compile(r"^\s*!\$(omp|acc)?\s*", re.I)
+END_STATEMENT = re.compile(
+    r"^end(program|subroutine|function|module|submodule|blockdata|type|"
+    r"interface|procedure)?[a-z0-9_]*$")
+RELATIONAL = {".eq.": "==", ".ne.": "/=", ".lt.": "<", ".le.": "<=",
+              ".gt.": ">", ".ge.": ">="}
+
+
+def fortran_statements(text, fixed):
+    """The statements of preprocessed Fortran as formatting may not change
+    them: comments dropped (directive lines kept without their sentinel),
+    continuation lines joined, blanks and letter case, "::", "kind=", the
+    names after END and the split of literals into concatenated pieces
+    taken away, and relational operators spelled one way."""
+    statements = []
+    pending = ""
+    for line in text.splitlines():
+        if line.lstrip().startswith("#"):
+            continue
+        if fixed:
+            if line[:1] in ("c", "C", "*", "!"):
+                line = "!" + line[1:]
+            elif len(line) > 5 and line[5] not in " 0" and \
+                    "\t" not in line[:5]:
+                pending += line[6:]
+                continue
+            if statements or pending:
+                statements.append(pending)
+            pending = ""
+        directive = DIRECTIVE_SENTINEL.match(line)
+        if directive:
+            line = "!$" + line[directive.end():]
+            code = "!$" + strip_comment(line[2:])
+        else:
+            code = strip_comment(line)
+        if fixed:
+            pending = code
+            continue
+        code = code.strip()
+        if not code:
+            continue
+        if pending and code.startswith("&"):
+            code = code[1:]
+        if code.startswith("!$") and pending:
+            code = code[2:].lstrip().lstrip("&")
+        if code.endswith("&"):
+            pending += code[:-1]
+            continue
+        statements.append(pending + code)
+        pending = ""
+    statements.append(pending)
+    result = []
+    for statement in statements:
+        for piece in statement.split(";"):
+            piece = re.sub(r"\s+", "", piece).lower()
+            piece = piece.replace("::", "").replace("kind=", "")
+            piece = piece.replace("'//'", "").replace('"//"', "")
+            for old, new in RELATIONAL.items():
+                piece = piece.replace(old, new)
+            if END_STATEMENT.match(piece):
+                piece = "end"
+            if piece:
+                result.append(piece)
+    return "\n".join(result)
+
+
 def preprocessed_text(folder, name, source_dir, fixed_line_length,
                       includes=(), defines=()):
-    """The text gfortran's preprocessor makes of folder/name, reduced to
-    what formatting may not change: without line markers, blanks, line
-    ends, continuation marks and letter case. None when it fails."""
+    """The statements gfortran's preprocessor makes of folder/name
+    (fortran_statements). None when it fails."""
     command = gfortran_command(name, source_dir, fixed_line_length,
                                includes, defines)
     command = [c for c in command
                if c not in ("-c", "-fdump-tree-original")]
-    command[command.index("-o") + 1] = "-"
+    # The preprocessed text goes to standard output without "-o".
+    at = command.index("-o")
+    del command[at:at + 2]
     command.insert(1, "-E")
     try:
         result = subprocess.run(command, cwd=folder, capture_output=True,
@@ -120,9 +204,8 @@ def preprocessed_text(folder, name, source_dir, fixed_line_length,
     if result.returncode != 0:
         return None
     text = result.stdout.decode(errors="replace")
-    lines = [line for line in text.splitlines()
-             if not line.lstrip().startswith("#")]
-    return re.sub(r"[\s&]+", "", "\n".join(lines)).lower()
+    return fortran_statements(text, os.path.splitext(name)[1]
+                              in FIXED_SUFFIXES)
 
 
 LINE_NUMBER = re.compile(r"(\.line = |At line |line )\d+")
@@ -272,6 +355,37 @@ def refusal_class(message):
     return text[:120]
 
 
+QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+
+
+def copy_quoted_includes(path, folder):
+    """Copies the headers that path includes by a quoted name from its own
+    folder or one below it into folder, and those they include in turn."""
+    source_dir = os.path.dirname(os.path.abspath(path))
+    pending = [path]
+    seen = set()
+    while pending and len(seen) < 64:
+        current = pending.pop()
+        try:
+            with open(current, errors="replace") as f:
+                text = f.read(1 << 20)
+        except OSError:
+            continue
+        for name in QUOTED_INCLUDE.findall(text):
+            relative = os.path.normpath(name)
+            if relative.startswith("..") or os.path.isabs(relative):
+                continue
+            header = os.path.join(source_dir, relative)
+            if relative in seen or not os.path.isfile(header):
+                continue
+            seen.add(relative)
+            target = os.path.join(folder, relative)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            if not os.path.exists(target):
+                shutil.copyfile(header, target)
+            pending.append(header)
+
+
 def check_file(args, path):
     name = os.path.basename(path)
     row = {"file": path, "formatted": "no", "refused": "", "changed": "",
@@ -282,6 +396,7 @@ def check_file(args, path):
         for folder in folders.values():
             os.mkdir(folder)
         for folder in folders.values():
+            copy_quoted_includes(path, folder)
             shutil.copyfile(path, os.path.join(folder, name))
         ok, message = run_talvo(args.talvo, args.style,
                                 os.path.join(folders["once"], name),
@@ -317,6 +432,8 @@ def check_file(args, path):
                 args.include, args.define)
             if text_before is None:
                 row["preprocessed"] = "original fails"
+            elif row["formatted"] != "yes":
+                row["preprocessed"] = "original preprocesses"
             elif row["formatted"] == "yes":
                 text_after = preprocessed_text(
                     folders["once"], name, source_dir,
@@ -324,6 +441,19 @@ def check_file(args, path):
                 row["preprocessed"] = (
                     "formatted fails" if text_after is None else
                     "same" if text_after == text_before else "differs")
+                if row["preprocessed"] == "differs" and args.keep_diffs:
+                    target = os.path.join(
+                        args.keep_diffs,
+                        hashlib.sha1(path.encode()).hexdigest()[:10])
+                    os.makedirs(target, exist_ok=True)
+                    shutil.copyfile(path, os.path.join(target, "orig-" + name))
+                    shutil.copyfile(os.path.join(folders["once"], name),
+                                    os.path.join(target, name))
+                    for label, text in (("before", text_before),
+                                        ("after", text_after)):
+                        with open(os.path.join(target, label + ".cpp.txt"),
+                                  "w") as f:
+                            f.write(text)
         before = compile_dump(folders["orig"], name, source_dir,
                               args.fixed_line_length, args.include,
                               args.define)
@@ -406,7 +536,8 @@ def summarize(rows, folders):
                                       if form_of(r["file"]) == form]
     groups["all"] = rows
     header = ("| corpus | files | formatted | refused | refused, gfortran "
-              "compiles | changed | idempotent | meaning checked | meaning "
+              "compiles | refused, preprocessor reads | changed | "
+              "idempotent | meaning checked | meaning "
               "changed | stops compiling | preprocessed text checked | "
               "preprocessed text differs |")
     print(header)
@@ -414,9 +545,12 @@ def summarize(rows, folders):
     for key, group in groups.items():
         formatted = [r for r in group if r["formatted"] == "yes"]
         refused = [r for r in group if r["formatted"] != "yes"]
-        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |"
+        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d "
+              "| %d |"
               % (key, len(group), len(formatted), len(refused),
                  sum(r["compiles"] == "original does" for r in refused),
+                 sum(r["preprocessed"] == "original preprocesses"
+                     for r in refused),
                  sum(r["changed"] == "yes" for r in formatted),
                  sum(r["idempotent"] == "yes" for r in formatted),
                  sum(r["meaning"] != "" for r in group),
@@ -449,6 +583,8 @@ def main():
     parser.add_argument("folders", nargs="+")
     parser.add_argument("--talvo", required=True)
     parser.add_argument("--style", default="")
+    parser.add_argument("--style-file", help="a file that holds the style "
+                        "(for long lists of MacroIdentifiers)")
     parser.add_argument("--per-folder", type=int, default=0,
                         help="at most this many files of each folder")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
@@ -475,6 +611,9 @@ def main():
                         "names, one path a line")
     args = parser.parse_args()
     args.talvo = os.path.abspath(args.talvo)
+    if args.style_file:
+        with open(args.style_file) as f:
+            args.style = f.read().strip()
     args.include = [os.path.abspath(folder) for folder in args.include]
     files = collect(args.folders, args.per_folder)
     if args.form:

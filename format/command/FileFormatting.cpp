@@ -9,6 +9,8 @@
 #include "format/files/SourceFileReading.h"
 #include "format/style/StyleLookup.h"
 #include "format/files/WriteTarget.h"
+#include "format/parse/MacroMasking.h"
+#include "format/parse/ParseDriver.h"
 #include "cli/OptionTable.h"
 
 #include "support/RegularFile.h"
@@ -76,6 +78,86 @@ static void reparseWithFileMacros(std::optional<Editor> &Parsed,
   Style = std::move(WithMacros);
 }
 
+/// A file that still reads with syntax errors may hold macro text that the
+/// grammar cannot read where it stands: a declaration spelled by a macro's
+/// call, a macro type with a kind. That text is masked (MacroMasking.h) and
+/// the masked text parsed; the parse is kept when it reads without errors,
+/// or with fewer the first of which is away from the masks, and the masks
+/// are taken back out of the formatted text.
+static void reparseWithMaskedMacros(std::optional<Editor> &Parsed,
+                                    StyleConfig &Style, StringRef Path,
+                                    MemoryBufferRef Source,
+                                    FormatMessageStreams &Streams,
+                                    const FormatCommandOptions &Options,
+                                    std::unique_ptr<MemoryBuffer> &Buffer,
+                                    std::optional<MaskedSource> &Masked) {
+  bool FixedForm = Style.Language == StyleLanguage::FortranFixedForm;
+  std::vector<std::string> Names = Style.MacroIdentifiers;
+  llvm::append_range(Names, collectFileMacroNames(Path, Source.getBuffer(),
+                                                  Style.MacroIdentifiers));
+  // A preprocessed file may take its macros from headers out of reach: a
+  // word that stands where only a macro can is taken for one.
+  if (isPreprocessedSource(Source.getBuffer(), Path))
+    for (std::string &Name :
+         guessMacroTypeNames(Source.getBuffer(), FixedForm, isFortranKeyword))
+      if (!llvm::is_contained(Names, Name))
+        Names.push_back(std::move(Name));
+  std::optional<MaskedSource> Mask =
+      maskMacroText(Source.getBuffer(), Names, FixedForm);
+  // Guessed names alone need no mask.
+  if (!Mask && Names.size() == Style.MacroIdentifiers.size())
+    return;
+  StyleConfig WithMasks = Style;
+  WithMasks.MacroIdentifiers = std::move(Names);
+  std::unique_ptr<MemoryBuffer> Text;
+  if (Mask) {
+    llvm::append_range(WithMasks.MacroIdentifiers, Mask->typeNames);
+    Text = MemoryBuffer::getMemBufferCopy(Mask->text,
+                                          Source.getBufferIdentifier());
+  }
+  std::optional<Editor> Again = parseSourceForRules(
+      Path, Text ? Text->getMemBufferRef() : Source, WithMasks, Streams,
+      Options);
+  if (!Again)
+    return;
+  // With errors left, the masked parse is kept when it has fewer and the
+  // first, which the refusal shows, lies on a line without masks.
+  const auto &Errors = Again->getAnalysis().syntaxErrors;
+  if (!Errors.empty()) {
+    if (Errors.size() >= Parsed->getAnalysis().syntaxErrors.size())
+      return;
+    StringRef Text = Again->getText();
+    uint64_t LineStart =
+        Again->getLineStart(Again->getPosition(Errors.front().begin).line);
+    StringRef Line = Text.drop_front(LineStart).take_until(
+        [](char C) { return C == '\n'; });
+    if (Mask)
+      for (const MaskedMacro &Piece : Mask->pieces)
+        if (Line.contains_insensitive(Piece.mask))
+          return;
+  }
+  Parsed.reset();
+  Parsed.emplace(std::move(*Again));
+  Style = std::move(WithMasks);
+  Buffer = std::move(Text);
+  Masked = std::move(Mask);
+}
+
+void reportWriteFailure(FormatMessageStreams &Streams, StringRef OutputName,
+                        const WriteFailure &Failure) {
+  LockedMessageStream Locked(Streams);
+  if (Failure.changedMeanwhile)
+    Locked.error() << "File '" << OutputName
+                   << "' changed while it was being formatted; it was "
+                      "left as it is\n";
+  else if (Failure.error == std::errc::no_such_device_or_address)
+    Locked.error() << "Error writing to file '" << OutputName
+                   << "': no process is reading it\n";
+  else
+    Locked.error() << "Error writing to file '" << OutputName
+                   << "': " << Failure.error.message() << '\n';
+}
+
 FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
                          FormatMessageStreams &Streams,
                          const FormatCommandOptions &Options) {
@@ -128,16 +210,28 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
   std::optional<std::string> Checked;
   DenseSet<IssueHandle> Fixed;
   StringRef Input = Read->buffer->getBuffer();
+  // The text the rules run over: the input, or the input with its macro
+  // text masked.
+  std::unique_ptr<MemoryBuffer> MaskedBuffer;
+  std::optional<MaskedSource> Masked;
+  auto ParsedSource = [&] {
+    return MaskedBuffer ? MaskedBuffer->getMemBufferRef()
+                        : Read->buffer->getMemBufferRef();
+  };
   bool Report = false;
   for (unsigned Round = 0;; ++Round) {
     TheEditor.reset();
     if (!Parsed) {
       std::optional<Editor> New = parseSourceForRules(
-          Path, Read->buffer->getMemBufferRef(), *Style, Streams, FileOptions);
+          Path, ParsedSource(), *Style, Streams, FileOptions);
       if (Round == 0 && New && !New->getAnalysis().syntaxErrors.empty())
         reparseWithFileMacros(New, *Style, Path,
                               Read->buffer->getMemBufferRef(), Streams,
                               FileOptions);
+      if (Round == 0 && New && !New->getAnalysis().syntaxErrors.empty())
+        reparseWithMaskedMacros(New, *Style, Path,
+                                Read->buffer->getMemBufferRef(), Streams,
+                                FileOptions, MaskedBuffer, Masked);
       if (!New)
         return ErrorType::Failed;
       Parsed.emplace(std::move(*New));
@@ -154,7 +248,8 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     std::vector<std::pair<uint32_t, uint32_t>> BeyondLimit;
     bool Retry = !Report && Round < MaxKeepRounds;
     Fixed.clear();
-    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed,
+    Checked = renderFormattedSource(*TheEditor, Path, ParsedSource().getBuffer(),
+                                    Streams, Fixed,
                                     Retry ? &BeyondLimit : nullptr);
     if (Checked)
       break;
@@ -193,9 +288,20 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
     return Result;
 
   if (!Checked)
-    Checked = renderFormattedSource(*TheEditor, Path, Input, Streams, Fixed);
+    Checked = renderFormattedSource(*TheEditor, Path,
+                                    ParsedSource().getBuffer(), Streams, Fixed);
   if (!Checked)
     return ErrorType::Failed;
+  if (Masked) {
+    Checked = unmaskMacroText(*Checked, *Masked);
+    if (!Checked) {
+      LockedMessageStream(Streams).error()
+          << "Cannot format file '" << Path
+          << "': the macro text it masked for the parse did not come back "
+             "whole\n";
+      return ErrorType::Failed;
+    }
+  }
   const std::string &Formatted = *Checked;
   bool Changed = Formatted != Input;
 
@@ -221,18 +327,9 @@ FileResult formatOneFile(StringRef Path, sys::fs::file_type Kind,
       return ErrorType::Failed;
     }
     if (std::optional<WriteFailure> Failure = replaceFileContents(
-            resolveWritePath(OutputName), Formatted, ReadContents)) {
-      LockedMessageStream Locked(Streams);
-      if (Failure->changedMeanwhile)
-        Locked.error() << "File '" << OutputName
-                       << "' changed while it was being formatted; it was "
-                          "left as it is\n";
-      else if (Failure->error == std::errc::no_such_device_or_address)
-        Locked.error() << "Error writing to file '" << OutputName
-                       << "': no process is reading it\n";
-      else
-        Locked.error() << "Error writing to file '" << OutputName
-                       << "': " << Failure->error.message() << '\n';
+            resolveWritePath(OutputName), Formatted, ReadContents,
+            Options.deferredReplacements)) {
+      reportWriteFailure(Streams, OutputName, *Failure);
       return ErrorType::Failed;
     }
   }

@@ -14,6 +14,12 @@ namespace talvo::format {
 
 struct FormatMessageStreams;
 struct FormatCommandOptions;
+struct WriteFailure;
+
+/// Reports that the formatted text of \p OutputName could not be written.
+void reportWriteFailure(FormatMessageStreams &Streams,
+                        llvm::StringRef OutputName,
+                        const WriteFailure &Failure);
 
 struct Stats {
   uint64_t issues = 0;

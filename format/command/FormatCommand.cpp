@@ -101,19 +101,30 @@ int formatCommandMain(ArrayRef<const char *> Args, ColorMode Colors) {
 
   Stats Totals;
   bool AnyFailed = false;
+  // The replaced files are synced in batches, each file put in place once
+  // its batch's data are on disk.
+  DeferredReplacements Deferred(
+      [&](const std::string &Path, const WriteFailure &Failure) {
+        reportWriteFailure(Streams, Path, Failure);
+      });
+  FormatCommandOptions RunOptions = Options;
+  RunOptions.deferredReplacements = &Deferred;
   {
     StdThreadPool Pool(hardware_concurrency(
         chooseThreadCount(Options.jobs, Inputs->size())));
     std::vector<std::shared_future<FileResult>> Results;
     Results.reserve(Inputs->size());
     for (const FormatInput &Input : *Inputs)
-      Results.push_back(Pool.async(
-          [&Input, &Streams, &Options] { return runTask(Input, Streams, Options); }));
+      Results.push_back(Pool.async([&Input, &Streams, &RunOptions] {
+        return runTask(Input, Streams, RunOptions);
+      }));
     // Wait for the pool before reading any result: reading a result whose
     // task has not started would run it on this thread, next to the
     // workers, and -j1 would no longer format one file at a time in queue
     // order.
     Pool.wait();
+    Deferred.flush();
+    AnyFailed = Deferred.anyFailed();
     for (auto &Future : Results) {
       const FileResult &Result = Future.get();
       if (const Stats *S = std::get_if<Stats>(&Result)) {

@@ -96,15 +96,21 @@ void simulateConcurrentEdit(StringRef Path) {
   ::close(FD);
 }
 
+} // namespace
+
 /// The new content of a file, in a file of its own in the target's folder:
 /// anonymous where possible, otherwise under a leftover name. Closed and
 /// removed on destruction unless published.
-class NewFile {
+class ReplacementFile {
 public:
-  NewFile() = default;
-  NewFile(const NewFile &) = delete;
-  NewFile &operator=(const NewFile &) = delete;
-  ~NewFile() {
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile &) = delete;
+  ReplacementFile(ReplacementFile &&Other) noexcept
+      : FD(std::exchange(Other.FD, -1)), Folder(std::move(Other.Folder)),
+        FileName(std::move(Other.FileName)),
+        Named(std::exchange(Other.Named, std::string())) {}
+  ReplacementFile &operator=(const ReplacementFile &) = delete;
+  ~ReplacementFile() {
     if (FD >= 0)
       ::close(FD);
     if (!Named.empty()) {
@@ -229,6 +235,8 @@ private:
   int FD = -1;
   std::string Folder, FileName, Named;
 };
+
+namespace {
 
 /// A named pipe or a device under the output name is written into: the
 /// user asked for the output to go there. It is opened without waiting, so
@@ -510,17 +518,136 @@ bool isWriteFaultRequested(StringRef Fault) {
   return llvm::is_contained(Names, Fault);
 }
 
+/// A new file written and waiting for its batch's sync: what publishing
+/// it needs.
+class DeferredReplacement {
+public:
+  explicit DeferredReplacement(ReplacementFile &&File) : file(std::move(File)) {}
+  ReplacementFile file;
+  std::string path;
+  std::string target;
+  std::optional<std::string> readContents;
+};
+
+namespace {
+
+/// The checks and the publication of a new file whose data are on disk.
+std::optional<WriteFailure>
+publishSyncedFile(ReplacementFile &New, StringRef Path, StringRef Target,
+                  std::optional<StringRef> ReadContents) {
+  if (ReadContents) {
+    if (isWriteFaultRequested("edit-before-replace"))
+      simulateConcurrentEdit(Target);
+    bool Same = false;
+    if (std::error_code EC = holdsContent(Target, *ReadContents, Same))
+      return failure(EC, Path);
+    if (!Same)
+      return WriteFailure{std::make_error_code(std::errc::operation_canceled),
+                          Path.str(), true};
+  }
+  if (isWriteFaultRequested("kill-before-replace"))
+    ::raise(SIGKILL);
+  return New.publish(Path, Target, ReadContents);
+}
+
+} // namespace
+
+DeferredReplacements::DeferredReplacements(FailureHandler OnFailure,
+                                           size_t BatchSize)
+    : OnFailure(std::move(OnFailure)), BatchSize(std::max<size_t>(BatchSize, 1)) {}
+
+DeferredReplacements::~DeferredReplacements() { flush(); }
+
+void DeferredReplacements::add(std::unique_ptr<DeferredReplacement> File) {
+  std::vector<std::unique_ptr<DeferredReplacement>> Full;
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Waiting.push_back(std::move(File));
+    if (Waiting.size() >= BatchSize)
+      Full.swap(Waiting);
+  }
+  // Other threads go on writing the next batch meanwhile.
+  putInPlace(std::move(Full));
+}
+
+void DeferredReplacements::flush() {
+  std::vector<std::unique_ptr<DeferredReplacement>> Batch;
+  {
+    std::lock_guard<std::mutex> Guard(Lock);
+    Batch.swap(Waiting);
+  }
+  putInPlace(std::move(Batch));
+}
+
+bool DeferredReplacements::anyFailed() const {
+  std::lock_guard<std::mutex> Guard(Lock);
+  return Failed;
+}
+
+void DeferredReplacements::putInPlace(
+    std::vector<std::unique_ptr<DeferredReplacement>> Batch) {
+  if (Batch.empty())
+    return;
+  // One sync for each file system the files lie on; a file whose sync
+  // fails is not put in place.
+  SmallVector<std::pair<dev_t, std::error_code>, 2> Synced;
+  std::vector<std::error_code> Errors(Batch.size());
+  for (size_t I = 0; I < Batch.size(); ++I) {
+    int FD = Batch[I]->file.descriptor();
+    struct stat Status;
+    if (::fstat(FD, &Status) != 0) {
+      Errors[I] = lastError();
+      continue;
+    }
+    auto Known = llvm::find_if(Synced, [&](const auto &Entry) {
+      return Entry.first == Status.st_dev;
+    });
+    if (Known == Synced.end()) {
+      std::error_code EC;
+      if (::syncfs(FD) != 0)
+        EC = lastError();
+      Synced.push_back({Status.st_dev, EC});
+      Known = std::prev(Synced.end());
+    }
+    Errors[I] = Known->second;
+  }
+  for (size_t I = 0; I < Batch.size(); ++I) {
+    DeferredReplacement &File = *Batch[I];
+    std::optional<WriteFailure> Failure =
+        Errors[I] ? failure(Errors[I], File.path)
+                  : publishSyncedFile(File.file, File.path, File.target,
+                                      File.readContents);
+    if (!Failure)
+      continue;
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Failed = true;
+    }
+    if (OnFailure)
+      OnFailure(File.path, *Failure);
+  }
+}
+
 std::optional<WriteFailure>
 replaceFileContents(StringRef Path, StringRef Contents,
-                    std::optional<StringRef> ReadContents) {
+                    std::optional<StringRef> ReadContents,
+                    DeferredReplacements *Deferred) {
+  // A file written otherwise than through a new file waits for none: the
+  // waiting ones go first, so that files are written in the order given.
+  auto FlushWaiting = [&] {
+    if (Deferred)
+      Deferred->flush();
+  };
   struct stat Original;
   bool Exists = ::stat(Path.str().c_str(), &Original) == 0;
   if (!Exists && errno != ENOENT)
     return failure(lastError(), Path);
   if (Exists && S_ISDIR(Original.st_mode))
     return failure(std::make_error_code(std::errc::is_a_directory), Path);
-  if (Exists && !S_ISREG(Original.st_mode))
+  if (Exists && !S_ISREG(Original.st_mode)) {
+    FlushWaiting();
     return writeIntoSpecialFile(Path, Contents);
+  }
 
   // Replace the file a symbolic link names, not the link.
   SmallString<256> Target;
@@ -528,10 +655,12 @@ replaceFileContents(StringRef Path, StringRef Contents,
     Target = Path;
   else if (std::error_code EC = sys::fs::real_path(Path, Target))
     return failure(EC, Path);
-  if (Exists && Original.st_nlink > 1)
+  if (Exists && Original.st_nlink > 1) {
+    FlushWaiting();
     return rewriteInPlace(Path, Target, Contents, ReadContents);
+  }
 
-  NewFile New;
+  ReplacementFile New;
   if (std::error_code EC = New.create(Target, Exists ? 0600 : creationMode()))
     return failure(EC, Path);
   int FD = New.descriptor();
@@ -551,22 +680,18 @@ replaceFileContents(StringRef Path, StringRef Contents,
     if (::fchmod(FD, Original.st_mode & 07777) != 0)
       return failure(lastError(), Path);
   }
+  if (Deferred) {
+    auto Waiting = std::make_unique<DeferredReplacement>(std::move(New));
+    Waiting->path = Path.str();
+    Waiting->target = Target.str().str();
+    if (ReadContents)
+      Waiting->readContents = ReadContents->str();
+    Deferred->add(std::move(Waiting));
+    return std::nullopt;
+  }
   if (::fsync(FD) != 0)
     return failure(lastError(), Path);
-
-  if (ReadContents) {
-    if (isWriteFaultRequested("edit-before-replace"))
-      simulateConcurrentEdit(Target);
-    bool Same = false;
-    if (std::error_code EC = holdsContent(Target, *ReadContents, Same))
-      return failure(EC, Path);
-    if (!Same)
-      return WriteFailure{std::make_error_code(std::errc::operation_canceled),
-                          Path.str(), true};
-  }
-  if (isWriteFaultRequested("kill-before-replace"))
-    ::raise(SIGKILL);
-  return New.publish(Path, Target, ReadContents);
+  return publishSyncedFile(New, Path, Target, ReadContents);
 }
 
 } // namespace talvo::format

@@ -27,9 +27,13 @@
 #include "llvm/ADT/StringRef.h"
 #include "llvm/ADT/Twine.h"
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace talvo::format {
 
@@ -41,14 +45,54 @@ struct WriteFailure {
   bool changedMeanwhile = false;
 };
 
+class DeferredReplacement;
+
+/// New files written and waiting to take their targets' places. Thread
+/// safe; a full batch is put in place by the call that fills it, while the
+/// other threads write the next one; the rest by `flush` or the
+/// destructor.
+class DeferredReplacements {
+public:
+  using FailureHandler =
+      std::function<void(const std::string &Path, const WriteFailure &)>;
+  /// \p OnFailure hears of each file that could not be put in place.
+  explicit DeferredReplacements(FailureHandler OnFailure,
+                                size_t BatchSize = 64);
+  DeferredReplacements(const DeferredReplacements &) = delete;
+  DeferredReplacements &operator=(const DeferredReplacements &) = delete;
+  ~DeferredReplacements();
+
+  /// Syncs the waiting files' data and puts each in place.
+  void flush();
+  /// Whether a file could not be put in place.
+  bool anyFailed() const;
+
+private:
+  friend std::optional<WriteFailure>
+  replaceFileContents(llvm::StringRef, llvm::StringRef,
+                      std::optional<llvm::StringRef>, DeferredReplacements *);
+  void add(std::unique_ptr<DeferredReplacement> File);
+  /// Syncs \p Batch and puts each of its files in place.
+  void putInPlace(std::vector<std::unique_ptr<DeferredReplacement>> Batch);
+
+  FailureHandler OnFailure;
+  size_t BatchSize;
+  mutable std::mutex Lock;
+  std::vector<std::unique_ptr<DeferredReplacement>> Waiting;
+  bool Failed = false;
+};
+
 /// Writes \p Contents to \p Path as described above. A symbolic link at
 /// \p Path is kept and the file it names is written. A replaced file keeps
 /// its permission bits and, where allowed, its owner and group. When
 /// \p ReadContents is given, the file is written only while its content
-/// still equals it.
+/// still equals it. With \p Deferred, a file replaced through a new file
+/// waits there for its batch's sync, and a failure to put it in place is
+/// reported to the batch's handler.
 std::optional<WriteFailure>
 replaceFileContents(llvm::StringRef Path, llvm::StringRef Contents,
-                    std::optional<llvm::StringRef> ReadContents = std::nullopt);
+                    std::optional<llvm::StringRef> ReadContents = std::nullopt,
+                    DeferredReplacements *Deferred = nullptr);
 
 /// Before a run writes \p Targets: removes the temporary files that killed
 /// runs left beside them, reading each folder once, and puts back the old

@@ -4,6 +4,7 @@
 #include "format/text/NameChars.h"
 #include "format/tree/NodeSearch.h"
 #include "format/tree/SyntaxTreeArena.h"
+#include "format/text/FileMacros.h"
 #include "support/DecimalDigits.h"
 #include "support/Environment.h"
 
@@ -214,8 +215,6 @@ raw_ostream &dumpSyntaxTree(TSNode Node, raw_ostream &OS, StringRef Text,
   return OS << "')";
 }
 
-namespace {
-
 /// The words that open a Fortran statement or stand in one as a keyword:
 /// a refusal at one of them is no sign of an unknown macro.
 bool isFortranKeyword(StringRef Word) {
@@ -240,11 +239,18 @@ bool isFortranKeyword(StringRef Word) {
           "recursive", "result", "return", "rewind", "save", "select",
           "sequence", "stop", "submodule", "subroutine", "sync", "target",
           "then", "type", "unlock", "use", "value", "volatile", "wait",
-          "where", "while", "write"})
+          "where", "while", "write", "rank", "team", "form", "change",
+          "fail", "image", "memory", "concurrent", "simple", "attributes",
+          "property", "non_recursive", "typeis", "classis", "selectcase"})
       Set.insert(W);
     return Set;
   }();
-  return Keywords.contains(Word.lower());
+  std::string Lower = Word.lower();
+  // Keywords written together: "endsubroutine", "selecttype", "goto".
+  for (StringRef Prefix : {"end", "select", "else", "double", "block"})
+    if (StringRef(Lower).starts_with(Prefix))
+      return true;
+  return Keywords.contains(Lower);
 }
 
 /// The text runs through the preprocessor: it has a directive line, or its
@@ -262,6 +268,11 @@ bool isPreprocessedSource(StringRef Text, StringRef Name) {
   }
   return false;
 }
+
+namespace {
+
+bool isNameStart(char C) { return isAlpha(C) || C == '_'; }
+bool isNameChar(char C) { return isAlnum(C) || C == '_'; }
 
 /// The name at which a preprocessed file was refused when it may be a
 /// macro the style does not declare: the word the error starts at, or else
@@ -326,8 +337,15 @@ void printSyntaxErrors(const SyntaxError &Error, raw_ostream &OS,
                 std::string(Length > 1 ? Length - 1 : 0, '~'));
   if (!isPreprocessedSource(Text, Editor.getBufferName()))
     return;
-  if (std::optional<StringRef> Name = findUndeclaredMacroName(
-          Line, Error.begin - LineStart, Editor.getStyle()))
+  std::optional<StringRef> Name = findUndeclaredMacroName(
+      Line, Error.begin - LineStart, Editor.getStyle());
+  // A macro that the file or a header beside it defines is known; the
+  // error lies elsewhere.
+  if (Name && llvm::is_contained(collectFileMacroNames(Editor.getBufferName(),
+                                                       Text, {}),
+                                 *Name))
+    Name.reset();
+  if (Name)
     OS << "  note: '" << *Name
        << "' is not known as a macro; if it is one, declare it in the style "
           "key `MacroIdentifiers` (or define it in the file or a header "

@@ -48,6 +48,14 @@ llvm::raw_ostream &dumpSyntaxTree(TSNode Node, llvm::raw_ostream &OS,
                                   llvm::StringRef Text, llvm::StringRef Name);
 
 /// The three-line report of one syntax error.
+/// The words that open a Fortran statement or stand in one as a keyword:
+/// never taken for a macro.
+bool isFortranKeyword(llvm::StringRef Word);
+
+/// The text runs through the preprocessor: it has a directive line, or its
+/// extension is one of the capitalised ones that compilers preprocess.
+bool isPreprocessedSource(llvm::StringRef Text, llvm::StringRef Name);
+
 void printSyntaxErrors(const SyntaxError &Error, llvm::raw_ostream &OS,
                        const BaseEditor &Editor);
 

@@ -211,6 +211,9 @@ private:
     }
     if (isOnPreprocessorLine(E, Begin) || isInsideMacroCall(E, Begin, End))
       return;
+    // An INCLUDE line is no statement: it has no continuation lines.
+    if (llvm::is_contained(Context.ancestorTypes, "include_statement"))
+      return;
 
     // A literal without a kind prefix stands inside a prefixed literal
     // node of the same range.

@@ -30,6 +30,8 @@ using FormatRange = std::variant<OffsetRange, LineRange>;
 
 enum class OnErrorMode : uint8_t { Skip = 0, Force = 1 };
 
+class DeferredReplacements;
+
 struct FormatCommandOptions {
   /// Worker threads; 0 means one per hardware thread.
   uint64_t jobs = 0;
@@ -47,6 +49,9 @@ struct FormatCommandOptions {
   bool overwriteReadOnly = false;
   /// The configuration dumps carry documentation comments.
   bool withDocs = false;
+  /// Where the run's replaced files wait for their batch's sync; none:
+  /// each file is synced and put in place on its own.
+  DeferredReplacements *deferredReplacements = nullptr;
 };
 
 /// The words after the program name; an exit status when the run ends here

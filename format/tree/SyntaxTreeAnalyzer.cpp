@@ -304,13 +304,37 @@ private:
 
   void visitCall(TSNode Node) {
     // Only a macro defined before the call, or one the style declares, can
-    // name it: most files have none.
-    if (!FunctionMacros.empty())
+    // name it: most files have none. A call that stands as a statement of
+    // its own is a macro's whatever its name: a Fortran statement is never
+    // a bare reference.
+    if (standsAsStatement(Node))
+      Result.preprocessorRanges.push_back(range(Node));
+    else if (!FunctionMacros.empty())
       if (std::optional<TSNode> Callee =
               findChild(Node, {"identifier", "macro_identifier"});
           Callee && FunctionMacros.contains(textOf(*Callee)))
         Result.preprocessorRanges.push_back(range(Node));
     collectLineStarts(Node, {});
+  }
+
+  /// The call begins a statement: the action of an IF statement, or code
+  /// that only blanks or a label precede on a line that continues no other
+  /// (or that follows a ";").
+  bool standsAsStatement(TSNode Node) const {
+    if (!AncestorTypes.empty() && AncestorTypes.back() == "inline_if_statement")
+      return true;
+    uint64_t Begin = ts_node_start_byte(Node);
+    // The searches look before the offset they are given.
+    size_t At = Text.find_last_not_of(" \t0123456789", Begin);
+    if (At == StringRef::npos)
+      return true;
+    if (Text[At] == ';')
+      return true;
+    if (Text[At] != '\n' && Text[At] != '\r')
+      return false;
+    // The line before ends its statement: no "&" at its end.
+    size_t Previous = Text.find_last_not_of(" \t\r\n", At);
+    return Previous == StringRef::npos || Text[Previous] != '&';
   }
 
   void visitName(TSNode Node) {
