@@ -19,7 +19,7 @@ namespace zq {
 namespace {
 
 // Loops shorter than a vector register holds are not worth splitting.
-constexpr long long MinimumTrips = 4;
+constexpr long long FissionMinimumTrips = 4;
 // The vectorizable part must load or store this many array elements: a
 // lone copy of one value is not worth a loop of its own.
 constexpr size_t MinimumElementAccesses = 2;
@@ -65,7 +65,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &,
             LoopChecks &Out) const override {
     if (Analysis.Sections.empty() || (Analysis.Insight.Candidates & ZQCandidate_Simd) ||
-        underDirective(Loop) || (Loop.TripCount && *Loop.TripCount < MinimumTrips))
+        underDirective(Loop) || (Loop.TripCount && *Loop.TripCount < FissionMinimumTrips))
       return;
     std::optional<LoopDistribution> D = distributeLoop(Loop, Analysis.Sections.front());
     if (!D || D->Loops.size() < 2 || !D->Blocking.From)

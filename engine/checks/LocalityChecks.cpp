@@ -14,7 +14,7 @@ namespace zq {
 namespace {
 
 // Loops shorter than this fit in the cache whatever their order.
-constexpr long long MinimumTrips = 32;
+constexpr long long LocalityMinimumTrips = 32;
 
 size_t contiguousDimension(const Use &U) {
   return U.Var->Lang == LangFortran ? 0 : U.Subscripts.size() - 1;
@@ -54,7 +54,7 @@ const ScopeNode *reuseCarrier(const Use &U, const ScopeNode &Inner) {
   for (ScopeRef P = Inner.Parent.lock(); P && P->IsLoop; P = P->Parent.lock()) {
     long long K = P->Induction ? U.Subscripts[C].coefficientOf(P->Induction.get()) : 0;
     if (K == 1 || K == -1)
-      return P->Countable && (!P->TripCount || *P->TripCount >= MinimumTrips) ? P.get() : nullptr;
+      return P->Countable && (!P->TripCount || *P->TripCount >= LocalityMinimumTrips) ? P.get() : nullptr;
   }
   return nullptr;
 }
@@ -69,7 +69,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &,
             LoopChecks &Out) const override {
     if (!Loop.Children.empty() || !Loop.Countable || !Loop.Induction ||
-        (Loop.Step != 1 && Loop.Step != -1) || (Loop.TripCount && *Loop.TripCount < MinimumTrips))
+        (Loop.Step != 1 && Loop.Step != -1) || (Loop.TripCount && *Loop.TripCount < LocalityMinimumTrips))
       return;
     if (auto C = tiling(Loop))
       Out.push_back(std::move(C));

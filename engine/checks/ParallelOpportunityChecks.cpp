@@ -14,7 +14,7 @@ namespace {
 
 // Loops with fewer iterations than this do not pay for starting threads
 // or moving data.
-constexpr long long MinimumTrips = 16;
+constexpr long long ParallelMinimumTrips = 16;
 
 bool candidate(const ZQOpaqueAnalysis &A) {
   return (A.Insight.Candidates & ZQCandidate_Multithreading) && !A.Sections.empty() &&
@@ -38,7 +38,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (!candidate(Analysis) || underDirective(Loop) ||
-        (Loop.TripCount && *Loop.TripCount < MinimumTrips) || enclosingCandidate(Loop))
+        (Loop.TripCount && *Loop.TripCount < ParallelMinimumTrips) || enclosingCandidate(Loop))
       return;
     const ZQOpaqueAnalyzedSection &Section = Analysis.Sections.front();
     LoopPattern P = patternOf(Section);

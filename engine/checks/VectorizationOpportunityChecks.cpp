@@ -11,7 +11,7 @@ namespace zq {
 namespace {
 
 // Loops shorter than a vector register holds are not worth it.
-constexpr long long MinimumTrips = 4;
+constexpr long long VectorizationMinimumTrips = 4;
 
 class VectorizationOpportunityChecks final : public CheckDetector {
 public:
@@ -19,7 +19,7 @@ public:
             LoopChecks &Out) const override {
     if (!(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty() ||
         !Loop.Children.empty() || Loop.Parallelized ||
-        (Loop.TripCount && *Loop.TripCount < MinimumTrips))
+        (Loop.TripCount && *Loop.TripCount < VectorizationMinimumTrips))
       return;
     LoopPattern P = patternOf(Analysis.Sections.front());
     if (P != LoopPattern::Forall && P != LoopPattern::Reduction)

@@ -75,7 +75,7 @@ std::string sectionBase(const std::string &Item) {
 }
 
 // The offset past a comment or blank run that starts at Pos.
-size_t skipBlanks(const std::string &Text, size_t Pos) {
+size_t skipCBlanksAndComments(const std::string &Text, size_t Pos) {
   while (Pos < Text.size()) {
     if (std::isspace(static_cast<unsigned char>(Text[Pos]))) {
       ++Pos;
@@ -96,7 +96,7 @@ size_t skipBlanks(const std::string &Text, size_t Pos) {
 std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
   if (Text.compare(For, 3, "for") != 0)
     return std::nullopt;
-  size_t Pos = skipBlanks(Text, For + 3);
+  size_t Pos = skipCBlanksAndComments(Text, For + 3);
   if (Pos >= Text.size() || Text[Pos] != '(')
     return std::nullopt;
   int Depth = 0;
@@ -109,7 +109,7 @@ std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
       continue;
     }
     if (Ch == '/' && (Text.compare(Pos, 2, "//") == 0 || Text.compare(Pos, 2, "/*") == 0)) {
-      Pos = skipBlanks(Text, Pos) - 1;
+      Pos = skipCBlanksAndComments(Text, Pos) - 1;
       continue;
     }
     Depth += Ch == '(' ? 1 : Ch == ')' ? -1 : 0;
@@ -118,7 +118,7 @@ std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
   }
   if (Pos >= Text.size())
     return std::nullopt;
-  size_t Body = skipBlanks(Text, Pos + 1);
+  size_t Body = skipCBlanksAndComments(Text, Pos + 1);
   if (Body >= Text.size() || Text[Body] == '#')
     return std::nullopt;
   return Body;
@@ -904,9 +904,13 @@ private:
   }
 
   // The extents of a C array as its declaration writes them, "[N][M]" of
-  // "double a[N][M]", outermost first; none when the declaration does not
-  // spell them all (a typedef, a pointer to arrays).
+  // "double a[N][M]" or of "double DECLARE_2D(a, N, M)", outermost first;
+  // none when the declaration does not spell them all (a typedef, a pointer
+  // to arrays).
   std::optional<std::vector<std::string>> declaredExtents(const VarInfo &V) const {
+    // An array that a macro declares: the extents its expansion writes.
+    if (!V.MacroExtents.empty() && V.MacroExtents.size() == V.Type->Extents.size())
+      return V.MacroExtents;
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath)
       return std::nullopt;
@@ -1009,8 +1013,9 @@ private:
   }
 
   // The dimensions of a Fortran array as its declaration writes them,
-  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in lower
-  // case and without blanks; none when the declaration cannot be read.
+  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in the
+  // case written (a macro name of a preprocessed source is case-sensitive)
+  // and without blanks; none when the declaration cannot be read.
   std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath || D.Column == 0)
@@ -1037,7 +1042,8 @@ private:
         break;
       ++End;
     }
-    std::string Statement = lowered(Text->substr(Begin, End - Begin));
+    std::string Written = Text->substr(Begin, End - Begin);
+    std::string Statement = lowered(Written);
     auto Dimensions = [](const std::string &S, size_t Open) {
       std::vector<std::string> Dims(1);
       int Depth = 0;
@@ -1059,14 +1065,14 @@ private:
     size_t Open = Statement.find_first_not_of(" \t", After);
     std::vector<std::string> Dims;
     if (Open != std::string::npos && Statement[Open] == '(') {
-      Dims = Dimensions(Statement, Open);
+      Dims = Dimensions(Written, Open);
     } else {
       size_t Attr = Statement.find("dimension");
       size_t Colons = Statement.find("::");
       size_t Paren = Statement.find('(', Attr);
       if (Attr != std::string::npos && (Colons == std::string::npos || Attr < Colons) &&
           Paren != std::string::npos)
-        Dims = Dimensions(Statement, Paren);
+        Dims = Dimensions(Written, Paren);
     }
     if (Dims.empty())
       return std::nullopt;
