@@ -767,6 +767,9 @@ private:
         Clause = *Spelled;
       }
       if (Which != ZQClause_OmpMultithreading && U->Var->Lang == LangFortran &&
+          U->Var->Type->Kind != KindScalar && Clause.rfind("reduction(", 0) != 0)
+        Clause = contiguousFortranSection(Clause, *U->Var);
+      if (Which != ZQClause_OmpMultithreading && U->Var->Lang == LangFortran &&
           U->Var->Type->Kind != KindScalar && Unmappable.empty() && !boundedSection(Clause) &&
           assumedSize(*U->Var))
         Unmappable = U->Var->Name;
@@ -987,6 +990,70 @@ private:
       At = Close + 1;
     }
     return Out + Clause.substr(At);
+  }
+
+  // A Fortran data clause whose section is one contiguous block of the
+  // array, as data-mapping clauses need: every dimension before the last
+  // that spans more than one element is taken whole, "s(1:9,2:3)" for
+  // "s(1:1,2:3)" of "s(9,85)" (the row of a column-major array is no block).
+  // A dimension whose whole extent the declaration does not write is ":".
+  std::string contiguousFortranSection(const std::string &Clause, const VarInfo &V) const {
+    std::string Lowered = lowered(Clause);
+    size_t Name = Lowered.find(lowered(V.Name) + "(");
+    while (Name != std::string::npos && Name > 0 &&
+           (std::isalnum(static_cast<unsigned char>(Lowered[Name - 1])) || Lowered[Name - 1] == '_'))
+      Name = Lowered.find(lowered(V.Name) + "(", Name + 1);
+    if (Name == std::string::npos)
+      return Clause;
+    size_t Open = Name + V.Name.size();
+    std::vector<std::string> Dims(1);
+    int Depth = 0;
+    size_t Close = std::string::npos;
+    for (size_t I = Open + 1; I < Clause.size(); ++I) {
+      char Ch = Clause[I];
+      if (Ch == '(')
+        ++Depth;
+      else if (Ch == ')' && Depth-- == 0) {
+        Close = I;
+        break;
+      }
+      if (Ch == ',' && Depth == 0)
+        Dims.emplace_back();
+      else if (Ch != ' ')
+        Dims.back() += Ch;
+    }
+    if (Close == std::string::npos || Dims.size() < 2)
+      return Clause;
+    auto Single = [](const std::string &D) {
+      size_t Colon = D.find(':');
+      return Colon == std::string::npos ||
+             (D.find(':', Colon + 1) == std::string::npos && Colon > 0 &&
+              D.substr(0, Colon) == D.substr(Colon + 1));
+    };
+    size_t Last = Dims.size();
+    while (Last > 0 && Single(Dims[Last - 1]))
+      --Last;
+    if (Last < 2)
+      return Clause;
+    std::optional<std::vector<std::string>> Declared = declaredDimensions(V);
+    bool Changed = false;
+    for (size_t D = 0; D + 1 < Last; ++D) {
+      std::string Whole = ":";
+      if (Declared && Declared->size() == Dims.size() && !(*Declared)[D].empty() &&
+          (*Declared)[D].find('*') == std::string::npos)
+        Whole = (*Declared)[D].find(':') == std::string::npos ? "1:" + (*Declared)[D]
+                                                              : (*Declared)[D];
+      if (Dims[D] == ":" || lowered(Dims[D]) == lowered(Whole))
+        continue;
+      Dims[D] = Whole;
+      Changed = true;
+    }
+    if (!Changed)
+      return Clause;
+    std::string Joined;
+    for (const std::string &Dim : Dims)
+      Joined += (Joined.empty() ? "" : ",") + Dim;
+    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
   }
 
   // Whether a Fortran data clause names a section whose last dimension has
