@@ -44,7 +44,7 @@ import tempfile
 
 SUFFIXES = (".f", ".F", ".for", ".FOR", ".f77", ".f90", ".F90")
 FIXED = (".f", ".F", ".for", ".FOR", ".f77")
-EXCLUDED = {"lapack", "blas", "lapack95", "scalapack"}
+EXCLUDED = {"lapack", "blas", "cblas", "lapack95", "scalapack"}
 GFORTRAN_FLAGS = ["-fsyntax-only", "-std=legacy", "-fallow-argument-mismatch", "-w"]
 
 

@@ -15,12 +15,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$orig" "$work/new"
 flags=(CFLAGS="-g -O2 -fopenmp" LDFLAGS=-fopenmp)
-run_tests() { # tree subdir
-  (cd "$1/$2" && OMP_NUM_THREADS=4 make -s check "${flags[@]}" > /dev/null 2>&1 || true
-   for log in test*.log; do
-     [ -f "$log" ] && grep -hE '^(PASS|FAIL|XFAIL|XPASS|ERROR|SKIP):' "$log" | sort
+run_tests() { # tree subdir: the result of each test program, and its output
+  (cd "$1/$2" && { OMP_NUM_THREADS=4 make -s check "${flags[@]}" > /dev/null 2>&1 || true; }
+   for trs in ./*.trs; do
+     [ -f "$trs" ] || continue
+     echo "$trs $(grep -h '^:test-result:' "$trs" || true)"
    done
-   cat ./*.trs 2>/dev/null | grep -E '^:test-result:' | sort | uniq -c)
+   for log in ./test*.log; do
+     [ -f "$log" ] || continue
+     grep -hE '^(PASS|FAIL|XFAIL|XPASS|ERROR|SKIP):' "$log" | sort || true
+   done)
 }
 changed=0 total=0
 for dir in "$@"; do

@@ -189,6 +189,71 @@ private:
     std::vector<std::string> Open, Close;
   };
 
+  // The OpenMP block construct of a Fortran source that is open at offset
+  // At ("critical" between "!$omp critical" and "!$omp end critical"), the
+  // innermost; empty when none is. Only constructs that an end directive
+  // closes count.
+  static std::string enclosingOmpRegion(const std::string &Text, uint64_t At) {
+    static const char *const Blocks[] = {"critical", "parallel", "single",   "master",
+                                         "masked",   "task",     "taskgroup", "sections",
+                                         "workshare", "target",  "teams",    "ordered"};
+    std::vector<std::string> Open;
+    for (size_t Line = 0; Line < At && Line < Text.size();) {
+      size_t End = std::min(Text.find('\n', Line), Text.size());
+      std::string L = lowered(Text.substr(Line, End - Line));
+      size_t First = L.find_first_not_of(" \t");
+      bool Sentinel = First != std::string::npos &&
+                      (L.compare(First, 5, "!$omp") == 0 ||
+                       (First == 0 && (L.compare(0, 5, "c$omp") == 0 || L.compare(0, 5, "*$omp") == 0)));
+      Line = End + 1;
+      if (!Sentinel || L.size() <= First + 5 || L[First + 5] == '&')
+        continue;
+      // The directive's words, each up to a parenthesis or comma.
+      std::vector<std::string> Words;
+      for (size_t I = First + 5; I < L.size();) {
+        while (I < L.size() && !std::isalpha(static_cast<unsigned char>(L[I])) && L[I] != '!')
+          ++I;
+        if (I >= L.size() || L[I] == '!')
+          break;
+        size_t J = I;
+        while (J < L.size() && (std::isalpha(static_cast<unsigned char>(L[J])) || L[J] == '_'))
+          ++J;
+        Words.push_back(L.substr(I, J - I));
+        // Skip a parenthesised argument, "critical(name)".
+        if (J < L.size() && L[J] == '(') {
+          size_t Close = L.find(')', J);
+          J = Close == std::string::npos ? L.size() : Close + 1;
+        }
+        I = J;
+      }
+      bool Closing = !Words.empty() && Words[0] == "end";
+      if (Closing)
+        Words.erase(Words.begin());
+      if (Words.empty())
+        continue;
+      const std::string &Word = Words[0];
+      std::string Next = Words.size() > 1 ? Words[1] : "";
+      // "parallel do", "target teams distribute ..." and the like are loop
+      // constructs that end with their loop, not blocks.
+      static const char *const LoopWords[] = {"do",   "loop",     "distribute", "teams",
+                                              "parallel", "simd", "sections",   "workshare",
+                                              "taskloop", "for"};
+      bool Block = std::find(std::begin(Blocks), std::end(Blocks), Word) != std::end(Blocks) &&
+                   std::find(std::begin(LoopWords), std::end(LoopWords), Next) ==
+                       std::end(LoopWords);
+      if (!Block)
+        continue;
+      if (!Closing) {
+        Open.push_back(Word);
+      } else {
+        auto It = std::find(Open.rbegin(), Open.rend(), Word);
+        if (It != Open.rend())
+          Open.erase(std::next(It).base(), Open.end());
+      }
+    }
+    return Open.empty() ? std::string() : Open.back();
+  }
+
   // "do concurrent" already says its iterations are independent; the
   // OpenMP loop constructs do not take it.
   bool doConcurrent(const std::string &Text) const {
@@ -402,6 +467,15 @@ private:
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
       return;
+    }
+    if (C.Kind == ZQAutoFix_AccParallelLoop) {
+      std::string Region = enclosingOmpRegion(*Text, L.Begin.FileOffset);
+      if (!Region.empty()) {
+        fail("the loop lies inside the OpenMP '" + Region +
+             "' construct, and compilers take no OpenACC construct inside an OpenMP one");
+        Out->MinimumVersion = 0;
+        return;
+      }
     }
     if (doConcurrent(*Text)) {
       // The statement itself says that the iterations are independent, and
