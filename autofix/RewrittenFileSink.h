@@ -46,12 +46,20 @@ public:
     return Written;
   }
 
-  /// A file the run rewrote nothing in: standard output still takes its
-  /// code, unchanged, so that "-o - > new.c" never leaves an empty file.
+  /// A file the run rewrote nothing in: the output the command line names
+  /// still takes its code, unchanged, so that "-o - > new.c" or "-o new.c"
+  /// never leaves an empty or missing file.
   bool unchanged(llvm::StringRef File) {
-    if (!output || *output != "-")
+    if (!output)
       return true;
-    return copySourceToStandardOutput(File, streams);
+    if (*output == "-")
+      return copySourceToStandardOutput(File, streams);
+    if (!firstFile.empty())
+      return true;
+    bool Written = copySourceToOutput(File, *output, overwrite, streams);
+    if (Written)
+      firstFile = File.str();
+    return Written;
   }
 
 private:

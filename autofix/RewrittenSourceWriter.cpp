@@ -118,6 +118,39 @@ bool copySourceToStandardOutput(StringRef Source, OutputStreams &Streams) {
   return true;
 }
 
+bool copySourceToOutput(StringRef Source, StringRef Output, bool Overwrite,
+                        OutputStreams &Streams) {
+  ErrorOr<std::unique_ptr<MemoryBuffer>> Content =
+      MemoryBuffer::getFile(Source, /*IsText=*/false, /*RequiresNullTerminator=*/false);
+  if (!Content) {
+    errorLine(Streams) << "Error reading " << Source << ": " << Content.getError().message()
+                       << "\n";
+    return false;
+  }
+  StringRef Bytes = (*Content)->getBuffer();
+  auto Write = [Bytes](int FD) -> Error {
+    raw_fd_ostream OS(FD, /*shouldClose=*/false);
+    OS << Bytes;
+    OS.flush();
+    if (OS.has_error()) {
+      std::error_code EC = OS.error();
+      OS.clear_error();
+      return errorCodeToError(EC);
+    }
+    return Error::success();
+  };
+  Error E = Overwrite && sys::fs::exists(Output) ? replaceFileAtomically(Output, Write)
+                                                 : createFileExclusively(Output, Write);
+  if (E) {
+    errorLine(Streams) << "Error writing to output file " << Output << ": "
+                       << toString(std::move(E)) << "\n";
+    return false;
+  }
+  Streams.log << "\nNothing was rewritten: " << Source << " was written unchanged to " << Output
+              << "\n";
+  return true;
+}
+
 bool applyRewritesInPlace(ZQOpaqueRewrites *Rewrites, StringRef Source,
                           AnalysedContent Analysed, OutputStreams &Streams) {
   zq::TalvoStackTraceEntry Entry(zq::StackTraceEntryKind::RewritingFileInPlace, Source);

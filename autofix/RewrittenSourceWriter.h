@@ -34,6 +34,12 @@ bool applyRewritesToOutput(ZQOpaqueRewrites *Rewrites, llvm::StringRef Source,
 /// written.
 bool copySourceToStandardOutput(llvm::StringRef Source, OutputStreams &Streams);
 
+/// Writes the source as it is to the named output, created anew (with
+/// Overwrite an existing file is replaced as a whole), for a run that
+/// rewrote nothing in it. True when written.
+bool copySourceToOutput(llvm::StringRef Source, llvm::StringRef Output, bool Overwrite,
+                        OutputStreams &Streams);
+
 } // namespace talvo
 
 #endif

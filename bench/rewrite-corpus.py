@@ -20,6 +20,16 @@ it compiles in that order. The whole project is then rewritten with one
 `talvo rewrite --everything` run and compiled again in the same order.
 
   bench/rewrite-corpus.py --modules --c --talvo build/bin/talvo /work/corpora/x/mumps-5.5.1
+
+With --variants (and --modules), the directive AutoFixes are proved instead:
+every loop AutoFix that `talvo checks --verbose` offers over the database is
+applied, one check and variant at a time, to a fresh copy of the file (all of
+the file's loops of that check at once, with --all; explicit privatization,
+whose names differ per loop, loop by loop from the last one up), and the file
+is compiled with OpenMP and OpenACC on (-fopenmp -fopenacc, to an object, so
+that the compiler's checks of the clauses run) against the modules of the
+original sources. A file stops compiling when it compiled before and one of
+its variants does not.
 """
 import argparse
 import collections
@@ -34,7 +44,7 @@ import tempfile
 
 SUFFIXES = (".f", ".F", ".for", ".FOR", ".f77", ".f90", ".F90")
 FIXED = (".f", ".F", ".for", ".FOR", ".f77")
-EXCLUDED = {"lapack", "blas", "lapack95", "scalapack"}
+EXCLUDED = {"lapack", "blas", "cblas", "lapack95", "scalapack"}
 GFORTRAN_FLAGS = ["-fsyntax-only", "-std=legacy", "-fallow-argument-mismatch", "-w"]
 
 
@@ -156,13 +166,21 @@ def header_folders(tree):
     return found
 
 
-def project_command(tree, rel, mods, headers):
+DIRECTIVE_FLAGS = ["-fopenmp", "-fopenacc", "-O0", "-o", "/dev/null"]
+
+
+def project_command(tree, rel, mods, headers, directives=False):
     path = os.path.join(tree, rel)
     folder = os.path.dirname(path)
     includes = [flag for h in headers if h != folder for flag in ("-I", h)]
+    # Directives are checked in full only when the file is compiled to an
+    # object: some clause errors come after the syntax.
+    extra = DIRECTIVE_FLAGS if directives else []
     if rel.endswith(C_SUFFIXES):
-        return ["gcc", "-c", *GCC_FLAGS, "-I", folder, *includes, path]
-    return ["gfortran", "-c", *GFORTRAN_FLAGS, "-J", mods, "-I", mods, "-I", folder, *includes,
+        flags = [f for f in GCC_FLAGS if not (directives and f == "-fsyntax-only")]
+        return ["gcc", "-c", *flags, *extra, "-I", folder, *includes, path]
+    flags = [f for f in GFORTRAN_FLAGS if not (directives and f == "-fsyntax-only")]
+    return ["gfortran", "-c", *flags, *extra, "-J", mods, "-I", mods, "-I", folder, *includes,
             path]
 
 
@@ -269,12 +287,151 @@ def check_project(root, talvo, limit, with_c, keep, order_talvo):
     return name, rows, error
 
 
+OFFERED = re.compile(r"rewrite --check-id (\S+) --variant (\S+) --in-place"
+                     r"(?: --explicit-privatization (\S+))? (\S+):(\d+):(\d+)(?:\s|$)")
+
+
+def offered_fixes(talvo, database, tree):
+    """The loop AutoFixes `checks --verbose` offers: (check, variant,
+    privatized names or None, file, line, column)."""
+    cmd = [talvo, "checks", "--verbose", "--no-ellipsis", "--compile-commands", database]
+    run = subprocess.run(cmd, cwd=tree, capture_output=True, text=True, errors="replace",
+                         timeout=6 * 3600)
+    offers = set()
+    for line in run.stdout.splitlines():
+        m = OFFERED.search(line)
+        if m:
+            offers.add((m.group(1), m.group(2), m.group(3), os.path.realpath(m.group(4)),
+                        int(m.group(5)), int(m.group(6))))
+    return sorted(offers, key=lambda o: (o[0], o[1], o[2] or "", o[3], o[4], o[5]))
+
+
+def apply_variant(talvo, database, tree, path, check, variant, loops):
+    """Rewrites the file with one check's variant on the given loops; the
+    refusal reasons and whether the file changed."""
+    outs = []
+    if loops[0][0] is None:
+        cmds = [[talvo, "rewrite", "--check-id", check, "--variant", variant, "--all", "-i",
+                 "--compile-commands", database, path]]
+    else:
+        # Explicit privatization names its variables per loop: one loop at a
+        # time, the last first, so that the positions above stay.
+        cmds = [[talvo, "rewrite", "--check-id", check, "--variant", variant,
+                 "--explicit-privatization", names, "-i", "--compile-commands", database,
+                 "%s:%d:%d" % (path, line, col)]
+                for names, line, col in sorted(loops, key=lambda l: (-l[1], -l[2]))]
+    with open(path, "rb") as f:
+        original = f.read()
+    for cmd in cmds:
+        try:
+            run = subprocess.run(cmd, cwd=tree, capture_output=True, text=True,
+                                 errors="replace", timeout=600)
+            outs.append(run.stdout + run.stderr)
+        except subprocess.TimeoutExpired:
+            outs.append("timeout")
+    with open(path, "rb") as f:
+        changed = f.read() != original
+    refused = [reason_of(l.replace("cannot generate the AutoFix: ", "No rewrite: "))
+               for out in outs for l in out.splitlines()
+               if "No rewrite: " in l or "cannot generate the AutoFix: " in l]
+    return changed, refused, original
+
+
+def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs):
+    name = os.path.basename(root.rstrip("/")).split("-")[0]
+    scratch = tempfile.mkdtemp(prefix="rewrite-variants-")
+    tree = os.path.join(scratch, "src")
+    mods = os.path.join(scratch, "mods")
+    shutil.copytree(root, tree, symlinks=True, ignore_dangling_symlinks=True)
+    files = project_sources(tree, limit, with_c)
+    headers = header_folders(tree)
+    commands, entries = {}, []
+    for rel in files:
+        path = os.path.realpath(os.path.join(tree, rel))
+        cmd = project_command(tree, rel, mods, headers, directives=True)
+        commands[path] = cmd
+        entries.append({"directory": os.path.dirname(path), "file": path, "arguments": cmd})
+    database = os.path.join(scratch, "compile_commands.json")
+    with open(database, "w") as out:
+        json.dump(entries, out, indent=1)
+    order = [os.path.realpath(p) for p in module_order(order_talvo, database, len(entries))]
+    if len(order) != len(entries):
+        order = [e["file"] for e in entries]
+    before = compile_in_order(order, commands, mods)
+    offers = offered_fixes(talvo, database, tree)
+    groups = collections.defaultdict(list)  # (file, check, variant) -> loops
+    for check, variant, names, path, line, col in offers:
+        if path in commands:
+            groups[(path, check, variant)].append((names, line, col))
+    # Each variant is compiled against the modules of the original sources,
+    # writing the modules it makes to a folder of its own.
+    rows = {p: {"file": p, "before": before[p], "rewritten": False, "refused": [],
+                "after": before[p], "error": "", "variants": 0, "broken": [],
+                "language": "C" if p.endswith(C_SUFFIXES) else "Fortran"} for p in order}
+
+    def one(key):
+        path, check, variant = key
+        # Files are rewritten one group at a time per file: groups of one
+        # file run in sequence on the same worker.
+        results = []
+        for (p, c, v) in [k for k in sorted(groups) if k[0] == path]:
+            changed, refused, original = apply_variant(talvo, database, tree, p, c, v,
+                                                       groups[(p, c, v)])
+            ok = None
+            if changed:
+                own = tempfile.mkdtemp(prefix="mods-", dir=scratch)
+                cmd = [w if w != mods else own for w in commands[p]]
+                cmd = cmd[:cmd.index("-J") + 2] + ["-I", mods] + cmd[cmd.index("-J") + 2:] \
+                    if "-J" in cmd else cmd
+                try:
+                    ok = subprocess.run(cmd, cwd=os.path.dirname(p), capture_output=True,
+                                        timeout=300).returncode == 0
+                except subprocess.TimeoutExpired:
+                    ok = False
+                if before[p] and not ok and keep:
+                    with open(p + ".%s.%s.broken" % (c, v.replace(",", "+")), "wb") as f:
+                        f.write(open(p, "rb").read())
+                shutil.rmtree(own, ignore_errors=True)
+                with open(p, "wb") as f:
+                    f.write(original)
+            results.append((c, v, changed, refused, ok))
+        return path, results
+
+    paths = sorted({k[0] for k in groups})
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for path, results in pool.map(lambda p: one((p, None, None)), paths):
+            row = rows[path]
+            for c, v, changed, refused, ok in results:
+                row["refused"].extend(refused)
+                if changed:
+                    row["rewritten"] = True
+                    row["variants"] += 1
+                    if not ok:
+                        row["broken"].append("%s %s" % (c, v))
+            if row["broken"] and row["before"]:
+                row["after"] = False
+    if keep:
+        print("%s: scratch tree kept in %s" % (name, scratch), file=sys.stderr)
+    else:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return name, [rows[p] for p in order], "", len(offers)
+
+
 def main_modules(args, talvo):
     tables = []
     broken = 0
     for root in args.roots:
-        name, rows, error = check_project(root, talvo, args.per_corpus, args.c, args.keep,
-                                          os.path.abspath(args.order_talvo or talvo))
+        offers = None
+        if args.variants:
+            name, rows, error, offers = check_project_variants(
+                root, talvo, args.per_corpus, args.c, args.keep,
+                os.path.abspath(args.order_talvo or talvo), args.jobs)
+            print("%s: %d loop AutoFixes offered, %d variant rewrites compiled, %d of them "
+                  "fail" % (name, offers, sum(r["variants"] for r in rows),
+                            sum(len(r["broken"]) for r in rows)))
+        else:
+            name, rows, error = check_project(root, talvo, args.per_corpus, args.c, args.keep,
+                                              os.path.abspath(args.order_talvo or talvo))
         if error:
             print("%s: rewrite run failed: %s" % (name, error))
         reasons = collections.Counter()
@@ -285,10 +442,12 @@ def main_modules(args, talvo):
             for row in part:
                 reasons.update(set(row["refused"]))
                 if not args.quiet:
-                    print("%s\t%s\tbefore=%s\tafter=%s\t%s" % (
+                    print("%s\t%s\tbefore=%s\tafter=%s\t%s%s" % (
                         row["file"], "rewritten" if row["rewritten"] else "unchanged",
                         "ok" if row["before"] else "fails", "ok" if row["after"] else "fails",
-                        "; ".join(sorted(set(row["refused"])))))
+                        "; ".join(sorted(set(row["refused"]))),
+                        ("\tbroken by: " + ", ".join(row["broken"])) if row.get("broken")
+                        else ""))
             stopped = [r for r in part if r["before"] and not r["after"]]
             broken += len(stopped)
             for r in stopped:
@@ -326,6 +485,9 @@ def main():
     parser.add_argument("--order-talvo",
                         help="with --modules, the talvo that gives the module order (one "
                         "that prints it), when the one measured does not")
+    parser.add_argument("--variants", action="store_true",
+                        help="with --modules, every offered loop AutoFix variant instead of "
+                        "--everything")
     parser.add_argument("--keep", action="store_true",
                         help="with --modules, keep the scratch trees")
     args = parser.parse_args()

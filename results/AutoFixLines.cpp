@@ -189,9 +189,14 @@ bool addVariantLines(ZQOpaqueCheck *Check, const CheckRecordContext &Context,
   // the command would be the plain OpenMP 'for' one.
   std::string PrivatizedNames =
       Privatized ? explicitPrivatizationNames(FixContext) : std::string();
-  if (!isVariantAvailable(Check, Context, Variant.variantWords) ||
-      (Privatized && PrivatizedNames.empty())) {
+  if (!isVariantAvailable(Check, Context, Variant.variantWords)) {
     appendAutoFixUnavailable(Lines, Check, Variant.variantWords);
+    return false;
+  }
+  if (Privatized && PrivatizedNames.empty()) {
+    appendAutoFixUnavailable(Lines);
+    Lines.push_back("      Reason: the loop reduces no scalar variable that a private copy "
+                    "per thread could take");
     return false;
   }
   SmallVector<ExtraOption, 4> Extras = {

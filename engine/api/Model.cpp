@@ -150,9 +150,10 @@ int libzq_Scope_isCurrentParallelizationCompatibleWithTechnology(ZQOpaqueScope *
                                                                  int technology) {
   if (!s || !s->Node || !s->Node->IsLoop)
     return -1;
-  // A loop that already carries a directive takes only a directive of the
-  // same technology (which replaces it).
-  if (s->Node->Parallelized && s->Node->DirectiveTechnology != technology)
+  // A loop that already carries a directive takes no other: the AutoFix
+  // inserts its directive above the loop's own, and a second loop directive
+  // (of the same technology or not) is one compilers reject.
+  if (s->Node->Parallelized)
     return 0;
   // Inside a loop that already runs in parallel only vectorisation fits.
   bool Vectorization = technology == ZQTechnology_OmpSimd ||

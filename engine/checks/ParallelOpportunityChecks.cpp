@@ -88,7 +88,14 @@ public:
                     std::string(P == LoopPattern::Forall ? "" : " apart from the reductions") +
                     ": offload them to an accelerator with OpenMP 'target' or OpenACC";
     G->Context = X;
-    offerAutoFixes(*G, Loop, Analysis, Texts, {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop});
+    // Fortran states the offload natively too: do concurrent, which
+    // compilers that offload standard parallelism run on the device.
+    if (Fortran)
+      offerAutoFixes(*G, Loop, Analysis, Texts,
+                     {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop,
+                      ZQAutoFix_NativeParallel});
+    else
+      offerAutoFixes(*G, Loop, Analysis, Texts, {ZQAutoFix_OmpTargetParallelLoop, ZQAutoFix_AccParallelLoop});
     Out.push_back(std::move(G));
   }
 };

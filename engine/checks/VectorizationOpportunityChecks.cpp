@@ -30,12 +30,11 @@ public:
     C->Suggestion = std::string("The iterations of the loop are independent") +
                     (P == LoopPattern::Forall ? "" : " apart from the reductions") +
                     ": ask the compiler to vectorize it with an OpenMP 'simd' directive";
-    if (Loop.Lang == LangFortran)
-      offerAutoFixes(*C, Loop, Analysis, Texts, {ZQAutoFix_OmpSimd, ZQAutoFix_GnuIvdep, ZQAutoFix_IntelIvdep});
-    else
-      offerAutoFixes(*C, Loop, Analysis, Texts,
-                     {ZQAutoFix_OmpSimd, ZQAutoFix_ClangLoopVectorize, ZQAutoFix_GnuIvdep,
-                      ZQAutoFix_IntelIvdep});
+    // Every kind the menu lists is tried, so that one the loop cannot take
+    // (LLVM's pragma in Fortran) has its reason.
+    offerAutoFixes(*C, Loop, Analysis, Texts,
+                   {ZQAutoFix_OmpSimd, ZQAutoFix_ClangLoopVectorize, ZQAutoFix_GnuIvdep,
+                    ZQAutoFix_IntelIvdep});
     Out.push_back(std::move(C));
   }
 };

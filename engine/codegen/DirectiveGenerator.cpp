@@ -75,7 +75,7 @@ std::string sectionBase(const std::string &Item) {
 }
 
 // The offset past a comment or blank run that starts at Pos.
-size_t skipBlanks(const std::string &Text, size_t Pos) {
+size_t skipCBlanksAndComments(const std::string &Text, size_t Pos) {
   while (Pos < Text.size()) {
     if (std::isspace(static_cast<unsigned char>(Text[Pos]))) {
       ++Pos;
@@ -96,7 +96,7 @@ size_t skipBlanks(const std::string &Text, size_t Pos) {
 std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
   if (Text.compare(For, 3, "for") != 0)
     return std::nullopt;
-  size_t Pos = skipBlanks(Text, For + 3);
+  size_t Pos = skipCBlanksAndComments(Text, For + 3);
   if (Pos >= Text.size() || Text[Pos] != '(')
     return std::nullopt;
   int Depth = 0;
@@ -109,7 +109,7 @@ std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
       continue;
     }
     if (Ch == '/' && (Text.compare(Pos, 2, "//") == 0 || Text.compare(Pos, 2, "/*") == 0)) {
-      Pos = skipBlanks(Text, Pos) - 1;
+      Pos = skipCBlanksAndComments(Text, Pos) - 1;
       continue;
     }
     Depth += Ch == '(' ? 1 : Ch == ')' ? -1 : 0;
@@ -118,7 +118,7 @@ std::optional<size_t> forBodyOffset(const std::string &Text, size_t For) {
   }
   if (Pos >= Text.size())
     return std::nullopt;
-  size_t Body = skipBlanks(Text, Pos + 1);
+  size_t Body = skipCBlanksAndComments(Text, Pos + 1);
   if (Body >= Text.size() || Text[Body] == '#')
     return std::nullopt;
   return Body;
@@ -188,6 +188,71 @@ private:
     std::string Sentinel;
     std::vector<std::string> Open, Close;
   };
+
+  // The OpenMP block construct of a Fortran source that is open at offset
+  // At ("critical" between "!$omp critical" and "!$omp end critical"), the
+  // innermost; empty when none is. Only constructs that an end directive
+  // closes count.
+  static std::string enclosingOmpRegion(const std::string &Text, uint64_t At) {
+    static const char *const Blocks[] = {"critical", "parallel", "single",   "master",
+                                         "masked",   "task",     "taskgroup", "sections",
+                                         "workshare", "target",  "teams",    "ordered"};
+    std::vector<std::string> Open;
+    for (size_t Line = 0; Line < At && Line < Text.size();) {
+      size_t End = std::min(Text.find('\n', Line), Text.size());
+      std::string L = lowered(Text.substr(Line, End - Line));
+      size_t First = L.find_first_not_of(" \t");
+      bool Sentinel = First != std::string::npos &&
+                      (L.compare(First, 5, "!$omp") == 0 ||
+                       (First == 0 && (L.compare(0, 5, "c$omp") == 0 || L.compare(0, 5, "*$omp") == 0)));
+      Line = End + 1;
+      if (!Sentinel || L.size() <= First + 5 || L[First + 5] == '&')
+        continue;
+      // The directive's words, each up to a parenthesis or comma.
+      std::vector<std::string> Words;
+      for (size_t I = First + 5; I < L.size();) {
+        while (I < L.size() && !std::isalpha(static_cast<unsigned char>(L[I])) && L[I] != '!')
+          ++I;
+        if (I >= L.size() || L[I] == '!')
+          break;
+        size_t J = I;
+        while (J < L.size() && (std::isalpha(static_cast<unsigned char>(L[J])) || L[J] == '_'))
+          ++J;
+        Words.push_back(L.substr(I, J - I));
+        // Skip a parenthesised argument, "critical(name)".
+        if (J < L.size() && L[J] == '(') {
+          size_t Close = L.find(')', J);
+          J = Close == std::string::npos ? L.size() : Close + 1;
+        }
+        I = J;
+      }
+      bool Closing = !Words.empty() && Words[0] == "end";
+      if (Closing)
+        Words.erase(Words.begin());
+      if (Words.empty())
+        continue;
+      const std::string &Word = Words[0];
+      std::string Next = Words.size() > 1 ? Words[1] : "";
+      // "parallel do", "target teams distribute ..." and the like are loop
+      // constructs that end with their loop, not blocks.
+      static const char *const LoopWords[] = {"do",   "loop",     "distribute", "teams",
+                                              "parallel", "simd", "sections",   "workshare",
+                                              "taskloop", "for"};
+      bool Block = std::find(std::begin(Blocks), std::end(Blocks), Word) != std::end(Blocks) &&
+                   std::find(std::begin(LoopWords), std::end(LoopWords), Next) ==
+                       std::end(LoopWords);
+      if (!Block)
+        continue;
+      if (!Closing) {
+        Open.push_back(Word);
+      } else {
+        auto It = std::find(Open.rbegin(), Open.rend(), Word);
+        if (It != Open.rend())
+          Open.erase(std::next(It).base(), Open.end());
+      }
+    }
+    return Open.empty() ? std::string() : Open.back();
+  }
 
   // "do concurrent" already says its iterations are independent; the
   // OpenMP loop constructs do not take it.
@@ -402,6 +467,15 @@ private:
         L.End.FileOffset >= Text->size()) {
       fail("cannot read '" + Out->Path + "'");
       return;
+    }
+    if (C.Kind == ZQAutoFix_AccParallelLoop) {
+      std::string Region = enclosingOmpRegion(*Text, L.Begin.FileOffset);
+      if (!Region.empty()) {
+        fail("the loop lies inside the OpenMP '" + Region +
+             "' construct, and compilers take no OpenACC construct inside an OpenMP one");
+        Out->MinimumVersion = 0;
+        return;
+      }
     }
     if (doConcurrent(*Text)) {
       // The statement itself says that the iterations are independent, and
@@ -767,6 +841,9 @@ private:
         Clause = *Spelled;
       }
       if (Which != ZQClause_OmpMultithreading && U->Var->Lang == LangFortran &&
+          U->Var->Type->Kind != KindScalar && Clause.rfind("reduction(", 0) != 0)
+        Clause = contiguousFortranSection(Clause, *U->Var);
+      if (Which != ZQClause_OmpMultithreading && U->Var->Lang == LangFortran &&
           U->Var->Type->Kind != KindScalar && Unmappable.empty() && !boundedSection(Clause) &&
           assumedSize(*U->Var))
         Unmappable = U->Var->Name;
@@ -904,9 +981,13 @@ private:
   }
 
   // The extents of a C array as its declaration writes them, "[N][M]" of
-  // "double a[N][M]", outermost first; none when the declaration does not
-  // spell them all (a typedef, a pointer to arrays).
+  // "double a[N][M]" or of "double DECLARE_2D(a, N, M)", outermost first;
+  // none when the declaration does not spell them all (a typedef, a pointer
+  // to arrays).
   std::optional<std::vector<std::string>> declaredExtents(const VarInfo &V) const {
+    // An array that a macro declares: the extents its expansion writes.
+    if (!V.MacroExtents.empty() && V.MacroExtents.size() == V.Type->Extents.size())
+      return V.MacroExtents;
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath)
       return std::nullopt;
@@ -985,6 +1066,70 @@ private:
     return Out + Clause.substr(At);
   }
 
+  // A Fortran data clause whose section is one contiguous block of the
+  // array, as data-mapping clauses need: every dimension before the last
+  // that spans more than one element is taken whole, "s(1:9,2:3)" for
+  // "s(1:1,2:3)" of "s(9,85)" (the row of a column-major array is no block).
+  // A dimension whose whole extent the declaration does not write is ":".
+  std::string contiguousFortranSection(const std::string &Clause, const VarInfo &V) const {
+    std::string Lowered = lowered(Clause);
+    size_t Name = Lowered.find(lowered(V.Name) + "(");
+    while (Name != std::string::npos && Name > 0 &&
+           (std::isalnum(static_cast<unsigned char>(Lowered[Name - 1])) || Lowered[Name - 1] == '_'))
+      Name = Lowered.find(lowered(V.Name) + "(", Name + 1);
+    if (Name == std::string::npos)
+      return Clause;
+    size_t Open = Name + V.Name.size();
+    std::vector<std::string> Dims(1);
+    int Depth = 0;
+    size_t Close = std::string::npos;
+    for (size_t I = Open + 1; I < Clause.size(); ++I) {
+      char Ch = Clause[I];
+      if (Ch == '(')
+        ++Depth;
+      else if (Ch == ')' && Depth-- == 0) {
+        Close = I;
+        break;
+      }
+      if (Ch == ',' && Depth == 0)
+        Dims.emplace_back();
+      else if (Ch != ' ')
+        Dims.back() += Ch;
+    }
+    if (Close == std::string::npos || Dims.size() < 2)
+      return Clause;
+    auto Single = [](const std::string &D) {
+      size_t Colon = D.find(':');
+      return Colon == std::string::npos ||
+             (D.find(':', Colon + 1) == std::string::npos && Colon > 0 &&
+              D.substr(0, Colon) == D.substr(Colon + 1));
+    };
+    size_t Last = Dims.size();
+    while (Last > 0 && Single(Dims[Last - 1]))
+      --Last;
+    if (Last < 2)
+      return Clause;
+    std::optional<std::vector<std::string>> Declared = declaredDimensions(V);
+    bool Changed = false;
+    for (size_t D = 0; D + 1 < Last; ++D) {
+      std::string Whole = ":";
+      if (Declared && Declared->size() == Dims.size() && !(*Declared)[D].empty() &&
+          (*Declared)[D].find('*') == std::string::npos)
+        Whole = (*Declared)[D].find(':') == std::string::npos ? "1:" + (*Declared)[D]
+                                                              : (*Declared)[D];
+      if (Dims[D] == ":" || lowered(Dims[D]) == lowered(Whole))
+        continue;
+      Dims[D] = Whole;
+      Changed = true;
+    }
+    if (!Changed)
+      return Clause;
+    std::string Joined;
+    for (const std::string &Dim : Dims)
+      Joined += (Joined.empty() ? "" : ",") + Dim;
+    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
+  }
+
   // Whether a Fortran data clause names a section whose last dimension has
   // an upper bound: "copyin(x(1:n))", not "copyin(x)" nor "copyin(x(1:n,:))".
   static bool boundedSection(const std::string &Clause) {
@@ -1009,8 +1154,9 @@ private:
   }
 
   // The dimensions of a Fortran array as its declaration writes them,
-  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in lower
-  // case and without blanks; none when the declaration cannot be read.
+  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in the
+  // case written (a macro name of a preprocessed source is case-sensitive)
+  // and without blanks; none when the declaration cannot be read.
   std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath || D.Column == 0)
@@ -1037,7 +1183,8 @@ private:
         break;
       ++End;
     }
-    std::string Statement = lowered(Text->substr(Begin, End - Begin));
+    std::string Written = Text->substr(Begin, End - Begin);
+    std::string Statement = lowered(Written);
     auto Dimensions = [](const std::string &S, size_t Open) {
       std::vector<std::string> Dims(1);
       int Depth = 0;
@@ -1059,14 +1206,14 @@ private:
     size_t Open = Statement.find_first_not_of(" \t", After);
     std::vector<std::string> Dims;
     if (Open != std::string::npos && Statement[Open] == '(') {
-      Dims = Dimensions(Statement, Open);
+      Dims = Dimensions(Written, Open);
     } else {
       size_t Attr = Statement.find("dimension");
       size_t Colons = Statement.find("::");
       size_t Paren = Statement.find('(', Attr);
       if (Attr != std::string::npos && (Colons == std::string::npos || Attr < Colons) &&
           Paren != std::string::npos)
-        Dims = Dimensions(Statement, Paren);
+        Dims = Dimensions(Written, Paren);
     }
     if (Dims.empty())
       return std::nullopt;

@@ -11,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 14;
+constexpr uint64_t FormatVersion = 15;
 
 using serial::Reader;
 using serial::Writer;
@@ -73,6 +73,9 @@ std::string serializeUnit(const TranslationUnit &Unit) {
     W.pos(V->Declaration);
     W.b(V->IsParameter);
     W.b(V->IsGlobal);
+    W.u(V->MacroExtents.size());
+    for (const std::string &E : V->MacroExtents)
+      W.s(E);
   }
   W.s(Unit.Path);
   W.b(Unit.Parsed);
@@ -131,6 +134,8 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
       V->Declaration = R.pos();
       V->IsParameter = R.b();
       V->IsGlobal = R.b();
+      for (size_t E = R.countInto(V->MacroExtents); E; --E)
+        V->MacroExtents.push_back(R.s());
       R.Vars.push_back(V);
     }
     TranslationUnit U;

@@ -311,8 +311,47 @@ VarRef ClangSource::variable(CXCursor Decl) {
   CXCursorKind PK = clang_getCursorKind(Parent);
   V->IsGlobal = PK == CXCursor_TranslationUnit || PK == CXCursor_Namespace ||
                 clang_Cursor_getStorageClass(Decl) == CX_SC_Static;
+  if (V->Type->Kind == KindArray)
+    V->MacroExtents = macroDeclaredExtents(Decl, *V);
   Variables.emplace(Key, V);
   return V;
+}
+
+std::vector<std::string> ClangSource::macroDeclaredExtents(CXCursor Decl, const VarInfo &V) {
+  CXSourceLocation L = clang_getCursorLocation(Decl);
+  if (!inMacroExpansion(L))
+    return {};
+  CXFile F = nullptr;
+  unsigned Offset = 0;
+  clang_getFileLocation(L, &F, nullptr, nullptr, &Offset);
+  if (!F)
+    return {};
+  std::optional<std::vector<std::string>> Extents =
+      arrayExtentsThroughMacros(fileText(F), Offset, V.Name, functionMacros());
+  if (!Extents || Extents->size() != V.Type->Extents.size())
+    return {};
+  return std::move(*Extents);
+}
+
+const FunctionMacros &ClangSource::functionMacros() {
+  if (Macros)
+    return *Macros;
+  struct Context {
+    ClangSource *Src;
+    FunctionMacros Found;
+  } C{this, {}};
+  clang_getInclusions(
+      TU,
+      [](CXFile Included, CXSourceLocation *, unsigned Depth, CXClientData Data) {
+        auto *C = static_cast<Context *>(Data);
+        if (Depth > 0 &&
+            clang_Location_isInSystemHeader(clang_getLocation(C->Src->TU, Included, 1, 1)))
+          return;
+        collectFunctionMacros(C->Src->fileText(Included), C->Found);
+      },
+      &C);
+  Macros = std::move(C.Found);
+  return *Macros;
 }
 
 ForParts ClangSource::forParts(CXCursor For) {

@@ -6,6 +6,7 @@
 #include "model/Variable.h"
 
 #include "frontend/c/LibClang.h"
+#include "frontend/c/MacroArrayExtents.h"
 
 #include <map>
 #include <optional>
@@ -79,6 +80,11 @@ public:
 
 private:
   std::shared_ptr<const TypeInfo> typeOf(CXType T);
+  /// The extents of a constant array that a function-like macro declares.
+  std::vector<std::string> macroDeclaredExtents(CXCursor Decl, const VarInfo &V);
+  /// The function-like macros of the main file and the project's headers,
+  /// read on the first question.
+  const FunctionMacros &functionMacros();
 
   CXTranslationUnit TU;
   std::string WorkingDir;
@@ -86,6 +92,7 @@ private:
   std::map<CXFile, std::string> Paths;
   std::map<std::pair<CXFile, unsigned>, VarRef> Variables;
   std::optional<std::vector<CXCursor>> TopLevel;
+  std::optional<FunctionMacros> Macros;
   std::optional<std::vector<std::pair<CXCursor, CXCursor>>> Definitions;
   const TranslationUnit *IndexedUnit = nullptr;
   size_t IndexedFunctions = 0;

@@ -3,6 +3,7 @@
 
 #include "tree-sitter-fortran.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace zq {
@@ -138,9 +139,39 @@ TSNode childOfType(TSNode N, std::string_view Type) {
 }
 
 std::string lowerName(std::string_view Text) {
-  std::string Out(Text);
-  for (char &C : Out)
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  std::string Out;
+  Out.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    char C = Text[I];
+    if (C == '&') {
+      // A name continued on the next line ("n&" then "&pl", which is how a
+      // fixed-form name split at column 72 reads too) is one name: the
+      // mark, the rest of the line, the blank and comment lines and the
+      // blanks and mark that open the continuation are left out.
+      size_t J = I + 1;
+      while (J < Text.size() && (Text[J] == ' ' || Text[J] == '\t' || Text[J] == '\r'))
+        ++J;
+      if (J < Text.size() && Text[J] == '!')
+        J = std::min(Text.find('\n', J), Text.size());
+      if (J < Text.size() && Text[J] == '\n') {
+        while (J < Text.size()) {
+          size_t Line = J + 1;
+          size_t K = Line;
+          while (K < Text.size() && (Text[K] == ' ' || Text[K] == '\t' || Text[K] == '\r'))
+            ++K;
+          if (K < Text.size() && (Text[K] == '\n' || Text[K] == '!')) {
+            J = std::min(Text.find('\n', K), Text.size());
+            continue;
+          }
+          J = K < Text.size() && Text[K] == '&' ? K : K - 1;
+          break;
+        }
+        I = J;
+        continue;
+      }
+    }
+    Out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(C))));
+  }
   return Out;
 }
 

@@ -293,13 +293,13 @@ TEST(LoopChecks, ParallelOpportunities) {
            "  subroutine clear(list, n)\n    integer, intent(in) :: n\n"
            "    type(node_ptr), intent(inout) :: list(n)\n    integer :: i\n    do i = 1, n\n"
            "      nullify(list(i)%ptr)\n    end do\n  end subroutine\nend module\n",
-           {"ZQR050 14 fix:1,3,4,8", "ZQR055 14 fix:5,7", "ZQR053 14 fix:6,10,11"}},
+           {"ZQR050 14 fix:1,3,4,8", "ZQR055 14 fix:5,7,8", "ZQR053 14 fix:6,10,11"}},
           {"fires: Fortran forall; silent: recurrence", "a.f90",
            "subroutine k(y, x, n)\n  integer, intent(in) :: n\n  real, intent(in) :: x(n)\n"
            "  real, intent(inout) :: y(n)\n  integer :: i\n  do i = 1, n\n"
            "    y(i) = 2 * x(i) + y(i)\n  end do\n  do i = 2, n\n    y(i) = y(i-1) + x(i)\n"
            "  end do\nend subroutine\n",
-           {"ZQR050 6 fix:1,3,4,8", "ZQR055 6 fix:5,7", "ZQR053 6 fix:6,10,11"}},
+           {"ZQR050 6 fix:1,3,4,8", "ZQR055 6 fix:5,7,8", "ZQR053 6 fix:6,10,11"}},
       },
       Opportunities);
 }
