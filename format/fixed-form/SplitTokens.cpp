@@ -3,6 +3,7 @@
 #include "format/fixed-form/FixedFormConversion.h"
 #include "format/fixed-form/FixedFormLiterals.h"
 #include "format/text/NameChars.h"
+#include "format/text/Parentheses.h"
 
 #include "llvm/ADT/StringExtras.h"
 
@@ -166,24 +167,10 @@ std::optional<size_t> findDoWhileBlank(StringRef Code) {
       Rest[Open] != '(')
     return std::nullopt;
   // The condition's closing parenthesis ends the statement.
-  int Depth = 0;
-  char Quote = 0;
-  for (size_t I = Open; I < Rest.size(); ++I) {
-    char C = Rest[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-    } else if (C == '\'' || C == '"') {
-      Quote = C;
-    } else if (C == '(') {
-      ++Depth;
-    } else if (C == ')' && --Depth == 0) {
-      if (!Rest.drop_front(I + 1).ltrim(" \t").empty())
-        return std::nullopt;
-      return Start + 2;
-    }
-  }
-  return std::nullopt;
+  std::optional<size_t> End = findParenthesisEnd(Rest, Open);
+  if (!End || !Rest.drop_front(*End).ltrim(" \t").empty())
+    return std::nullopt;
+  return Start + 2;
 }
 
 bool mayHoldHollerith(StringRef Code) {

@@ -1,6 +1,7 @@
 #include "format/parse/MacroMasking.h"
 
 #include "format/text/NameChars.h"
+#include "format/text/Parentheses.h"
 
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/ADT/StringSet.h"
@@ -28,27 +29,6 @@ StringRef maskedLineCode(StringRef Line) {
     }
   }
   return Line;
-}
-
-/// The end of the parenthesised text that starts at \p Open, past its
-/// ")"; none when it does not close on the line.
-std::optional<size_t> findMaskedCallEnd(StringRef Code, size_t Open) {
-  unsigned Depth = 0;
-  char Quote = 0;
-  for (size_t I = Open; I < Code.size(); ++I) {
-    char C = Code[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
-    } else if (C == '\'' || C == '"') {
-      Quote = C;
-    } else if (C == '(') {
-      ++Depth;
-    } else if (C == ')' && --Depth == 0) {
-      return I + 1;
-    }
-  }
-  return std::nullopt;
 }
 
 bool isFixedFormCommentLine(StringRef Line) {
@@ -145,7 +125,7 @@ std::optional<MacroPieceOnLine> findMacroPieceOnLine(StringRef Line,
   size_t Open = Code.find_first_not_of(" \t", End);
   bool Called = Code[Open] == '(';
   if (Called) {
-    std::optional<size_t> CallEnd = findMaskedCallEnd(Code, Open);
+    std::optional<size_t> CallEnd = findParenthesisEnd(Code, Open);
     if (!CallEnd)
       return std::nullopt;
     End = *CallEnd;
@@ -193,7 +173,7 @@ std::optional<size_t> findDeclaredTypeEnd(StringRef Code, size_t Begin,
     return std::nullopt;
   size_t Next = Code.find_first_not_of(" \t", End);
   if (Next != StringRef::npos && Code[Next] == '(') {
-    std::optional<size_t> Close = findMaskedCallEnd(Code, Next);
+    std::optional<size_t> Close = findParenthesisEnd(Code, Next);
     if (!Close)
       return std::nullopt;
     return *Close;
@@ -393,7 +373,7 @@ guessMacroTypeNames(StringRef Text, bool FixedForm,
       continue;
     bool Blank = Next > End;
     if (Code[Next] == '(') {
-      std::optional<size_t> Close = findMaskedCallEnd(Code, Next);
+      std::optional<size_t> Close = findParenthesisEnd(Code, Next);
       if (!Close)
         continue;
       Next = Code.find_first_not_of(" \t", *Close);
