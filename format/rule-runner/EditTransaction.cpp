@@ -108,6 +108,23 @@ static bool hasInsertionAt(const BaseEditor &Editor, uint64_t Offset) {
   return false;
 }
 
+/// The blanks that another edit (the spacing rule's) inserts at \p Offset:
+/// a break there ends its line after them.
+static std::optional<TextEdit> findBlankInsertedAt(const BaseEditor &Editor,
+                                                   uint64_t Offset) {
+  const EditList &All = Editor.edits();
+  for (size_t I = All.countBeginningBefore(Offset),
+              End = All.countBeginningBefore(Offset + 1);
+       I < End; ++I) {
+    const TextEdit &Edit = All[I];
+    StringRef Inserted = Edit.text;
+    if (Edit.begin == Offset && Edit.end == Offset && !Inserted.empty() &&
+        Inserted.find_first_not_of(' ') == StringRef::npos)
+      return Edit;
+  }
+  return std::nullopt;
+}
+
 /// The text before a break on its line that the break leaves there: past
 /// columns 1-6 of a fixed-form statement line and past a directive's
 /// sentinel.
@@ -186,19 +203,31 @@ void EditTransaction::breakLine(uint64_t Offset, const LineWrapper &Wrapper) {
        Wrapper.kind == LineWrapperKind::BrokenCode) &&
       splitsToken(Editor, Offset, FixedForm))
     return;
-  std::string Marker = Wrapper.endOfLineText(*Column);
   bool AtStart = *Column == Wrapper.startColumn;
+  // The column read at Offset lies before the blanks that the spacing rule
+  // inserts there; the marker follows them.
+  std::optional<TextEdit> InsertedBlank;
+  if (Wrapper.kind == LineWrapperKind::Code ||
+      Wrapper.kind == LineWrapperKind::BrokenCode)
+    InsertedBlank = findBlankInsertedAt(Editor, Offset);
+  uint32_t MarkerColumn =
+      *Column + (InsertedBlank ? InsertedBlank->text.size() : 0);
+  std::string Marker = Wrapper.endOfLineText(MarkerColumn);
   StringRef Before = textBeforeBreak(Head.head, Wrapper, FixedForm);
   // A marker that would pass the limit takes the place of the blank that
-  // ends the line instead.
+  // ends the line instead, whether the text has it or an edit inserts it.
   uint32_t Limit = Editor.getStyle().ColumnLimit;
   StringRef Text = Editor.getText();
-  bool ReplaceBlank = !Marker.empty() && Limit != 0 &&
-                      *Column + Marker.size() - 1 > Limit && Offset > 0 &&
-                      Offset <= Text.size() && Text[Offset - 1] == ' ' &&
+  bool PastLimit = !Marker.empty() && Limit != 0 &&
+                   MarkerColumn + Marker.size() - 1 > Limit && Offset > 0 &&
+                   Before.size() > 1;
+  bool ReplaceBlank = PastLimit && !InsertedBlank && Offset <= Text.size() &&
+                      Text[Offset - 1] == ' ' &&
                       !Editor.isRangeEdited(Offset - 1, Offset) &&
-                      !hasInsertionAt(Editor, Offset) && Before.size() > 1;
-  if (ReplaceBlank)
+                      !hasInsertionAt(Editor, Offset);
+  if (PastLimit && InsertedBlank && Editor.removeEdit(*InsertedBlank))
+    record(Offset, Offset, StringRef(Marker).ltrim(' '));
+  else if (ReplaceBlank)
     record(Offset - 1, Offset, StringRef(Marker).ltrim(' '));
   else if (!Marker.empty())
     record(Offset, Offset, Marker);
