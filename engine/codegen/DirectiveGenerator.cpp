@@ -5,6 +5,7 @@
 #include "codegen/FortranDirectiveLines.h"
 
 #include "model/MessageId.h"
+#include "model/NameChars.h"
 #include "model/FileText.h"
 #include "model/FortranComment.h"
 #include "model/SourceLanguage.h"
@@ -723,6 +724,14 @@ private:
                      "' is unknown, and a data-mapping clause needs it");
       return true;
     }
+    if (!UnmappedBoundArray.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop's bounds or a data-mapping clause read elements of the assumed-size "
+           "array '" + UnmappedBoundArray +
+           "', which the device would then need mapped, and the whole array has no size to "
+           "map; read the elements into scalar variables first");
+      return true;
+    }
     if (Unreducible.empty())
       return false;
     Out->MinimumVersion = 0;
@@ -873,8 +882,59 @@ private:
       if (!Scoped)
         All.push_back("private(" + Name + ")");
     }
+    if (Which != ZQClause_OmpMultithreading && C.Loop->Lang == LangFortran &&
+        UnmappedBoundArray.empty())
+      UnmappedBoundArray = unmappedArrayInBounds(All);
     // Explicit privatization lists the shared variables too.
     return mergeClauses(All, KeepShared || !C.ExplicitPrivate.empty());
+  }
+
+  // An assumed-size array whose elements the loop's bounds or a section's
+  // bounds read, "do i = iw(k), n" or "a(1:iw(k))", while no clause maps
+  // it: the device reads it too, and compilers refuse to map it implicitly
+  // without its size. Empty when there is none.
+  std::string unmappedArrayInBounds(const std::vector<std::string> &Clauses) const {
+    std::set<std::string> Mapped;
+    for (const std::string &Clause : Clauses) {
+      auto [Kind, List] = splitClause(Clause);
+      std::string Name = Kind.substr(0, Kind.find('('));
+      if (Name == "map" || Name == "copy" || Name == "copyin" || Name == "copyout" ||
+          Name == "create" || Name == "present")
+        Mapped.insert(lowered(sectionBase(List)));
+    }
+    std::string Read = C.Loop->LowerText + " " + C.Loop->UpperText;
+    for (const std::string &Clause : Clauses)
+      Read += " " + Clause;
+    Read = lowered(Read);
+    for (size_t I = 0; I < Read.size();) {
+      if (!isNameStart(Read[I]) || (I > 0 && (isNameChar(Read[I - 1]) || Read[I - 1] == '%'))) {
+        ++I;
+        continue;
+      }
+      size_t End = I;
+      while (End < Read.size() && isNameChar(Read[End]))
+        ++End;
+      std::string Name = Read.substr(I, End - I);
+      size_t Next = Read.find_first_not_of(' ', End);
+      I = End;
+      if (Next == std::string::npos || Read[Next] != '(' || Mapped.count(Name))
+        continue;
+      if (const VarInfo *V = declaredInProcedure(Name); V && assumedSize(*V))
+        return V->Name;
+    }
+    return "";
+  }
+
+  // The variable of the loop's procedure (its dummies and locals) with the
+  // given lower-case name, or null.
+  const VarInfo *declaredInProcedure(const std::string &Name) const {
+    const ScopeNode *Body = C.Loop.get();
+    while (std::shared_ptr<ScopeNode> Up = Body->Parent.lock())
+      Body = Up.get();
+    for (const VarInfo *V : Body->allDeclared())
+      if (V->Type && V->Type->Kind != KindScalar && lowered(V->Name) == Name)
+        return V;
+    return nullptr;
   }
 
   std::optional<std::string> directive() {
@@ -1303,6 +1363,7 @@ private:
   std::string Frozen;           // an array whose extent only the analysis knew
   std::string GlobalReduction;  // a global C array reduced on the device
   std::string PointerStore;     // a C array of pointers the loop writes
+  std::string UnmappedBoundArray; // an assumed-size array bounds read, unmapped
   bool Reduction = false;       // any reduction clause
 
   // The directives' own version may not be enough for their clauses:
