@@ -6,6 +6,7 @@
 #include "format/text/Parentheses.h"
 
 #include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringSet.h"
 
 using namespace llvm;
 
