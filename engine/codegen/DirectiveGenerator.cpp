@@ -139,6 +139,17 @@ std::string lowered(std::string T) {
   return T;
 }
 
+/// Where \p Name followed by "(" starts in \p Lowered (lower-case text) as
+/// a whole name, not the end of a longer one; npos when it does not.
+size_t findArrayReference(const std::string &Lowered, const std::string &Name) {
+  std::string Reference = lowered(Name) + "(";
+  size_t At = Lowered.find(Reference);
+  while (At != std::string::npos && At > 0 &&
+         (std::isalnum(static_cast<unsigned char>(Lowered[At - 1])) || Lowered[At - 1] == '_'))
+    At = Lowered.find(Reference, At + 1);
+  return At;
+}
+
 class Generator {
 public:
   explicit Generator(const ZQOpaqueCodeGenConfig &C) : C(C) {}
@@ -1133,10 +1144,7 @@ private:
   // A dimension whose whole extent the declaration does not write is ":".
   std::string contiguousFortranSection(const std::string &Clause, const VarInfo &V) const {
     std::string Lowered = lowered(Clause);
-    size_t Name = Lowered.find(lowered(V.Name) + "(");
-    while (Name != std::string::npos && Name > 0 &&
-           (std::isalnum(static_cast<unsigned char>(Lowered[Name - 1])) || Lowered[Name - 1] == '_'))
-      Name = Lowered.find(lowered(V.Name) + "(", Name + 1);
+    size_t Name = findArrayReference(Lowered, V.Name);
     if (Name == std::string::npos)
       return Clause;
     size_t Open = Name + V.Name.size();
@@ -1296,10 +1304,7 @@ private:
     const std::vector<long long> &Ext = V.Type->Extents;
     const std::vector<long long> &Lower = V.Type->LowerBounds;
     std::string Lowered = lowered(Clause);
-    size_t Name = Lowered.find(lowered(V.Name) + "(");
-    while (Name != std::string::npos && Name > 0 &&
-           (std::isalnum(static_cast<unsigned char>(Lowered[Name - 1])) || Lowered[Name - 1] == '_'))
-      Name = Lowered.find(lowered(V.Name) + "(", Name + 1);
+    size_t Name = findArrayReference(Lowered, V.Name);
     if (Name == std::string::npos)
       return Clause;
     size_t Open = Name + V.Name.size();
