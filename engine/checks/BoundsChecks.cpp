@@ -114,12 +114,12 @@ std::shared_ptr<ZQOpaqueCheck> outOfDimension(const Use &U, const AccessBounds &
   return C;
 }
 
-struct PlacedUse {
+struct PlacedArrayAccess {
   const Use *U;
   const ScopeNode *Loop;
 };
 
-void collect(const ScopeNode &N, const VarInfo &V, std::vector<PlacedUse> &Out) {
+void collect(const ScopeNode &N, const VarInfo &V, std::vector<PlacedArrayAccess> &Out) {
   for (const Use &U : N.Uses)
     if (U.Var.get() == &V)
       Out.push_back({&U, &N});
@@ -172,9 +172,9 @@ private:
       C->Context.Variable = V.Declaration;
       C->Context.OuterLoop = Loop.Begin;
       std::string Leaving;
-      std::vector<PlacedUse> Uses;
+      std::vector<PlacedArrayAccess> Uses;
       collect(Loop, V, Uses);
-      for (const PlacedUse &P : Uses)
+      for (const PlacedArrayAccess &P : Uses)
         if (P.U == X)
           if (auto B = accessOutOfBounds(*X, *P.Loop))
             Leaving = " reaches " + leavingText(*X, *B) + ", outside " +
@@ -196,20 +196,20 @@ private:
 const Use *outOfDimensionRecurrence(const ScopeNode &Loop, const VarInfo &V) {
   if (!V.Type || V.Type->Extents.size() < 2)
     return nullptr;
-  std::vector<PlacedUse> Uses;
+  std::vector<PlacedArrayAccess> Uses;
   collect(Loop, V, Uses);
   // Independent dimension by dimension...
-  for (const PlacedUse &W : Uses)
+  for (const PlacedArrayAccess &W : Uses)
     if (W.U->Kind != UseKind::Read)
-      for (const PlacedUse &X : Uses)
+      for (const PlacedArrayAccess &X : Uses)
         if (mayConflictDimensionwise(Loop, {W.U, W.Loop}, {X.U, X.Loop}))
           return nullptr;
   // ...but not in memory, through an access that leaves its dimension.
-  for (const PlacedUse &X : Uses) {
+  for (const PlacedArrayAccess &X : Uses) {
     std::optional<AccessBounds> B = certainlyOutOfBounds(*X.U, *X.Loop);
     if (!B || B->OutOfMemory)
       continue;
-    for (const PlacedUse &W : Uses)
+    for (const PlacedArrayAccess &W : Uses)
       if (W.U->Kind != UseKind::Read &&
           mayConflictAcrossIterations(Loop, {W.U, W.Loop}, {X.U, X.Loop}))
         return X.U;

@@ -1,6 +1,8 @@
 // Array extents read through the function-like macros that declare arrays.
 #include "frontend/c/MacroArrayExtents.h"
 
+#include "frontend/c/LogicalLines.h"
+
 #include "model/NameChars.h"
 
 #include <algorithm>
@@ -300,27 +302,10 @@ std::optional<std::vector<std::string>> extentsInMacroCall(std::string_view Text
 } // namespace
 
 void collectFunctionMacros(std::string_view Text, FunctionMacros &Out) {
-  size_t At = 0;
-  while (At < Text.size()) {
-    // A logical line: physical lines that end with a backslash continue.
-    std::string Line;
-    for (;;) {
-      size_t End = Text.find('\n', At);
-      std::string_view Physical = Text.substr(At, End == std::string_view::npos ? std::string_view::npos : End - At);
-      At = End == std::string_view::npos ? Text.size() : End + 1;
-      if (!Physical.empty() && Physical.back() == '\r')
-        Physical.remove_suffix(1);
-      if (!Physical.empty() && Physical.back() == '\\' && At < Text.size()) {
-        Line.append(Physical.substr(0, Physical.size() - 1));
-        Line += ' ';
-        continue;
-      }
-      Line.append(Physical);
-      break;
-    }
-    if (Line.find('#') == std::string::npos)
+  for (const LogicalLine &L : logicalLinesOf(Text)) {
+    if (L.Text.find('#') == std::string::npos)
       continue;
-    if (auto Macro = functionMacroOfLine(withoutLineComments(Line)))
+    if (auto Macro = functionMacroOfLine(withoutLineComments(L.Text)))
       Out[Macro->first].push_back(std::move(Macro->second));
   }
 }

@@ -1,6 +1,8 @@
 // Directives written with the _Pragma operator, directly or through macros.
 #include "frontend/c/PragmaOperators.h"
 
+#include "frontend/c/LogicalLines.h"
+
 #include "model/NameChars.h"
 #include "zq/CodeGen.h"
 
@@ -37,45 +39,6 @@ std::string pragmaTextWithoutComments(std::string_view Text) {
     }
   }
   return Out;
-}
-
-// One line as the preprocessor reads it: continuation lines joined.
-struct LogicalLine {
-  std::string Text;
-  size_t Offset; // of its first character in the source
-  std::vector<std::pair<size_t, size_t>> Pieces; // (offset in Text, offset in source)
-};
-
-std::vector<LogicalLine> logicalLinesOf(std::string_view Text) {
-  std::vector<LogicalLine> Out;
-  bool Continues = false;
-  for (size_t Pos = 0; Pos < Text.size();) {
-    size_t End = Text.find('\n', Pos);
-    if (End == std::string_view::npos)
-      End = Text.size();
-    std::string_view L = Text.substr(Pos, End - Pos);
-    if (!L.empty() && L.back() == '\r')
-      L.remove_suffix(1);
-    bool Next = !L.empty() && L.back() == '\\';
-    if (Next)
-      L.remove_suffix(1);
-    if (!Continues)
-      Out.push_back({std::string(), Pos, {}});
-    Out.back().Pieces.push_back({Out.back().Text.size(), Pos});
-    Out.back().Text += L;
-    Out.back().Text += ' ';
-    Continues = Next;
-    Pos = End + 1;
-  }
-  return Out;
-}
-
-size_t sourceOffsetOf(const LogicalLine &L, size_t At) {
-  size_t Source = L.Offset;
-  for (const auto &[InText, InSource] : L.Pieces)
-    if (InText <= At)
-      Source = InSource + (At - InText);
-  return Source;
 }
 
 void skipPragmaBlanks(std::string_view S, size_t &I) {
