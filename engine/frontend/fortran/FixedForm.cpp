@@ -71,6 +71,12 @@ size_t codeEnd(std::string_view L, size_t From, char &Quote) {
   return Limit;
 }
 
+// Operators of two characters that a continuation may split ("a*" then
+// "*2" is "a**2"): free form reads them only whole.
+bool splitsOperator(char Last, char First) {
+  return (Last == '*' && First == '*') || (Last == '/' && First == '/');
+}
+
 } // namespace
 
 FreeFormText freeFormOf(std::string_view Fixed) {
@@ -89,6 +95,11 @@ FreeFormText freeFormOf(std::string_view Fixed) {
   std::vector<size_t> Insert; // offsets in Fixed, ascending
   std::string Out(Fixed);
   size_t LastCode = SIZE_MAX, LastCodeEnd = 0;
+  // Whether the last code line's statement fills the field up to column 72
+  // outside character literals: blanks mean nothing in fixed form, so such
+  // a line may end in the middle of a name or number ("si" then "n(y)" is
+  // "sin(y)", "1.6d-" then "1" is 1.6d-1).
+  bool LastFillsField = false;
   char Quote = 0;
   for (size_t I = 0; I < Lines.size(); ++I) {
     std::string_view L = Fixed.substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
@@ -102,8 +113,24 @@ FreeFormText freeFormOf(std::string_view Fixed) {
     size_t Mark = 0;
     bool Continues = isContinuation(L, Mark);
     if (Continues) {
-      // The mark itself becomes the free-form "&" that resumes the statement.
-      Out[Lines[I].Begin + Mark] = '&';
+      // The mark itself becomes the free-form "&" that resumes the
+      // statement. Free form keeps the blanks after it, so where the line
+      // above may have split a token, the "&" moves to just before the
+      // continued text; an operator split in two is written whole there.
+      size_t Resume = Mark;
+      size_t First = L.find_first_not_of(" \t\r", Mark + 1);
+      if (!Quote && First != std::string_view::npos && First < 72 && LastCode != SIZE_MAX) {
+        char &Last = Out[LastCodeEnd - 1];
+        if (First >= Mark + 2 && splitsOperator(Last, L[First])) {
+          Out[Lines[I].Begin + First - 1] = Last;
+          Last = ' ';
+          Resume = First - 2;
+        } else if (LastFillsField) {
+          Resume = First - 1;
+        }
+      }
+      Out[Lines[I].Begin + Mark] = ' ';
+      Out[Lines[I].Begin + Resume] = '&';
       if (LastCode != SIZE_MAX)
         Insert.push_back(LastCodeEnd);
     } else {
@@ -123,6 +150,7 @@ FreeFormText freeFormOf(std::string_view Fixed) {
       --Trim;
     LastCode = I;
     LastCodeEnd = Lines[I].Begin + Trim;
+    LastFillsField = !Quote && L[0] != '\t' && Trim == 72 && End == 72;
   }
   FreeFormText Result;
   Result.Text.reserve(Out.size() + Insert.size());

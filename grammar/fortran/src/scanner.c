@@ -428,31 +428,45 @@ static void consume_counted_digits(TSLexer *lexer, uint32_t *count,
   }
 }
 
+// Digits after the first, in runs split over continuations ("2&", "&56" is
+// 256: the number goes on right after the "&" that opens the continued line,
+// as a fixed-form line that ends in the middle of a number reads). Marks the
+// end after each run. False when a continuation leads to no "&": the literal
+// then ends at the last mark.
+static bool consume_split_digits(TSLexer *lexer, uint32_t *count, bool *fits) {
+  for (;;) {
+    if (count)
+      consume_counted_digits(lexer, count, fits);
+    else
+      consume_digits(lexer);
+    lexer->mark_end(lexer);
+    if (lexer->lookahead != '&') return true;
+    if (!consume_split_continuation(lexer)) return false;
+    if (!is_digit(lexer->lookahead)) return true;
+  }
+}
+
+// At a continuation inside a number after the mark: goes on past it. False
+// when the literal ends at the mark.
+static bool follow_split(TSLexer *lexer) {
+  return lexer->lookahead != '&' || consume_split_continuation(lexer);
+}
+
 // Integer and real literals, and BOZ literals through scan_boz_literal. The
 // literal ends at the last mark, so a "." or exponent letter read ahead of it
 // (as in 1.and. or 1e+x) is left to the next token, and so is a continuation
-// mark directly after it (1.0d0&), which the next scan returns. Where a
+// mark directly after it (1.0d0&) that no "&" takes up on the next line. A
+// continuation may split the literal anywhere: "1.64&", "&47d-1". Where a
 // Hollerith constant may also stand (an operand, a data value), digits
 // directly followed by "H" are its count: no number is ever written so.
 static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter,
                               bool hollerith_valid) {
   bool is_real = false;
+  lexer->result_symbol = INTEGER_LITERAL;
   if (is_digit(lexer->lookahead)) {
     uint32_t count = 0;
     bool fits = true;
-    consume_counted_digits(lexer, &count, &fits);
-    lexer->mark_end(lexer);
-    // Digits split over a continuation ("2&", "&56" is 256) go on right
-    // after the "&" that opens the continued line; any other continuation
-    // after them ends the literal.
-    while (lexer->lookahead == '&') {
-      if (!consume_split_continuation(lexer) || !is_digit(lexer->lookahead)) {
-        lexer->result_symbol = INTEGER_LITERAL;
-        return STEP_TOKEN;
-      }
-      consume_counted_digits(lexer, &count, &fits);
-      lexer->mark_end(lexer);
-    }
+    if (!consume_split_digits(lexer, &count, &fits)) return STEP_TOKEN;
     if (hollerith_valid && is_hollerith_letter(lexer->lookahead)) {
       if (!fits || count == 0) return STEP_NO_TOKEN;
       return scan_hollerith_data(lexer, count);
@@ -462,27 +476,32 @@ static StepResult scan_number(TSLexer *lexer, int32_t *prefix_letter,
       if (!is_alnum(lexer->lookahead)) {
         lexer->mark_end(lexer);
         is_real = true;
+        lexer->result_symbol = FLOAT_LITERAL;
+        if (!follow_split(lexer)) return STEP_TOKEN;
       }
     }
   } else if (lexer->lookahead == '.') {
     consume(lexer);
-    if (!is_digit(lexer->lookahead)) return STEP_NO_TOKEN;
+    if (!follow_split(lexer) || !is_digit(lexer->lookahead)) return STEP_NO_TOKEN;
   } else {
     return scan_boz_literal(lexer, prefix_letter);
   }
 
   if (is_digit(lexer->lookahead)) {
-    consume_digits(lexer);
-    lexer->mark_end(lexer);
     is_real = true;
+    lexer->result_symbol = FLOAT_LITERAL;
+    if (!consume_split_digits(lexer, NULL, NULL)) return STEP_TOKEN;
   }
   if (is_exponent_letter(lexer->lookahead)) {
     consume(lexer);
-    if (lexer->lookahead == '+' || lexer->lookahead == '-') consume(lexer);
+    if (!follow_split(lexer)) return STEP_TOKEN;
+    if (lexer->lookahead == '+' || lexer->lookahead == '-') {
+      consume(lexer);
+      if (!follow_split(lexer)) return STEP_TOKEN;
+    }
     if (is_digit(lexer->lookahead)) {
-      consume_digits(lexer);
-      lexer->mark_end(lexer);
       is_real = true;
+      consume_split_digits(lexer, NULL, NULL);
     }
   }
   lexer->result_symbol = is_real ? FLOAT_LITERAL : INTEGER_LITERAL;

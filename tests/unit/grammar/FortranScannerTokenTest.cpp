@@ -92,6 +92,15 @@ const std::vector<TokenCase> &tokenCases() {
       {"DigitsContinued", "2&\n  &56 ", Operand, token(Int, 0, 8)},
       {"DigitsContinuedTwice", "1&\n&2&\n&3", Operand, token(Int, 0, 9)},
       {"DigitsContinuedThenFraction", "1&\n&2.5", Operand, token(Real, 0, 7)},
+      // A continuation may split a real literal anywhere, as a fixed-form
+      // line full to column 72 does.
+      {"FractionContinued", "1.6&\n  &4d0", Operand, token(Real, 0, 11)},
+      {"DotContinued", "1.&\n&5", Operand, token(Real, 0, 6)},
+      {"LeadingDotContinued", ".&\n&5", Operand, token(Real, 0, 5)},
+      {"ExponentLetterContinued", "1.6d&\n&-1*x", Operand, token(Real, 0, 9)},
+      {"ExponentSignContinued", "1.6d-&\n  &1", Operand, token(Real, 0, 11)},
+      {"ExponentDigitsContinued", "2d1&\n&0", Operand, token(Real, 0, 7)},
+      {"ExponentLetterThenLineWithoutMark", "1.5d&\n 0", Operand, token(Real, 0, 3)},
       {"TrailingDotThenMark", "1.&", Operand, token(Real, 0, 2)},
       {"FractionThenMark", "1.5&", Operand, token(Real, 0, 3)},
       {"ExponentThenMark", "1e5&", Operand, token(Real, 0, 3)},
