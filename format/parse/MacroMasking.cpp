@@ -233,6 +233,34 @@ bool continuesOnNextLine(StringRef Line) {
   return maskedLineCode(Line).rtrim(" \t\r\v\f").ends_with("&");
 }
 
+/// Follows the lines of a source in order and tells which begin a
+/// statement: not a preprocessor directive or a line that continues one
+/// with "\", not a fixed-form comment line, not a line that goes on with
+/// free-form code that the line before continued with "&".
+class MaskedStatementStarts {
+public:
+  explicit MaskedStatementStarts(bool FixedForm) : FixedForm(FixedForm) {}
+
+  bool begins(StringRef Line) {
+    if (InDirective || Line.ltrim(" \t").starts_with("#")) {
+      InDirective = Line.rtrim(" \t\r").ends_with("\\");
+      return false;
+    }
+    bool WasContinued = Continued;
+    if (!FixedForm && !maskedLineCode(Line).trim(" \t\r\v\f").empty())
+      Continued = continuesOnNextLine(Line);
+    return !WasContinued && !(FixedForm && isFixedFormCommentLine(Line));
+  }
+
+  /// Whether the free-form code of the last line read goes on on the next.
+  bool continued() const { return Continued; }
+
+private:
+  bool FixedForm;
+  bool Continued = false;
+  bool InDirective = false;
+};
+
 } // namespace
 
 std::optional<MaskedSource>
@@ -246,19 +274,10 @@ maskMacroText(StringRef Text, ArrayRef<std::string> Macros, bool FixedForm) {
   std::vector<std::pair<size_t, StringRef>> Lines = splitMaskedLines(Text);
   MaskedSource Result;
   size_t Copied = 0;
-  bool Continued = false;
-  bool InDirective = false;
+  MaskedStatementStarts Starts(FixedForm);
   for (size_t I = 0; I < Lines.size(); ++I) {
     auto [Start, Line] = Lines[I];
-    // A directive continues with "\", free-form code with "&".
-    if (InDirective || Line.ltrim(" \t").starts_with("#")) {
-      InDirective = Line.rtrim(" \t\r").ends_with("\\");
-      continue;
-    }
-    bool WasContinued = Continued;
-    if (!FixedForm && !maskedLineCode(Line).trim(" \t\r\v\f").empty())
-      Continued = continuesOnNextLine(Line);
-    if (WasContinued || (FixedForm && isFixedFormCommentLine(Line)))
+    if (!Starts.begins(Line))
       continue;
     SmallVector<MacroPieceOnLine, 2> Pieces;
     if (std::optional<MacroPieceOnLine> Piece =
@@ -267,7 +286,7 @@ maskMacroText(StringRef Text, ArrayRef<std::string> Macros, bool FixedForm) {
     // A type may begin a statement that goes on; a statement that a line
     // stands for may not.
     if (!Pieces.empty() && Pieces.front().kind == MacroMaskKind::IncludeLine &&
-        (Continued || (FixedForm && I + 1 < Lines.size() &&
+        (Starts.continued() || (FixedForm && I + 1 < Lines.size() &&
                        isFixedFormContinuationLine(Lines[I + 1].second))))
       continue;
     if (Pieces.empty() || Pieces.front().kind == MacroMaskKind::TypeMacro) {
@@ -339,17 +358,9 @@ guessMacroTypeNames(StringRef Text, bool FixedForm,
                     function_ref<bool(StringRef)> IsKeyword) {
   std::vector<std::string> Names;
   StringSet<> Seen;
-  bool Continued = false;
-  bool InDirective = false;
+  MaskedStatementStarts Starts(FixedForm);
   for (auto [Start, Line] : splitMaskedLines(Text)) {
-    if (InDirective || Line.ltrim(" \t").starts_with("#")) {
-      InDirective = Line.rtrim(" \t\r").ends_with("\\");
-      continue;
-    }
-    bool WasContinued = Continued;
-    if (!FixedForm && !maskedLineCode(Line).trim(" \t\r\v\f").empty())
-      Continued = continuesOnNextLine(Line);
-    if (WasContinued || (FixedForm && isFixedFormCommentLine(Line)))
+    if (!Starts.begins(Line))
       continue;
     StringRef Code = maskedLineCode(Line).rtrim(" \t\r\v\f");
     std::optional<size_t> Begin = findMaskedStatementStart(Code, FixedForm);
