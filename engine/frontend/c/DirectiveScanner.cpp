@@ -1,6 +1,8 @@
 // Pragmas of C and C++ sources.
 #include "frontend/c/DirectiveScanner.h"
 
+#include "frontend/c/CLiterals.h"
+
 #include "zq/CodeGen.h"
 
 #include <algorithm>
@@ -31,11 +33,7 @@ void scanCommentDirectives(std::string_view Text, const std::string &Path,
   while (I < Text.size()) {
     char C = Text[I];
     if (C == '"' || C == '\'') {
-      // Skip a string or character literal.
-      for (++I; I < Text.size() && Text[I] != C && Text[I] != '\n'; ++I)
-        if (Text[I] == '\\')
-          ++I;
-      ++I;
+      I = cLiteralEnd(Text, I, /*StopAtLineEnd=*/true);
       continue;
     }
     if (C != '/' || I + 1 >= Text.size() || (Text[I + 1] != '/' && Text[I + 1] != '*')) {

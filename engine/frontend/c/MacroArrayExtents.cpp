@@ -1,6 +1,7 @@
 // Array extents read through the function-like macros that declare arrays.
 #include "frontend/c/MacroArrayExtents.h"
 
+#include "frontend/c/CLiterals.h"
 #include "frontend/c/LogicalLines.h"
 
 #include "model/NameChars.h"
@@ -48,12 +49,9 @@ std::string withoutLineComments(std::string_view Line) {
   for (size_t I = 0; I < Line.size(); ++I) {
     char C = Line[I];
     if (C == '"' || C == '\'') {
-      size_t J = I + 1;
-      for (; J < Line.size() && Line[J] != C; ++J)
-        if (Line[J] == '\\')
-          ++J;
-      Out.append(Line.substr(I, std::min(J, Line.size() - 1) - I + 1));
-      I = J;
+      size_t End = cLiteralEnd(Line, I);
+      Out.append(Line.substr(I, End - I));
+      I = End - 1;
       continue;
     }
     if (C == '/' && I + 1 < Line.size() && Line[I + 1] == '/')
@@ -196,13 +194,9 @@ std::string substitutedBody(const FunctionMacro &M, const std::vector<std::strin
   for (size_t I = 0; I < Body.size();) {
     char C = Body[I];
     if (C == '"' || C == '\'') {
-      size_t J = I + 1;
-      for (; J < Body.size() && Body[J] != C; ++J)
-        if (Body[J] == '\\')
-          ++J;
-      J = std::min(J + 1, Body.size());
-      Out.append(Body, I, J - I);
-      I = J;
+      size_t End = cLiteralEnd(Body, I);
+      Out.append(Body, I, End - I);
+      I = End;
       continue;
     }
     if (!isNameStart(C)) {

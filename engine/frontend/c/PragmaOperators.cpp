@@ -1,6 +1,7 @@
 // Directives written with the _Pragma operator, directly or through macros.
 #include "frontend/c/PragmaOperators.h"
 
+#include "frontend/c/CLiterals.h"
 #include "frontend/c/LogicalLines.h"
 
 #include "model/NameChars.h"
@@ -21,10 +22,7 @@ std::string pragmaTextWithoutComments(std::string_view Text) {
   for (size_t I = 0; I < Out.size();) {
     char C = Out[I];
     if (C == '"' || C == '\'') {
-      for (++I; I < Out.size() && Out[I] != C && Out[I] != '\n'; ++I)
-        if (Out[I] == '\\')
-          ++I;
-      ++I;
+      I = cLiteralEnd(Out, I, /*StopAtLineEnd=*/true);
     } else if (C == '/' && I + 1 < Out.size() && Out[I + 1] == '/') {
       for (; I < Out.size() && Out[I] != '\n'; ++I)
         Out[I] = ' ';
@@ -57,11 +55,9 @@ std::optional<std::vector<std::string>> pragmaCallArguments(std::string_view S, 
   for (++I; I < S.size(); ++I) {
     char C = S[I];
     if (C == '"' || C == '\'') {
-      size_t Start = I;
-      for (++I; I < S.size() && S[I] != C; ++I)
-        if (S[I] == '\\')
-          ++I;
-      Args.back() += S.substr(Start, I - Start + 1);
+      size_t End = cLiteralEnd(S, I);
+      Args.back() += S.substr(I, End - I);
+      I = End - 1;
       continue;
     }
     if (C == ')' && Depth == 0) {
@@ -208,11 +204,7 @@ void collectPragmaMacros(std::string_view Text, PragmaMacros &Macros) {
     }
     for (size_t At = I; At < S.size();) {
       if (S[At] == '"' || S[At] == '\'') {
-        char Quote = S[At];
-        for (++At; At < S.size() && S[At] != Quote; ++At)
-          if (S[At] == '\\')
-            ++At;
-        ++At;
+        At = cLiteralEnd(S, At);
       } else if (isNameStart(S[At]) && (At == 0 || !isNameChar(S[At - 1]))) {
         for (PragmaPattern &P : pragmaExpansionAt(S, At, Macros))
           M.Patterns.push_back(std::move(P));
@@ -254,11 +246,7 @@ std::vector<DirectiveInfo> scanPragmaOperators(std::string_view Text, const std:
     }
     for (size_t At = First; At < S.size();) {
       if (S[At] == '"' || S[At] == '\'') {
-        char Quote = S[At];
-        for (++At; At < S.size() && S[At] != Quote; ++At)
-          if (S[At] == '\\')
-            ++At;
-        ++At;
+        At = cLiteralEnd(S, At);
         continue;
       }
       if (!isNameStart(S[At]) || (At > 0 && isNameChar(S[At - 1]))) {
