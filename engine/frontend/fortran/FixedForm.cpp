@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string>
 
 namespace zq {
 
@@ -13,8 +15,10 @@ struct LineExtent {
 };
 
 bool isCommentLine(std::string_view L) {
+  // An empty line is a blank line: a comment. So is the line that a
+  // preprocessor directive leaves, which continuation lines may follow.
   if (L.empty())
-    return false;
+    return true;
   // "d" lines are debugging lines, comments unless the compiler is told
   // otherwise.
   char C = L[0];
@@ -77,6 +81,51 @@ bool splitsOperator(char Last, char First) {
   return (Last == '*' && First == '*') || (Last == '/' && First == '/');
 }
 
+// Whether a word is that of an operator or logical constant written between
+// dots (".and.", ".true.").
+bool isDottedWord(std::string_view Word) {
+  static constexpr std::string_view Words[] = {"and", "or", "not", "eqv", "neqv", "eq", "ne",
+                                               "lt", "le", "gt", "ge", "true", "false"};
+  if (Word.size() < 2 || Word.size() > 5)
+    return false;
+  std::string Lower(Word);
+  for (char &C : Lower)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return std::find(std::begin(Words), std::end(Words), Lower) != std::end(Words);
+}
+
+// Blanks mean nothing in fixed form, not even after the dot that opens an
+// operator or a logical constant ("k.eq.0. or. k.gt.5", ". true."): each
+// such dot moves to just before its word in Out, as free form reads it.
+// Quote is the literal open at the start of the line.
+void closeDottedWords(std::string_view L, size_t From, size_t End, char Quote, char *Out) {
+  for (size_t I = From; I + 1 < End; ++I) {
+    char C = L[I];
+    if (Quote) {
+      if (C == Quote)
+        Quote = 0;
+      continue;
+    }
+    if (C == '\'' || C == '"') {
+      Quote = C;
+      continue;
+    }
+    if (C != '.' || L[I + 1] != ' ')
+      continue;
+    size_t Word = L.find_first_not_of(' ', I + 1);
+    if (Word == std::string_view::npos || Word >= End)
+      return;
+    size_t After = Word;
+    while (After < End && std::isalpha(static_cast<unsigned char>(L[After])))
+      ++After;
+    if (After < End && L[After] == '.' && isDottedWord(L.substr(Word, After - Word))) {
+      Out[I] = ' ';
+      Out[Word - 1] = '.';
+      I = After;
+    }
+  }
+}
+
 } // namespace
 
 FreeFormText freeFormOf(std::string_view Fixed) {
@@ -137,7 +186,9 @@ FreeFormText freeFormOf(std::string_view Fixed) {
       Quote = 0;
     }
     size_t From = Continues ? Mark + 1 : 0;
+    char QuoteAtStart = Quote;
     size_t End = codeEnd(L, From, Quote);
+    closeDottedWords(L, From, End, QuoteAtStart, &Out[Lines[I].Begin]);
     // Columns past 72 are not part of the statement.
     if (End < L.size() && (L[0] != '\t') && End == 72) {
       for (size_t K = Lines[I].Begin + 72; K < Lines[I].End; ++K)

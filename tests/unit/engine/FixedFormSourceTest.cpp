@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -14,6 +15,20 @@ using namespace zq;
 std::string fullLine(const std::string &Tail) {
   std::string Head = "      x = 1";
   return Head + std::string(72 - Head.size() - Tail.size() - 1, '0') + "*" + Tail;
+}
+
+// How many lines continue a statement: a mark in column 6 under blank
+// columns 1 to 5.
+size_t continuationLines(const std::string &Fixed) {
+  size_t Count = 0;
+  for (size_t Begin = 0; Begin < Fixed.size();) {
+    size_t End = std::min(Fixed.find('\n', Begin), Fixed.size());
+    std::string Line = Fixed.substr(Begin, End - Begin);
+    if (Line.size() > 6 && Line.compare(0, 5, "     ") == 0 && Line[5] != ' ' && Line[5] != '0')
+      ++Count;
+    Begin = End + 1;
+  }
+  return Count;
 }
 
 TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
@@ -36,6 +51,14 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
        "double&\n     &   precision x"},
       {"ShortLineKeepsTheWordsApart", "      integer\n     &function f(n)\n",
        "integer&\n     &function f(n)"},
+      // The empty line that a preprocessor directive leaves is a blank
+      // line: the statement goes on past it.
+      {"ContinuedPastEmptyLine", "      a = 1\n\n     &    + 2\n", "a = 1&\n\n     &    + 2"},
+      // Nor after the dot that opens an operator or a logical constant.
+      {"BlankInOperator", "      l = k.eq.0. or. k.gt.5\n", "l = k.eq.0 .or. k.gt.5"},
+      {"BlankInConstant", "      f = . true.\n", "f =  .true."},
+      {"DotsInLiteralsStay", "      s = 'a. or. b'\n", "'a. or. b'"},
+      {"RealBeforeAWordThatIsNoOperator", "      x = 1. e0\n", "x = 1. e0"},
       // A character literal open at column 72 goes on at column 7, blanks
       // and all.
       {"LiteralKeepsItsBlanks", "      c = '" + std::string(61, 'a') + "\n     1  b'\n",
@@ -46,7 +69,7 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
     EXPECT_NE(Free.Text.find(C.Expected), std::string::npos)
         << C.Name << ":\n" << Free.Text;
     // Every byte keeps its offset but for the "&" added to continued lines.
-    EXPECT_EQ(Free.Text.size(), C.Fixed.size() + 1) << C.Name;
+    EXPECT_EQ(Free.Text.size(), C.Fixed.size() + continuationLines(C.Fixed)) << C.Name;
   }
 }
 
