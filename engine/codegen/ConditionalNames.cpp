@@ -2,6 +2,7 @@
 #include "codegen/ConditionalNames.h"
 
 #include "frontend/fortran/FortranIntrinsics.h"
+#include "frontend/fortran/OpenMPConditionalLines.h"
 #include "model/NameChars.h"
 
 #include <cctype>
@@ -206,6 +207,8 @@ void namesOfLine(std::string_view L, bool Fixed, ConditionalNames &Out,
     bool Called = K > 0 && Tokens[K - 1].Word == "call" && T.Before == 'a';
     bool Component = T.Before == '%';
     bool ConstructName = T.Depth == 0 && T.After == ':' && T.AfterNext != ':';
+    if (Called)
+      Out.Called.insert(T.Word);
     if (KeywordArgument || Called || Component || ConstructName)
       continue;
     if (Declaration && T.Depth == 0 && !isKeyword(T.Word))
@@ -222,8 +225,10 @@ ConditionalNames conditionalNamesIn(const std::string &Text, size_t Begin, size_
                                     bool FixedForm) {
   ConditionalNames Out;
   // Only the range is searched: a unit's range is searched once per unit.
-  if (Begin >= End || End > Text.size() ||
-      std::string_view(Text).substr(Begin, End - Begin).find('#') == std::string_view::npos)
+  if (Begin >= End || End > Text.size())
+    return Out;
+  std::string_view Range = std::string_view(Text).substr(Begin, End - Begin);
+  if (Range.find('#') == std::string_view::npos && Range.find('$') == std::string_view::npos)
     return Out;
   std::set<std::string> Macros = macrosOfEveryBranch(Text, End);
   int Depth = 0;
@@ -238,6 +243,17 @@ ConditionalNames conditionalNamesIn(const std::string &Text, size_t Begin, size_
       Out.Conditional = true;
     } else if (D == "endif") {
       Depth = Depth > 0 ? Depth - 1 : 0;
+    } else if (size_t At = D.empty() ? openMPConditionalSentinelAt(Line, FixedForm)
+                                      : std::string_view::npos;
+               At != std::string_view::npos) {
+      std::string Code(Line);
+      Code.replace(At, 2, "  ");
+      ConditionalNames OpenMPLine;
+      namesOfLine(Code, FixedForm, OpenMPLine, Macros);
+      Out.Conditional = true;
+      Out.UsedOnOpenMPLines.insert(OpenMPLine.Used.begin(), OpenMPLine.Used.end());
+      Out.CalledOnOpenMPLines.insert(OpenMPLine.Called.begin(), OpenMPLine.Called.end());
+      Out.Declared.insert(OpenMPLine.Declared.begin(), OpenMPLine.Declared.end());
     } else if (D.empty() && Depth > 0 && !isCommentLine(Line, FixedForm)) {
       namesOfLine(Line, FixedForm, Out, Macros);
     }

@@ -662,6 +662,10 @@ std::string conditionalImplicitObstacle(const FortranReader &R, UnitNames &Cache
       return "preprocessor conditionals of '" + U.Name +
              "' change the names implicit typing gives a type: '" + N +
              "' is used only under another selection of macros";
+  for (const std::string &N : C.UsedOnOpenMPLines)
+    if (!Known.count(N))
+      return "'" + N + "' is used only on OpenMP conditional lines (\"!$\") of '" + U.Name +
+             "', which this command does not compile";
   return "";
 }
 
@@ -786,12 +790,18 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   }
   const std::string &T = *original();
   ConditionalNames Conditional = conditionalNamesOf(R, T, U);
-  for (const ZQOpaqueCheckFixName &N : Names)
+  for (const ZQOpaqueCheckFixName &N : Names) {
     if (Conditional.Used.count(N.Name) || Conditional.Declared.count(N.Name)) {
       Fix.Refusal = "'" + N.Name + "' is used under a preprocessor conditional of '" + U.Name +
                     "', so its intent depends on the selection of macros";
       return Fix;
     }
+    if (Conditional.UsedOnOpenMPLines.count(N.Name)) {
+      Fix.Refusal = "'" + N.Name + "' is used on an OpenMP conditional line (\"!$\") of '" +
+                    U.Name + "', so its intent depends on whether OpenMP is on";
+      return Fix;
+    }
+  }
   // The intent statements go after the last statement that declares one of
   // the names, else after the implicit statements, else where `implicit
   // none` would go.
@@ -916,10 +926,26 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
   Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
   std::vector<std::string> List = usedModuleNames(U, Use, *Exports);
   ConditionalNames Conditional = conditionalNamesOf(R, T, U);
-  for (const std::string &N : Conditional.Used)
-    if (Exports->Names.count(N) && !std::binary_search(List.begin(), List.end(), N)) {
-      Fix.Refusal = "'" + U.Name + "' uses '" + N + "' of module '" + M +
+  // Names of the module that only other selections use, or call, would be
+  // left out of the list.
+  auto Unlisted = [&](const std::set<std::string> &Names) -> const std::string * {
+    for (const std::string &N : Names)
+      if (Exports->Names.count(N) && !std::binary_search(List.begin(), List.end(), N))
+        return &N;
+    return nullptr;
+  };
+  for (const std::set<std::string> *Names : {&Conditional.Used, &Conditional.Called})
+    if (const std::string *N = Unlisted(*Names)) {
+      Fix.Refusal = "'" + U.Name + "' uses '" + *N + "' of module '" + M +
                     "' only under another selection of macros";
+      return Fix;
+    }
+  for (const std::set<std::string> *Names :
+       {&Conditional.UsedOnOpenMPLines, &Conditional.CalledOnOpenMPLines})
+    if (const std::string *N = Unlisted(*Names)) {
+      Fix.Refusal = "'" + U.Name + "' uses '" + *N + "' of module '" + M +
+                    "' only on OpenMP conditional lines (\"!$\"), which this command does not "
+                    "compile";
       return Fix;
     }
   std::string Text = statementText(L, Head + ", only: ", List);

@@ -11,6 +11,7 @@
 #include "frontend/fortran/FortranDirectives.h"
 #include "frontend/fortran/FortranSyntax.h"
 #include "frontend/fortran/IncludeInliner.h"
+#include "frontend/fortran/OpenMPConditionalLines.h"
 #include "frontend/fortran/Preprocessor.h"
 #include "frontend/fortran/ProcedureBuilder.h"
 #include "frontend/fortran/SharedModuleTables.h"
@@ -304,6 +305,8 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
   Dirs.insert(Dirs.end(), Options.SearchDirs.begin(), Options.SearchDirs.end());
   auto Inlined = std::make_shared<InlinedText>(inlineIncludes(
       Source->Text, std::filesystem::path(Out.Path).parent_path().string(), Dirs, Fixed));
+  if (compilesOpenMP(Inv))
+    enableOpenMPConditionalLines(Inlined->Text, Fixed);
   std::string Parsed;
   OffsetMap Offsets;
   if (Fixed) {

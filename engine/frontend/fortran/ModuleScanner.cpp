@@ -4,6 +4,7 @@
 #include "frontend/fortran/ModuleScanner.h"
 
 #include "frontend/fortran/FixedForm.h"
+#include "frontend/fortran/OpenMPConditionalLines.h"
 #include "frontend/fortran/Preprocessor.h"
 #include "model/FileText.h"
 #include "model/NameChars.h"
@@ -383,11 +384,16 @@ FortranModules scanFortranModules(const ZQOpaqueInvocation &Inv, unsigned Input)
   if (!readable(P))
     return {};
   FortranSourceForm Form = sourceFormOf(Inv, Input);
+  bool OpenMP = compilesOpenMP(Inv);
+  if (OpenMP)
+    enableOpenMPConditionalLines(P.Text, Form.FixedForm);
   FortranModules Out = scanFortranModuleText(P.Text, Form);
   // Statements of the files that "include" lines bring in, in the
   // includer's source form.
   for (const std::string &Included : P.FortranIncludes)
     if (std::optional<std::string> Text = readFileText(Included)) {
+      if (OpenMP)
+        enableOpenMPConditionalLines(*Text, Form.FixedForm);
       FortranModules More = scanFortranModuleText(*Text, Form);
       for (std::string &M : More.Provides)
         addOnce(Out.Provides, std::move(M));

@@ -92,6 +92,10 @@ struct PreprocessedSource {
 /// and -nofpp turn it off.
 bool needsPreprocessing(const ZQOpaqueInvocation &Inv, unsigned Input);
 
+/// Whether the command compiles OpenMP (-fopenmp and the like), which
+/// defines _OPENMP and makes "!$" conditional lines code.
+bool compilesOpenMP(const ZQOpaqueInvocation &Inv);
+
 /// The preprocessor settings of a command: its -D, -U, -I, -include,
 /// -iquote, -isystem, -idirafter, its source form, and the macros that its
 /// compiler predefines (__GFORTRAN__, __GNUC__, ... for gfortran-like

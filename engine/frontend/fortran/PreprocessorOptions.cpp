@@ -140,14 +140,7 @@ void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
     if (optimizes(Inv))
       define(O, "__OPTIMIZE__", "1");
   }
-  // OpenMP proper (the "-simd" forms enable only its SIMD directives).
-  bool OpenMP = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
-    std::string_view W = A;
-    bool Simd = W.size() > 5 && W.substr(W.size() - 5) == "-simd";
-    return !Simd && (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || W == "-openmp" ||
-                     W == "-mp" || W.starts_with("-fopenmp=") || W.starts_with("-mp="));
-  });
-  if (OpenMP)
+  if (compilesOpenMP(Inv))
     define(O, "_OPENMP", "201511");
   if (std::find(Inv.Args.begin(), Inv.Args.end(), "-fopenacc") != Inv.Args.end() ||
       std::find(Inv.Args.begin(), Inv.Args.end(), "-acc") != Inv.Args.end())
@@ -155,6 +148,16 @@ void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
 }
 
 } // namespace
+
+bool compilesOpenMP(const ZQOpaqueInvocation &Inv) {
+  // OpenMP proper (the "-simd" forms enable only its SIMD directives).
+  return std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
+    std::string_view W = A;
+    bool Simd = W.size() > 5 && W.substr(W.size() - 5) == "-simd";
+    return !Simd && (W == "-fopenmp" || W == "-qopenmp" || W == "-fiopenmp" || W == "-openmp" ||
+                     W == "-mp" || W.starts_with("-fopenmp=") || W.starts_with("-mp="));
+  });
+}
 
 bool needsPreprocessing(const ZQOpaqueInvocation &Inv, unsigned Input) {
   bool On = Input < Inv.Inputs.size() && isPreprocessedFortran(Inv.Inputs[Input]);
