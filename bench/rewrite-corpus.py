@@ -337,7 +337,7 @@ def apply_variant(talvo, database, tree, path, check, variant, loops):
     return changed, refused, original
 
 
-def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs):
+def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs, only_files=None):
     name = os.path.basename(root.rstrip("/")).split("-")[0]
     scratch = tempfile.mkdtemp(prefix="rewrite-variants-")
     tree = os.path.join(scratch, "src")
@@ -360,8 +360,9 @@ def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs):
     before = compile_in_order(order, commands, mods)
     offers = offered_fixes(talvo, database, tree)
     groups = collections.defaultdict(list)  # (file, check, variant) -> loops
+    only = re.compile(only_files) if only_files else None
     for check, variant, names, path, line, col in offers:
-        if path in commands:
+        if path in commands and (not only or only.search(path)):
             groups[(path, check, variant)].append((names, line, col))
     # Each variant is compiled against the modules of the original sources,
     # writing the modules it makes to a folder of its own.
@@ -425,7 +426,7 @@ def main_modules(args, talvo):
         if args.variants:
             name, rows, error, offers = check_project_variants(
                 root, talvo, args.per_corpus, args.c, args.keep,
-                os.path.abspath(args.order_talvo or talvo), args.jobs)
+                os.path.abspath(args.order_talvo or talvo), args.jobs, args.only)
             print("%s: %d loop AutoFixes offered, %d variant rewrites compiled, %d of them "
                   "fail" % (name, offers, sum(r["variants"] for r in rows),
                             sum(len(r["broken"]) for r in rows)))
@@ -485,6 +486,8 @@ def main():
     parser.add_argument("--order-talvo",
                         help="with --modules, the talvo that gives the module order (one "
                         "that prints it), when the one measured does not")
+    parser.add_argument("--only", help="with --variants, rewrite only the files whose path "
+                        "matches this regular expression (all are compiled before)")
     parser.add_argument("--variants", action="store_true",
                         help="with --modules, every offered loop AutoFix variant instead of "
                         "--everything")

@@ -114,10 +114,10 @@ function(talvo_profile_base source profile_dir variable)
   set(${variable} ${profile_dir}/${relative} PARENT_SCOPE)
 endfunction()
 
-# Every source of talvo's hot path: the parse libraries' and the
-# formatter's (talvo_format_sources).
+# Every source of talvo's hot path as the builds of the profile compile it:
+# the parse libraries' and the formatter's batches (talvo_format_batches).
 function(talvo_hot_path_sources variable)
-  talvo_format_sources(format_sources)
+  talvo_format_batches(format_sources)
   set(${variable} ${TREE_SITTER_DIR}/src/lib.c
     ${CMAKE_SOURCE_DIR}/format/tree/SyntaxTreeWalk.c
     ${FORTRAN_GRAMMAR_DIR}/src/scanner.c ${FORTRAN_PARSER_FILE}
