@@ -126,7 +126,7 @@ bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size
 // Every use in a source of a procedure's name that ties the procedure to an
 // interface it does not declare itself: the target of a procedure pointer,
 // an actual argument (for a dummy procedure), the procedure of a binding
-// of a derived type.
+// of a derived type, an interface body for it.
 std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
   std::vector<InterfaceUse> Out;
   auto Add = [&](TSNode N, std::string Reason) {
@@ -160,6 +160,16 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
               "is passed as an actual argument to '" + Callee +
                   "', whose interface for it fixes the intents of its arguments");
       }
+    } else if (is(N, "interface") &&
+               ts_node_is_null(
+                   childOfType(childOfType(N, "interface_statement"), "abstract_specifier"))) {
+      // An interface body for a procedure the source defines must declare
+      // the intents the procedure declares.
+      for (TSNode Body : namedChildrenOf(N))
+        if (is(Body, "subroutine") || is(Body, "function"))
+          Out.push_back({unitName(Body, R.tree()), ts_node_start_byte(Body),
+                         "has an interface body in this source, which would then declare "
+                         "other intents than the procedure"});
     } else if (is(N, "derived_type_procedures")) {
       for (TSNode P : namedChildrenOf(N)) {
         if (!is(P, "procedure_statement") || !ts_node_is_null(childOfType(P, "procedure_interface")))

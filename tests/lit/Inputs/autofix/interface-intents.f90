@@ -79,8 +79,19 @@ program main
   use parser
   implicit none
   real :: y, z
+  interface
+    subroutine bump(v)
+      real :: v
+    end subroutine bump
+  end interface
   y = 1.0
   call run(y)
   call plain(y, z)
+  call bump(z)
   print '(2f8.2)', y, z
 end program
+
+subroutine bump(v)
+  real :: v
+  v = v + 1.0
+end subroutine bump
