@@ -244,8 +244,11 @@ std::string fortranDimension(const AffineForm &F, const ScopeNode &Loop, long lo
 }
 
 std::string fortranSection(const Use &U, const std::vector<std::string> &Dims) {
+  // The elements of an array of structures (s(i)%x) are mapped whole: a
+  // section of a member across elements (s(1:n)%x) is no contiguous data a
+  // clause may name.
   std::string Out = U.Var->Name;
-  if (!U.Member.empty())
+  if (!U.Member.empty() && !U.MemberOfElement)
     Out += "%" + U.Member;
   Out += "(";
   for (size_t D = 0; D < Dims.size(); ++D)

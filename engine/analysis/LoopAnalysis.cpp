@@ -366,6 +366,10 @@ private:
         }) > 1)
       return false;
     for (const PlacedUse &P : Placed) {
+      // A member of an element (s(i)%x) is a part of what the section
+      // names: the other members would come back uninitialised.
+      if (P.U->MemberOfElement)
+        return false;
       if (P.Loop != &L || !unconditional(P) || !P.U->IsElement ||
           P.U->Member != First.Member || P.U->Subscripts.size() != First.Subscripts.size())
         return false;

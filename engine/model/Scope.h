@@ -54,6 +54,9 @@ struct Use {
   std::vector<AffineForm> Subscripts;
   bool IsElement = false;
   std::string Member;          // s.member / p->member
+  // Fortran s(i)%member: the subscripts select an element of s, whose
+  // member the use reaches (not s%member(i), an element of the member).
+  bool MemberOfElement = false;
   bool Escapes = false;        // address taken or passed whole to a call
   // A use through a pointer kept in an element (list[i]->x, *p[i], p[i][j]
   // over int **p, list(i)%ptr%x): the number of leading subscripts that

@@ -79,6 +79,7 @@ public:
       affine(F);
     b(U.IsElement);
     s(U.Member);
+    b(U.MemberOfElement);
     b(U.Escapes);
     u(U.PointerSubscripts);
     b(U.Value.has_value());
@@ -290,6 +291,7 @@ public:
       U.Subscripts.push_back(affine());
     U.IsElement = b();
     U.Member = s();
+    U.MemberOfElement = b();
     U.Escapes = b();
     U.PointerSubscripts = static_cast<unsigned>(u());
     if (b())

@@ -11,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 15;
+constexpr uint64_t FormatVersion = 16;
 
 using serial::Reader;
 using serial::Writer;

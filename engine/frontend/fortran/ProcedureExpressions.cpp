@@ -200,6 +200,7 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     unsigned Selecting = Through ? static_cast<unsigned>(Forms.size()) : 0;
     addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
     Current->Uses.back().PointerSubscripts = Selecting;
+    Current->Uses.back().MemberOfElement = true;
     V.Floating = isFloating(E);
     return V;
   }
