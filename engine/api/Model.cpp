@@ -159,9 +159,16 @@ int libzq_Scope_isCurrentParallelizationCompatibleWithTechnology(ZQOpaqueScope *
   bool Vectorization = technology == ZQTechnology_OmpSimd ||
                        technology == ZQTechnology_ClangLoopVectorize ||
                        technology == ZQTechnology_GnuIvdep || technology == ZQTechnology_IntelIvdep;
-  for (zq::ScopeRef P = s->Node->Parent.lock(); P; P = P->Parent.lock())
-    if (P->IsLoop && P->Parallelized && !Vectorization)
+  // Nor does a loop that the directive of a loop around it takes in
+  // ("collapse(2)", "tile(8, 8)"), whatever the technology.
+  unsigned Between = 0;
+  for (zq::ScopeRef P = s->Node->Parent.lock(); P; P = P->Parent.lock()) {
+    if (!P->IsLoop)
+      continue;
+    ++Between;
+    if (P->Parallelized && (!Vectorization || P->DirectiveCollapse > Between))
       return 0;
+  }
   return 1;
 }
 

@@ -115,6 +115,10 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool HasArrayOperations = false; // statements on whole arrays or sections
   bool Parallelized = false;   // a parallel or SIMD directive precedes it
   int DirectiveTechnology = 0; // the technology of that directive
+  // How many loops of the nest that directive takes ("collapse(2)": this
+  // loop and the one directly in it), which then take no directive of
+  // their own.
+  unsigned DirectiveCollapse = 1;
   // Directives that _Pragma operators give (through macros, with no pragma
   // line in the text): the one before the loop, with where the code calls
   // it, and those inside the loop.

@@ -177,6 +177,7 @@ public:
                    N.HasConditionals, N.Parallelized, N.HasArrayOperations})
       b(F);
     i(N.DirectiveTechnology);
+    u(N.DirectiveCollapse);
     u(N.Uses.size());
     for (const Use &U : N.Uses)
       use(U);
@@ -393,6 +394,7 @@ public:
                     &N->HasConditionals, &N->Parallelized, &N->HasArrayOperations})
       *F = b();
     N->DirectiveTechnology = static_cast<int>(i());
+    N->DirectiveCollapse = static_cast<unsigned>(u());
     for (size_t K = countInto(N->Uses); K; --K)
       N->Uses.push_back(use());
     for (size_t K = countInto(N->Declared); K; --K)

@@ -6,6 +6,7 @@
 #include "zq/CodeGen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -149,6 +150,36 @@ int technologyOfDirective(std::string_view D) {
   return 0;
 }
 
+// How many loops of a nest a directive takes: the number of its
+// "collapse(n)" clause, or of the sizes of its "tile(...)" clause; 1
+// without either.
+static unsigned collapsedLoops(std::string_view Directive) {
+  std::string Lower(Directive);
+  for (char &C : Lower)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  size_t At = Lower.find("collapse");
+  if (At != std::string::npos) {
+    size_t Open = Lower.find_first_not_of(" \t", At + 8);
+    if (Open != std::string::npos && Lower[Open] == '(') {
+      unsigned N = 0;
+      for (size_t I = Open + 1; I < Lower.size() && std::isdigit(static_cast<unsigned char>(Lower[I])); ++I)
+        N = std::min(N * 10 + static_cast<unsigned>(Lower[I] - '0'), 64u);
+      return std::max(N, 1u);
+    }
+  }
+  At = Lower.find("tile");
+  if (At != std::string::npos) {
+    size_t Open = Lower.find_first_not_of(" \t", At + 4);
+    size_t Close = Open == std::string::npos ? Open : Lower.find(')', Open);
+    if (Open != std::string::npos && Lower[Open] == '(' && Close != std::string::npos)
+      return static_cast<unsigned>(
+                 std::count(Lower.begin() + static_cast<std::ptrdiff_t>(Open),
+                            Lower.begin() + static_cast<std::ptrdiff_t>(Close), ',')) +
+             1;
+  }
+  return 1;
+}
+
 static void markLoops(ScopeNode &Node, const std::map<unsigned, size_t> &ByNextLine,
                       const std::vector<DirectiveInfo> &Directives) {
   for (const ScopeRef &C : Node.Children) {
@@ -158,6 +189,7 @@ static void markLoops(ScopeNode &Node, const std::map<unsigned, size_t> &ByNextL
         const DirectiveInfo &D = Directives[It->second];
         C->Parallelized = true;
         C->DirectiveTechnology = technologyOfDirective(D.Text);
+        C->DirectiveCollapse = collapsedLoops(D.Text);
         if (D.FromOperator) {
           C->OperatorDirective = D.Text;
           C->OperatorDirectiveWhere = D.Where;
