@@ -391,9 +391,25 @@ private:
     if (End == std::string::npos)
       End = Text->size();
     std::string Header = Text->substr(L.Begin.FileOffset, End - L.Begin.FileOffset);
+    // In fixed form a header may go on on a line with a mark in column 6.
+    bool Fixed = isFixedFormFortran(Out->Path);
+    if (Fixed && End < Text->size()) {
+      size_t Next = End + 1;
+      size_t NextEnd = std::min(Text->find('\n', Next), Text->size());
+      std::string_view Line = std::string_view(*Text).substr(Next, NextEnd - Next);
+      if (Line.size() > 5 && Line.substr(0, 5).find_first_not_of(' ') == std::string_view::npos &&
+          Line[5] != ' ' && Line[5] != '0') {
+        fail("the loop header goes on on a continuation line");
+        return;
+      }
+    }
     auto Concurrent = concurrentHeader(Header);
     if (!Concurrent) {
       fail("the loop header is not of the form 'do variable = first, last[, step]'");
+      return;
+    }
+    if (Fixed && L.Begin.Column - 1 + Concurrent->first.size() > 72) {
+      fail("the header 'do concurrent' would pass column 72");
       return;
     }
     Out->Edits.push_back({L.Begin.FileOffset, Concurrent->second, Concurrent->first});
