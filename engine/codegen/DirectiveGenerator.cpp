@@ -159,6 +159,11 @@ public:
     Out = G.get();
     const ScopeNode &L = *C.Loop;
     Out->Path = L.Begin.FilePath.value_or("");
+    if (takenInByCollapse()) {
+      fail("the loop is taken in by the collapse or tile clause of the directive of a loop "
+           "around it");
+      return G;
+    }
     if (L.Lang == LangFortran) {
       fortran();
       return G;
@@ -766,6 +771,21 @@ private:
          "' is over a member of a structure, which no reduction clause can name; reduce "
          "into a scalar variable first");
     return true;
+  }
+
+  // Whether the directive of a loop around this one takes it in
+  // ("collapse(2)" on the loop just outside): it may take no directive of
+  // its own.
+  bool takenInByCollapse() const {
+    unsigned Between = 0;
+    for (ScopeRef P = C.Loop->Parent.lock(); P; P = P->Parent.lock()) {
+      if (!P->IsLoop)
+        continue;
+      ++Between;
+      if (P->Parallelized && P->DirectiveCollapse > Between)
+        return true;
+    }
+    return false;
   }
 
   void fail(const std::string &Why) {
