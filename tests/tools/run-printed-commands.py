@@ -101,7 +101,11 @@ def main():
         if status != 0:
             failed += 1
             print("FAILED (status %s): %s" % (status, command))
-            print("\n".join("  | " + line for line in output.splitlines()[-15:]))
+            # A sanitizer's report names its error first and its place
+            # last: both are kept.
+            lines = output.splitlines()
+            shown = [l for l in lines[:-15] if "ERROR:" in l or "SUMMARY:" in l or " #0 " in l]
+            print("\n".join("  | " + line for line in shown + lines[-15:]))
     for command in commands:
         print("ran: " + command)
     print("%d printed command lines from %d reports, %d failed" %
