@@ -53,6 +53,21 @@ bool isContinuation(std::string_view L, size_t &Mark) {
   return true;
 }
 
+// Follows character literals over a line: whether C opens, closes or lies
+// in one, Quote being the quote of the literal open before C.
+bool inLiteral(char C, char &Quote) {
+  if (Quote) {
+    if (C == Quote)
+      Quote = 0;
+    return true;
+  }
+  if (C == '\'' || C == '"') {
+    Quote = C;
+    return true;
+  }
+  return false;
+}
+
 // The end of the statement part of a code line: before column 73 and before
 // a "!" comment outside character literals. Quote carries an open literal
 // from line to line.
@@ -61,15 +76,9 @@ size_t codeEnd(std::string_view L, size_t From, char &Quote) {
   if (!L.empty() && L[0] == '\t')
     Limit = L.size();
   for (size_t I = From; I < Limit; ++I) {
-    char C = L[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
+    if (inLiteral(L[I], Quote))
       continue;
-    }
-    if (C == '\'' || C == '"')
-      Quote = C;
-    else if (C == '!')
+    if (L[I] == '!')
       return I;
   }
   return Limit;
@@ -100,17 +109,9 @@ bool isDottedWord(std::string_view Word) {
 // Quote is the literal open at the start of the line.
 void closeDottedWords(std::string_view L, size_t From, size_t End, char Quote, char *Out) {
   for (size_t I = From; I + 1 < End; ++I) {
-    char C = L[I];
-    if (Quote) {
-      if (C == Quote)
-        Quote = 0;
+    if (inLiteral(L[I], Quote))
       continue;
-    }
-    if (C == '\'' || C == '"') {
-      Quote = C;
-      continue;
-    }
-    if (C != '.' || L[I + 1] != ' ')
+    if (L[I] != '.' || L[I + 1] != ' ')
       continue;
     size_t Word = L.find_first_not_of(' ', I + 1);
     if (Word == std::string_view::npos || Word >= End)
