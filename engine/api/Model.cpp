@@ -155,20 +155,18 @@ int libzq_Scope_isCurrentParallelizationCompatibleWithTechnology(ZQOpaqueScope *
   // (of the same technology or not) is one compilers reject.
   if (s->Node->Parallelized)
     return 0;
+  // Nor does a loop that the directive of a loop around it takes in
+  // ("collapse(2)", "tile(8, 8)"), whatever the technology.
+  if (s->Node->takenInByEnclosingDirective())
+    return 0;
   // Inside a loop that already runs in parallel only vectorisation fits.
   bool Vectorization = technology == ZQTechnology_OmpSimd ||
                        technology == ZQTechnology_ClangLoopVectorize ||
                        technology == ZQTechnology_GnuIvdep || technology == ZQTechnology_IntelIvdep;
-  // Nor does a loop that the directive of a loop around it takes in
-  // ("collapse(2)", "tile(8, 8)"), whatever the technology.
-  unsigned Between = 0;
-  for (zq::ScopeRef P = s->Node->Parent.lock(); P; P = P->Parent.lock()) {
-    if (!P->IsLoop)
-      continue;
-    ++Between;
-    if (P->Parallelized && (!Vectorization || P->DirectiveCollapse > Between))
-      return 0;
-  }
+  if (!Vectorization)
+    for (zq::ScopeRef P = s->Node->Parent.lock(); P; P = P->Parent.lock())
+      if (P->IsLoop && P->Parallelized)
+        return 0;
   return 1;
 }
 

@@ -159,7 +159,7 @@ public:
     Out = G.get();
     const ScopeNode &L = *C.Loop;
     Out->Path = L.Begin.FilePath.value_or("");
-    if (takenInByCollapse()) {
+    if (L.takenInByEnclosingDirective()) {
       fail("the loop is taken in by the collapse or tile clause of the directive of a loop "
            "around it");
       return G;
@@ -773,21 +773,6 @@ private:
     return true;
   }
 
-  // Whether the directive of a loop around this one takes it in
-  // ("collapse(2)" on the loop just outside): it may take no directive of
-  // its own.
-  bool takenInByCollapse() const {
-    unsigned Between = 0;
-    for (ScopeRef P = C.Loop->Parent.lock(); P; P = P->Parent.lock()) {
-      if (!P->IsLoop)
-        continue;
-      ++Between;
-      if (P->Parallelized && P->DirectiveCollapse > Between)
-        return true;
-    }
-    return false;
-  }
-
   void fail(const std::string &Why) {
     ZQOpaqueMessage M = makeMessage(SeverityWarning, MessageCodeGeneration,
                                     "cannot generate the AutoFix: " + Why, C.Loop->Begin);
@@ -1173,6 +1158,21 @@ private:
     return Out + Clause.substr(At);
   }
 
+  // A dimension of a declaration as a section writes it: "n" is "1:n".
+  static std::string declaredExtent(const std::string &Declared) {
+    return Declared.find(':') == std::string::npos ? "1:" + Declared : Declared;
+  }
+
+  // Clause with the dimensions between its parentheses at Open and Close
+  // replaced by Dims.
+  static std::string withDimensions(const std::string &Clause, size_t Open, size_t Close,
+                                    const std::vector<std::string> &Dims) {
+    std::string Joined;
+    for (const std::string &Dim : Dims)
+      Joined += (Joined.empty() ? "" : ",") + Dim;
+    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
+  }
+
   // A Fortran data clause whose section is one contiguous block of the
   // array, as data-mapping clauses need: every dimension before the last
   // that spans more than one element is taken whole, "s(1:9,2:3)" for
@@ -1219,19 +1219,13 @@ private:
       std::string Whole = ":";
       if (Declared && Declared->size() == Dims.size() && !(*Declared)[D].empty() &&
           (*Declared)[D].find('*') == std::string::npos)
-        Whole = (*Declared)[D].find(':') == std::string::npos ? "1:" + (*Declared)[D]
-                                                              : (*Declared)[D];
+        Whole = declaredExtent((*Declared)[D]);
       if (Dims[D] == ":" || lowered(Dims[D]) == lowered(Whole))
         continue;
       Dims[D] = Whole;
       Changed = true;
     }
-    if (!Changed)
-      return Clause;
-    std::string Joined;
-    for (const std::string &Dim : Dims)
-      Joined += (Joined.empty() ? "" : ",") + Dim;
-    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
+    return Changed ? withDimensions(Clause, Open, Close, Dims) : Clause;
   }
 
   // Whether a Fortran data clause names a section whose last dimension has
@@ -1370,16 +1364,10 @@ private:
       }
       if (!Declared || Declared->size() != Dims.size() || (*Declared)[D].empty())
         return std::nullopt;
-      const std::string &Text = (*Declared)[D];
-      Dims[D] = Text.find(':') == std::string::npos ? "1:" + Text : Text;
+      Dims[D] = declaredExtent((*Declared)[D]);
       Changed = true;
     }
-    if (!Changed)
-      return Clause;
-    std::string Joined;
-    for (const std::string &Dim : Dims)
-      Joined += (Joined.empty() ? "" : ",") + Dim;
-    return Clause.substr(0, Open + 1) + Joined + Clause.substr(Close);
+    return Changed ? withDimensions(Clause, Open, Close, Dims) : Clause;
   }
 
   // The text of the loop's file, shared with the caller when it has it:

@@ -64,6 +64,18 @@ std::vector<const VarInfo *> ScopeNode::allDeclared() const {
   return Out;
 }
 
+bool ScopeNode::takenInByEnclosingDirective() const {
+  unsigned Between = 0;
+  for (ScopeRef P = Parent.lock(); P; P = P->Parent.lock()) {
+    if (!P->IsLoop)
+      continue;
+    ++Between;
+    if (P->Parallelized && P->DirectiveCollapse > Between)
+      return true;
+  }
+  return false;
+}
+
 static void collectUnsupported(const ScopeNode &N, std::vector<ZQOpaqueMessage> &Out) {
   Out.insert(Out.end(), N.Unsupported.begin(), N.Unsupported.end());
   for (const ScopeRef &C : N.Children)

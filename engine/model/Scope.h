@@ -140,6 +140,10 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   std::vector<ZQOpaqueMessage> allUnsupported() const;
   /// Whether allUnsupported() would list anything.
   bool hasUnsupported() const;
+  /// Whether the directive of a loop around this one takes it in
+  /// ("collapse(2)" on the loop just outside): it takes no directive of its
+  /// own.
+  bool takenInByEnclosingDirective() const;
 };
 
 using ScopeRef = std::shared_ptr<ScopeNode>;
