@@ -3,6 +3,7 @@
 #include "codegen/LoopInterchange.h"
 
 #include "codegen/FortranDirectiveLines.h"
+#include "frontend/fortran/FixedForm.h"
 
 #include "model/MessageId.h"
 #include "model/NameChars.h"
@@ -401,9 +402,7 @@ private:
     if (Fixed && End < Text->size()) {
       size_t Next = End + 1;
       size_t NextEnd = std::min(Text->find('\n', Next), Text->size());
-      std::string_view Line = std::string_view(*Text).substr(Next, NextEnd - Next);
-      if (Line.size() > 5 && Line.substr(0, 5).find_first_not_of(' ') == std::string_view::npos &&
-          Line[5] != ' ' && Line[5] != '0') {
+      if (isFixedFormContinuation(std::string_view(*Text).substr(Next, NextEnd - Next))) {
         fail("the loop header goes on on a continuation line");
         return;
       }

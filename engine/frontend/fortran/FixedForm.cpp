@@ -220,6 +220,11 @@ FreeFormText freeFormOf(std::string_view Fixed) {
   return Result;
 }
 
+bool isFixedFormContinuation(std::string_view Line) {
+  size_t Mark = 0;
+  return !isCommentLine(Line) && isContinuation(Line, Mark);
+}
+
 bool isFixedForm(const ZQOpaqueInvocation &Inv, unsigned Input) {
   for (auto It = Inv.Args.rbegin(); It != Inv.Args.rend(); ++It) {
     if (*It == "-ffixed-form" || *It == "-fixed" || *It == "-Mfixed")

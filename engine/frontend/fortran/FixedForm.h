@@ -20,6 +20,10 @@ struct FreeFormText {
 /// The free-form text of a fixed-form source.
 FreeFormText freeFormOf(std::string_view Fixed);
 
+/// Whether a fixed-form line goes on with the statement of the line before:
+/// a mark in column 6 under blank columns 1 to 5, or a tab and a digit.
+bool isFixedFormContinuation(std::string_view Line);
+
 /// Whether input Input of the command is fixed form: -ffixed-form or
 /// -ffree-form decide, else the extension (.f, .for, .ftn, .f77, .fpp and
 /// their upper-case forms).
