@@ -236,22 +236,25 @@ def parse_rewrite_output(out, files):
     return rewritten, refused
 
 
-def check_project(root, talvo, limit, with_c, keep, order_talvo):
+def prepare_project(root, limit, with_c, order_talvo, prefix, directives):
+    """Copies a project into a scratch folder, writes its compilation
+    database and compiles it in talvo's module order; returns its name, the
+    scratch, source tree and module folders, the commands by path, the
+    database, the order, which files compiled and the sources (relative
+    paths)."""
     name = os.path.basename(root.rstrip("/")).split("-")[0]
-    scratch = tempfile.mkdtemp(prefix="rewrite-project-")
+    scratch = tempfile.mkdtemp(prefix=prefix)
     tree = os.path.join(scratch, "src")
     mods = os.path.join(scratch, "mods")
     shutil.copytree(root, tree, symlinks=True, ignore_dangling_symlinks=True)
     files = project_sources(tree, limit, with_c)
     headers = header_folders(tree)
-    commands = {}
-    entries = []
+    commands, entries = {}, []
     for rel in files:
         path = os.path.realpath(os.path.join(tree, rel))
-        cmd = project_command(tree, rel, mods, headers)
+        cmd = project_command(tree, rel, mods, headers, directives=directives)
         commands[path] = cmd
-        entries.append({"directory": os.path.dirname(path), "file": path,
-                        "arguments": cmd})
+        entries.append({"directory": os.path.dirname(path), "file": path, "arguments": cmd})
     database = os.path.join(scratch, "compile_commands.json")
     with open(database, "w") as out:
         json.dump(entries, out, indent=1)
@@ -261,6 +264,12 @@ def check_project(root, talvo, limit, with_c, keep, order_talvo):
             name, len(order), len(entries)), file=sys.stderr)
         order = [e["file"] for e in entries]
     before = compile_in_order(order, commands, mods)
+    return name, scratch, tree, mods, commands, database, order, before, files
+
+
+def check_project(root, talvo, limit, with_c, keep, order_talvo):
+    name, scratch, tree, mods, commands, database, order, before, files = prepare_project(
+        root, limit, with_c, order_talvo, "rewrite-project-", False)
     shutil.rmtree(mods, ignore_errors=True)
     os.makedirs(mods)
     cmd = [talvo, "rewrite", "--everything", "-i", "--compile-commands", database, tree]
@@ -338,26 +347,8 @@ def apply_variant(talvo, database, tree, path, check, variant, loops):
 
 
 def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs, only_files=None):
-    name = os.path.basename(root.rstrip("/")).split("-")[0]
-    scratch = tempfile.mkdtemp(prefix="rewrite-variants-")
-    tree = os.path.join(scratch, "src")
-    mods = os.path.join(scratch, "mods")
-    shutil.copytree(root, tree, symlinks=True, ignore_dangling_symlinks=True)
-    files = project_sources(tree, limit, with_c)
-    headers = header_folders(tree)
-    commands, entries = {}, []
-    for rel in files:
-        path = os.path.realpath(os.path.join(tree, rel))
-        cmd = project_command(tree, rel, mods, headers, directives=True)
-        commands[path] = cmd
-        entries.append({"directory": os.path.dirname(path), "file": path, "arguments": cmd})
-    database = os.path.join(scratch, "compile_commands.json")
-    with open(database, "w") as out:
-        json.dump(entries, out, indent=1)
-    order = [os.path.realpath(p) for p in module_order(order_talvo, database, len(entries))]
-    if len(order) != len(entries):
-        order = [e["file"] for e in entries]
-    before = compile_in_order(order, commands, mods)
+    name, scratch, tree, mods, commands, database, order, before, _ = prepare_project(
+        root, limit, with_c, order_talvo, "rewrite-variants-", True)
     offers = offered_fixes(talvo, database, tree)
     groups = collections.defaultdict(list)  # (file, check, variant) -> loops
     only = re.compile(only_files) if only_files else None
