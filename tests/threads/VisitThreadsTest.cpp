@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,14 +206,19 @@ protected:
                                  onMessages, &R);
     EXPECT_NE(Ok, 0);
     EXPECT_FALSE(R.OtherThread);
-    Modules = R.Modules;
-    UntimedModules = R.UntimedModules;
+    {
+      // Two visits may run side by side (SameEventsWithADatabase).
+      std::lock_guard<std::mutex> Guard(CountsLock);
+      Modules = R.Modules;
+      UntimedModules = R.UntimedModules;
+    }
     libzq_ChecksVisitConfig_dispose(Cvc);
     libzq_Project_dispose(P);
     return R.Events;
   }
 
   fs::path Dir;
+  std::mutex CountsLock;
   unsigned Modules = 0, UntimedModules = 0;
   std::vector<ZQOpaqueModuleConfig *> Configs{nullptr};
   ZQOpaqueCheckIDList *Checks = nullptr;
