@@ -139,10 +139,9 @@ static const ScopeNode *enclosingLoop(const ScopeNode &Loop, const ScopeNode &Ov
 
 // Whether the loop or its inner loops write a variable of this name.
 static bool written(const ScopeNode &Loop, const std::string &Name) {
-  for (const Use *U : Loop.allUses())
-    if (U->Kind != UseKind::Read && boundName(U->Var->Name, Loop.Lang) == Name)
-      return true;
-  return false;
+  return Loop.anyUse([&](const Use &U) {
+    return U.Kind != UseKind::Read && boundName(U.Var->Name, Loop.Lang) == Name;
+  });
 }
 
 static std::optional<std::pair<BoundForm, BoundForm>> formsOver(const ScopeNode &Loop,

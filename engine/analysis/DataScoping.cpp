@@ -39,17 +39,12 @@ std::string plus(const std::string &Text, long long K, const std::string &Symbol
 
 // Whether the loop writes a variable of the form.
 bool changedIn(const ScopeNode &Loop, const AffineForm &F) {
-  for (const Use *U : Loop.allUses())
-    if (U->Kind != UseKind::Read && F.dependsOn(U->Var.get()))
-      return true;
-  return false;
+  return Loop.anyUse(
+      [&](const Use &U) { return U.Kind != UseKind::Read && F.dependsOn(U.Var.get()); });
 }
 
 bool changedIn(const ScopeNode &Loop, const VarInfo *V) {
-  for (const Use *U : Loop.allUses())
-    if (U->Kind != UseKind::Read && U->Var.get() == V)
-      return true;
-  return false;
+  return Loop.anyUse([&](const Use &U) { return U.Kind != UseKind::Read && U.Var.get() == V; });
 }
 
 // Upper - Lower when both are linear: "n-k-1" rather than "(n)-(k+1)".

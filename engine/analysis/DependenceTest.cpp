@@ -68,17 +68,13 @@ struct Copy {
 };
 
 bool writtenIn(const ScopeNode &Loop, const VarInfo *V) {
-  for (const Use *U : Loop.allUses())
-    if (U->Kind != UseKind::Read && U->Var.get() == V)
-      return true;
-  return false;
+  return Loop.anyUse([&](const Use &U) { return U.Kind != UseKind::Read && U.Var.get() == V; });
 }
 
 bool writtenIn(const ScopeNode &Loop, const std::string &Name) {
-  for (const Use *U : Loop.allUses())
-    if (U->Kind != UseKind::Read && boundName(U->Var->Name, Loop.Lang) == Name)
-      return true;
-  return false;
+  return Loop.anyUse([&](const Use &U) {
+    return U.Kind != UseKind::Read && boundName(U.Var->Name, Loop.Lang) == Name;
+  });
 }
 
 // F + K * G, without terms whose coefficient cancels.

@@ -143,22 +143,26 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
       if (K.size() >= 2)
         Add(K.back(), "is the target of a procedure pointer, whose interface fixes the "
                       "intents of its arguments");
-    } else if (is(N, "argument_list") &&
-               (is(ts_node_parent(N), "subroutine_call") ||
-                is(ts_node_parent(N), "call_expression"))) {
-      std::string Callee = calleeName(R, ts_node_parent(N));
-      std::vector<TSNode> Args = namedChildrenOf(N);
-      for (size_t I = 0; I < Args.size(); ++I) {
-        TSNode A = Args[I];
-        bool Keyword = is(A, "keyword_argument");
-        std::string Name = plainName(R, Keyword ? fieldOf(A, "value") : A);
-        if (Name.empty() || !procedureNamed(R, Name))
+    } else if (is(N, "subroutine_call") || is(N, "call_expression")) {
+      // The arguments are read from the call: asking an argument list for
+      // its parent would walk down from the root again.
+      for (TSNode List : namedChildrenOf(N)) {
+        if (!is(List, "argument_list"))
           continue;
-        std::string Dummy = Keyword ? plainName(R, fieldOf(A, "name")) : "";
-        if (dummyInterfaceFixed(R, Callee, I, Dummy, ts_node_start_byte(N)))
-          Add(Keyword ? fieldOf(A, "value") : A,
-              "is passed as an actual argument to '" + Callee +
-                  "', whose interface for it fixes the intents of its arguments");
+        std::string Callee = calleeName(R, N);
+        std::vector<TSNode> Args = namedChildrenOf(List);
+        for (size_t I = 0; I < Args.size(); ++I) {
+          TSNode A = Args[I];
+          bool Keyword = is(A, "keyword_argument");
+          std::string Name = plainName(R, Keyword ? fieldOf(A, "value") : A);
+          if (Name.empty() || !procedureNamed(R, Name))
+            continue;
+          std::string Dummy = Keyword ? plainName(R, fieldOf(A, "name")) : "";
+          if (dummyInterfaceFixed(R, Callee, I, Dummy, ts_node_start_byte(List)))
+            Add(Keyword ? fieldOf(A, "value") : A,
+                "is passed as an actual argument to '" + Callee +
+                    "', whose interface for it fixes the intents of its arguments");
+        }
       }
     } else if (is(N, "interface") &&
                ts_node_is_null(

@@ -57,7 +57,7 @@ public:
   }
 
   std::optional<ConditionTerm> read(TSNode N) const {
-    std::string_view T = ts_node_type(N);
+    std::string_view T = typeOf(N);
     if (T == "call_expression" || T == "derived_type_member_expression" ||
         T.find("preproc") != std::string_view::npos)
       return std::nullopt;

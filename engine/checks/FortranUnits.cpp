@@ -45,6 +45,8 @@ void FortranReader::index() {
   }
   for (const auto &F : Source.Unit.Functions)
     FunctionsByName[F->Name].push_back(F.get());
+  for (const auto &U : Units)
+    Declarators[U.get()] = readDeclarators(*U);
 }
 
 const std::vector<const FortranUnit *> &FortranReader::hosted(const FortranUnit &U) const {
@@ -271,7 +273,12 @@ ZQOpaquePosition FortranReader::fileStart() const {
   return makePosition(Source.Unit.Path, 1, 1, 0);
 }
 
-std::vector<FortranDeclarator> FortranReader::declarators(const FortranUnit &U) const {
+const std::vector<FortranDeclarator> &FortranReader::declarators(const FortranUnit &U) const {
+  // Every unit is one of this reader's.
+  return Declarators.at(&U);
+}
+
+std::vector<FortranDeclarator> FortranReader::readDeclarators(const FortranUnit &U) const {
   std::vector<FortranDeclarator> Out;
   for (TSNode S : U.Nodes) {
     bool Declaration = is(S, "variable_declaration");

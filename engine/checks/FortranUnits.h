@@ -64,7 +64,7 @@ public:
   ZQOpaquePosition fileStart() const;
 
   /// The declarators of a unit's declarations, in source order.
-  std::vector<FortranDeclarator> declarators(const FortranUnit &U) const;
+  const std::vector<FortranDeclarator> &declarators(const FortranUnit &U) const;
   /// The lower-case word an attribute starts with ("intent", "save", ...).
   std::string attributeWord(TSNode Attribute) const;
   /// Whether the unit, or a unit it inherits its implicit rules from,
@@ -85,6 +85,7 @@ private:
   void collect(TSNode Parent, const FortranUnit *Host);
   void add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host);
   void gather(TSNode N, std::vector<TSNode> &Out) const;
+  std::vector<FortranDeclarator> readDeclarators(const FortranUnit &U) const;
 
   /// The lookups a file of many units needs to stay linear, made once.
   void index();
@@ -94,6 +95,8 @@ private:
   std::map<const FortranUnit *, std::vector<const FortranUnit *>> Hosted;
   std::map<std::string, std::vector<const FortranUnit *>, std::less<>> ByName;
   std::map<std::string, std::vector<const ZQOpaqueFunction *>, std::less<>> FunctionsByName;
+  // Read once: nearly every detector asks for them, unit by unit.
+  std::map<const FortranUnit *, std::vector<FortranDeclarator>> Declarators;
 };
 
 /// The units of a source as the detectors share them, or, when the source

@@ -215,9 +215,10 @@ bool changedIn(const ScopeNode &Loop, const VarInfo &V) {
   for (const VarInfo *D : Loop.allDeclared())
     if (D == &V)
       return true;
-  for (const Use *U : Loop.allUses())
-    if (U->Var.get() == &V && (U->Kind != UseKind::Read || U->Escapes))
-      return true;
+  if (Loop.anyUse([&](const Use &U) {
+        return U.Var.get() == &V && (U.Kind != UseKind::Read || U.Escapes);
+      }))
+    return true;
   return storesThroughPointer(Loop, V);
 }
 

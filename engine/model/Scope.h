@@ -134,6 +134,17 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
 
   /// Every use in this scope and its nested loops, in source order.
   std::vector<const Use *> allUses() const;
+  /// Whether a use in this scope or its nested loops satisfies \p Pred: the
+  /// questions that need no order, asked without collecting and sorting.
+  template <typename Pred> bool anyUse(Pred P) const {
+    for (const Use &U : Uses)
+      if (P(U))
+        return true;
+    for (const auto &C : Children)
+      if (C->anyUse(P))
+        return true;
+    return false;
+  }
   /// Every variable declared in this scope and its nested loops.
   std::vector<const VarInfo *> allDeclared() const;
   /// Whether an unsupported construct appears in the scope or below.

@@ -31,11 +31,45 @@ std::unique_ptr<SyntaxTree> parseFortran(std::string Text) {
   return std::make_unique<SyntaxTree>(std::move(Text), Tree);
 }
 
+namespace {
+
+/// The grammar's node type names by symbol, with their lengths, so that
+/// telling a node's type costs neither a name lookup nor a strlen: the
+/// checks ask it of every node they walk.
+struct SymbolNames {
+  std::vector<std::string_view> Names;
+  std::vector<bool> Extra; // comments and blanks
+};
+
+const SymbolNames &symbolNames() {
+  static const SymbolNames Table = [] {
+    const TSLanguage *Language = tree_sitter_fortran();
+    SymbolNames T;
+    uint32_t Count = ts_language_symbol_count(Language);
+    for (uint32_t S = 0; S < Count; ++S) {
+      const char *Name = ts_language_symbol_name(Language, static_cast<TSSymbol>(S));
+      T.Names.push_back(Name ? std::string_view(Name) : std::string_view());
+      T.Extra.push_back(T.Names.back() == "comment" || T.Names.back() == "whitespace");
+    }
+    return T;
+  }();
+  return Table;
+}
+
+} // namespace
+
+std::string_view typeOf(TSNode N) {
+  const SymbolNames &Table = symbolNames();
+  TSSymbol S = ts_node_symbol(N);
+  return S < Table.Names.size() ? Table.Names[S] : std::string_view(ts_node_type(N));
+}
+
 bool isExtra(TSNode N) {
   if (ts_node_is_extra(N))
     return true;
-  std::string_view T = typeOf(N);
-  return T == "comment" || T == "whitespace";
+  const SymbolNames &Table = symbolNames();
+  TSSymbol S = ts_node_symbol(N);
+  return S < Table.Extra.size() && Table.Extra[S];
 }
 
 namespace {

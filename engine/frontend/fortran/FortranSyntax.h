@@ -40,8 +40,8 @@ private:
 std::unique_ptr<SyntaxTree> parseFortran(std::string Text);
 
 /// The node type name ("do_loop", "identifier", "(", ...).
-inline std::string_view typeOf(TSNode N) { return ts_node_type(N); }
-inline bool is(TSNode N, std::string_view Type) { return !ts_node_is_null(N) && typeOf(N) == Type; }
+std::string_view typeOf(TSNode N);
+inline bool is(TSNode N, std::string_view Type) { return N.id && typeOf(N) == Type; }
 
 /// Comments, blanks and other extras that may stand between any two tokens.
 bool isExtra(TSNode N);
