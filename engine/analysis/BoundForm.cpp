@@ -1,6 +1,7 @@
 // Linear forms of loop bounds.
 #include "analysis/BoundForm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -12,6 +13,15 @@ std::string boundName(const std::string &Name, Language Lang) {
     for (char &C : Out)
       C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return Out;
+}
+
+bool hasBoundName(const std::string &Name, const std::string &Bound, Language Lang) {
+  if (Lang != LangFortran)
+    return Name == Bound;
+  return Name.size() == Bound.size() &&
+         std::equal(Name.begin(), Name.end(), Bound.begin(), [](char A, char B) {
+           return std::tolower(static_cast<unsigned char>(A)) == static_cast<unsigned char>(B);
+         });
 }
 
 static void add(BoundForm &F, const std::string &Name, long long K) {
@@ -129,7 +139,7 @@ std::string boundText(const BoundForm &F) {
 static const ScopeNode *enclosingLoop(const ScopeNode &Loop, const ScopeNode &Over,
                                       const std::string &Name) {
   for (const ScopeNode *N = Over.Parent.lock().get(); N; N = N->Parent.lock().get()) {
-    if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name)
+    if (N->Induction && hasBoundName(N->Induction->Name, Name, N->Lang))
       return N;
     if (N == &Loop)
       break;
@@ -140,7 +150,7 @@ static const ScopeNode *enclosingLoop(const ScopeNode &Loop, const ScopeNode &Ov
 // Whether the loop or its inner loops write a variable of this name.
 static bool written(const ScopeNode &Loop, const std::string &Name) {
   return Loop.anyUse([&](const Use &U) {
-    return U.Kind != UseKind::Read && boundName(U.Var->Name, Loop.Lang) == Name;
+    return U.Kind != UseKind::Read && hasBoundName(U.Var->Name, Name, Loop.Lang);
   });
 }
 

@@ -22,6 +22,8 @@ struct BoundForm {
 
 /// The name as the language compares it.
 std::string boundName(const std::string &Name, Language Lang);
+/// Whether boundName(Name, Lang) is Bound, without making it.
+bool hasBoundName(const std::string &Name, const std::string &Bound, Language Lang);
 /// A bound such as "k+1", "n-1", "2*m+3"; none for anything else.
 std::optional<BoundForm> parseBound(const std::string &Text, Language Lang);
 /// The form of an affine subscript.

@@ -409,7 +409,7 @@ static std::optional<long long> leastValue(BoundForm F, const ScopeNode &Loop) {
     auto [Name, K] = *F.Names.begin();
     const ScopeNode *Around = nullptr;
     for (const ScopeNode *N = Loop.Parent.lock().get(); N && N->IsLoop; N = N->Parent.lock().get())
-      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name) {
+      if (N->Induction && hasBoundName(N->Induction->Name, Name, N->Lang)) {
         Around = N;
         break;
       }

@@ -73,7 +73,7 @@ bool writtenIn(const ScopeNode &Loop, const VarInfo *V) {
 
 bool writtenIn(const ScopeNode &Loop, const std::string &Name) {
   return Loop.anyUse([&](const Use &U) {
-    return U.Kind != UseKind::Read && boundName(U.Var->Name, Loop.Lang) == Name;
+    return U.Kind != UseKind::Read && hasBoundName(U.Var->Name, Name, Loop.Lang);
   });
 }
 
@@ -161,7 +161,7 @@ public:
 
   static const ScopeNode *inductionOf(const Copy &C, const std::string &Name) {
     for (const ScopeNode *N : C.Chain)
-      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name)
+      if (N->Induction && hasBoundName(N->Induction->Name, Name, N->Lang))
         return N;
     return nullptr;
   }
@@ -229,7 +229,7 @@ public:
   // or a variable the loop does not change; none for anything else.
   std::optional<unsigned> unknown(Constraints &S, const Copy &C, const std::string &Name) {
     for (const ScopeNode *N : C.Chain)
-      if (N->Induction && boundName(N->Induction->Name, N->Lang) == Name)
+      if (N->Induction && hasBoundName(N->Induction->Name, Name, N->Lang))
         return S.node(Name + "#" + (N == &Loop ? C.Tag : C.Tag + std::to_string(N->Depth)));
     if (writtenIn(Loop, Name))
       return std::nullopt;

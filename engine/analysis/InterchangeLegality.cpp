@@ -30,7 +30,7 @@ bool isInduction(const ScopeNode &Outer, const ScopeNode &Inner, const VarInfo *
 
 bool writesName(const std::vector<const Use *> &Uses, const std::string &Name, Language Lang) {
   for (const Use *U : Uses)
-    if (U->Kind != UseKind::Read && boundName(U->Var->Name, Lang) == Name)
+    if (U->Kind != UseKind::Read && hasBoundName(U->Var->Name, Name, Lang))
       return true;
   return false;
 }
