@@ -537,6 +537,18 @@ private:
       fail("the loop does not end its line");
       return;
     }
+    // Labelled loops that end on one statement ("do 10 j" / "do 10 i" /
+    // "10 continue"): a line after it lies outside the loop around this one
+    // too. A loop construct's end directive may be left out; the end of a
+    // block construct may not.
+    if (endsWithEnclosingLoop(L)) {
+      if (D->Close.size() > 1) {
+        fail("the loop shares its last statement with the loop around it, which leaves no "
+             "place for the directives that close the construct");
+        return;
+      }
+      D->Close.clear();
+    }
     std::string Insert;
     if (C.Comments)
       Insert += (Fixed ? "" : Indent) + "! Talvo: inserted by AutoFix\n";
@@ -550,6 +562,14 @@ private:
       Out->Edits.push_back({LineEnd == Text->size() ? LineEnd : LineEnd + 1, 0, Closing});
     }
     atomicUpdates(*Text);
+  }
+
+  // Whether the loop ends on the statement that ends the loop around it.
+  static bool endsWithEnclosingLoop(const ScopeNode &L) {
+    for (ScopeRef P = L.Parent.lock(); P; P = P->Parent.lock())
+      if (P->IsLoop)
+        return P->End.FilePath == L.End.FilePath && P->End.FileOffset == L.End.FileOffset;
+    return false;
   }
 
   // The clauses of the task that runs one iteration and of the taskgroup
