@@ -29,7 +29,9 @@ whose names differ per loop, loop by loop from the last one up), and the file
 is compiled with OpenMP and OpenACC on (-fopenmp -fopenacc, to an object, so
 that the compiler's checks of the clauses run) against the modules of the
 original sources. A file stops compiling when it compiled before and one of
-its variants does not.
+its variants does not. With --split-depth, the offers and rewrites of a large
+project are made folder by folder, each over a database of its folder's
+files (calls into other folders then count as unknown procedures).
 """
 import argparse
 import collections
@@ -346,10 +348,39 @@ def apply_variant(talvo, database, tree, path, check, variant, loops):
     return changed, refused, original
 
 
-def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs, only_files=None):
+def split_databases(database, tree, scratch, depth):
+    """The database cut into one database per folder at the given depth
+    under the tree (src/NWints at depth 2): the database of each file."""
+    with open(database) as f:
+        entries = json.load(f)
+    parts = collections.defaultdict(list)
+    for e in entries:
+        rel = os.path.relpath(os.path.realpath(e["file"]), os.path.realpath(tree))
+        parts[os.sep.join(rel.split(os.sep)[:depth])].append(e)
+    folder = os.path.join(scratch, "databases")
+    os.makedirs(folder, exist_ok=True)
+    of = {}
+    for i, key in enumerate(sorted(parts)):
+        part = os.path.join(folder, "part-%d.json" % i)
+        with open(part, "w") as out:
+            json.dump(parts[key], out, indent=1)
+        for e in parts[key]:
+            of[os.path.realpath(e["file"])] = part
+    return of
+
+
+def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs, only_files=None,
+                           split=0):
     name, scratch, tree, mods, commands, database, order, before, _ = prepare_project(
         root, limit, with_c, order_talvo, "rewrite-variants-", True)
-    offers = offered_fixes(talvo, database, tree)
+    # A large project can be proved folder by folder: every rewrite reads
+    # its whole database first, which for some thousand files costs seconds.
+    database_of = split_databases(database, tree, scratch, split) if split else \
+        {p: database for p in commands}
+    parts = sorted(set(database_of.values()))
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        offers = [o for found in pool.map(lambda d: offered_fixes(talvo, d, tree), parts)
+                  for o in found]
     groups = collections.defaultdict(list)  # (file, check, variant) -> loops
     only = re.compile(only_files) if only_files else None
     for check, variant, names, path, line, col in offers:
@@ -367,7 +398,7 @@ def check_project_variants(root, talvo, limit, with_c, keep, order_talvo, jobs, 
         # file run in sequence on the same worker.
         results = []
         for (p, c, v) in [k for k in sorted(groups) if k[0] == path]:
-            changed, refused, original = apply_variant(talvo, database, tree, p, c, v,
+            changed, refused, original = apply_variant(talvo, database_of[p], tree, p, c, v,
                                                        groups[(p, c, v)])
             ok = None
             if changed:
@@ -417,7 +448,8 @@ def main_modules(args, talvo):
         if args.variants:
             name, rows, error, offers = check_project_variants(
                 root, talvo, args.per_corpus, args.c, args.keep,
-                os.path.abspath(args.order_talvo or talvo), args.jobs, args.only)
+                os.path.abspath(args.order_talvo or talvo), args.jobs, args.only,
+                args.split_depth)
             print("%s: %d loop AutoFixes offered, %d variant rewrites compiled, %d of them "
                   "fail" % (name, offers, sum(r["variants"] for r in rows),
                             sum(len(r["broken"]) for r in rows)))
@@ -482,6 +514,10 @@ def main():
     parser.add_argument("--variants", action="store_true",
                         help="with --modules, every offered loop AutoFix variant instead of "
                         "--everything")
+    parser.add_argument("--split-depth", type=int, default=0,
+                        help="with --variants, offer and rewrite each folder at this depth "
+                        "under the project (2: src/NWints) over a database of its own; the "
+                        "files are still compiled as one project")
     parser.add_argument("--keep", action="store_true",
                         help="with --modules, keep the scratch trees")
     args = parser.parse_args()
