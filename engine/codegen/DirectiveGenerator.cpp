@@ -783,6 +783,13 @@ private:
            "map; read the elements into scalar variables first");
       return true;
     }
+    if (!AssumedSizeReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into the assumed-size array '" + AssumedSizeReduction +
+           "', which a reduction clause cannot name (the whole array has no size); "
+           "accumulate into a scalar variable first");
+      return true;
+    }
     if (Unreducible.empty())
       return false;
     Out->MinimumVersion = 0;
@@ -916,6 +923,9 @@ private:
         Reduction = true;
         if (U->Var->Type->Kind != KindScalar)
           ArrayReduction = U->Var->Name;
+        if (U->Var->Lang == LangFortran && U->Var->Type->Kind != KindScalar &&
+            assumedSize(*U->Var) && AssumedSizeReduction.empty())
+          AssumedSizeReduction = U->Var->Name;
         if (Clause.find('[') != std::string::npos)
           ElementReduction = U->Var->Name;
       }
@@ -1251,21 +1261,22 @@ private:
   // an upper bound: "copyin(x(1:n))", not "copyin(x)" nor "copyin(x(1:n,:))".
   static bool boundedSection(const std::string &Clause) {
     size_t Open = Clause.find('(', Clause.find('(') + 1);
-    size_t Close = Clause.rfind(')');
-    if (Open == std::string::npos || Close == std::string::npos || Close <= Open + 1)
+    if (Open == std::string::npos)
       return false;
-    std::string Dims = Clause.substr(Open + 1, Close - Open - 1);
+    // The section's own closing parenthesis, not the clause's.
     int Depth = 0;
-    size_t Last = 0;
-    for (size_t I = 0; I < Dims.size(); ++I) {
-      if (Dims[I] == '(')
+    size_t Last = Open + 1, Close = std::string::npos;
+    for (size_t I = Open + 1; I < Clause.size() && Close == std::string::npos; ++I) {
+      if (Clause[I] == '(')
         ++Depth;
-      else if (Dims[I] == ')')
-        --Depth;
-      else if (Dims[I] == ',' && Depth == 0)
+      else if (Clause[I] == ')' && Depth-- == 0)
+        Close = I;
+      else if (Clause[I] == ',' && Depth == 0)
         Last = I + 1;
     }
-    std::string Dim = Dims.substr(Last);
+    if (Close == std::string::npos || Close <= Open + 1)
+      return false;
+    std::string Dim = Clause.substr(Last, Close - Last);
     Dim.erase(std::remove(Dim.begin(), Dim.end(), ' '), Dim.end());
     return !Dim.empty() && Dim.back() != ':' && Dim != "*";
   }
@@ -1403,6 +1414,7 @@ private:
   ZQOpaqueCodeGenerator *Out = nullptr;
   mutable std::optional<std::string> ReadText;
   std::string Unreducible; // a reduction variable without a clause
+  std::string AssumedSizeReduction; // a Fortran reduction into an assumed-size array
   std::string Unmappable;  // an array parameter without a section
   bool UnmappablePointer = false; // ... or a pointer that is no parameter
   std::string ElementReduction; // a reduction into an array element
