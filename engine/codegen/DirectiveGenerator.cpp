@@ -790,6 +790,12 @@ private:
            "accumulate into a scalar variable first");
       return true;
     }
+    if (!PointerReduction.empty()) {
+      Out->MinimumVersion = 0;
+      fail("the loop reduces into the pointer '" + PointerReduction +
+           "', which a reduction clause cannot name; accumulate into a scalar variable first");
+      return true;
+    }
     if (Unreducible.empty())
       return false;
     Out->MinimumVersion = 0;
@@ -924,8 +930,12 @@ private:
         if (U->Var->Type->Kind != KindScalar)
           ArrayReduction = U->Var->Name;
         if (U->Var->Lang == LangFortran && U->Var->Type->Kind != KindScalar &&
-            assumedSize(*U->Var) && AssumedSizeReduction.empty())
-          AssumedSizeReduction = U->Var->Name;
+            AssumedSizeReduction.empty() && PointerReduction.empty()) {
+          if (assumedSize(*U->Var))
+            AssumedSizeReduction = U->Var->Name;
+          else if (declaredPointer(*U->Var))
+            PointerReduction = U->Var->Name;
+        }
         if (Clause.find('[') != std::string::npos)
           ElementReduction = U->Var->Name;
       }
@@ -1285,7 +1295,10 @@ private:
   // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in the
   // case written (a macro name of a preprocessed source is case-sensitive)
   // and without blanks; none when the declaration cannot be read.
-  std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
+  // The statement that declares a Fortran variable as written, with its
+  // continuation lines, and the offset of the variable's name in it; none
+  // when it cannot be read.
+  std::optional<std::pair<std::string, size_t>> declarationStatement(const VarInfo &V) const {
     const ZQOpaquePosition &D = V.Declaration;
     if (!D.FilePath || D.Column == 0)
       return std::nullopt;
@@ -1311,7 +1324,37 @@ private:
         break;
       ++End;
     }
-    std::string Written = Text->substr(Begin, End - Begin);
+    return std::make_pair(Text->substr(Begin, End - Begin), size_t(D.FileOffset - Begin));
+  }
+
+  // Whether a Fortran variable's type declaration gives it the pointer
+  // attribute ("real, dimension(:), pointer :: x").
+  bool declaredPointer(const VarInfo &V) const {
+    auto Found = declarationStatement(V);
+    if (!Found)
+      return false;
+    std::string Statement = lowered(Found->first);
+    size_t Colons = Statement.find("::");
+    std::string Attributes = Statement.substr(0, Colons == std::string::npos ? 0 : Colons);
+    for (size_t At = Attributes.find("pointer"); At != std::string::npos;
+         At = Attributes.find("pointer", At + 1)) {
+      bool Before = At == 0 || !(std::isalnum(static_cast<unsigned char>(Attributes[At - 1])) ||
+                                 Attributes[At - 1] == '_');
+      size_t After = At + 7;
+      bool Ends = After >= Attributes.size() ||
+                  !(std::isalnum(static_cast<unsigned char>(Attributes[After])) ||
+                    Attributes[After] == '_');
+      if (Before && Ends)
+        return true;
+    }
+    return false;
+  }
+
+  std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
+    auto Found = declarationStatement(V);
+    if (!Found)
+      return std::nullopt;
+    const std::string &Written = Found->first;
     std::string Statement = lowered(Written);
     auto Dimensions = [](const std::string &S, size_t Open) {
       std::vector<std::string> Dims(1);
@@ -1330,7 +1373,7 @@ private:
       return std::vector<std::string>();
     };
     // Dimensions after the name, or in a dimension attribute.
-    size_t After = D.FileOffset - Begin + V.Name.size();
+    size_t After = Found->second + V.Name.size();
     size_t Open = Statement.find_first_not_of(" \t", After);
     std::vector<std::string> Dims;
     if (Open != std::string::npos && Statement[Open] == '(') {
@@ -1415,6 +1458,7 @@ private:
   mutable std::optional<std::string> ReadText;
   std::string Unreducible; // a reduction variable without a clause
   std::string AssumedSizeReduction; // a Fortran reduction into an assumed-size array
+  std::string PointerReduction;     // a Fortran reduction into a pointer array
   std::string Unmappable;  // an array parameter without a section
   bool UnmappablePointer = false; // ... or a pointer that is no parameter
   std::string ElementReduction; // a reduction into an array element

@@ -4,6 +4,8 @@
 #include "frontend/fortran/FortranSyntax.h"
 #include "model/FortranComment.h"
 
+#include <algorithm>
+
 
 namespace zq {
 
@@ -80,6 +82,21 @@ std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const So
       }
     }
     Pos = Next;
+  }
+  return Out;
+}
+
+std::set<unsigned> linesWithoutStatements(std::string_view Text, const SourceMap &Map) {
+  std::set<unsigned> Out;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t End = std::min(Text.find('\n', Pos), Text.size());
+    std::string_view Line = trimmed(Text.substr(Pos, End - Pos));
+    if (Line.empty() || Line.front() == '!') {
+      ZQOpaquePosition P = Map.position(Pos);
+      if (P.Valid && P.FilePath && *P.FilePath == Map.path())
+        Out.insert(P.Line);
+    }
+    Pos = End + 1;
   }
   return Out;
 }

@@ -7,6 +7,7 @@
 #include "frontend/fortran/SourceMap.h"
 #include "model/TranslationUnit.h"
 
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace zq {
 /// LastLines receives the last line of each directive.
 std::vector<DirectiveInfo> scanFortranDirectives(std::string_view Text, const SourceMap &Map,
                                                  std::vector<unsigned> &LastLines);
+
+/// The lines of the source file that hold no statement in free-form text
+/// of it: blank lines, comments, preprocessor lines and the lines of the
+/// branches the preprocessor left out, which a loop directive looks past
+/// for its loop, as the compiler does. Lines of included files are left out.
+std::set<unsigned> linesWithoutStatements(std::string_view Text, const SourceMap &Map);
 
 } // namespace zq
 

@@ -379,7 +379,7 @@ public:
     Builder.run();
     std::vector<unsigned> LastLines;
     Out.Directives = scanFortranDirectives(R.Tree->text(), *R.Map, LastLines);
-    markParallelizedLoops(Out, LastLines);
+    markParallelizedLoops(Out, LastLines, linesWithoutStatements(R.Tree->text(), *R.Map));
     bool KindsChanged = std::any_of(Inv.Args.begin(), Inv.Args.end(), [](const std::string &A) {
       return A.starts_with("-fdefault-") || A.starts_with("-freal-") ||
              A.starts_with("-finteger-") || A.starts_with("-real-size") ||
