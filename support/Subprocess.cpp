@@ -1,6 +1,5 @@
 #include "support/Subprocess.h"
 
-#include "support/Environment.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
@@ -20,35 +19,33 @@ namespace talvo {
 
 namespace {
 
-/// Sets environment variables for the time the child is being started and
-/// puts the previous state back on destruction: the previous value, or no
-/// variable at all when it was unset before.
-class EnvironmentRestorer {
-public:
-  void set(StringRef Name, StringRef Value) {
-    std::string NameText(Name);
-    const char *Old = std::getenv(NameText.c_str());
-    Saved.push_back({NameText, Old ? std::optional<std::string>(Old)
-                                   : std::nullopt});
-    setEnv(Name, Value);
-  }
-
-  ~EnvironmentRestorer() {
-    for (const auto &[Name, Value] : Saved) {
-      if (Value)
-        setEnv(Name, *Value);
-      else
-        ::unsetenv(Name.c_str());
-    }
-  }
-
-private:
-  struct Entry {
-    std::string Name;
-    std::optional<std::string> Value;
+/// The child's environment: the given one, or this process's, with the
+/// variables of Overrides (NAME=VALUE) put in place of any of the same name.
+/// Built apart rather than set in this process's environment, which other
+/// threads read meanwhile (setenv may move it under a reader's feet).
+std::vector<std::string> childEnvironment(ArrayRef<StringRef> Given,
+                                          ArrayRef<StringRef> Overrides) {
+  std::vector<std::string> Out;
+  auto Overridden = [&](StringRef Entry) {
+    StringRef Name = Entry.split('=').first;
+    for (StringRef O : Overrides)
+      if (O.split('=').first == Name)
+        return true;
+    return false;
   };
-  SmallVector<Entry, 2> Saved;
-};
+  if (!Given.empty()) {
+    for (StringRef E : Given)
+      if (!Overridden(E))
+        Out.push_back(E.str());
+  } else {
+    for (char **E = environ; E && *E; ++E)
+      if (!Overridden(*E))
+        Out.push_back(*E);
+  }
+  for (StringRef O : Overrides)
+    Out.push_back(O.str());
+  return Out;
+}
 
 int storeFailure(std::error_code EC, std::string *ErrorMessage) {
   if (ErrorMessage)
@@ -73,23 +70,24 @@ int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
       return storeFailure(EC, ErrorMessage);
   }
 
+  // Messages in English, which the report readers parse.
+  std::vector<std::string> EnvStorage;
+  std::vector<StringRef> EnvRefs;
+  if (englishOutput) {
+    EnvStorage = childEnvironment(environment, {"LC_ALL=C", "VSLANG=1033"});
+    EnvRefs.assign(EnvStorage.begin(), EnvStorage.end());
+  } else {
+    EnvRefs.assign(environment.begin(), environment.end());
+  }
   std::optional<ArrayRef<StringRef>> Env;
-  if (!environment.empty())
-    Env = ArrayRef<StringRef>(environment);
+  if (!EnvRefs.empty())
+    Env = ArrayRef<StringRef>(EnvRefs);
 
   std::string StartError;
   bool StartFailed = false;
   sys::ProcessInfo Child;
-  {
-    std::optional<EnvironmentRestorer> Restorer;
-    if (englishOutput) {
-      Restorer.emplace();
-      Restorer->set("LC_ALL", "C");
-      Restorer->set("VSLANG", "1033");
-    }
-    Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
-                               /*MemoryLimit=*/0, &StartError, &StartFailed);
-  }
+  Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
+                             /*MemoryLimit=*/0, &StartError, &StartFailed);
 
   if (!workingDirectory.empty()) {
     if (std::error_code EC = sys::fs::set_current_path(PreviousDirectory)) {

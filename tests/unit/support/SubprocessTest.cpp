@@ -85,6 +85,23 @@ TEST(Subprocess, EnglishOutputSeenByChildAndRestored) {
   }
 }
 
+// The child's English locale is set in the child's own environment, with
+// a given environment too: this process's environment, which other threads
+// read meanwhile, is never written (a setenv there may move it).
+TEST(Subprocess, EnglishOutputLeavesThisProcessEnvironmentAlone) {
+  ::unsetenv("VSLANG");
+  char **Before = environ;
+  Subprocess P = shell("printf '%s/%s/%s' \"$LC_ALL\" \"$VSLANG\" \"$KEEP\"");
+  P.englishOutput = true;
+  P.environment = {"KEEP=yes", "LC_ALL=fr_FR.UTF-8"};
+  std::string Out, Err;
+  llvm::raw_string_ostream OutS(Out), ErrS(Err);
+  EXPECT_FALSE(P.runCapturingOutput(OutS, ErrS, nullptr));
+  EXPECT_EQ(Out, "C/1033/yes");
+  EXPECT_EQ(environ, Before);
+  EXPECT_FALSE(readEnv("VSLANG"));
+}
+
 TEST(Subprocess, WorkingDirectoryIsRestored) {
   llvm::SmallString<256> Before, After;
   llvm::sys::fs::current_path(Before);
