@@ -1,6 +1,5 @@
 #include "support/Subprocess.h"
 
-
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
@@ -70,24 +69,22 @@ int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
       return storeFailure(EC, ErrorMessage);
   }
 
-  // Messages in English, which the report readers parse.
-  std::vector<std::string> EnvStorage;
-  std::vector<StringRef> EnvRefs;
-  if (englishOutput) {
-    EnvStorage = childEnvironment(environment, {"LC_ALL=C", "VSLANG=1033"});
-    EnvRefs.assign(EnvStorage.begin(), EnvStorage.end());
-  } else {
-    EnvRefs.assign(environment.begin(), environment.end());
-  }
   std::optional<ArrayRef<StringRef>> Env;
-  if (!EnvRefs.empty())
-    Env = ArrayRef<StringRef>(EnvRefs);
+  // Messages in English, which the report readers parse.
+  std::vector<std::string> English;
+  std::vector<StringRef> EnglishRefs;
+  if (englishOutput) {
+    English = childEnvironment(environment, {"LC_ALL=C", "VSLANG=1033"});
+    EnglishRefs.assign(English.begin(), English.end());
+    Env = ArrayRef<StringRef>(EnglishRefs);
+  } else if (!environment.empty()) {
+    Env = ArrayRef<StringRef>(environment);
+  }
 
   std::string StartError;
   bool StartFailed = false;
-  sys::ProcessInfo Child;
-  Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
-                             /*MemoryLimit=*/0, &StartError, &StartFailed);
+  sys::ProcessInfo Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
+                                              /*MemoryLimit=*/0, &StartError, &StartFailed);
 
   if (!workingDirectory.empty()) {
     if (std::error_code EC = sys::fs::set_current_path(PreviousDirectory)) {

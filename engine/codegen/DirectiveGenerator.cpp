@@ -1291,10 +1291,6 @@ private:
     return !Dim.empty() && Dim.back() != ':' && Dim != "*";
   }
 
-  // The dimensions of a Fortran array as its declaration writes them,
-  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in the
-  // case written (a macro name of a preprocessed source is case-sensitive)
-  // and without blanks; none when the declaration cannot be read.
   // The statement that declares a Fortran variable as written, with its
   // continuation lines, and the offset of the variable's name in it; none
   // when it cannot be read.
@@ -1336,20 +1332,21 @@ private:
     std::string Statement = lowered(Found->first);
     size_t Colons = Statement.find("::");
     std::string Attributes = Statement.substr(0, Colons == std::string::npos ? 0 : Colons);
-    for (size_t At = Attributes.find("pointer"); At != std::string::npos;
-         At = Attributes.find("pointer", At + 1)) {
-      bool Before = At == 0 || !(std::isalnum(static_cast<unsigned char>(Attributes[At - 1])) ||
-                                 Attributes[At - 1] == '_');
-      size_t After = At + 7;
-      bool Ends = After >= Attributes.size() ||
-                  !(std::isalnum(static_cast<unsigned char>(Attributes[After])) ||
-                    Attributes[After] == '_');
-      if (Before && Ends)
+    const std::string Word = "pointer";
+    for (size_t At = Attributes.find(Word); At != std::string::npos;
+         At = Attributes.find(Word, At + 1)) {
+      size_t After = At + Word.size();
+      if ((At == 0 || !isNameChar(Attributes[At - 1])) &&
+          (After == Attributes.size() || !isNameChar(Attributes[After])))
         return true;
     }
     return false;
   }
 
+  // The dimensions of a Fortran array as its declaration writes them,
+  // "n" and "0:m" of "x(n, 0:m)" or of "dimension(n, 0:m) :: x", in the
+  // case written (a macro name of a preprocessed source is case-sensitive)
+  // and without blanks; none when the declaration cannot be read.
   std::optional<std::vector<std::string>> declaredDimensions(const VarInfo &V) const {
     auto Found = declarationStatement(V);
     if (!Found)
