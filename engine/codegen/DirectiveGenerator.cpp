@@ -734,6 +734,11 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!CompilerFault.empty()) {
+      Out->MinimumVersion = 0;
+      fail(CompilerFault);
+      return true;
+    }
     if (!GlobalReduction.empty()) {
       Out->MinimumVersion = 0;
       fail("the loop reduces into the global array '" + GlobalReduction +
@@ -920,6 +925,10 @@ private:
           U->Var->Type->Kind != KindScalar && Unmappable.empty() && !boundedSection(Clause) &&
           assumedSize(*U->Var))
         Unmappable = U->Var->Name;
+      if (Which == ZQClause_Acc && U->Var->Lang == LangFortran)
+        Clause = accCharacterClause(Clause, *U);
+      if (Which != ZQClause_OmpMultithreading && C.GnuFortran && CompilerFault.empty())
+        CompilerFault = gnuFortranFault(Which, Clause, *U->Var);
       if (Clause.rfind("reduction(", 0) == 0) {
         // A reduction over a global C array on the device needs device
         // storage for the array itself, which only 'declare target' gives.
@@ -933,7 +942,7 @@ private:
             AssumedSizeReduction.empty() && PointerReduction.empty()) {
           if (assumedSize(*U->Var))
             AssumedSizeReduction = U->Var->Name;
-          else if (declaredPointer(*U->Var))
+          else if (declaredWith(*U->Var, "pointer"))
             PointerReduction = U->Var->Name;
         }
         if (Clause.find('[') != std::string::npos)
@@ -958,6 +967,76 @@ private:
       UnmappedBoundArray = unmappedArrayInBounds(All);
     // Explicit privatization lists the shared variables too.
     return mergeClauses(All, KeepShared || !C.ExplicitPrivate.empty());
+  }
+
+  // A Fortran character variable whose length is not a constant, by its
+  // type as written: "character(len=*)", "character(len=n)", "character*(*)",
+  // "character(kind=1, len=n)". (A length after the name, "c*(*)", is not
+  // in the type and is not seen.)
+  static bool variableLengthCharacter(const VarInfo &V) {
+    const std::string &T = V.Type->Spelling;
+    if (V.Type->Kind != KindScalar || T.rfind("character", 0) != 0)
+      return false;
+    std::string Spec = T.substr(std::string("character").size());
+    Spec.erase(std::remove(Spec.begin(), Spec.end(), ' '), Spec.end());
+    std::string Length;
+    if (!Spec.empty() && Spec[0] == '*') {
+      Length = Spec.substr(1);
+    } else if (!Spec.empty() && Spec[0] == '(' && Spec.back() == ')') {
+      // "(n)", "(len=n)", "(len=n,kind=1)", "(kind=1,len=n)" or "(n,1)".
+      std::string List = Spec.substr(1, Spec.size() - 2);
+      for (size_t Start = 0, Item = 0; Start <= List.size(); ++Item) {
+        size_t Comma = std::min(List.find(',', Start), List.size());
+        std::string Part = List.substr(Start, Comma - Start);
+        if (Part.rfind("len=", 0) == 0)
+          Length = Part.substr(4);
+        else if (Item == 0 && Part.find('=') == std::string::npos)
+          Length = Part;
+        Start = Comma + 1;
+      }
+    }
+    if (Length.size() > 1 && Length.front() == '(' && Length.back() == ')')
+      Length = Length.substr(1, Length.size() - 2);
+    return !Length.empty() &&
+           !std::all_of(Length.begin(), Length.end(),
+                        [](char Ch) { return std::isdigit(static_cast<unsigned char>(Ch)); });
+  }
+
+  // An OpenACC clause for a Fortran character variable of variable length:
+  // gfortran stops on one in "firstprivate", while "copyin" gives a loop
+  // that only reads it the same value everywhere.
+  std::string accCharacterClause(const std::string &Clause, const ZQOpaqueUsedVariable &U) const {
+    if (Clause.rfind("firstprivate(", 0) != 0 || !variableLengthCharacter(*U.Var))
+      return Clause;
+    bool ReadOnly =
+        std::all_of(U.Uses.begin(), U.Uses.end(),
+                    [](const ZQOpaqueUsedVariableUse &Use) { return Use.Usage == ZQAccessKind_Read; });
+    return ReadOnly ? "copyin(" + Clause.substr(std::string("firstprivate(").size()) : Clause;
+  }
+
+  // Why GNU Fortran would stop with an internal error on a data-scoping
+  // clause of an offload directive, where it is known to: a member of a
+  // structure in any data clause of an OpenACC compute construct, a member
+  // of an optional argument in an OpenMP map clause, and a character
+  // variable of variable length that stays firstprivate. Empty otherwise.
+  std::string gnuFortranFault(int Which, const std::string &Clause, const VarInfo &V) const {
+    if (V.Lang != LangFortran)
+      return "";
+    auto [Kind, List] = splitClause(Clause);
+    std::string Base = sectionBase(List);
+    bool Member = Base.find('%') != std::string::npos;
+    bool Private = Kind.rfind("private", 0) == 0 || Kind.rfind("firstprivate", 0) == 0 ||
+                   Kind.rfind("lastprivate", 0) == 0 || Kind.rfind("reduction", 0) == 0;
+    if (Which == ZQClause_Acc && Member && !Private)
+      return "gfortran stops with an internal compiler error on the member of a structure '" +
+             Base + "' in a data clause of an OpenACC compute construct";
+    if (Which == ZQClause_OmpOffload && Member && !Private && V.IsOptional)
+      return "gfortran stops with an internal compiler error on '" + Base +
+             "', a member of the optional argument '" + V.Name + "', in a map clause";
+    if (Which == ZQClause_Acc && Kind.rfind("firstprivate", 0) == 0 && variableLengthCharacter(V))
+      return "gfortran stops with an internal compiler error on the character variable '" +
+             V.Name + "' of variable length in a firstprivate clause, and the loop writes it";
+    return "";
   }
 
   // An assumed-size array whose elements the loop's bounds or a section's
@@ -1323,16 +1402,15 @@ private:
     return std::make_pair(Text->substr(Begin, End - Begin), size_t(D.FileOffset - Begin));
   }
 
-  // Whether a Fortran variable's type declaration gives it the pointer
-  // attribute ("real, dimension(:), pointer :: x").
-  bool declaredPointer(const VarInfo &V) const {
+  // Whether a Fortran variable's type declaration gives it an attribute,
+  // "pointer" of "real, dimension(:), pointer :: x".
+  bool declaredWith(const VarInfo &V, const std::string &Word) const {
     auto Found = declarationStatement(V);
     if (!Found)
       return false;
     std::string Statement = lowered(Found->first);
     size_t Colons = Statement.find("::");
     std::string Attributes = Statement.substr(0, Colons == std::string::npos ? 0 : Colons);
-    const std::string Word = "pointer";
     for (size_t At = Attributes.find(Word); At != std::string::npos;
          At = Attributes.find(Word, At + 1)) {
       size_t After = At + Word.size();
@@ -1465,6 +1543,7 @@ private:
   std::string GlobalReduction;  // a global C array reduced on the device
   std::string PointerStore;     // a C array of pointers the loop writes
   std::string UnmappedBoundArray; // an assumed-size array bounds read, unmapped
+  std::string CompilerFault;      // why the command's compiler would stop on the clauses
   bool Reduction = false;       // any reduction clause
 
   // The directives' own version may not be enough for their clauses:
@@ -1504,6 +1583,7 @@ std::unique_ptr<ZQOpaqueCodeGenConfig> makeCodeGenConfig(const ZQOpaqueAnalysis 
   C->Kind = Kind;
   C->Loop = A.Insight.Loop;
   C->Insight = A.Insight;
+  C->GnuFortran = A.GnuFortran;
   if (!A.Sections.empty())
     C->Variables = A.Sections.front().Variables;
   if (std::shared_ptr<SourceTexts> Texts = A.Texts.lock())

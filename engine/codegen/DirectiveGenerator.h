@@ -20,6 +20,7 @@ struct ZQOpaqueCodeGenConfig {
   bool Comments = true;
   bool Teams = true;
   int CompilerKind = 0;
+  bool GnuFortran = false; // the loop's command compiles with GNU Fortran
   std::vector<std::string> ExplicitPrivate; // names to privatise explicitly
   // The loop's file as the caller read it, shared by the configurations of
   // one loop; read from the file when null.

@@ -70,12 +70,17 @@ struct ZQOpaqueAnalysis {
   /// code generated for the loop then reads its file from there, not from
   /// the disk for every loop. Expired afterwards.
   std::weak_ptr<zq::SourceTexts> Texts;
+  /// Whether the command compiles with GNU Fortran, whose faults some
+  /// directive AutoFixes keep clear of.
+  bool GnuFortran = false;
 };
 
 struct ZQOpaqueAnalysisConfig {
   zq::ScopeRef Loop;
   // Variables the user declared temporary (privatised) for this loop.
   std::vector<const zq::VarInfo *> Temporaries;
+  // Whether the loop's command compiles with GNU Fortran.
+  bool GnuFortran = false;
 };
 
 #endif

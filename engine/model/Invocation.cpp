@@ -234,6 +234,31 @@ bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv) {
   return false;
 }
 
+DriverIdentity identifyDriver(std::string_view Executable) {
+  std::string Name(baseName(Executable));
+  DriverIdentity Out;
+  size_t Dash = Name.find_last_of('-');
+  if (Dash != std::string::npos && Dash + 1 < Name.size() &&
+      std::all_of(Name.begin() + Dash + 1, Name.end(),
+                  [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; })) {
+    Out.Version = Name.substr(Dash + 1);
+    Name.resize(Dash);
+  }
+  Dash = Name.find_last_of('-');
+  Out.Name = Dash == std::string::npos ? Name : Name.substr(Dash + 1);
+  return Out;
+}
+
+bool isGnuFortranDriver(std::string_view Name) {
+  static constexpr std::string_view Names[] = {"gfortran", "f77",    "f90",    "f95",
+                                               "mpif77",   "mpif90", "mpifort"};
+  return std::find(std::begin(Names), std::end(Names), Name) != std::end(Names);
+}
+
+bool compilesWithGnuFortran(const ZQOpaqueInvocation &Inv) {
+  return isGnuFortranDriver(identifyDriver(Inv.Executable).Name);
+}
+
 } // namespace zq
 
 std::string ZQOpaqueInvocation::workingDirectory() const {

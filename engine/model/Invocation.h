@@ -60,6 +60,23 @@ bool isCompilerDriver(const std::string &Executable);
 /// The optimisation flags of a command for a SupportedCompilerKind, in order.
 std::vector<std::string> optimizationFlags(const ZQOpaqueInvocation &Inv, int CompilerKind);
 
+/// A driver's name without directory, target prefix and version suffix,
+/// "/usr/bin/x86_64-linux-gnu-gfortran-12" -> "gfortran", and the version
+/// ("12", "12.2" or empty).
+struct DriverIdentity {
+  std::string Name;
+  std::string Version;
+};
+DriverIdentity identifyDriver(std::string_view Executable);
+
+/// Whether a driver (as identifyDriver names it) runs GNU Fortran: gfortran,
+/// or the fNN names and MPI wrappers that default to it on the systems we
+/// serve.
+bool isGnuFortranDriver(std::string_view Name);
+
+/// Whether the command's driver runs GNU Fortran.
+bool compilesWithGnuFortran(const ZQOpaqueInvocation &Inv);
+
 /// Whether the command enables OpenMP (and with it OpenMP SIMD).
 bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv);
 

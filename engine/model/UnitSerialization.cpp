@@ -11,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 16;
+constexpr uint64_t FormatVersion = 17;
 
 using serial::Reader;
 using serial::Writer;
@@ -73,6 +73,7 @@ std::string serializeUnit(const TranslationUnit &Unit) {
     W.pos(V->Declaration);
     W.b(V->IsParameter);
     W.b(V->IsGlobal);
+    W.b(V->IsOptional);
     W.u(V->MacroExtents.size());
     for (const std::string &E : V->MacroExtents)
       W.s(E);
@@ -134,6 +135,7 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
       V->Declaration = R.pos();
       V->IsParameter = R.b();
       V->IsGlobal = R.b();
+      V->IsOptional = R.b();
       for (size_t E = R.countInto(V->MacroExtents); E; --E)
         V->MacroExtents.push_back(R.s());
       R.Vars.push_back(V);

@@ -56,6 +56,7 @@ struct VarInfo {
   ZQOpaquePosition Declaration;
   bool IsParameter = false;
   bool IsGlobal = false;
+  bool IsOptional = false; // Fortran: an optional dummy argument
   // C: the extents of an array that a function-like macro declares, as the
   // macro's expansion writes them ("N" of "DECLARE(a, N)" -> "a[N]"),
   // outermost first; empty where the declarator writes them itself.

@@ -634,6 +634,7 @@ private:
     // The list of checks may have changed since the workers started.
     bool WithChecks = reportsChecks();
     Ahead = Found && Found->WithChecks == WithChecks ? Found : nullptr;
+    GnuFortran = compilesWithGnuFortran(Inv);
     Texts = std::make_shared<SourceTexts>();
     std::vector<UnitCheck> Checks;
     if (Ahead)
@@ -702,6 +703,7 @@ private:
   void loopAnalysis(const ScopeRef &Loop) {
     ZQOpaqueAnalysisConfig Config;
     Config.Loop = Loop;
+    Config.GnuFortran = GnuFortran;
     if (!D.enter(ZQEvent_AnalysisConfig, &Config))
       return;
     // The tool may have declared temporaries: then the loop is analysed
@@ -752,6 +754,7 @@ private:
   std::unique_ptr<RecordWriter> Writer; // with Workers and a database
   bool WrittenAhead = false; // the current invocation's records went to Writer
   const UnitFindings *Ahead = nullptr; // of the unit whose events are sent
+  bool GnuFortran = false;              // that unit's command compiles with GNU Fortran
   // The files that unit's checks and generated code read.
   std::shared_ptr<SourceTexts> Texts = std::make_shared<SourceTexts>();
   std::vector<size_t> FirstTask; // by selected configuration

@@ -27,6 +27,7 @@ LoopChecks checksOfLoop(const ScopeNode &Loop, const std::shared_ptr<ZQOpaqueAna
 LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks, SourceTexts &Texts) {
   LoopFindings Out;
   Out.Analysis = analyzeLoop(Config);
+  Out.Analysis->GnuFortran = Config.GnuFortran;
   if (WithChecks)
     Out.Checks = checksOfLoop(*Config.Loop, Out.Analysis, Texts);
   return Out;
@@ -34,16 +35,18 @@ LoopFindings findLoop(const ZQOpaqueAnalysisConfig &Config, bool WithChecks, Sou
 
 namespace {
 
-void findLoops(const ScopeRef &Node, bool WithChecks, SourceTexts &Texts, UnitFindings &Out) {
+void findLoops(const ScopeRef &Node, bool GnuFortran, bool WithChecks, SourceTexts &Texts,
+               UnitFindings &Out) {
   if (!Node)
     return;
   if (Node->IsLoop) {
     ZQOpaqueAnalysisConfig Config;
     Config.Loop = Node;
+    Config.GnuFortran = GnuFortran;
     Out.Loops.emplace(Node.get(), findLoop(Config, WithChecks, Texts));
   }
   for (const ScopeRef &Child : Node->Children)
-    findLoops(Child, WithChecks, Texts, Out);
+    findLoops(Child, GnuFortran, WithChecks, Texts, Out);
 }
 
 } // namespace
@@ -55,8 +58,9 @@ UnitFindings findUnit(const TranslationUnit &Unit, const ZQOpaqueInvocation &Inv
   if (WithChecks)
     Out.Checks = checksOfUnit(Unit, Inv);
   SourceTexts Texts;
+  bool GnuFortran = compilesWithGnuFortran(Inv);
   for (const auto &F : Unit.Functions)
-    findLoops(F->Body, WithChecks, Texts, Out);
+    findLoops(F->Body, GnuFortran, WithChecks, Texts, Out);
   return Out;
 }
 

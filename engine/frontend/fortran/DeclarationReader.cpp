@@ -266,6 +266,8 @@ void DeclarationReader::attribute(TSNode Q, Attributes &A) {
     A.Intrinsic = true;
   } else if (W == "save") {
     A.Saved = true;
+  } else if (W == "optional") {
+    A.Optional = true;
   } else if (W == "intent") {
     A.DummyIntent = intentOf(Q);
   }
@@ -297,6 +299,7 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
     Dr.Where = Name;
   Dr.Allocatable = Dr.Allocatable || A.Allocatable;
   Dr.Pointer = Dr.Pointer || A.Pointer;
+  Dr.Optional = Dr.Optional || A.Optional;
   Dr.Constant = Dr.Constant || A.Constant;
   Dr.External = Dr.External || A.External;
   Dr.Intrinsic = Dr.Intrinsic || A.Intrinsic;
@@ -631,6 +634,7 @@ std::vector<VarRef> DeclarationReader::finish() {
     if (D.HasWhere)
       V->Declaration = Map.position(ts_node_start_byte(D.Where));
     V->IsParameter = D.Dummy;
+    V->IsOptional = D.Dummy && D.Optional;
     V->IsGlobal = ModuleScope || D.Saved;
     S.Var = V;
     S.IsConstant = D.Constant;

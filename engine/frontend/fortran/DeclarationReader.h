@@ -76,6 +76,7 @@ private:
     bool Allocatable = false, Pointer = false, Constant = false, External = false;
     bool Saved = false, Dummy = false, Result = false;
     bool Intrinsic = false; // named in an `intrinsic` statement
+    bool Optional = false;
     Intent DummyIntent = Intent::None;
     TSNode Init{};
     bool HasInit = false;
@@ -91,7 +92,7 @@ private:
     bool HasDims = false;
     std::vector<Dimension> Dims;
     bool Allocatable = false, Pointer = false, Constant = false, External = false, Saved = false;
-    bool Intrinsic = false;
+    bool Intrinsic = false, Optional = false;
     Intent DummyIntent = Intent::None;
   };
 

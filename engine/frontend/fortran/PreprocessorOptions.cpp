@@ -11,41 +11,6 @@ namespace zq {
 
 namespace {
 
-std::string_view lastPathComponent(std::string_view Path) {
-  size_t Slash = Path.find_last_of('/');
-  return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
-}
-
-// The driver name without directory, target prefix and version suffix:
-// "/usr/bin/x86_64-linux-gnu-gfortran-12" -> "gfortran", plus the version.
-struct DriverIdentity {
-  std::string Name;
-  std::string Version; // "12", "12.2" or empty
-};
-
-DriverIdentity identify(std::string_view Executable) {
-  std::string Name(lastPathComponent(Executable));
-  DriverIdentity Out;
-  size_t Dash = Name.find_last_of('-');
-  if (Dash != std::string::npos && Dash + 1 < Name.size() &&
-      std::all_of(Name.begin() + Dash + 1, Name.end(),
-                  [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; })) {
-    Out.Version = Name.substr(Dash + 1);
-    Name.resize(Dash);
-  }
-  Dash = Name.find_last_of('-');
-  Out.Name = Dash == std::string::npos ? Name : Name.substr(Dash + 1);
-  return Out;
-}
-
-// Drivers that run GNU Fortran on the systems we serve (the MPI wrappers
-// and fNN names default to it).
-bool isGnuFortranDriver(std::string_view Name) {
-  static constexpr std::string_view Names[] = {"gfortran", "f77",    "f90",    "f95",
-                                               "mpif77",   "mpif90", "mpifort"};
-  return std::find(std::begin(Names), std::end(Names), Name) != std::end(Names);
-}
-
 PreprocessorOptions::MacroDefinition parseDefine(std::string_view Text) {
   PreprocessorOptions::MacroDefinition M;
   size_t Eq = Text.find('=');
@@ -111,7 +76,7 @@ void predefine(const ZQOpaqueInvocation &Inv, PreprocessorOptions &O) {
 #endif
   define(O, "__LP64__", "1");
   define(O, "_LP64", "1");
-  DriverIdentity Driver = identify(Inv.Executable);
+  DriverIdentity Driver = identifyDriver(Inv.Executable);
   if (isGnuFortranDriver(Driver.Name)) {
     // Without a version in the driver's name, the version of GNU Fortran
     // that Debian ships.
