@@ -276,36 +276,85 @@ private:
     std::swap(Outer, Conds);
   }
 
+  // How a fixed-form line's first columns read: a comment line is one
+  // comment; the sentinel of "c$omp" lines, and the label and continuation
+  // columns, are not names (Skip: the columns before the tokens).
+  struct FixedColumns {
+    bool Comment = false;
+    size_t Skip = 0;
+  };
+  static FixedColumns fixedColumns(std::string_view L) {
+    FixedColumns F;
+    if (L.empty())
+      return F;
+    char C = L[0];
+    bool CommentMark = C == 'c' || C == 'C' || C == '*' || C == '!';
+    if (CommentMark && !(L.size() > 1 && L[1] == '$')) {
+      F.Comment = true;
+      return F;
+    }
+    if (CommentMark)
+      F.Skip = 2;
+    else if (L.size() > 5 && std::all_of(L.begin(), L.begin() + 5, isDirectiveBlank) &&
+             L[5] != ' ' && L[5] != '0')
+      F.Skip = 6;
+    return F;
+  }
+
   // Tokens of one code line; fixed-form comment lines are one comment.
   std::vector<Token> lineTokens(std::string_view L, size_t Base, fpp::FortranLineState &State) {
     if (Options.FixedForm && !L.empty()) {
-      char C = L[0];
-      bool CommentMark = C == 'c' || C == 'C' || C == '*' || C == '!';
-      if (CommentMark && !(L.size() > 1 && L[1] == '$')) {
+      FixedColumns F = fixedColumns(L);
+      if (F.Comment) {
         Token T;
         T.Kind = TokenKind::Comment;
         T.Text = std::string(L);
         T.Origin = Base;
         return {T};
       }
-      // The sentinel of "c$omp" lines, and the label and continuation
-      // columns, are not names.
-      size_t Skip = CommentMark ? 2 : 0;
-      if (!CommentMark && L.size() > 5 && std::all_of(L.begin(), L.begin() + 5, isDirectiveBlank) &&
-          L[5] != ' ' && L[5] != '0')
-        Skip = 6;
-      if (Skip) {
+      if (F.Skip) {
         Token T;
         T.Kind = TokenKind::Punct;
-        T.Text = std::string(L.substr(0, Skip));
+        T.Text = std::string(L.substr(0, F.Skip));
         T.Origin = Base;
         std::vector<Token> Rest =
-            fpp::tokenize(L.substr(Skip), fpp::TextMode::Fortran, Base + Skip, &State);
+            fpp::tokenize(L.substr(F.Skip), fpp::TextMode::Fortran, Base + F.Skip, &State);
         Rest.insert(Rest.begin(), std::move(T));
         return Rest;
       }
     }
     return fpp::tokenize(L, fpp::TextMode::Fortran, Base, &State);
+  }
+
+  // Whether a code line comes out exactly as written, which most lines do:
+  // no name in it that a macro defines, and no character literal that could
+  // go on to the next line. Names in comments and in numbers ("1.e5_dp")
+  // count as well: a line that only may need expanding takes the tokens.
+  bool readsAsWritten(std::string_view L, const fpp::FortranLineState &State) const {
+    if (State.OpenQuote)
+      return false;
+    size_t I = 0;
+    if (Options.FixedForm) {
+      FixedColumns F = fixedColumns(L);
+      if (F.Comment)
+        return true;
+      I = F.Skip;
+    }
+    while (I < L.size()) {
+      char C = L[I];
+      if (C == '\'' || C == '"')
+        return false;
+      if (!isNameChar(C)) {
+        ++I;
+        continue;
+      }
+      size_t Begin = I;
+      while (I < L.size() && isNameChar(L[I]))
+        ++I;
+      if (isNameStart(L[Begin]) && Macros.isDefined(L.substr(Begin, I - Begin)))
+        return false;
+    }
+    return true;
   }
 
   void dropContinuation(std::vector<Token> &Before, std::vector<Token> &After) const {
@@ -333,6 +382,13 @@ private:
     fortranInclude(File, std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin),
                    Lines[I].Begin, Depth);
     defineSpecials(File, Lines[I].Begin);
+    std::string_view First =
+        std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
+    if (readsAsWritten(First, State)) {
+      emit(First, File, Lines[I].Begin, false);
+      emitLineEnd(File, Lines[I].End);
+      return I + 1;
+    }
     fpp::FortranLineState Start = State;
     size_t Last = I;
     fpp::Expansion E;

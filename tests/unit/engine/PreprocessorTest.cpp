@@ -125,10 +125,14 @@ TEST(PreprocessorTest, FixedForm) {
   PreprocessorOptions O = optionsFor({"gfortran", "-DN=5", "-ffixed-form"});
   PreprocessedSource P = preprocessText("C     N comment\n      X = N\n     !  N + 1\n"
                                         "c$omp parallel num_threads(N)\n"
-                                        "#define ADD(a,b) a+b\n      Y = ADD(1,\n     &  2)\n",
+                                        "#define ADD(a,b) a+b\n      Y = ADD(1,\n     &  2)\n"
+                                        "      Z = 1 +\n     aN\n",
                                         "/src/a.F", O);
+  // A macro right after a continuation mark that is a letter is a name of
+  // its own.
   EXPECT_EQ(P.Text, "C     N comment\n      X = 5\n     !  5 + 1\n"
-                    "c$omp parallel num_threads(5)\n\n      Y = 1+2\n\n");
+                    "c$omp parallel num_threads(5)\n\n      Y = 1+2\n\n"
+                    "      Z = 1 +\n     a5\n");
 }
 
 struct ErrorCase {
