@@ -1,6 +1,7 @@
 // The pieces of the compact binary form the database stores: varints,
-// length-prefixed strings, and variables as indexes into a table written
-// before them. The model (UnitSerialization) and a unit's findings
+// length-prefixed strings, variables as indexes into a table written
+// before them, and file paths as indexes into a table that grows as they
+// are first met (a unit's positions name a few files many times). The model (UnitSerialization) and a unit's findings
 // (visit/FindingsSerialization) are written with them.
 #ifndef ZQ_MODEL_SERIALCODING_H
 #define ZQ_MODEL_SERIALCODING_H
@@ -11,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zq::serial {
@@ -19,6 +21,13 @@ class Writer {
 public:
   std::string Out;
   std::map<const VarInfo *, uint64_t> Index;
+
+private:
+  std::unordered_map<std::string, uint64_t> Paths;
+  const std::string *LastPath = nullptr; // of the position written last
+  uint64_t LastPathCode = 0;
+
+public:
 
   void u(uint64_t V) {
     while (V >= 0x80) {
@@ -33,11 +42,22 @@ public:
     u(V.size());
     Out.append(V);
   }
+  // The path: 0 for none, K for the K-th path met, or one more than the
+  // paths met so far followed by a new one.
   void pos(const ZQOpaquePosition &P) {
     b(P.Valid);
-    b(P.FilePath.has_value());
-    if (P.FilePath)
-      s(*P.FilePath);
+    if (!P.FilePath) {
+      u(0);
+    } else if (LastPath && *LastPath == *P.FilePath) {
+      u(LastPathCode);
+    } else {
+      auto [It, New] = Paths.try_emplace(*P.FilePath, Paths.size() + 1);
+      u(It->second);
+      if (New)
+        s(*P.FilePath);
+      LastPath = &It->first;
+      LastPathCode = It->second;
+    }
     u(P.Line);
     u(P.Column);
     u(P.FileOffset);
@@ -239,8 +259,13 @@ public:
   ZQOpaquePosition pos() {
     ZQOpaquePosition P;
     P.Valid = b();
-    if (b())
-      P.FilePath = s();
+    uint64_t Path = u();
+    if (Path == Paths.size() + 1)
+      Paths.push_back(s());
+    else if (Path > Paths.size())
+      throw std::runtime_error("bad path");
+    if (Path)
+      P.FilePath = Paths[Path - 1];
     P.Line = static_cast<unsigned>(u());
     P.Column = static_cast<unsigned>(u());
     P.FileOffset = u();
@@ -414,6 +439,7 @@ public:
 private:
   const std::string &In;
   size_t Pos = 0;
+  std::vector<std::string> Paths; // the paths met so far
 };
 
 /// Every variable a scope tree refers to, in first-reference order.

@@ -11,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 17;
+constexpr uint64_t FormatVersion = 18;
 
 using serial::Reader;
 using serial::Writer;

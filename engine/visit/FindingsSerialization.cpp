@@ -10,7 +10,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FindingsVersion = 2;
+constexpr uint64_t FindingsVersion = 3;
 
 // Every scope of the unit in preorder, function by function.
 void scopesOf(const ScopeRef &Node, std::vector<ScopeRef> &Out) {
