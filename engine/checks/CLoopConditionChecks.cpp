@@ -217,7 +217,7 @@ std::vector<UnitCheck> detectCLoopConditionChecks(CXCursor Root, ClangSource &Sr
                                                   const TranslationUnit &Unit) {
   // The models of the functions by where they are defined, in the unit's
   // order: made once, not looked for among all functions at each one.
-  std::map<std::pair<std::optional<std::string>, uint64_t>, std::vector<const ZQOpaqueFunction *>>
+  std::map<std::pair<FilePathRef, uint64_t>, std::vector<const ZQOpaqueFunction *>>
       ByPosition;
   for (const auto &M : Unit.Functions)
     ByPosition[{M->Position.FilePath, M->Position.FileOffset}].push_back(M.get());

@@ -21,7 +21,7 @@ namespace {
 class FunctionBodies {
 public:
   explicit FunctionBodies(const TranslationUnit &Unit) {
-    std::map<std::optional<std::string>, std::vector<std::pair<uint64_t, uint64_t>>> All;
+    std::map<FilePathRef, std::vector<std::pair<uint64_t, uint64_t>>> All;
     for (const auto &F : Unit.Functions) {
       const ScopeNode &B = *F->Body;
       if (B.Begin.FileOffset <= B.End.FileOffset)
@@ -50,7 +50,7 @@ public:
   }
 
 private:
-  std::map<std::optional<std::string>, std::vector<std::pair<uint64_t, uint64_t>>> ByFile;
+  std::map<FilePathRef, std::vector<std::pair<uint64_t, uint64_t>>> ByFile;
 };
 
 bool hasWord(const std::string &Text, std::string_view Word) {

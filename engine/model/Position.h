@@ -4,6 +4,7 @@
 #ifndef ZQ_MODEL_POSITION_H
 #define ZQ_MODEL_POSITION_H
 
+#include "model/FilePathRef.h"
 #include "model/HeldHandle.h"
 
 #include <atomic>
@@ -16,7 +17,7 @@
 struct ZQOpaquePosition {
   bool Valid = false;
   // Absent when the position names no file.
-  std::optional<std::string> FilePath;
+  zq::FilePathRef FilePath;
   unsigned Line = 0;   // 0: none
   unsigned Column = 0; // 0: none
   uint64_t FileOffset = 0;
@@ -34,8 +35,9 @@ struct ZQOpaquePositionList {
 
 namespace zq {
 
-/// A valid position in a file.
-inline ZQOpaquePosition makePosition(std::string Path, unsigned Line,
+/// A valid position in a file (a path that several positions share is
+/// passed as a FilePathRef).
+inline ZQOpaquePosition makePosition(FilePathRef Path, unsigned Line,
                                      unsigned Column, uint64_t Offset) {
   ZQOpaquePosition P;
   P.Valid = true;

@@ -439,7 +439,7 @@ public:
 private:
   const std::string &In;
   size_t Pos = 0;
-  std::vector<std::string> Paths; // the paths met so far
+  std::vector<FilePathRef> Paths; // the paths met so far, shared by their positions
 };
 
 /// Every variable a scope tree refers to, in first-reference order.

@@ -335,7 +335,7 @@ private:
             return; // the main file
           if (clang_Location_isInSystemHeader(clang_getLocation(C->TU, Included, 1, 1)))
             return;
-          C->Paths.insert(C->Src->pathOf(Included));
+          C->Paths.insert(*C->Src->pathOf(Included));
         },
         &C);
     Out.Includes.assign(C.Paths.begin(), C.Paths.end());

@@ -48,14 +48,15 @@ std::string spellingOf(CXCursor C) {
   return Out;
 }
 
-const std::string &ClangSource::pathOf(CXFile F) {
+const FilePathRef &ClangSource::pathOf(CXFile F) {
   auto It = Paths.find(F);
   if (It != Paths.end())
     return It->second;
   CXString Name = clang_getFileName(F);
   std::string Raw = clang_getCString(Name) ? clang_getCString(Name) : "";
   clang_disposeString(Name);
-  return Paths.emplace(F, Raw.empty() ? Raw : normalizePath(Raw, WorkingDir)).first->second;
+  return Paths.emplace(F, FilePathRef(Raw.empty() ? Raw : normalizePath(Raw, WorkingDir)))
+      .first->second;
 }
 
 const std::vector<CXCursor> &ClangSource::topLevel() {

@@ -57,7 +57,7 @@ public:
   /// The whole text of the file of a location.
   std::string_view fileText(CXFile F);
   /// The path of a file, absolute and normalised.
-  const std::string &pathOf(CXFile F);
+  const FilePathRef &pathOf(CXFile F);
 
   /// The parts of a `for` statement: libclang leaves out the absent ones,
   /// the semicolons of the header tell the others apart.
@@ -89,14 +89,14 @@ private:
   CXTranslationUnit TU;
   std::string WorkingDir;
   Language Lang;
-  std::map<CXFile, std::string> Paths;
+  std::map<CXFile, FilePathRef> Paths; // shared by the file's positions
   std::map<std::pair<CXFile, unsigned>, VarRef> Variables;
   std::optional<std::vector<CXCursor>> TopLevel;
   std::optional<FunctionMacros> Macros;
   std::optional<std::vector<std::pair<CXCursor, CXCursor>>> Definitions;
   const TranslationUnit *IndexedUnit = nullptr;
   size_t IndexedFunctions = 0;
-  std::map<std::pair<std::optional<std::string>, uint64_t>, const ZQOpaqueFunction *>
+  std::map<std::pair<zq::FilePathRef, uint64_t>, const ZQOpaqueFunction *>
       FunctionsByPosition;
 };
 

@@ -30,7 +30,7 @@ public:
     uint64_t Source = 0;    // first byte in that text
   };
   struct IncludedFile {
-    std::string Path;
+    FilePathRef Path;
     std::vector<uint64_t> LineStarts;
   };
   std::vector<Segment> Segments; // sorted by Out

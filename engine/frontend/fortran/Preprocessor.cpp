@@ -237,7 +237,7 @@ private:
   void defineSpecials(unsigned File, uint64_t Offset) {
     Macros.setLine(lineOf(File, Offset));
     if (File != PlaceFile) {
-      Macros.setFile(Out.Files[File]);
+      Macros.setFile(*Out.Files[File]);
       PlaceFile = File;
     }
   }
@@ -469,7 +469,7 @@ private:
       return Exists(Name) ? std::optional<std::string>(normalizePath(Name, "/")) : std::nullopt;
     std::vector<std::string> Dirs;
     if (!Angled) {
-      Dirs.push_back(std::filesystem::path(Out.Files[File]).parent_path().string());
+      Dirs.push_back(std::filesystem::path(*Out.Files[File]).parent_path().string());
       Dirs.insert(Dirs.end(), Options.QuoteDirs.begin(), Options.QuoteDirs.end());
     }
     Dirs.insert(Dirs.end(), Options.SearchDirs.begin(), Options.SearchDirs.end());
@@ -593,7 +593,7 @@ private:
       lineDirective(Arg, File, Offset);
     } else if (Name == "pragma") {
       if (trim(Arg) == "once")
-        OnceFiles.insert(Out.Files[File]);
+        OnceFiles.insert(*Out.Files[File]);
     } else if (Name == "ident" || Name == "sccs" || Name == "assert" || Name == "unassert") {
       // Accepted; they do not change the text.
     } else {

@@ -65,7 +65,7 @@ struct PreprocessedRun {
 struct PreprocessedSource {
   std::string Text;
   /// Files[0] is the main file; then every file read, in order of first read.
-  std::vector<std::string> Files;
+  std::vector<FilePathRef> Files;
   /// Every file the source includes (#include, -include and Fortran
   /// "include" lines, transitively), absolute, in order of first inclusion,
   /// without duplicates.

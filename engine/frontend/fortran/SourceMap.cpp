@@ -17,11 +17,12 @@ uint64_t OffsetMap::original(uint64_t Rewritten) const {
 
 SourceMap SourceMap::plain(const std::string &Path, std::string_view Text) {
   auto Lines = std::make_shared<LineTable>(Text);
+  FilePathRef Shared(Path);
   return SourceMap(
       Path,
-      [Lines, Path](uint64_t Offset) {
+      [Lines, Shared](uint64_t Offset) {
         auto [Line, Column] = Lines->lineAndColumn(Offset);
-        return makePosition(Path, Line, Column, Offset);
+        return makePosition(Shared, Line, Column, Offset);
       },
       OffsetMap());
 }
