@@ -12,6 +12,8 @@ void MacroTable::define(Macro M) {
   M.FortranBody.reset();
   M.DirectiveBody.reset();
   std::string Name = M.Name;
+  if (!Name.empty())
+    FirstCharacters.set(static_cast<unsigned char>(Name[0]));
   Macros.insert_or_assign(std::move(Name), std::move(M));
 }
 
@@ -22,6 +24,10 @@ void MacroTable::undefine(std::string_view Name) {
 }
 
 const Macro *MacroTable::find(std::string_view Name) const {
+  // Most names of a source start with a character that no macro's name
+  // starts with.
+  if (Name.empty() || !FirstCharacters.test(static_cast<unsigned char>(Name[0])))
+    return nullptr;
   auto It = Macros.find(Name);
   return It == Macros.end() ? nullptr : &It->second;
 }

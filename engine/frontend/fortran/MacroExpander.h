@@ -6,6 +6,7 @@
 #ifndef ZQ_FRONTEND_FORTRAN_MACROEXPANDER_H
 #define ZQ_FRONTEND_FORTRAN_MACROEXPANDER_H
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,9 @@ public:
 
 private:
   std::map<std::string, Macro, std::less<>> Macros;
+  // The first characters of the names defined so far (an undefined name's
+  // stays).
+  std::bitset<256> FirstCharacters;
   unsigned CurrentLine = 1;
   std::string CurrentFile;
 };

@@ -20,10 +20,13 @@ namespace {
 
 bool isScanBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\f'; }
 
+// Fortran names are ASCII: no locale is asked.
+char lowerAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
 std::string lower(std::string_view S) {
   std::string Out(S);
   for (char &C : Out)
-    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    C = lowerAscii(C);
   return Out;
 }
 
@@ -142,7 +145,21 @@ void scanStructure(const std::vector<std::string> &W, size_t I, OpenUnits &Open,
   Open.push_back('p');
 }
 
+// Whether a statement (lower case) may be one that the scan reads: each of
+// them holds one of these words, most statements (assignments, declarations,
+// control flow) none.
+bool mayMatter(std::string_view Statement) {
+  static constexpr std::string_view Words[] = {"end",     "call",      "use",
+                                               "module",  "function",  "subroutine",
+                                               "program", "interface", "block"};
+  return std::any_of(std::begin(Words), std::end(Words), [&](std::string_view W) {
+    return Statement.find(W) != std::string_view::npos;
+  });
+}
+
 void scanStatement(std::string_view Statement, OpenUnits &Open, FortranModules &Out) {
+  if (!mayMatter(Statement))
+    return;
   std::vector<std::string> W = wordsOf(Statement);
   // A statement label.
   size_t I = 0;
@@ -299,6 +316,9 @@ private:
   }
 
   void flush() {
+    // Names are read in lower case; character literals are "''" by now.
+    for (char &C : Pending)
+      C = lowerAscii(C);
     std::string_view Rest = Pending;
     while (true) {
       size_t Semicolon = Rest.find(';');
