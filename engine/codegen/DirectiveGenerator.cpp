@@ -942,7 +942,7 @@ private:
             AssumedSizeReduction.empty() && PointerReduction.empty()) {
           if (assumedSize(*U->Var))
             AssumedSizeReduction = U->Var->Name;
-          else if (declaredWith(*U->Var, "pointer"))
+          else if (declaredPointer(*U->Var))
             PointerReduction = U->Var->Name;
         }
         if (Clause.find('[') != std::string::npos)
@@ -1402,15 +1402,16 @@ private:
     return std::make_pair(Text->substr(Begin, End - Begin), size_t(D.FileOffset - Begin));
   }
 
-  // Whether a Fortran variable's type declaration gives it an attribute,
-  // "pointer" of "real, dimension(:), pointer :: x".
-  bool declaredWith(const VarInfo &V, const std::string &Word) const {
+  // Whether a Fortran variable's type declaration gives it the pointer
+  // attribute ("real, dimension(:), pointer :: x").
+  bool declaredPointer(const VarInfo &V) const {
     auto Found = declarationStatement(V);
     if (!Found)
       return false;
     std::string Statement = lowered(Found->first);
     size_t Colons = Statement.find("::");
     std::string Attributes = Statement.substr(0, Colons == std::string::npos ? 0 : Colons);
+    const std::string Word = "pointer";
     for (size_t At = Attributes.find(Word); At != std::string::npos;
          At = Attributes.find(Word, At + 1)) {
       size_t After = At + Word.size();

@@ -717,6 +717,9 @@ private:
     std::shared_ptr<ZQOpaqueAnalysis> Analysis =
         Known ? Known->Analysis : findLoop(Config, false, *Texts).Analysis;
     Analysis->Texts = Texts;
+    // Not part of what the database keeps of a loop: a replayed analysis
+    // learns it here.
+    Analysis->GnuFortran = GnuFortran;
     if (D.enter(ZQEvent_Analysis, Analysis.get())) {
       for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
         if (!D.enter(ZQEvent_AnalyzedSection, &Section))
