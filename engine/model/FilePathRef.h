@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,25 +21,15 @@ public:
     if (Path)
       Shared = std::make_shared<const std::string>(*Path);
   }
-  explicit FilePathRef(std::shared_ptr<const std::string> Path) : Shared(std::move(Path)) {}
 
   bool has_value() const { return Shared != nullptr; }
   explicit operator bool() const { return has_value(); }
   const std::string &operator*() const { return *Shared; }
   const std::string *operator->() const { return Shared.get(); }
-  const std::string &value() const {
-    if (!Shared)
-      throw std::bad_optional_access();
-    return *Shared;
-  }
   std::string value_or(std::string Default) const {
     return Shared ? *Shared : std::move(Default);
   }
   void reset() { Shared.reset(); }
-  /// The path as an optional copy, for code that keeps it apart.
-  std::optional<std::string> copy() const {
-    return Shared ? std::optional<std::string>(*Shared) : std::nullopt;
-  }
 
   // Compared as std::optional<std::string> compares: no path first.
   friend bool operator==(const FilePathRef &A, const FilePathRef &B) {
@@ -52,9 +41,6 @@ public:
       return false;
     return !A.Shared || *A.Shared < *B.Shared;
   }
-  friend bool operator>(const FilePathRef &A, const FilePathRef &B) { return B < A; }
-  friend bool operator<=(const FilePathRef &A, const FilePathRef &B) { return !(B < A); }
-  friend bool operator>=(const FilePathRef &A, const FilePathRef &B) { return !(A < B); }
   friend bool operator==(const FilePathRef &A, std::string_view B) { return A.Shared && *A.Shared == B; }
   friend bool operator!=(const FilePathRef &A, std::string_view B) { return !(A == B); }
   friend bool operator==(const FilePathRef &A, const std::string &B) { return A == std::string_view(B); }

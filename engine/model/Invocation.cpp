@@ -44,16 +44,25 @@ bool isObjectOrLibrary(std::string_view Path) {
   return Path.find(".so.") != std::string_view::npos;
 }
 
-// Strips ".exe" and a trailing version ("gcc-12", "clang++-19", "gfortran-12.2").
+// Takes a trailing version off a driver's name ("gcc-12", "clang++-19",
+// "gfortran-12.2") and returns it; empty when there is none.
+std::string takeVersion(std::string &Name) {
+  size_t Dash = Name.find_last_of('-');
+  if (Dash == std::string::npos || Dash + 1 == Name.size() ||
+      !std::all_of(Name.begin() + Dash + 1, Name.end(),
+                   [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; }))
+    return {};
+  std::string Version = Name.substr(Dash + 1);
+  Name.resize(Dash);
+  return Version;
+}
+
+// Strips ".exe" and a trailing version.
 std::string driverName(std::string_view Executable) {
   std::string Name(baseName(Executable));
   if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".exe") == 0)
     Name.resize(Name.size() - 4);
-  size_t Dash = Name.find_last_of('-');
-  if (Dash != std::string::npos && Dash + 1 < Name.size() &&
-      std::all_of(Name.begin() + Dash + 1, Name.end(),
-                  [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; }))
-    Name.resize(Dash);
+  takeVersion(Name);
   return Name;
 }
 
@@ -237,14 +246,8 @@ bool enablesOpenMPSimd(const ZQOpaqueInvocation &Inv) {
 DriverIdentity identifyDriver(std::string_view Executable) {
   std::string Name(baseName(Executable));
   DriverIdentity Out;
+  Out.Version = takeVersion(Name);
   size_t Dash = Name.find_last_of('-');
-  if (Dash != std::string::npos && Dash + 1 < Name.size() &&
-      std::all_of(Name.begin() + Dash + 1, Name.end(),
-                  [](char C) { return std::isdigit(static_cast<unsigned char>(C)) || C == '.'; })) {
-    Out.Version = Name.substr(Dash + 1);
-    Name.resize(Dash);
-  }
-  Dash = Name.find_last_of('-');
   Out.Name = Dash == std::string::npos ? Name : Name.substr(Dash + 1);
   return Out;
 }

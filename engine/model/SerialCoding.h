@@ -1,7 +1,8 @@
 // The pieces of the compact binary form the database stores: varints,
 // length-prefixed strings, variables as indexes into a table written
 // before them, and file paths as indexes into a table that grows as they
-// are first met (a unit's positions name a few files many times). The model (UnitSerialization) and a unit's findings
+// are first met (a unit's positions name a few files many times). The
+// model (UnitSerialization) and a unit's findings
 // (visit/FindingsSerialization) are written with them.
 #ifndef ZQ_MODEL_SERIALCODING_H
 #define ZQ_MODEL_SERIALCODING_H
@@ -21,13 +22,6 @@ class Writer {
 public:
   std::string Out;
   std::map<const VarInfo *, uint64_t> Index;
-
-private:
-  std::unordered_map<std::string, uint64_t> Paths;
-  const std::string *LastPath = nullptr; // of the position written last
-  uint64_t LastPathCode = 0;
-
-public:
 
   void u(uint64_t V) {
     while (V >= 0x80) {
@@ -212,6 +206,11 @@ public:
     for (const ScopeRef &C : N.Children)
       scope(*C);
   }
+
+private:
+  std::unordered_map<std::string, uint64_t> Paths; // each path met, with its number
+  const std::string *LastPath = nullptr; // of the position written last
+  uint64_t LastPathCode = 0;
 };
 
 class Reader {

@@ -379,11 +379,10 @@ private:
   size_t codeLines(unsigned File, const std::vector<LineSpan> &Lines, size_t I,
                    fpp::FortranLineState &State, unsigned Depth) {
     const std::string &Text = Texts[File];
-    fortranInclude(File, std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin),
-                   Lines[I].Begin, Depth);
-    defineSpecials(File, Lines[I].Begin);
     std::string_view First =
         std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
+    fortranInclude(File, First, Lines[I].Begin, Depth);
+    defineSpecials(File, Lines[I].Begin);
     if (readsAsWritten(First, State)) {
       emit(First, File, Lines[I].Begin, false);
       emitLineEnd(File, Lines[I].End);
