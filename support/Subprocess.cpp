@@ -1,15 +1,18 @@
 #include "support/Subprocess.h"
 
 #include "llvm/ADT/SmallString.h"
+#include "llvm/Support/Allocator.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 #include "llvm/Support/Program.h"
+#include "llvm/Support/StringSaver.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 using namespace llvm;
@@ -52,6 +55,90 @@ int storeFailure(std::error_code EC, std::string *ErrorMessage) {
   return EC.value() > 0 ? EC.value() : 1;
 }
 
+/// Whether Dir is a directory this process may enter.
+std::error_code enterableDirectory(StringRef Dir) {
+  bool IsDirectory = false;
+  if (std::error_code EC = sys::fs::is_directory(Dir, IsDirectory))
+    return EC;
+  if (!IsDirectory)
+    return std::make_error_code(std::errc::not_a_directory);
+  SmallString<256> Path(Dir);
+  if (::access(Path.c_str(), X_OK) != 0)
+    return std::error_code(errno, std::generic_category());
+  return {};
+}
+
+/// Opens the redirection of standard stream FD in the child as LLVM's
+/// launch does: none leaves the stream as it is, an empty path is the null
+/// device, and standard error redirected where standard output goes shares
+/// its file.
+int addRedirection(posix_spawn_file_actions_t &Actions, int FD,
+                   ArrayRef<std::optional<StringRef>> Redirects,
+                   SmallVectorImpl<SmallString<128>> &Paths) {
+  if (Redirects.empty() || !Redirects[FD])
+    return 0;
+  if (FD == 2 && Redirects[1] && *Redirects[1] == *Redirects[2])
+    return ::posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+  StringRef Path = Redirects[FD]->empty() ? StringRef("/dev/null") : *Redirects[FD];
+  Paths.emplace_back(Path);
+  int Flags = FD == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  return ::posix_spawn_file_actions_addopen(&Actions, FD, Paths.back().c_str(), Flags, 0666);
+}
+
+/// Starts Program in Dir: the child changes its own directory before it
+/// opens its redirections and runs the program, so that this process's
+/// directory, which other threads resolve relative paths against, never
+/// moves.
+sys::ProcessInfo spawnInDirectory(StringRef Program, ArrayRef<StringRef> Args,
+                                  std::optional<ArrayRef<StringRef>> Env,
+                                  ArrayRef<std::optional<StringRef>> Redirects,
+                                  StringRef Dir, std::string &StartError,
+                                  bool &StartFailed) {
+  // The messages of LLVM's own launch, which the other runs give.
+  if (!sys::fs::exists(Program)) {
+    StartFailed = true;
+    StartError = ("Executable \"" + Program + "\" doesn't exist!").str();
+    return sys::ProcessInfo();
+  }
+  auto Fail = [&](int Error) {
+    StartFailed = true;
+    StartError = "posix_spawn failed: " + std::generic_category().message(Error);
+    return sys::ProcessInfo();
+  };
+  BumpPtrAllocator Storage;
+  StringSaver Saver(Storage);
+  auto CStrings = [&](ArrayRef<StringRef> Items) {
+    std::vector<char *> Out;
+    for (StringRef Item : Items)
+      Out.push_back(const_cast<char *>(Saver.save(Item).data()));
+    Out.push_back(nullptr);
+    return Out;
+  };
+  std::vector<char *> Argv = CStrings(Args);
+  std::vector<char *> Envp = Env ? CStrings(*Env) : std::vector<char *>();
+  const char *Path = Saver.save(Program).data();
+  const char *Directory = Saver.save(Dir).data();
+
+  posix_spawn_file_actions_t Actions;
+  if (int Error = ::posix_spawn_file_actions_init(&Actions))
+    return Fail(Error);
+  SmallVector<SmallString<128>, 3> RedirectPaths;
+  int Error = ::posix_spawn_file_actions_addchdir_np(&Actions, Directory);
+  for (int FD = 0; FD < 3 && !Error; ++FD)
+    Error = addRedirection(Actions, FD, Redirects, RedirectPaths);
+  pid_t Pid = 0;
+  if (!Error)
+    Error = ::posix_spawn(&Pid, Path, &Actions, /*attrp=*/nullptr, Argv.data(),
+                          Env ? Envp.data() : environ);
+  ::posix_spawn_file_actions_destroy(&Actions);
+  if (Error)
+    return Fail(Error);
+  sys::ProcessInfo Child;
+  Child.Pid = Pid;
+  Child.Process = Pid;
+  return Child;
+}
+
 } // namespace
 
 int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
@@ -60,14 +147,6 @@ int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
   Args.push_back(program);
   for (const char *Arg : arguments)
     Args.push_back(Arg ? StringRef(Arg) : StringRef());
-
-  SmallString<256> PreviousDirectory;
-  if (!workingDirectory.empty()) {
-    if (std::error_code EC = sys::fs::current_path(PreviousDirectory))
-      return storeFailure(EC, ErrorMessage);
-    if (std::error_code EC = sys::fs::set_current_path(workingDirectory))
-      return storeFailure(EC, ErrorMessage);
-  }
 
   std::optional<ArrayRef<StringRef>> Env;
   // Messages in English, which the report readers parse.
@@ -83,16 +162,18 @@ int Subprocess::execute(ArrayRef<std::optional<StringRef>> Redirects,
 
   std::string StartError;
   bool StartFailed = false;
-  sys::ProcessInfo Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
-                                              /*MemoryLimit=*/0, &StartError, &StartFailed);
-
-  if (!workingDirectory.empty()) {
-    if (std::error_code EC = sys::fs::set_current_path(PreviousDirectory)) {
-      // The child still runs; reap it so that it leaves no zombie behind.
-      if (!StartFailed)
-        sys::Wait(Child, std::nullopt);
+  sys::ProcessInfo Child;
+  if (workingDirectory.empty()) {
+    Child = sys::ExecuteNoWait(program, Args, Env, Redirects,
+                               /*MemoryLimit=*/0, &StartError, &StartFailed);
+  } else {
+    // A directory that cannot be entered is told apart from a program that
+    // cannot start: the child's own change of directory would fail the
+    // start alike.
+    if (std::error_code EC = enterableDirectory(workingDirectory))
       return storeFailure(EC, ErrorMessage);
-    }
+    Child = spawnInDirectory(program, Args, Env, Redirects, workingDirectory,
+                             StartError, StartFailed);
   }
 
   if (StartFailed) {

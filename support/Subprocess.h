@@ -31,7 +31,9 @@ public:
   llvm::SmallVector<const char *, 16> arguments;
   /// When not empty, the complete environment of the child (NAME=VALUE).
   std::vector<llvm::StringRef> environment;
-  /// When not empty, the directory the child starts in.
+  /// When not empty, the directory the child starts in. The child changes
+  /// to it itself, before it opens its redirections: this process's own
+  /// directory never moves.
   std::string workingDirectory;
   /// Seconds before the child is killed; absent waits without limit.
   std::optional<unsigned> timeout;
@@ -42,7 +44,7 @@ public:
   /// standard input, output and error). Returns the exit status; -1 when the
   /// program could not be started; the wait's negative value when it was
   /// killed or timed out; a positive error value when the working directory
-  /// could not be changed. The reason goes to ErrorMessage when given.
+  /// is not a directory this process may enter. The reason goes to ErrorMessage when given.
   int execute(llvm::ArrayRef<std::optional<llvm::StringRef>> Redirects,
               std::string *ErrorMessage) const;
 

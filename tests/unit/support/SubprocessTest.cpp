@@ -6,7 +6,9 @@
 
 #include "gtest/gtest.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 using namespace talvo;
 
@@ -113,11 +115,51 @@ TEST(Subprocess, WorkingDirectoryIsRestored) {
   EXPECT_EQ(Out, "/\n");
   llvm::sys::fs::current_path(After);
   EXPECT_EQ(Before, After);
+}
 
-  P.workingDirectory = "/nonexistent/dir";
+// Other threads resolve relative paths meanwhile: a child started in a
+// directory of its own must never move this process's.
+TEST(Subprocess, WorkingDirectoryNeverMovesThisProcess) {
+  llvm::SmallString<256> Home;
+  ASSERT_FALSE(llvm::sys::fs::current_path(Home));
+  std::atomic<bool> Done{false}, Moved{false};
+  std::thread Watcher([&] {
+    while (!Done) {
+      llvm::SmallString<256> Now;
+      if (llvm::sys::fs::current_path(Now) || Now != Home)
+        Moved = true;
+    }
+  });
+  for (int I = 0; I < 20; ++I) {
+    Subprocess P = shell("true");
+    P.workingDirectory = "/";
+    EXPECT_EQ(P.run(nullptr), 0);
+  }
+  Done = true;
+  Watcher.join();
+  EXPECT_FALSE(Moved);
+}
+
+TEST(Subprocess, WorkingDirectoryThatCannotBeEntered) {
+  struct Case {
+    const char *Directory;
+  } Cases[] = {{"/nonexistent/dir"}, {"/bin/sh"}};
+  for (const Case &C : Cases) {
+    Subprocess P = shell("true");
+    P.workingDirectory = C.Directory;
+    std::string Message;
+    EXPECT_GT(P.run(&Message), 0) << C.Directory;
+    EXPECT_FALSE(Message.empty()) << C.Directory;
+  }
+  // A program that cannot start is still told apart.
+  Subprocess Missing;
+  Missing.program = "/nonexistent/talvo-no-such-program";
+  Missing.workingDirectory = "/";
   std::string Message;
-  EXPECT_GT(P.run(&Message), 0);
-  EXPECT_FALSE(Message.empty());
+  EXPECT_EQ(Missing.run(&Message), -1);
+  EXPECT_TRUE(llvm::StringRef(Message).starts_with(
+      "Error running '/nonexistent/talvo-no-such-program'"))
+      << Message;
 }
 
 TEST(Subprocess, TimeoutKillsTheChild) {
