@@ -50,14 +50,15 @@ void autoDetect(ParsedArgumentsData &Data, SmallString<128> &Located,
         Data.Inputs ? &*Data.Inputs : nullptr;
     if (Inputs && !Inputs->inputFilters.empty()) {
       for (const TalvoFilter &Filter : Inputs->inputFilters) {
-        Found = autoDetectCompilationDatabase(Filter.file, &LastError);
+        Found = autoDetectCompilationDatabase(Filter.file, &LastError, Data.DatabasePath);
         if (Found)
           break;
       }
     } else {
       SmallString<256> WorkingDirectory;
       if (!sys::fs::current_path(WorkingDirectory))
-        Found = autoDetectCompilationDatabase(WorkingDirectory, &LastError);
+        Found = autoDetectCompilationDatabase(WorkingDirectory, &LastError,
+                                              Data.DatabasePath);
     }
   }
   if (Found) {
@@ -75,8 +76,10 @@ void autoDetect(ParsedArgumentsData &Data, SmallString<128> &Located,
 
 /// The library's database of the file Path, or null with the reason in
 /// Error. A file that is not a regular file of bounded size is refused before
-/// the library reads it; the library words the other failures.
-ZQOpaqueCompilationDB *openNamedDatabase(StringRef Path, std::string &Error) {
+/// the library reads it; the library words the other failures. The module
+/// scans of unchanged sources come from the run's analysis database.
+ZQOpaqueCompilationDB *openNamedDatabase(StringRef Path, std::string &Error,
+                                         const std::optional<std::string> &AnalysisDb) {
   if (llvm::Error Refused = checkRegularFile(Path, DataFileSizeLimit)) {
     auto [EC, Message] = takeFileError(std::move(Refused));
     if (EC != std::errc::no_such_file_or_directory) {
@@ -85,8 +88,8 @@ ZQOpaqueCompilationDB *openNamedDatabase(StringRef Path, std::string &Error) {
     }
   }
   ZQOpaqueString *ErrorString = nullptr;
-  ZQOpaqueCompilationDB *Database =
-      libzq_CompilationDB_create(Path.str().c_str(), &ErrorString);
+  ZQOpaqueCompilationDB *Database = libzq_CompilationDB_createWithAnalysisDb(
+      Path.str().c_str(), AnalysisDb ? AnalysisDb->c_str() : nullptr, &ErrorString);
   if (!Database)
     Error = takeError(ErrorString);
   return Database;
@@ -95,11 +98,13 @@ ZQOpaqueCompilationDB *openNamedDatabase(StringRef Path, std::string &Error) {
 } // namespace
 
 std::optional<CompilationDatabaseHandle>
-autoDetectCompilationDatabase(StringRef Directory, std::string *Error) {
+autoDetectCompilationDatabase(StringRef Directory, std::string *Error,
+                              const std::optional<std::string> &AnalysisDb) {
   std::string Path = Directory.str();
   ZQOpaqueString *ErrorString = nullptr;
-  ZQOpaqueCompilationDB *Database = libzq_CompilationDB_AutoDetectFromPath(
-      Path.c_str(), Error ? &ErrorString : nullptr);
+  ZQOpaqueCompilationDB *Database = libzq_CompilationDB_AutoDetectFromPathWithAnalysisDb(
+      Path.c_str(), AnalysisDb ? AnalysisDb->c_str() : nullptr,
+      Error ? &ErrorString : nullptr);
   if (Database) {
     takeError(ErrorString);
     return adopt(Database);
@@ -157,7 +162,7 @@ bool openCompilationDatabase(raw_ostream &InfoStream, raw_ostream &ErrorStream,
     if (sys::fs::is_directory(Located))
       sys::path::append(Located, "compile_commands.json");
     std::string Text;
-    ZQOpaqueCompilationDB *Database = openNamedDatabase(Located, Text);
+    ZQOpaqueCompilationDB *Database = openNamedDatabase(Located, Text, Data.DatabasePath);
     if (!Database) {
       if (Verbose) {
         Details << "- Invalid compilation database: " << Text << '\n';

@@ -22,8 +22,11 @@ bool openCompilationDatabase(llvm::raw_ostream &InfoStream,
 
 /// Asks the analysis library for a database found from Directory. On
 /// failure Error (when given) receives the library's reason, or is emptied.
+/// AnalysisDb, the analysis database of the run, holds the module scans of
+/// the sources that have not changed since it stored them.
 std::optional<CompilationDatabaseHandle>
-autoDetectCompilationDatabase(llvm::StringRef Directory, std::string *Error);
+autoDetectCompilationDatabase(llvm::StringRef Directory, std::string *Error,
+                              const std::optional<std::string> &AnalysisDb = std::nullopt);
 
 } // namespace talvo
 

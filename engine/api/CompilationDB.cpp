@@ -18,23 +18,38 @@ extern "C" {
 
 ZQOpaqueCompilationDB *libzq_CompilationDB_create(const char *path,
                                                  ZQOpaqueString **error) {
+  return libzq_CompilationDB_createWithAnalysisDb(path, nullptr, error);
+}
+
+ZQOpaqueCompilationDB *libzq_CompilationDB_AutoDetectFromPath(
+    const char *path, ZQOpaqueString **error) {
+  return libzq_CompilationDB_AutoDetectFromPathWithAnalysisDb(path, nullptr, error);
+}
+
+ZQOpaqueCompilationDB *libzq_CompilationDB_createWithAnalysisDb(const char *path,
+                                                               const char *analysisDb,
+                                                               ZQOpaqueString **error) {
   if (!path) {
     setError(error, "no compilation database path given");
     return nullptr;
   }
   std::string Error;
+  std::optional<std::string> Stored = analysisDb ? std::optional<std::string>(analysisDb)
+                                                 : std::nullopt;
   std::unique_ptr<ZQOpaqueCompilationDB> Database =
-      readCompilationDatabase(path, Error);
+      readCompilationDatabase(path, Error, Stored ? &*Stored : nullptr);
   if (!Database)
     setError(error, std::move(Error));
   return Database.release();
 }
 
-ZQOpaqueCompilationDB *libzq_CompilationDB_AutoDetectFromPath(
-    const char *path, ZQOpaqueString **error) {
+ZQOpaqueCompilationDB *libzq_CompilationDB_AutoDetectFromPathWithAnalysisDb(
+    const char *path, const char *analysisDb, ZQOpaqueString **error) {
   std::string Error;
+  std::optional<std::string> Stored = analysisDb ? std::optional<std::string>(analysisDb)
+                                                 : std::nullopt;
   std::unique_ptr<ZQOpaqueCompilationDB> Database =
-      findCompilationDatabase(path ? path : "", Error);
+      findCompilationDatabase(path ? path : "", Error, Stored ? &*Stored : nullptr);
   if (!Database)
     setError(error, std::move(Error));
   return Database.release();

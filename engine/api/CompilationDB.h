@@ -45,14 +45,19 @@ struct ZQOpaqueCompilationDB {
 namespace zq {
 
 /// Reads a compilation database file. Returns null and sets Error when the
-/// file cannot be read or is not a compilation database.
+/// file cannot be read or is not a compilation database. With the path of
+/// an analysis database, the module scans that order the Fortran entries
+/// are taken from it for the sources that have not changed since a visit
+/// stored them there.
 std::unique_ptr<ZQOpaqueCompilationDB>
-readCompilationDatabase(const std::string &Path, std::string &Error);
+readCompilationDatabase(const std::string &Path, std::string &Error,
+                        const std::string *AnalysisDatabase = nullptr);
 
 /// Searches the directory of Path (Path itself when it is a directory) and
 /// every directory above it for a compilation database.
 std::unique_ptr<ZQOpaqueCompilationDB>
-findCompilationDatabase(const std::string &Path, std::string &Error);
+findCompilationDatabase(const std::string &Path, std::string &Error,
+                        const std::string *AnalysisDatabase = nullptr);
 
 } // namespace zq
 

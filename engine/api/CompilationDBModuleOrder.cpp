@@ -4,6 +4,8 @@
 #include "frontend/fortran/ModuleScanner.h"
 #include "model/Invocation.h"
 #include "visit/InputPreparation.h"
+#include "visit/InvocationCache.h"
+#include "visit/VisitLog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,13 +22,22 @@ namespace {
 // What an entry's source defines and uses, read with the entry's own
 // command (its source form and preprocessor macros); Key is set to its
 // earlierScanKey when the command compiles the source.
-FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry, std::string &Key) {
+// Stored: a connection to the analysis database whose stored scans stand
+// for those of unchanged sources, or null.
+// FromStore tells whether the scan came from there.
+FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry, std::string &Key,
+                         const db::AnalysisDatabase *Stored, bool &FromStore) {
   std::unique_ptr<ZQOpaqueInvocation> Inv = parseInvocation(Entry.Command, Entry.Directory);
   std::string File = Entry.absoluteFile();
   if (Inv)
     for (unsigned I = 0; I < Inv->Inputs.size(); ++I)
       if (Inv->inputPath(I) == File) {
         Key = earlierScanKey(*Inv, I);
+        if (Stored)
+          if (std::optional<FortranModules> Scan = InvocationCache::storedScan(*Stored, *Inv, I)) {
+            FromStore = true;
+            return std::move(*Scan);
+          }
         return scanFortranModules(*Inv, I);
       }
   return scanFortranModules(File);
@@ -90,7 +101,7 @@ topologicalOrder(const std::vector<FortranModules> &Uses) {
 } // namespace
 
 void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
-                         EarlierScans *Scans) {
+                         EarlierScans *Scans, const std::string *AnalysisDatabase) {
   std::vector<std::size_t> Slots;
   for (std::size_t I = 0; I < Entries.size(); ++I)
     if (getSourceLanguageOfPath(Entries[I].File) == LanguageFortran)
@@ -101,12 +112,18 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
   // threads as a visit would use.
   std::vector<FortranModules> Uses(Slots.size());
   std::vector<std::string> Keys(Slots.size());
+  std::vector<char> FromStore(Slots.size(), 0);
   std::vector<std::exception_ptr> Failures(Slots.size());
   std::atomic<std::size_t> Next{0};
   auto Work = [&] {
+    // Each thread reads the stored scans through a connection of its own.
+    std::unique_ptr<db::AnalysisDatabase> Stored =
+        AnalysisDatabase ? db::AnalysisDatabase::openExisting(*AnalysisDatabase) : nullptr;
     for (std::size_t K; (K = Next++) < Slots.size();) {
       try {
-        Uses[K] = scanEntry(Entries[Slots[K]], Keys[K]);
+        bool Taken = false;
+        Uses[K] = scanEntry(Entries[Slots[K]], Keys[K], Stored.get(), Taken);
+        FromStore[K] = Taken;
       } catch (...) {
         Failures[K] = std::current_exception();
       }
@@ -121,6 +138,10 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
   for (const std::exception_ptr &Failure : Failures)
     if (Failure)
       std::rethrow_exception(Failure);
+  if (AnalysisDatabase && debugging("db"))
+    for (std::size_t K = 0; K < Slots.size(); ++K)
+      debugLine("db", Entries[Slots[K]].absoluteFile() +
+                          (FromStore[K] ? ": module scan stored" : ": module scan made"));
   if (Scans)
     for (std::size_t K = 0; K < Slots.size(); ++K)
       if (!Keys[K].empty())

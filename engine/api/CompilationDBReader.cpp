@@ -118,7 +118,8 @@ int getSourceLanguageOfPath(std::string_view Path) {
 }
 
 std::unique_ptr<ZQOpaqueCompilationDB>
-readCompilationDatabase(const std::string &Path, std::string &Error) {
+readCompilationDatabase(const std::string &Path, std::string &Error,
+                        const std::string *AnalysisDatabase) {
   std::string Text;
   if (!readWholeFile(Path, Text, Error))
     return nullptr;
@@ -146,7 +147,7 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
     Database->Entries.push_back(std::move(Entry));
   }
   auto Scans = std::make_shared<EarlierScans>();
-  orderFortranEntries(Database->Entries, Scans.get());
+  orderFortranEntries(Database->Entries, Scans.get(), AnalysisDatabase);
   // The order in which the entries are analysed, for tools that build the
   // project's modules in the same order.
   if (getDebugSwitches().isDebugEnabled("module-order"))
@@ -157,7 +158,8 @@ readCompilationDatabase(const std::string &Path, std::string &Error) {
 }
 
 std::unique_ptr<ZQOpaqueCompilationDB>
-findCompilationDatabase(const std::string &Path, std::string &Error) {
+findCompilationDatabase(const std::string &Path, std::string &Error,
+                        const std::string *AnalysisDatabase) {
   std::error_code EC;
   fs::path Start = fs::absolute(fs::path(Path.empty() ? "." : Path), EC);
   if (EC) {
@@ -172,7 +174,7 @@ findCompilationDatabase(const std::string &Path, std::string &Error) {
          {"compile_commands.json", "build/compile_commands.json"}) {
       fs::path File = Directory / Candidate;
       if (fs::is_regular_file(File, EC))
-        return readCompilationDatabase(File.string(), Error);
+        return readCompilationDatabase(File.string(), Error, AnalysisDatabase);
     }
     if (Directory == Directory.parent_path())
       break;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -567,6 +568,22 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   return Opened;
 }
 
+std::unique_ptr<AnalysisDatabase>
+AnalysisDatabase::openExisting(const std::string &FilePath) {
+  FileProbe Probe = probeFile(FilePath);
+  if (Probe.State != FileState::Ours || Probe.SchemaVersion != SchemaVersion)
+    return nullptr;
+  configureSqlite();
+  auto Reader = std::make_unique<AnalysisDatabase>();
+  if (sqlite3_open_v2(FilePath.c_str(), &Reader->Db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      ownJournalVfs()) != SQLITE_OK)
+    return nullptr;
+  Reader->Path = FilePath;
+  sqlite3_busy_timeout(Reader->Db, 10000);
+  return Reader;
+}
+
 std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {
   if (!Db)
     return nullptr;
@@ -730,18 +747,24 @@ AnalysisDatabase::findPreviousInvocation(const std::string &Directory,
 }
 
 std::vector<StoredResult>
-AnalysisDatabase::loadResults(int64_t Results) const {
+AnalysisDatabase::loadResults(int64_t Results,
+                              std::initializer_list<std::string_view> Kinds) const {
   std::vector<StoredResult> Loaded;
   if (!Db)
     return Loaded;
-  Statement S(prepared("SELECT r.kind, p.data, p.id FROM results r "
+  Statement S(prepared("SELECT r.kind, p.id, p.data FROM results r "
                   "JOIN payloads p ON p.id = r.payload_id "
                   "WHERE r.invocation_id = ?1 ORDER BY r.id"));
   if (!S)
     return Loaded;
   S.bind(1, Results);
-  while (S.step() == SQLITE_ROW)
-    Loaded.push_back({S.text(0), S.text(1), S.integer(2)});
+  while (S.step() == SQLITE_ROW) {
+    std::string Kind = S.text(0);
+    // SQLite reads a payload's pages only when its column is read.
+    if (Kinds.size() && std::find(Kinds.begin(), Kinds.end(), Kind) == Kinds.end())
+      continue;
+    Loaded.push_back({std::move(Kind), S.text(2), S.integer(1)});
+  }
   return Loaded;
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <initializer_list>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +73,12 @@ public:
   bool isOpen() const { return Db != nullptr; }
   const std::string &path() const { return Path; }
 
+  /// A read-only connection to the existing database of ours at \p Path,
+  /// for reading what earlier executions recorded before this process opens
+  /// it for writing; null when \p Path is missing, not ours or of another
+  /// schema version. Nothing is created or upgraded.
+  static std::unique_ptr<AnalysisDatabase> openExisting(const std::string &Path);
+
   /// A second, read-only connection to the same file, for another thread:
   /// it finds what earlier executions recorded while this connection
   /// writes. Null when the file cannot be opened again.
@@ -103,8 +111,11 @@ public:
   std::optional<std::pair<int64_t, InvocationFingerprint>>
   findPreviousInvocation(const std::string &Directory,
                          const std::string &Input) const;
-  /// The results stored under \p Results.
-  std::vector<StoredResult> loadResults(int64_t Results) const;
+  /// The results stored under \p Results; with \p Kinds, only those of
+  /// these kinds (the payloads of the others are not read).
+  std::vector<StoredResult>
+  loadResults(int64_t Results,
+              std::initializer_list<std::string_view> Kinds = {}) const;
   /// Groups the writes that follow into one transaction until
   /// commitWrites, so that a visit stores its whole execution at once.
   bool beginWrites();

@@ -218,16 +218,16 @@ public:
   explicit Reader(const std::string &In) : In(In) {}
   std::vector<VarRef> Vars;
 
-  uint64_t u() {
-    uint64_t V = 0;
-    for (unsigned Shift = 0;; Shift += 7) {
-      if (Pos >= In.size() || Shift > 63)
-        throw std::runtime_error("truncated");
-      unsigned char C = static_cast<unsigned char>(In[Pos++]);
-      V |= static_cast<uint64_t>(C & 0x7F) << Shift;
-      if (!(C & 0x80))
-        return V;
+  [[gnu::always_inline]] uint64_t u() {
+    // Most numbers (flags, small counts, columns) take one byte.
+    if (Pos < In.size()) {
+      unsigned char C = static_cast<unsigned char>(In[Pos]);
+      if (!(C & 0x80)) {
+        ++Pos;
+        return C;
+      }
     }
+    return longNumber();
   }
   int64_t i() {
     uint64_t V = u();
@@ -436,6 +436,18 @@ public:
   bool atEnd() const { return Pos == In.size(); }
 
 private:
+  [[gnu::noinline]] uint64_t longNumber() {
+    uint64_t V = 0;
+    for (unsigned Shift = 0;; Shift += 7) {
+      if (Pos >= In.size() || Shift > 63)
+        throw std::runtime_error("truncated");
+      unsigned char C = static_cast<unsigned char>(In[Pos++]);
+      V |= static_cast<uint64_t>(C & 0x7F) << Shift;
+      if (!(C & 0x80))
+        return V;
+    }
+  }
+
   const std::string &In;
   size_t Pos = 0;
   std::vector<FilePathRef> Paths; // the paths met so far, shared by their positions

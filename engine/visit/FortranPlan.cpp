@@ -78,6 +78,13 @@ void scanAll(const std::vector<ZQOpaqueModuleConfig *> &All, unsigned Jobs,
 
 } // namespace
 
+const FortranModules *FortranPlan::scanOf(const ZQOpaqueInvocation &Inv, unsigned Input) const {
+  if (Inv.InputLanguages[Input] != LangFortran)
+    return nullptr;
+  auto It = Scans.find(scanKey(Inv, Input));
+  return It == Scans.end() ? nullptr : &It->second;
+}
+
 std::string scanKey(const ZQOpaqueInvocation &Inv, unsigned Input) {
   std::string Key = Inv.inputPath(Input) + '\n' + Inv.workingDirectory();
   for (const std::string &A : Inv.Args)

@@ -38,6 +38,9 @@ struct FortranPlan {
   /// and the provider's content hash.
   std::string dependencyText(const ZQOpaqueInvocation &Inv, unsigned Input) const;
 
+  /// The scan of a Fortran input of the invocation; null for other inputs.
+  const FortranModules *scanOf(const ZQOpaqueInvocation &Inv, unsigned Input) const;
+
   /// Whether the prescan could read the source at Path.
   bool readable(const std::string &Path) const { return !Unreadable.count(Path); }
 

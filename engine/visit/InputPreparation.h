@@ -44,6 +44,7 @@ struct InputTask {
   const ZQOpaqueInvocation *Inv = nullptr;
   unsigned Input = 0;
   std::string ModuleDeps; // what a Fortran input depends on; empty for C
+  const FortranModules *Scan = nullptr; // a Fortran input's module scan
 };
 
 /// A prepared input: its cache status and its model; from the workers also

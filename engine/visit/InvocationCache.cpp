@@ -5,6 +5,7 @@
 #include "model/Module.h"
 #include "model/UnitSerialization.h"
 #include "visit/FindingsSerialization.h"
+#include "visit/ScanSerialization.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,13 @@ namespace {
 constexpr const char *UnitKind = "unit";
 constexpr const char *IncludesKind = "includes";
 constexpr const char *FindingsKind = "findings";
+constexpr const char *ScanKind = "scan";
+
+std::optional<db::StoredResult> scanResult(const FortranModules *Scan) {
+  if (!Scan)
+    return std::nullopt;
+  return db::StoredResult{ScanKind, serializeScan(*Scan), std::nullopt};
+}
 
 uint64_t fnv1a(const char *Data, size_t Size, uint64_t H = 0xcbf29ce484222325ULL) {
   for (size_t I = 0; I < Size; ++I) {
@@ -102,15 +110,42 @@ InvocationCache::~InvocationCache() {
 }
 
 InvocationCache::Lookup InvocationCache::lookup(const ZQOpaqueInvocation &Inv, unsigned I,
-                                                const std::string &ModuleDeps) {
+                                                const std::string &ModuleDeps,
+                                                const FortranModules *Scan) {
   if (!Db)
     return Lookup();
-  return lookupIn(*Db, Inv, I, ModuleDeps);
+  return lookupIn(*Db, Inv, I, ModuleDeps, Scan);
+}
+
+std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisDatabase &Db,
+                                                          const ZQOpaqueInvocation &Inv,
+                                                          unsigned I) {
+  auto Previous = Db.findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
+  if (!Previous)
+    return std::nullopt;
+  std::vector<db::StoredResult> Stored = Db.loadResults(Previous->first, {IncludesKind, ScanKind});
+  std::vector<std::string> Includes;
+  const db::StoredResult *Scan = nullptr;
+  for (const db::StoredResult &R : Stored) {
+    if (R.Kind == IncludesKind)
+      Includes = splitLines(R.Payload);
+    else if (R.Kind == ScanKind)
+      Scan = &R;
+  }
+  if (!Scan)
+    return std::nullopt;
+  const db::InvocationFingerprint &Then = Previous->second;
+  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, Then.ModuleDependencies);
+  if (Now.Arguments != Then.Arguments || Now.InputHash != Then.InputHash ||
+      Now.IncludedFilesHash != Then.IncludedFilesHash)
+    return std::nullopt;
+  return deserializeScan(Scan->Payload);
 }
 
 InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db,
                                                   const ZQOpaqueInvocation &Inv, unsigned I,
-                                                  const std::string &ModuleDeps) {
+                                                  const std::string &ModuleDeps,
+                                                  const FortranModules *Scan) {
   Lookup Out;
   auto Previous = Db.findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
   if (!Previous) {
@@ -119,7 +154,8 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
   }
   std::vector<db::StoredResult> Stored = Db.loadResults(Previous->first);
   std::vector<std::string> Includes;
-  db::StoredResult *Unit = nullptr, *IncludeList = nullptr, *Findings = nullptr;
+  db::StoredResult *Unit = nullptr, *IncludeList = nullptr, *Findings = nullptr,
+                   *StoredScan = nullptr;
   for (db::StoredResult &R : Stored) {
     if (R.Kind == IncludesKind) {
       Includes = splitLines(R.Payload);
@@ -128,6 +164,8 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
       Unit = &R;
     } else if (R.Kind == FindingsKind) {
       Findings = &R;
+    } else if (R.Kind == ScanKind) {
+      StoredScan = &R;
     }
   }
   db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, ModuleDeps);
@@ -161,23 +199,31 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
     Findings = nullptr;
     Whole.reset();
   }
+  // A record stored before records kept scans gains the scan.
+  std::optional<db::StoredResult> KeptScan;
+  if (StoredScan)
+    KeptScan = std::move(*StoredScan);
+  else if ((KeptScan = scanResult(Scan)))
+    Whole.reset();
   Out.Stored = Record{std::move(Now), std::move(*Unit),
                       IncludeList ? std::move(*IncludeList)
                                   : db::StoredResult{IncludesKind, std::string()},
                       Findings ? std::optional<db::StoredResult>(std::move(*Findings))
                                : std::nullopt,
-                      Whole};
+                      std::move(KeptScan), Whole};
   return Out;
 }
 
 InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const TranslationUnit &Unit,
                                                        const std::string &ModuleDeps,
+                                                       const FortranModules *Scan,
                                                        const UnitFindings *Findings) {
   Record R{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
            {UnitKind, serializeUnit(Unit)},
            {IncludesKind, joinLines(Unit.Includes)},
            std::nullopt,
+           scanResult(Scan),
            std::nullopt};
   if (Findings)
     if (std::optional<std::string> Bytes = serializeFindings(Unit, *Findings))
@@ -188,6 +234,7 @@ InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation 
 InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv, unsigned I,
                                                    Lookup &Found, const TranslationUnit &Unit,
                                                    const std::string &ModuleDeps,
+                                                   const FortranModules *Scan,
                                                    const UnitFindings *Findings) {
   // The stored record answers when it holds findings at least as complete
   // as this visit's, or when there are none to hold (a unit with errors).
@@ -196,7 +243,7 @@ InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv
                                                           Findings->WithChecks));
   if (StoredAnswers)
     return std::move(*Found.Stored);
-  return prepareRecord(Inv, I, Unit, ModuleDeps, Findings);
+  return prepareRecord(Inv, I, Unit, ModuleDeps, Scan, Findings);
 }
 
 std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool WithChecks) {
@@ -219,10 +266,11 @@ std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool 
 
 std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
                                                    const TranslationUnit &Unit, int Status,
-                                                   const std::string &ModuleDeps) {
+                                                   const std::string &ModuleDeps,
+                                                   const FortranModules *Scan) {
   if (!Db)
     return std::nullopt;
-  return record(prepareRecord(Inv, I, Unit, ModuleDeps), Status);
+  return record(prepareRecord(Inv, I, Unit, ModuleDeps, Scan), Status);
 }
 
 std::optional<std::string> InvocationCache::record(const Record &R, int Status) {
@@ -247,7 +295,8 @@ std::optional<std::string> InvocationCache::record(const Record &R, int Status) 
   if (Reused == db::AnalysisDatabase::Reuse::EarlierGone) {
     std::optional<int64_t> Id = Db->recordInvocation(R.Fingerprint, Status);
     if (!Id || !Db->storeResult(*Id, R.Unit) || !Db->storeResult(*Id, R.Includes) ||
-        (R.Findings && !Db->storeResult(*Id, *R.Findings)))
+        (R.Findings && !Db->storeResult(*Id, *R.Findings)) ||
+        (R.Scan && !Db->storeResult(*Id, *R.Scan)))
       return error();
   }
   BatchCost += Reused == db::AnalysisDatabase::Reuse::Recorded ? 1 : StoringCost;

@@ -5,6 +5,7 @@
 #define ZQ_VISIT_INVOCATIONCACHE_H
 
 #include "db/AnalysisDatabase.h"
+#include "frontend/fortran/ModuleScanner.h"
 #include "model/Invocation.h"
 #include "model/TranslationUnit.h"
 #include "visit/UnitFindings.h"
@@ -36,6 +37,8 @@ public:
     db::StoredResult Includes;
     /// What the unit's events report, when it has no errors.
     std::optional<db::StoredResult> Findings;
+    /// The module scan of a Fortran input.
+    std::optional<db::StoredResult> Scan;
     /// The id the database stores these results under, when they are all
     /// of them as stored: the record then refers to them instead of
     /// storing them again.
@@ -54,19 +57,29 @@ public:
   };
 
   /// The cache status of input I; ModuleDeps describes the Fortran modules
-  /// the input depends on (empty for C and C++).
-  Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const std::string &ModuleDeps);
+  /// the input depends on (empty for C and C++) and Scan is the module scan
+  /// of a Fortran input, which its record keeps.
+  Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const std::string &ModuleDeps,
+                const FortranModules *Scan);
 
   /// The same lookup through another connection to the database (a
   /// reader of a worker thread).
   static Lookup lookupIn(const db::AnalysisDatabase &Db, const ZQOpaqueInvocation &Inv,
-                         unsigned I, const std::string &ModuleDeps);
+                         unsigned I, const std::string &ModuleDeps, const FortranModules *Scan);
+
+  /// The module scan that the newest record of input I (in an earlier
+  /// execution) keeps, when the record's command, input and included files
+  /// are still those of the invocation: what scanning the input again would
+  /// find.
+  static std::optional<FortranModules> storedScan(const db::AnalysisDatabase &Db,
+                                                  const ZQOpaqueInvocation &Inv, unsigned I);
 
   /// The record of input I with the given model and its findings (none
   /// for a unit with errors). Reads the input and its included files (their
   /// hashes) and nothing mutable: safe on any thread.
   static Record prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
                               const TranslationUnit &Unit, const std::string &ModuleDeps,
+                              const FortranModules *Scan,
                               const UnitFindings *Findings = nullptr);
 
   /// The record to store for input I, prepared as lookup found it (Found)
@@ -75,7 +88,7 @@ public:
   /// otherwise a new one.
   static Record recordFor(const ZQOpaqueInvocation &Inv, unsigned I, Lookup &Found,
                           const TranslationUnit &Unit, const std::string &ModuleDeps,
-                          const UnitFindings *Findings);
+                          const FortranModules *Scan, const UnitFindings *Findings);
 
   /// The findings of a replayed unit for a visit that looks for checks
   /// (WithChecks) or not, moved out of the lookup when it has them (the
@@ -86,7 +99,7 @@ public:
   /// error text when the database could not store it.
   std::optional<std::string> record(const ZQOpaqueInvocation &Inv, unsigned I,
                                     const TranslationUnit &Unit, int Status,
-                                    const std::string &ModuleDeps);
+                                    const std::string &ModuleDeps, const FortranModules *Scan);
   /// The same with a record prepared ahead.
   std::optional<std::string> record(const Record &R, int Status);
 

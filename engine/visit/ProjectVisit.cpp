@@ -245,7 +245,8 @@ private:
       for (unsigned I = 0; I < Inv.Inputs.size(); ++I)
         Tasks.push_back({&Inv, I,
                          Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I)
-                                                              : std::string()});
+                                                              : std::string(),
+                         Plan.scanOf(Inv, I)});
     }
     if (Tasks.size() < 2)
       return;
@@ -416,6 +417,7 @@ private:
   struct Analysed {
     unsigned Input;
     std::string ModuleDeps;
+    const FortranModules *Scan; // of a Fortran input
     std::shared_ptr<PreparedInput> Prepared;
     const TranslationUnit &unit() const { return Prepared->Unit; }
   };
@@ -428,7 +430,8 @@ private:
       if (std::optional<std::string> Error =
               A.Prepared->Record
                   ? Cache.record(*A.Prepared->Record, A.Prepared->Status)
-                  : Cache.record(Inv, A.Input, A.unit(), A.Prepared->Status, A.ModuleDeps))
+                  : Cache.record(Inv, A.Input, A.unit(), A.Prepared->Status, A.ModuleDeps,
+                                 A.Scan))
         return Error;
     return std::nullopt;
   }
@@ -436,7 +439,8 @@ private:
   // Whether a record only refers to what the database stores already (a
   // replayed unit's): then it is a few small rows.
   static bool refersToStoredPayloads(const InvocationCache::Record &R) {
-    return R.Unit.PayloadId && R.Includes.PayloadId && (!R.Findings || R.Findings->PayloadId);
+    return R.Unit.PayloadId && R.Includes.PayloadId && (!R.Findings || R.Findings->PayloadId) &&
+           (!R.Scan || R.Scan->PayloadId);
   }
 
   // Hands the records of the invocation's units to the writer, as record()
@@ -454,7 +458,8 @@ private:
       if (P.Record)
         Records.emplace_back(std::move(*P.Record), P.Status);
       else
-        Records.emplace_back(InvocationCache::prepareRecord(Inv, A.Input, P.Unit, A.ModuleDeps),
+        Records.emplace_back(
+            InvocationCache::prepareRecord(Inv, A.Input, P.Unit, A.ModuleDeps, A.Scan),
                              P.Status);
       P.Record.reset();
     }
@@ -464,13 +469,14 @@ private:
   // Input I of the invocation of selected configuration Index: from the
   // workers, or looked up and parsed here.
   std::shared_ptr<PreparedInput> prepared(ZQOpaqueInvocation &Inv, unsigned I,
-                                          const std::string &Deps, size_t Index) {
+                                          const std::string &Deps, const FortranModules *Scan,
+                                          size_t Index) {
     if (Workers)
       return Workers->take(FirstTask[Index] + I);
     PreparationClock Clock;
     auto Prepared = std::make_shared<PreparedInput>();
     PreparedInput &Out = *Prepared;
-    InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps);
+    InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps, Scan);
     Out.Status = Found.Status;
     Out.Replayed = Found.Unit.has_value();
     if (Found.Unit)
@@ -489,7 +495,7 @@ private:
       if (!Out.Findings)
         Out.Findings = findUnit(Out.Unit, Inv, reportsChecks());
     }
-    Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps,
+    Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps, Scan,
                                             Out.Findings ? &*Out.Findings : nullptr);
     Out.Nanoseconds = Clock.elapsed();
     return Prepared;
@@ -508,7 +514,8 @@ private:
         continue;
       std::string Deps =
           Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I) : "";
-      std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Deps, Index);
+      const FortranModules *Scan = Plan.scanOf(Inv, I);
+      std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Deps, Scan, Index);
       const PreparedInput &Found = *Prepared;
       if (Cache.enabled() && debugging("db"))
         debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));
@@ -524,7 +531,7 @@ private:
       // The model of a file is built from what its source gives: a file
       // with constructs left out is modelled in part, not not at all.
       Module.InputIRSupport[I] = Unit.SourceSupport;
-      Analysed.push_back({I, std::move(Deps), std::move(Prepared)});
+      Analysed.push_back({I, std::move(Deps), Scan, std::move(Prepared)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
     if (Writer)

@@ -19,6 +19,19 @@ ZQ_API ZQOpaqueCompilationDB *libzq_CompilationDB_create(const char *path,
  * or none can be read; error may be null. */
 ZQ_API ZQOpaqueCompilationDB *
 libzq_CompilationDB_AutoDetectFromPath(const char *path, ZQOpaqueString **error);
+/* The two above, given the analysis database that the visit will use
+ * (the path libzq_Project_openOrCreateDb takes): the module scans that
+ * order the Fortran entries are taken from it for the sources whose
+ * command, content and included files are those a visit stored them with.
+ * The analysis database is only read; when it is missing or cannot be read,
+ * every source is scanned. */
+ZQ_API ZQOpaqueCompilationDB *
+libzq_CompilationDB_createWithAnalysisDb(const char *path, const char *analysisDb,
+                                         ZQOpaqueString **error);
+ZQ_API ZQOpaqueCompilationDB *
+libzq_CompilationDB_AutoDetectFromPathWithAnalysisDb(const char *path,
+                                                     const char *analysisDb,
+                                                     ZQOpaqueString **error);
 ZQ_API unsigned libzq_CompilationDB_getNumEntries(ZQOpaqueCompilationDB *db);
 /* Entry i, borrowed from the database. */
 ZQ_API ZQOpaqueCompilationDBEntry *

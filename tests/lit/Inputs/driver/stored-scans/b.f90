@@ -1,0 +1,3 @@
+subroutine b
+  use ma
+end subroutine

@@ -1,0 +1,3 @@
+subroutine c
+  include "c.inc"
+end subroutine

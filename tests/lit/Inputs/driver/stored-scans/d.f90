@@ -1,0 +1,2 @@
+module mb
+end module
