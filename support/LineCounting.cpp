@@ -120,9 +120,11 @@ uint32_t countFortranSourceLines(StringRef Text, bool FixedForm) {
       // the rest of the line is scanned as usual.
       ++I;
     } else {
+      // The line holds code: nothing after this on it changes that.
       HoldsCode = true;
       AtLineStart = false;
-      ++I;
+      size_t LineFeed = Text.find('\n', I);
+      I = LineFeed == StringRef::npos ? End : LineFeed;
     }
   }
   return Lines + (HoldsCode ? 1 : 0);
