@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -66,6 +67,64 @@ std::string includesHash(const std::vector<std::string> &Includes) {
 
 } // namespace
 
+namespace {
+
+/// A 64-bit hash of bytes given in pieces of any length, eight bytes at a
+/// time (the mixing of MurmurHash64A), so that fingerprinting a project's
+/// sources costs little beside reading them.
+class ContentHash {
+public:
+  void add(const char *Data, size_t Size) {
+    Length += Size;
+    while (Size && Pending) {
+      Tail[Pending++] = static_cast<unsigned char>(*Data++);
+      --Size;
+      if (Pending == 8) {
+        word(Tail);
+        Pending = 0;
+      }
+    }
+    for (; Size >= 8; Data += 8, Size -= 8)
+      word(reinterpret_cast<const unsigned char *>(Data));
+    for (; Size; --Size)
+      Tail[Pending++] = static_cast<unsigned char>(*Data++);
+  }
+
+  uint64_t finish() {
+    uint64_t K = 0;
+    for (unsigned I = 0; I < Pending; ++I)
+      K |= static_cast<uint64_t>(Tail[I]) << (8 * I);
+    H ^= K;
+    H *= M;
+    H ^= Length * M;
+    H ^= H >> R;
+    H *= M;
+    H ^= H >> R;
+    return H;
+  }
+
+private:
+  static constexpr uint64_t M = 0xc6a4a7935bd1e995ULL;
+  static constexpr int R = 47;
+
+  void word(const unsigned char *P) {
+    uint64_t K;
+    std::memcpy(&K, P, 8);
+    K *= M;
+    K ^= K >> R;
+    K *= M;
+    H ^= K;
+    H *= M;
+  }
+
+  uint64_t H = 0x9e3779b97f4a7c15ULL;
+  uint64_t Length = 0;
+  unsigned char Tail[8] = {};
+  unsigned Pending = 0;
+};
+
+} // namespace
+
 std::string hashFile(const std::string &Path) {
   // Only a regular file of bounded size has a fingerprint; anything else
   // (a pipe, a device) is never read and never matches a stored one.
@@ -74,7 +133,7 @@ std::string hashFile(const std::string &Path) {
   int FD = openRegularFile(Path, Why, Size);
   if (FD < 0)
     return {};
-  uint64_t H = 0xcbf29ce484222325ULL;
+  ContentHash H;
   uint64_t Total = 0;
   char Buf[1 << 16];
   for (;;) {
@@ -83,9 +142,9 @@ std::string hashFile(const std::string &Path) {
       continue;
     if (N <= 0 || (Total += static_cast<uint64_t>(N)) > MaxFileSize) {
       ::close(FD);
-      return N == 0 ? hex(H) : std::string();
+      return N == 0 ? hex(H.finish()) : std::string();
     }
-    H = fnv1a(Buf, static_cast<size_t>(N), H);
+    H.add(Buf, static_cast<size_t>(N));
   }
 }
 
