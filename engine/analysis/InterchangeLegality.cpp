@@ -88,7 +88,7 @@ std::optional<std::string> scalarObstacle(const std::vector<const ScopeNode *> &
 std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNode &Inner,
                                            const VarInfo *Ignored) {
   std::vector<const Use *> Elements;
-  for (const Use &U : Inner.Uses)
+  for (const Use &U : Inner.uses())
     if (U.Var.get() != Ignored) {
       if (!U.IsElement && U.Var->Type && U.Var->Type->Kind != KindScalar && U.Kind != UseKind::Read)
         return "'" + U.Var->Name + "' is written as a whole";
@@ -97,7 +97,7 @@ std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNo
     }
   // Arrays the outer loop's own statements use must not meet a write of
   // the inner loop, nor the other way round.
-  for (const Use &O : Outer.Uses) {
+  for (const Use &O : Outer.uses()) {
     if (!O.IsElement && (!O.Var->Type || O.Var->Type->Kind == KindScalar))
       continue;
     for (const Use *I : Elements)
@@ -119,7 +119,7 @@ std::optional<std::string> elementObstacle(const ScopeNode &Outer, const ScopeNo
 // its variable whatever the step, also when the loop is not countable.
 bool setByFortranHeader(const ScopeNode &N, const Use &U) {
   return N.IsLoop && N.Lang == LangFortran && U.Where.Line == N.Begin.Line &&
-         std::any_of(N.Uses.begin(), N.Uses.end(), [&](const Use &Own) { return &Own == &U; });
+         std::any_of(N.uses().begin(), N.uses().end(), [&](const Use &Own) { return &Own == &U; });
 }
 
 bool countsWith(const ScopeNode &N, const VarInfo *V, uint64_t Begin, const Use *At = nullptr) {
@@ -169,7 +169,7 @@ bool isPerfectNest(const ScopeNode &Outer) {
   const ScopeNode *Inner = onlyInnermostChild(Outer);
   if (!Inner)
     return false;
-  for (const Use &U : Outer.Uses) {
+  for (const Use &U : Outer.uses()) {
     if (isInduction(Outer, *Inner, U.Var.get()))
       continue;
     if (U.Kind != UseKind::Read || U.IsElement)
@@ -199,7 +199,7 @@ std::optional<std::string> interchangeObstacle(const ScopeNode &Outer, const Var
 
 Locality localityAlong(const ScopeNode &Inner, const VarInfo *Along, const VarInfo *Ignored) {
   Locality L;
-  for (const Use &U : Inner.Uses) {
+  for (const Use &U : Inner.uses()) {
     if (!U.IsElement || U.Subscripts.empty() || U.Var.get() == Ignored)
       continue;
     bool Affine = true;
@@ -229,7 +229,7 @@ std::vector<const ScopeNode *> perfectChain(const ScopeNode &Outer) {
   if (Chain.size() < 3 || !Chain.back()->Children.empty())
     return {};
   for (size_t I = 0; I + 1 < Chain.size(); ++I)
-    for (const Use &U : Chain[I]->Uses)
+    for (const Use &U : Chain[I]->uses())
       if (!isNestVariable(Chain, U.Var.get()) && (U.Kind != UseKind::Read || U.IsElement))
         return {};
   return Chain;
@@ -259,7 +259,7 @@ std::optional<std::string> permutationObstacle(const std::vector<const ScopeNode
     return Why;
   // Elements: no loop of the nest carries a dependence.
   std::vector<const Use *> Elements;
-  for (const Use &U : Inner.Uses) {
+  for (const Use &U : Inner.uses()) {
     if (!U.IsElement && U.Var->Type && U.Var->Type->Kind != KindScalar && U.Kind != UseKind::Read)
       return "'" + U.Var->Name + "' is written as a whole";
     if (U.IsElement)

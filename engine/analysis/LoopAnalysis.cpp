@@ -28,7 +28,7 @@ struct PlacedUse {
 };
 
 void collect(const ScopeNode &N, std::vector<PlacedUse> &Out) {
-  for (const Use &U : N.Uses)
+  for (const Use &U : N.uses())
     Out.push_back({&U, &N});
   for (const ScopeRef &C : N.Children)
     collect(*C, Out);
@@ -120,7 +120,7 @@ public:
     bool EarlyExit = L.HasEarlyExit;
     Section.Unresolved = Section.Unresolved || UnknownCalls;
 
-    ZQOpaqueScopeInsight &I = Result->Insight;
+    ZQOpaqueScopeInsight &I = Result->insight();
     I.Loop = Config.Loop;
     I.AutoParallelizable = L.Countable && !EarlyExit && !Section.Unresolved && !Carried;
     bool Innermost = Inner.empty();
@@ -142,8 +142,8 @@ public:
       if (Vectorizable)
         I.SimdAttributes |= ZQSimd_Vectorizable;
     }
-    Result->Messages = L.allUnsupported();
-    Result->Sections.push_back(std::move(Section));
+    Result->messages() = L.allUnsupported();
+    Result->sections().push_back(std::move(Section));
     return Result;
   }
 

@@ -74,7 +74,7 @@ private:
   bool statements() {
     const VarInfo *Ind = L.Induction.get();
     std::map<unsigned, std::vector<const Use *>> ByStatement;
-    for (const Use &U : L.Uses)
+    for (const Use &U : L.uses())
       ByStatement[U.Statement].push_back(&U);
     for (auto &[Index, Uses] : ByStatement) {
       bool Header = false, Writes = false;
@@ -209,7 +209,7 @@ private:
   }
 
   bool writtenInLoop(const VarInfo *V) const {
-    return std::any_of(L.Uses.begin(), L.Uses.end(),
+    return std::any_of(L.uses().begin(), L.uses().end(),
                        [&](const Use &U) { return U.Var.get() == V && writes(U); });
   }
 

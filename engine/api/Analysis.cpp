@@ -32,11 +32,11 @@ int libzq_AnalysisConfig_addTemporaryVar(ZQOpaqueAnalysisConfig *c, const char *
 }
 
 ZQOpaqueScopeInsight *libzq_Analysis_getScopeInsight(ZQOpaqueAnalysis *a) {
-  return a ? &a->Insight : nullptr;
+  return a ? &a->insight() : nullptr;
 }
 
 ZQOpaqueMessageList *libzq_Analysis_getMessages(ZQOpaqueAnalysis *a) {
-  return zq::newMessageList(a ? a->Messages : std::vector<ZQOpaqueMessage>());
+  return zq::newMessageList(a ? a->messages() : std::vector<ZQOpaqueMessage>());
 }
 
 int libzq_ScopeInsight_isAutoParallelizable(ZQOpaqueScopeInsight *i, int what) {

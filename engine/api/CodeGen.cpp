@@ -49,7 +49,7 @@ bool writeAll(int Fd, const std::string &Data) {
 extern "C" {
 
 ZQOpaqueCodeGenConfig *libzq_CodeGenConfig_create(ZQOpaqueAnalysis *a, int autoFixKind) {
-  if (!a || !a->Insight.Loop)
+  if (!a || !a->insight().Loop)
     return nullptr;
   try {
     return zq::makeCodeGenConfig(*a, autoFixKind).release();

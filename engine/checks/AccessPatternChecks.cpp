@@ -21,7 +21,7 @@ public:
       std::shared_ptr<ZQOpaqueCheck> Check;
       ZQOpaqueCheckRelatedCode Related;
     } Kinds[3];
-    for (const Use &U : Loop.Uses) {
+    for (const Use &U : Loop.uses()) {
       if (!U.IsElement || U.Subscripts.empty() || !U.Member.empty() || !U.Var->Type)
         continue;
       long long Stride = 0;

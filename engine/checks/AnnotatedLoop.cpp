@@ -67,7 +67,7 @@ bool writtenBeforeEveryRead(const ScopeNode &Loop, const std::vector<const Use *
 std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
                                                const ZQOpaqueAnalysis &Analysis,
                                                SourceTexts &Texts) {
-  if (!Loop.Parallelized || !Loop.Begin.FilePath || Analysis.Sections.empty())
+  if (!Loop.Parallelized || !Loop.Begin.FilePath || Analysis.sections().empty())
     return std::nullopt;
   std::shared_ptr<const std::string> Text = Texts.text(*Loop.Begin.FilePath);
   if (!Text)
@@ -76,7 +76,7 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
       loopDirective(Loop, *Text, &Texts.lines(*Loop.Begin.FilePath));
   if (!D)
     return std::nullopt;
-  AnnotatedLoop A(Loop, Analysis.Sections.front(), std::move(*D));
+  AnnotatedLoop A(Loop, Analysis.sections().front(), std::move(*D));
   for (const std::string &Inside : directivesInside(Loop, *Text))
     A.Synchronised = A.Synchronised || synchronising(Inside);
 
@@ -107,7 +107,7 @@ std::optional<AnnotatedLoop> AnnotatedLoop::of(const ScopeNode &Loop,
   // values: the scope around the loop holds that write, inside the loop's
   // text.
   if (auto Around = Loop.Parent.lock(); !Loop.Induction && Loop.Lang != LangFortran && Around)
-    for (const Use &U : Around->Uses)
+    for (const Use &U : Around->uses())
       if (U.Kind == UseKind::Write && !U.IsElement && U.Member.empty() &&
           U.Where.FileOffset > Loop.Begin.FileOffset && U.Where.FileOffset <= Loop.End.FileOffset)
         A.Collapsed.insert(U.Var.get());
@@ -167,9 +167,9 @@ std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
 static bool assignsLoopVariable(const ScopeNode &Scope, const Use &U) {
   for (const ScopeRef &C : Scope.Children) {
     if (C->Induction.get() == U.Var.get()) {
-      auto First = std::find_if(C->Uses.begin(), C->Uses.end(),
+      auto First = std::find_if(C->uses().begin(), C->uses().end(),
                                 [&](const Use &X) { return X.Var == U.Var; });
-      if (First != C->Uses.end() && &*First == &U)
+      if (First != C->uses().end() && &*First == &U)
         return C->Lang == LangFortran && U.Kind == UseKind::Update;
     }
     if (assignsLoopVariable(*C, U))

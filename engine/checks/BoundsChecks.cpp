@@ -120,7 +120,7 @@ struct PlacedArrayAccess {
 };
 
 void collect(const ScopeNode &N, const VarInfo &V, std::vector<PlacedArrayAccess> &Out) {
-  for (const Use &U : N.Uses)
+  for (const Use &U : N.uses())
     if (U.Var.get() == &V)
       Out.push_back({&U, &N});
   for (const ScopeRef &C : N.Children)
@@ -132,7 +132,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     // Each access is judged in the loop whose body holds it.
-    for (const Use &U : Loop.Uses) {
+    for (const Use &U : Loop.uses()) {
       if (!U.IsElement || !U.Var->Type || U.Var->Type->Extents.empty())
         continue;
       std::optional<AccessBounds> B = certainlyOutOfBounds(U, Loop);

@@ -64,10 +64,10 @@ class FissionChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &,
             LoopChecks &Out) const override {
-    if (Analysis.Sections.empty() || (Analysis.Insight.Candidates & ZQCandidate_Simd) ||
+    if (Analysis.sections().empty() || (Analysis.insight().Candidates & ZQCandidate_Simd) ||
         underDirective(Loop) || (Loop.TripCount && *Loop.TripCount < FissionMinimumTrips))
       return;
-    std::optional<LoopDistribution> D = distributeLoop(Loop, Analysis.Sections.front());
+    std::optional<LoopDistribution> D = distributeLoop(Loop, Analysis.sections().front());
     if (!D || D->Loops.size() < 2 || !D->Blocking.From)
       return;
     std::vector<unsigned> Vector, Sequential;

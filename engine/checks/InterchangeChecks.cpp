@@ -46,7 +46,7 @@ ZQOpaqueCheckRelatedCode nonConsecutiveAccesses(const ScopeNode &Inner, const Va
   ZQOpaqueCheckRelatedCode R;
   R.Subtitle = "Accesses along a dimension that is not contiguous";
   std::set<std::string> Seen;
-  for (const Use &U : Inner.Uses) {
+  for (const Use &U : Inner.uses()) {
     if (!U.IsElement || U.Subscripts.empty() || U.Var.get() == Ignored)
       continue;
     size_t Contiguous = U.Var->Lang == LangFortran ? 0 : U.Subscripts.size() - 1;
@@ -103,12 +103,12 @@ bool storesOnly(const Use &Store, const std::string &Name, Language Lang, Source
 std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const ScopeNode &Inner,
                                                SourceTexts &Texts) {
   unsigned First = ~0u, Last = 0;
-  for (const Use &U : Inner.Uses) {
+  for (const Use &U : Inner.uses()) {
     First = std::min(First, U.Order);
     Last = std::max(Last, U.Order);
   }
   const VarInfo *S = nullptr;
-  for (const Use &U : Inner.Uses)
+  for (const Use &U : Inner.uses())
     if (!U.IsElement && U.Kind == UseKind::Update && U.Var->Type &&
         U.Var->Type->Kind == KindScalar && U.Var.get() != Inner.Induction.get()) {
       if (S && S != U.Var.get())
@@ -117,13 +117,13 @@ std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const Sco
     }
   if (!S)
     return std::nullopt;
-  for (const Use &U : Inner.Uses)
+  for (const Use &U : Inner.uses())
     if (U.Var.get() == S && (U.Kind != UseKind::Update || U.GuardBegin != Inner.Begin.FileOffset))
       return std::nullopt;
   bool Initialised = false;
   std::vector<const Use *> After;
   std::set<const VarInfo *> WrittenOutside;
-  for (const Use &U : Outer.Uses) {
+  for (const Use &U : Outer.uses()) {
     const VarInfo *V = U.Var.get();
     if (V == Inner.Induction.get() || V == Outer.Induction.get())
       continue;
@@ -142,7 +142,7 @@ std::optional<ScalarReduction> scalarReduction(const ScopeNode &Outer, const Sco
   }
   if (!Initialised)
     return std::nullopt;
-  for (const Use &U : Inner.Uses)
+  for (const Use &U : Inner.uses())
     if (WrittenOutside.count(U.Var.get()))
       return std::nullopt;
   ScalarReduction R{S, ""};

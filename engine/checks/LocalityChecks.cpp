@@ -82,7 +82,7 @@ private:
     const VarInfo *Ind = Loop.Induction.get();
     const Use *Along = nullptr, *Across = nullptr;
     const ScopeNode *Carrier = nullptr;
-    for (const Use &U : Loop.Uses) {
+    for (const Use &U : Loop.uses()) {
       if (!matrixAccess(U))
         continue;
       if (!Along && consecutive(U, Ind))
@@ -115,20 +115,20 @@ private:
 
   static std::shared_ptr<ZQOpaqueCheck> gatherFission(const ScopeNode &Loop,
                                                       const ZQOpaqueAnalysis &Analysis) {
-    if (Analysis.Sections.empty() || Loop.HasUnknownCalls || Loop.HasEarlyExit ||
+    if (Analysis.sections().empty() || Loop.HasUnknownCalls || Loop.HasEarlyExit ||
         Loop.Ops.Flops < 2)
       return nullptr;
-    LoopPattern P = patternOf(Analysis.Sections.front());
+    LoopPattern P = patternOf(Analysis.sections().front());
     if (P != LoopPattern::Forall && P != LoopPattern::Reduction)
       return nullptr;
-    for (const ZQOpaqueUsedVariable &UV : Analysis.Sections.front().Variables)
+    for (const ZQOpaqueUsedVariable &UV : Analysis.sections().front().Variables)
       if (UV.Compute == ZQComputePattern_Recurrence ||
           UV.Compute == ZQComputePattern_LoopCarriedDependencies)
         return nullptr;
     const VarInfo *Ind = Loop.Induction.get();
     std::vector<const Use *> Gathers;
     bool Consecutive = false;
-    for (const Use &U : Loop.Uses) {
+    for (const Use &U : Loop.uses()) {
       if (!U.IsElement || U.Subscripts.empty())
         continue;
       bool Indirect = false;

@@ -17,8 +17,8 @@ namespace {
 constexpr long long ParallelMinimumTrips = 16;
 
 bool candidate(const ZQOpaqueAnalysis &A) {
-  return (A.Insight.Candidates & ZQCandidate_Multithreading) && !A.Sections.empty() &&
-         patternOf(A.Sections.front()) != LoopPattern::None;
+  return (A.insight().Candidates & ZQCandidate_Multithreading) && !A.sections().empty() &&
+         patternOf(A.sections().front()) != LoopPattern::None;
 }
 
 // Whether a loop around this one is a candidate itself: the opportunity is
@@ -40,7 +40,7 @@ public:
     if (!candidate(Analysis) || underDirective(Loop) ||
         (Loop.TripCount && *Loop.TripCount < ParallelMinimumTrips) || enclosingCandidate(Loop))
       return;
-    const ZQOpaqueAnalyzedSection &Section = Analysis.Sections.front();
+    const ZQOpaqueAnalyzedSection &Section = Analysis.sections().front();
     LoopPattern P = patternOf(Section);
     bool Fortran = Loop.Lang == LangFortran;
     ZQOpaqueCheckAutoFixContext X;
@@ -77,7 +77,7 @@ public:
                       ZQAutoFix_NativeParallel});
     Out.push_back(std::move(T));
 
-    if (!(Analysis.Insight.Candidates & ZQCandidate_Offloading))
+    if (!(Analysis.insight().Candidates & ZQCandidate_Offloading))
       return;
     auto G = std::make_shared<ZQOpaqueCheck>();
     G->Id = P == LoopPattern::Forall      ? CheckOffloadingForall

@@ -77,10 +77,10 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (Loop.Lang != LangC || !Loop.Children.empty() || Loop.Parallelized ||
-        !(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty())
+        !(Analysis.insight().Candidates & ZQCandidate_Simd) || Analysis.sections().empty())
       return;
     std::vector<const ZQOpaqueUsedVariable *> Pointers;
-    for (const ZQOpaqueUsedVariable &UV : Analysis.Sections.front().Variables)
+    for (const ZQOpaqueUsedVariable &UV : Analysis.sections().front().Variables)
       if (pointerParameter(*UV.Var) && !hasRestrict(*UV.Var->Type) &&
           std::any_of(UV.Uses.begin(), UV.Uses.end(),
                       [](const ZQOpaqueUsedVariableUse &U) { return U.Access.has_value(); }))

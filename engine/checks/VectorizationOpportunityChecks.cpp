@@ -17,11 +17,11 @@ class VectorizationOpportunityChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
-    if (!(Analysis.Insight.Candidates & ZQCandidate_Simd) || Analysis.Sections.empty() ||
+    if (!(Analysis.insight().Candidates & ZQCandidate_Simd) || Analysis.sections().empty() ||
         !Loop.Children.empty() || Loop.Parallelized ||
         (Loop.TripCount && *Loop.TripCount < VectorizationOpportunityMinimumTrips))
       return;
-    LoopPattern P = patternOf(Analysis.Sections.front());
+    LoopPattern P = patternOf(Analysis.sections().front());
     if (P != LoopPattern::Forall && P != LoopPattern::Reduction)
       return;
     auto C = std::make_shared<ZQOpaqueCheck>();

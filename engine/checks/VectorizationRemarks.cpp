@@ -59,7 +59,7 @@ public:
                        "select",
                        {}};
     uint64_t From = Loop.Begin.FileOffset, To = Loop.End.FileOffset;
-    for (const Use &U : Loop.Uses) {
+    for (const Use &U : Loop.uses()) {
       if (U.GuardBegin > From && U.GuardBegin < To)
         Conditional.Related.Items.push_back({U.Where, U.Var->Name});
       // Subscripts that are not linear (a[i*n+j]) are left out: their

@@ -1582,11 +1582,11 @@ private:
 std::unique_ptr<ZQOpaqueCodeGenConfig> makeCodeGenConfig(const ZQOpaqueAnalysis &A, int Kind) {
   auto C = std::make_unique<ZQOpaqueCodeGenConfig>();
   C->Kind = Kind;
-  C->Loop = A.Insight.Loop;
-  C->Insight = A.Insight;
+  C->Loop = A.insight().Loop;
+  C->Insight = A.insight();
   C->GnuFortran = A.GnuFortran;
-  if (!A.Sections.empty())
-    C->Variables = A.Sections.front().Variables;
+  if (!A.sections().empty())
+    C->Variables = A.sections().front().Variables;
   if (std::shared_ptr<SourceTexts> Texts = A.Texts.lock())
     if (C->Loop && C->Loop->Begin.FilePath)
       C->SourceText = Texts->text(*C->Loop->Begin.FilePath);

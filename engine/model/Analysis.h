@@ -10,6 +10,7 @@
 #include "model/SourceTexts.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,10 +63,49 @@ struct ZQOpaqueScopeInsight {
   int SimdAttributes = 0;
 };
 
-struct ZQOpaqueAnalysis {
+namespace zq {
+
+/// What the analysis of a loop found.
+struct AnalysisContent {
   std::vector<ZQOpaqueAnalyzedSection> Sections;
   ZQOpaqueScopeInsight Insight;
   std::vector<ZQOpaqueMessage> Messages;
+};
+
+/// Where the content of analyses replayed from the database waits to be
+/// read: the stored findings of a unit, each analysis at its offset.
+class DeferredAnalyses {
+public:
+  virtual ~DeferredAnalyses() = default;
+  /// The content stored at Offset; throws on bytes that hold none.
+  virtual AnalysisContent read(size_t Offset) const = 0;
+};
+
+} // namespace zq
+
+struct ZQOpaqueAnalysis {
+  ZQOpaqueAnalysis() = default;
+  explicit ZQOpaqueAnalysis(zq::AnalysisContent Found) : Content(std::move(Found)) {}
+  ZQOpaqueAnalysis(const ZQOpaqueAnalysis &) = delete;
+  ZQOpaqueAnalysis &operator=(const ZQOpaqueAnalysis &) = delete;
+
+  /// The analysed sections, what the analysis tells of the loop as a whole
+  /// and its messages. An analysis replayed from the database reads them
+  /// from the stored findings when they are first asked for: a replay that
+  /// only reports the loop's checks never reads them.
+  std::vector<ZQOpaqueAnalyzedSection> &sections() { return content().Sections; }
+  const std::vector<ZQOpaqueAnalyzedSection> &sections() const { return content().Sections; }
+  ZQOpaqueScopeInsight &insight() { return content().Insight; }
+  const ZQOpaqueScopeInsight &insight() const { return content().Insight; }
+  std::vector<ZQOpaqueMessage> &messages() { return content().Messages; }
+  const std::vector<ZQOpaqueMessage> &messages() const { return content().Messages; }
+
+  /// Leaves the content in Source at Offset until it is first asked for.
+  void defer(std::shared_ptr<const zq::DeferredAnalyses> Source, size_t Offset) {
+    Deferred = std::move(Source);
+    DeferredOffset = Offset;
+  }
+
   /// The texts of the files of the loop's unit while the visit is in it:
   /// code generated for the loop then reads its file from there, not from
   /// the disk for every loop. Expired afterwards.
@@ -73,6 +113,19 @@ struct ZQOpaqueAnalysis {
   /// Whether the command compiles with GNU Fortran, whose faults some
   /// directive AutoFixes keep clear of.
   bool GnuFortran = false;
+
+private:
+  zq::AnalysisContent &content() const {
+    if (Deferred)
+      std::call_once(DeferredRead, [&] { Content = Deferred->read(DeferredOffset); });
+    return Content;
+  }
+
+  mutable zq::AnalysisContent Content;
+  // Set once, when the analysis is replayed, and never changed after.
+  std::shared_ptr<const zq::DeferredAnalyses> Deferred;
+  size_t DeferredOffset = 0;
+  mutable std::once_flag DeferredRead;
 };
 
 struct ZQOpaqueAnalysisConfig {

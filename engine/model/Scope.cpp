@@ -1,6 +1,8 @@
 // Queries over the scope tree.
 #include "model/Scope.h"
 
+#include "model/SerialCoding.h"
+
 #include <algorithm>
 
 namespace zq {
@@ -39,7 +41,7 @@ void AffineForm::combine(const AffineForm &L, char Op, const AffineForm &R) {
 }
 
 static void collectUses(const ScopeNode &N, std::vector<const Use *> &Out) {
-  for (const Use &U : N.Uses)
+  for (const Use &U : N.uses())
     Out.push_back(&U);
   for (const ScopeRef &C : N.Children)
     collectUses(*C, Out);
@@ -62,6 +64,15 @@ std::vector<const VarInfo *> ScopeNode::allDeclared() const {
     Out.insert(Out.end(), Inner.begin(), Inner.end());
   }
   return Out;
+}
+
+void ScopeNode::deferUses(std::shared_ptr<const serial::DeferredUses> Source, size_t Offset) {
+  Deferred = std::move(Source);
+  DeferredOffset = Offset;
+}
+
+void ScopeNode::readDeferredUses() const {
+  std::call_once(DeferredRead, [&] { UseList = Deferred->read(DeferredOffset); });
 }
 
 bool ScopeNode::takenInByEnclosingDirective() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ struct OpCounts {
 
 struct LoopResult;
 
+namespace serial {
+struct DeferredUses;
+}
+
 /// A function body or a loop.
 struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool IsLoop = false;
@@ -127,7 +132,21 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   std::vector<std::string> OperatorDirectivesInside;
 
   // What lies directly in this scope (not in nested loops).
-  std::vector<Use> Uses;
+  /// The uses, in source order. A scope replayed from the database reads
+  /// its uses from the stored record when they are first asked for: a
+  /// replay that only reports what the record holds never reads them.
+  const std::vector<Use> &uses() const {
+    if (Deferred)
+      readDeferredUses();
+    return UseList;
+  }
+  std::vector<Use> &mutableUses() {
+    if (Deferred)
+      readDeferredUses();
+    return UseList;
+  }
+  /// Leaves the uses in Source at Offset until they are first asked for.
+  void deferUses(std::shared_ptr<const serial::DeferredUses> Source, size_t Offset);
   std::vector<VarRef> Declared;
   OpCounts Ops;
   std::vector<ZQOpaqueMessage> Unsupported;
@@ -137,7 +156,7 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   /// Whether a use in this scope or its nested loops satisfies \p Pred: the
   /// questions that need no order, asked without collecting and sorting.
   template <typename Pred> bool anyUse(Pred P) const {
-    for (const Use &U : Uses)
+    for (const Use &U : uses())
       if (P(U))
         return true;
     for (const auto &C : Children)
@@ -155,6 +174,16 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   /// ("collapse(2)" on the loop just outside): it takes no directive of its
   /// own.
   bool takenInByEnclosingDirective() const;
+
+private:
+  void readDeferredUses() const;
+
+  mutable std::vector<Use> UseList;
+  // Set once, when the scope is replayed, and never changed after: the
+  // first reader of the uses reads them, once, whichever thread it is on.
+  std::shared_ptr<const serial::DeferredUses> Deferred;
+  size_t DeferredOffset = 0;
+  mutable std::once_flag DeferredRead;
 };
 
 using ScopeRef = std::shared_ptr<ScopeNode>;

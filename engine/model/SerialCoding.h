@@ -1,7 +1,7 @@
 // The pieces of the compact binary form the database stores: varints,
 // length-prefixed strings, variables as indexes into a table written
-// before them, and file paths as indexes into a table that grows as they
-// are first met (a unit's positions name a few files many times). The
+// before them, and file paths as indexes into a table at the front of the
+// record (a unit's positions name a few files many times). The
 // model (UnitSerialization) and a unit's findings
 // (visit/FindingsSerialization) are written with them.
 #ifndef ZQ_MODEL_SERIALCODING_H
@@ -36,8 +36,7 @@ public:
     u(V.size());
     Out.append(V);
   }
-  // The path: 0 for none, K for the K-th path met, or one more than the
-  // paths met so far followed by a new one.
+  // The path: 0 for none, K for the K-th path of the record's table.
   void pos(const ZQOpaquePosition &P) {
     b(P.Valid);
     if (!P.FilePath) {
@@ -46,15 +45,28 @@ public:
       u(LastPathCode);
     } else {
       auto [It, New] = Paths.try_emplace(*P.FilePath, Paths.size() + 1);
-      u(It->second);
       if (New)
-        s(*P.FilePath);
+        PathOrder.push_back(&It->first);
+      u(It->second);
       LastPath = &It->first;
       LastPathCode = It->second;
     }
     u(P.Line);
     u(P.Column);
     u(P.FileOffset);
+  }
+  /// The record: its format version, the table of the paths its positions
+  /// name, then what was written. With the whole table first, any part of
+  /// the record can be read on its own.
+  std::string finish(uint64_t Version) {
+    Writer Head;
+    Head.u(Version);
+    Head.u(PathOrder.size());
+    for (const std::string *P : PathOrder)
+      Head.s(*P);
+    Head.Out.reserve(Head.Out.size() + Out.size());
+    Head.Out += Out;
+    return std::move(Head.Out);
   }
   void msg(const ZQOpaqueMessage &M) {
     i(M.Severity);
@@ -192,9 +204,6 @@ public:
       b(F);
     i(N.DirectiveTechnology);
     u(N.DirectiveCollapse);
-    u(N.Uses.size());
-    for (const Use &U : N.Uses)
-      use(U);
     u(N.Declared.size());
     for (const VarRef &V : N.Declared)
       var(V.get());
@@ -207,8 +216,35 @@ public:
       scope(*C);
   }
 
+  /// The uses of Scopes, apart from the scopes (which scope() writes
+  /// without them), so that a reader can leave them unread: each scope's
+  /// uses as a block with its length in front (none for no uses).
+  void deferredUses(const std::vector<const ScopeNode *> &Scopes) {
+    for (const ScopeNode *N : Scopes) {
+      const std::vector<Use> &Uses = N->uses();
+      if (Uses.empty()) {
+        u(0);
+        continue;
+      }
+      block([&] {
+        u(Uses.size());
+        for (const Use &U : Uses)
+          use(U);
+      });
+    }
+  }
+  /// What Write writes, with its length in front.
+  template <typename Fn> void block(Fn Write) {
+    std::string Before;
+    std::swap(Out, Before);
+    Write();
+    std::swap(Out, Before);
+    s(Before);
+  }
+
 private:
   std::unordered_map<std::string, uint64_t> Paths; // each path met, with its number
+  std::vector<const std::string *> PathOrder;     // the paths by number
   const std::string *LastPath = nullptr; // of the position written last
   uint64_t LastPathCode = 0;
 };
@@ -216,6 +252,13 @@ private:
 class Reader {
 public:
   explicit Reader(const std::string &In) : In(In) {}
+  Reader(const Reader &) = delete;
+  Reader &operator=(const Reader &) = delete;
+  /// A reader of In from Pos on, which knows the paths and variables of
+  /// what comes before.
+  Reader(const std::string &In, size_t Pos, std::vector<FilePathRef> Paths,
+         const std::vector<VarRef> &Known)
+      : VarTable(&Known), In(In), Pos(Pos), Paths(std::move(Paths)) {}
   std::vector<VarRef> Vars;
 
   [[gnu::always_inline]] uint64_t u() {
@@ -255,13 +298,16 @@ public:
     Items.reserve(Items.size() + N);
     return N;
   }
+  /// Reads the table of paths that follows the format version.
+  void pathTable() {
+    for (size_t N = countInto(Paths); N; --N)
+      Paths.emplace_back(s());
+  }
   ZQOpaquePosition pos() {
     ZQOpaquePosition P;
     P.Valid = b();
     uint64_t Path = u();
-    if (Path == Paths.size() + 1)
-      Paths.push_back(s());
-    else if (Path > Paths.size())
+    if (Path > Paths.size())
       throw std::runtime_error("bad path");
     if (Path)
       P.FilePath = Paths[Path - 1];
@@ -290,9 +336,9 @@ public:
     uint64_t V = u();
     if (V == 0)
       return nullptr;
-    if (V > Vars.size())
+    if (V > VarTable->size())
       throw std::runtime_error("bad variable");
-    return Vars[V - 1];
+    return (*VarTable)[V - 1];
   }
   AffineForm affine() {
     AffineForm F;
@@ -419,8 +465,6 @@ public:
       *F = b();
     N->DirectiveTechnology = static_cast<int>(i());
     N->DirectiveCollapse = static_cast<unsigned>(u());
-    for (size_t K = countInto(N->Uses); K; --K)
-      N->Uses.push_back(use());
     for (size_t K = countInto(N->Declared); K; --K)
       N->Declared.push_back(var());
     N->Ops.Flops = static_cast<unsigned>(u());
@@ -434,6 +478,13 @@ public:
     return N;
   }
   bool atEnd() const { return Pos == In.size(); }
+  size_t position() const { return Pos; }
+  void skip(size_t N) {
+    if (N > In.size() - Pos)
+      throw std::runtime_error("truncated");
+    Pos += N;
+  }
+  const std::vector<FilePathRef> &paths() const { return Paths; }
 
 private:
   [[gnu::noinline]] uint64_t longNumber() {
@@ -448,6 +499,7 @@ private:
     }
   }
 
+  const std::vector<VarRef> *VarTable = &Vars; // what var() numbers
   const std::string &In;
   size_t Pos = 0;
   std::vector<FilePathRef> Paths; // the paths met so far, shared by their positions
@@ -456,6 +508,23 @@ private:
 /// Every variable a scope tree refers to, in first-reference order.
 void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
             std::map<const VarInfo *, uint64_t> &Index);
+
+/// The uses of a replayed unit's scopes, left unread in the bytes of its
+/// record until a scope's uses are first asked for.
+struct DeferredUses {
+  std::string Bytes; // the blocks Writer::deferredUses wrote
+  std::vector<FilePathRef> Paths;
+  std::vector<VarRef> Vars;
+
+  /// The uses of the block at Offset; throws on bytes that hold none.
+  std::vector<Use> read(size_t Offset) const {
+    Reader R(Bytes, Offset, Paths, Vars);
+    std::vector<Use> Uses;
+    for (size_t K = R.countInto(Uses); K; --K)
+      Uses.push_back(R.use());
+    return Uses;
+  }
+};
 
 } // namespace zq::serial
 

@@ -1,5 +1,7 @@
 // A compact binary form of translation units: varints, length-prefixed
-// strings, and variables as indexes into a table at the front.
+// strings, and variables as indexes into a table at the front. The uses of
+// the scopes come last, a block per scope, so that a replay reads them only
+// when they are asked for.
 #include "model/UnitSerialization.h"
 
 #include "model/SerialCoding.h"
@@ -11,7 +13,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 18;
+constexpr uint64_t FormatVersion = 19;
 
 using serial::Reader;
 using serial::Writer;
@@ -28,7 +30,7 @@ void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
       Out.push_back(V);
   };
   Add(N.Induction.get());
-  for (const Use &U : N.Uses) {
+  for (const Use &U : N.uses()) {
     Add(U.Var.get());
     for (const AffineForm &F : U.Subscripts)
       for (auto &[V, K] : F.Coefficients)
@@ -42,9 +44,26 @@ void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
 
 } // namespace serial
 
+namespace {
+
+// Every scope of the unit in preorder, function by function.
+template <typename Node> void scopesInOrder(Node &N, std::vector<Node *> &Out) {
+  Out.push_back(&N);
+  for (const ScopeRef &C : N.Children)
+    scopesInOrder<Node>(*C, Out);
+}
+
+template <typename Node> std::vector<Node *> scopesInOrder(const TranslationUnit &Unit) {
+  std::vector<Node *> Out;
+  for (const auto &F : Unit.Functions)
+    scopesInOrder<Node>(*F->Body, Out);
+  return Out;
+}
+
+} // namespace
+
 std::string serializeUnit(const TranslationUnit &Unit) {
   Writer W;
-  W.u(FormatVersion);
   std::vector<const VarInfo *> Vars;
   for (const auto &F : Unit.Functions)
     gather(*F->Body, Vars, W.Index);
@@ -101,7 +120,8 @@ std::string serializeUnit(const TranslationUnit &Unit) {
   W.u(Unit.Checks.size());
   for (const UnitCheck &C : Unit.Checks)
     W.check(C);
-  return W.Out;
+  W.deferredUses(scopesInOrder<const ScopeNode>(Unit));
+  return W.finish(FormatVersion);
 }
 
 std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
@@ -110,6 +130,7 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
     Reader R(Bytes);
     if (R.u() != FormatVersion)
       return std::nullopt;
+    R.pathTable();
     for (size_t N = R.count(); N; --N) {
       auto V = std::make_shared<VarInfo>();
       V->Name = R.s();
@@ -166,6 +187,19 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
       U.Checks.push_back(R.check());
       if (U.Checks.back().Function >= static_cast<int>(U.Functions.size()))
         return std::nullopt;
+    }
+    // The uses stay in their blocks, each found by its length.
+    size_t Start = R.position();
+    auto Deferred = std::make_shared<serial::DeferredUses>();
+    Deferred->Bytes = Bytes.substr(Start);
+    Deferred->Paths = R.paths();
+    Deferred->Vars = R.Vars;
+    for (ScopeNode *N : scopesInOrder<ScopeNode>(U)) {
+      size_t Length = R.count();
+      if (!Length)
+        continue;
+      N->deferUses(Deferred, R.position() - Start);
+      R.skip(Length);
     }
     if (!R.atEnd())
       return std::nullopt;

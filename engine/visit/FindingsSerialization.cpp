@@ -1,5 +1,6 @@
 // Findings as bytes: the unit's checks, then each loop (by its place in the
-// unit's scopes, in source order) with its analysis and checks.
+// unit's scopes, in source order) with its analysis, as a block that a
+// replay reads only when it is asked for, and its checks.
 #include "visit/FindingsSerialization.h"
 
 #include "model/SerialCoding.h"
@@ -10,7 +11,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FindingsVersion = 3;
+constexpr uint64_t FindingsVersion = 4;
 
 // Every scope of the unit in preorder, function by function.
 void scopesOf(const ScopeRef &Node, std::vector<ScopeRef> &Out) {
@@ -49,8 +50,8 @@ public:
   }
 
   void analysis(const ZQOpaqueAnalysis &A) {
-    u(A.Sections.size());
-    for (const ZQOpaqueAnalyzedSection &S : A.Sections) {
+    u(A.sections().size());
+    for (const ZQOpaqueAnalyzedSection &S : A.sections()) {
       scopeRef(S.Loop);
       u(S.Variables.size());
       for (const ZQOpaqueUsedVariable &V : S.Variables)
@@ -61,11 +62,11 @@ public:
       u(S.Ops.MemOps);
       u(S.Ops.OtherOps);
     }
-    scopeRef(A.Insight.Loop);
-    b(A.Insight.AutoParallelizable);
-    i(A.Insight.Candidates);
-    i(A.Insight.SimdAttributes);
-    msgs(A.Messages);
+    scopeRef(A.insight().Loop);
+    b(A.insight().AutoParallelizable);
+    i(A.insight().Candidates);
+    i(A.insight().SimdAttributes);
+    msgs(A.messages());
   }
 
   void usedVariable(const ZQOpaqueUsedVariable &V) {
@@ -115,11 +116,19 @@ class FindingsReader : public serial::Reader {
 public:
   FindingsReader(const std::string &Bytes, const TranslationUnit &Unit,
                  const std::vector<VarRef> &Variables)
-      : serial::Reader(Bytes), Scopes(scopesOf(Unit)) {
+      : serial::Reader(Bytes), OwnScopes(scopesOf(Unit)), Scopes(OwnScopes) {
     Vars = Variables;
   }
 
-  const std::vector<ScopeRef> Scopes;
+  /// A reader of Bytes from Offset on, which knows the paths, variables and
+  /// scopes of the record.
+  FindingsReader(const std::string &Bytes, size_t Offset, std::vector<FilePathRef> Paths,
+                 const std::vector<VarRef> &Variables, const std::vector<ScopeRef> &Scopes)
+      : serial::Reader(Bytes, Offset, std::move(Paths), Variables), Scopes(Scopes) {}
+
+  /// The scopes of a record read whole; a reader of a part borrows them.
+  const std::vector<ScopeRef> OwnScopes;
+  const std::vector<ScopeRef> &Scopes;
 
   ScopeRef scopeRef() {
     uint64_t I = u();
@@ -134,8 +143,8 @@ public:
     return ZQOpaqueMemoryFootprint{s()};
   }
 
-  std::shared_ptr<ZQOpaqueAnalysis> analysis() {
-    auto A = std::make_shared<ZQOpaqueAnalysis>();
+  AnalysisContent analysis() {
+    AnalysisContent Content, *A = &Content;
     for (size_t N = countInto(A->Sections); N; --N) {
       ZQOpaqueAnalyzedSection S;
       S.Loop = scopeRef();
@@ -153,7 +162,7 @@ public:
     A->Insight.Candidates = static_cast<int>(i());
     A->Insight.SimdAttributes = static_cast<int>(i());
     A->Messages = msgs();
-    return A;
+    return Content;
   }
 
   ZQOpaqueUsedVariable usedVariable() {
@@ -197,13 +206,31 @@ public:
   }
 };
 
+/// The analyses of a unit's findings, left in the stored bytes until each
+/// is first asked for.
+class StoredAnalyses : public DeferredAnalyses {
+public:
+  StoredAnalyses(std::string Bytes, const FindingsReader &Whole, const std::vector<VarRef> &Vars)
+      : Bytes(std::move(Bytes)), Paths(Whole.paths()), Vars(Vars), Scopes(Whole.Scopes) {}
+
+  AnalysisContent read(size_t Offset) const override {
+    FindingsReader R(Bytes, Offset, Paths, Vars, Scopes);
+    return R.analysis();
+  }
+
+private:
+  std::string Bytes;
+  std::vector<FilePathRef> Paths;
+  std::vector<VarRef> Vars;
+  std::vector<ScopeRef> Scopes;
+};
+
 } // namespace
 
 std::optional<std::string> serializeFindings(const TranslationUnit &Unit,
                                              const UnitFindings &Found) {
   try {
     FindingsWriter W(Unit);
-    W.u(FindingsVersion);
     W.b(Found.WithChecks);
     W.u(Found.Checks.size());
     for (const UnitCheck &C : Found.Checks)
@@ -222,12 +249,12 @@ std::optional<std::string> serializeFindings(const TranslationUnit &Unit,
         continue;
       const LoopFindings &L = It->second;
       W.u(I + 1);
-      W.analysis(*L.Analysis);
+      W.block([&] { W.analysis(*L.Analysis); });
       W.u(L.Checks.size());
       for (const std::shared_ptr<ZQOpaqueCheck> &C : L.Checks)
         W.fullCheck(UnitCheck{C, UnitCheck::FileLevel}, L.Analysis.get());
     }
-    return std::move(W.Out);
+    return W.finish(FindingsVersion);
   } catch (const std::exception &) {
     // std::out_of_range from a variable or scope the unit does not hold.
     return std::nullopt;
@@ -241,6 +268,9 @@ std::optional<UnitFindings> deserializeFindings(const std::string &Bytes,
     FindingsReader R(Bytes, Unit, Variables);
     if (R.u() != FindingsVersion)
       return std::nullopt;
+    R.pathTable();
+    // The analyses stay in their blocks, each found by its length.
+    auto Analyses = std::make_shared<StoredAnalyses>(Bytes, R, Variables);
     UnitFindings Out;
     Out.WithChecks = R.b();
     for (size_t N = R.countInto(Out.Checks); N; --N) {
@@ -253,7 +283,10 @@ std::optional<UnitFindings> deserializeFindings(const std::string &Bytes,
       if (!Loop || Out.Loops.count(Loop.get()))
         return std::nullopt;
       LoopFindings L;
-      L.Analysis = R.analysis();
+      L.Analysis = std::make_shared<ZQOpaqueAnalysis>();
+      size_t Length = R.count();
+      L.Analysis->defer(Analyses, R.position());
+      R.skip(Length);
       for (size_t K = R.countInto(L.Checks); K; --K)
         L.Checks.push_back(R.fullCheck(L.Analysis).Check);
       Out.Loops.emplace(Loop.get(), std::move(L));

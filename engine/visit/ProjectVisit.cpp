@@ -41,6 +41,10 @@ public:
   void exit(int Kind, void *Data) { send(Kind, Data, ZQPhase_Exit); }
   /// A single event; its answer matters only for Stop (and InputFile).
   int single(int Kind, void *Data) { return send(Kind, Data, ZQPhase_Enter); }
+  /// Whether the tool takes events of a kind.
+  bool wants(int Kind) const {
+    return Kind >= 0 && Kind < 64 && (R.EventKinds & (uint64_t(1) << Kind));
+  }
 
   void messages(unsigned Kind, std::vector<ZQOpaqueMessage> Ms) {
     if (Stopped || Ms.empty() || !R.OnMessages)
@@ -727,8 +731,12 @@ private:
     // Not part of what the database keeps of a loop: a replayed analysis
     // learns it here.
     Analysis->GnuFortran = GnuFortran;
+    // The sections only for a tool that takes their events: a replayed
+    // analysis keeps them unread otherwise.
+    bool Sections = D.wants(ZQEvent_AnalyzedSection) || D.wants(ZQEvent_UsedVariable);
     if (D.enter(ZQEvent_Analysis, Analysis.get())) {
-      for (ZQOpaqueAnalyzedSection &Section : Analysis->Sections) {
+      for (size_t K = 0; Sections && K < Analysis->sections().size(); ++K) {
+        ZQOpaqueAnalyzedSection &Section = Analysis->sections()[K];
         if (!D.enter(ZQEvent_AnalyzedSection, &Section))
           continue;
         for (ZQOpaqueUsedVariable &UV : Section.Variables)

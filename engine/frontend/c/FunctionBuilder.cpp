@@ -62,7 +62,7 @@ void FunctionBuilder::addUse(VarRef V, UseKind Kind, char Op, CXCursor Where,
   U.GuardBegin = Guards.empty() ? 0 : Guards.back();
   U.Order = Order++;
   U.Statement = Statement;
-  Current->Uses.push_back(std::move(U));
+  Current->mutableUses().push_back(std::move(U));
 }
 
 void FunctionBuilder::unsupported(UnsupportedFeature Feature, CXCursor Where) {

@@ -368,7 +368,7 @@ bool FunctionBuilder::element(CXCursor C, UseKind Kind, char Op, std::string Mem
   }
   Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
   addUse(V, Kind, Op, C, std::move(Forms), true, std::move(Member));
-  Current->Uses.back().PointerSubscripts = PointerSubscripts;
+  Current->mutableUses().back().PointerSubscripts = PointerSubscripts;
   return true;
 }
 
@@ -446,7 +446,7 @@ void FunctionBuilder::assignment(CXCursor C) {
 
 // The affine value of the integer scalar the last use writes.
 void FunctionBuilder::recordValue(CXCursor Value) {
-  Use &W = Current->Uses.back();
+  Use &W = Current->mutableUses().back();
   if (W.Kind != UseKind::Write || W.IsElement || !W.Member.empty() ||
       W.Var->Type->Kind != KindScalar || W.Var->Type->Floating)
     return;

@@ -70,7 +70,7 @@ void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Whe
   VariableKind K = V->Type->Kind;
   if (!U.IsElement && U.Member.empty() && (K == KindArray || K == KindDynarray))
     Current->HasArrayOperations = true;
-  Current->Uses.push_back(std::move(U));
+  Current->mutableUses().push_back(std::move(U));
 }
 
 void ProcedureBuilder::unsupported(UnsupportedFeature Feature, TSNode Where) {

@@ -199,8 +199,8 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
     Current->Ops.MemOps += Kind == UseKind::Update ? 2 : 1;
     unsigned Selecting = Through ? static_cast<unsigned>(Forms.size()) : 0;
     addUse(S->Var, Kind, Op, Root, std::move(Forms), true, Member, Escapes);
-    Current->Uses.back().PointerSubscripts = Selecting;
-    Current->Uses.back().MemberOfElement = true;
+    Current->mutableUses().back().PointerSubscripts = Selecting;
+    Current->mutableUses().back().MemberOfElement = true;
     V.Floating = isFloating(E);
     return V;
   }
@@ -215,14 +215,14 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
   }
   // An element of a component array (s%arr(i)%x): used as the member's
   // element, written when the whole is written.
-  size_t Before = Current->Uses.size();
+  size_t Before = Current->mutableUses().size();
   if (is(Root, "call_expression"))
     reference(Root, Kind, Op, Escapes);
   else
     expression(Root);
-  if (Through && Current->Uses.size() > Before && Current->Uses.back().IsElement)
-    Current->Uses.back().PointerSubscripts =
-        static_cast<unsigned>(Current->Uses.back().Subscripts.size());
+  if (Through && Current->mutableUses().size() > Before && Current->mutableUses().back().IsElement)
+    Current->mutableUses().back().PointerSubscripts =
+        static_cast<unsigned>(Current->mutableUses().back().Subscripts.size());
   return V;
 }
 

@@ -697,11 +697,12 @@ void ProcedureBuilder::assignment(TSNode S) {
   lvalue(L, UseKind::Write, 0);
   // An integer scalar set to an affine value: the dependence test reads it.
   if (const FortranSymbol *S = isNameNode(L) ? symbolOf(L) : nullptr;
-      S && S->Var && S->IsInteger && !S->IsArray && !Current->Uses.empty() &&
-      Current->Uses.back().Var == S->Var && Current->Uses.back().Kind == UseKind::Write) {
+      S && S->Var && S->IsInteger && !S->IsArray && !Current->mutableUses().empty() &&
+      Current->mutableUses().back().Var == S->Var &&
+      Current->mutableUses().back().Kind == UseKind::Write) {
     AffineForm F = affine(R);
     if (F.Valid && !F.Indirect)
-      Current->Uses.back().Value = std::move(F);
+      Current->mutableUses().back().Value = std::move(F);
   }
 }
 

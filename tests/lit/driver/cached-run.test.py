@@ -25,6 +25,9 @@ COMMANDS = [
     ["checks", "--verbose"],
     ["checks", "--json"],
     ["checks", "--sarif"],
+    # The report takes every loop's analysis: a replay reads the stored
+    # analyses and uses it left unread for the checks.
+    ["report", "--json"],
 ]
 
 # What says that a run was cached: the state of each input and the summary;
