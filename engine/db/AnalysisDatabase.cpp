@@ -691,7 +691,7 @@ bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
   // its id to another payload (the writes of a batch hold the write lock,
   // so it stays as it is until they are committed).
   int64_t Payload;
-  if (R.PayloadId && payloadHolds(*R.PayloadId, R.Payload)) {
+  if (R.PayloadId && payloadHolds(*R.PayloadId, R.payload())) {
     Payload = *R.PayloadId;
   } else {
     Statement P(prepared("INSERT INTO payloads(data) VALUES (?1)"));
@@ -699,7 +699,7 @@ bool AnalysisDatabase::storeResult(int64_t Invocation, const StoredResult &R) {
       Error = sqlite3_errmsg(Db);
       return false;
     }
-    P.bindBlob(1, R.Payload);
+    P.bindBlob(1, R.payload());
     if (P.step() != SQLITE_DONE) {
       Error = sqlite3_errmsg(Db);
       return false;
@@ -763,7 +763,7 @@ AnalysisDatabase::loadResults(int64_t Results,
     // SQLite reads a payload's pages only when its column is read.
     if (Kinds.size() && std::find(Kinds.begin(), Kinds.end(), Kind) == Kinds.end())
       continue;
-    Loaded.push_back({std::move(Kind), S.text(2), S.integer(1)});
+    Loaded.emplace_back(std::move(Kind), S.text(2), S.integer(1));
   }
   return Loaded;
 }

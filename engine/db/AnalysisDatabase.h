@@ -51,8 +51,17 @@ struct InvocationFingerprint {
 /// later invocation that stores it again refers to that payload instead of
 /// copying it, while the file still holds it unchanged.
 struct StoredResult {
+  StoredResult() = default;
+  StoredResult(std::string Kind, std::string Bytes, std::optional<int64_t> Id = std::nullopt)
+      : Kind(std::move(Kind)), Payload(std::make_shared<const std::string>(std::move(Bytes))),
+        PayloadId(Id) {}
+
+  const std::string &payload() const { return *Payload; }
+
   std::string Kind;
-  std::string Payload;
+  /// Never null; shared with what is read from it, so that a replayed model
+  /// can leave parts of it in these bytes.
+  std::shared_ptr<const std::string> Payload = std::make_shared<const std::string>();
   std::optional<int64_t> PayloadId;
 };
 

@@ -512,13 +512,13 @@ void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
 /// The uses of a replayed unit's scopes, left unread in the bytes of its
 /// record until a scope's uses are first asked for.
 struct DeferredUses {
-  std::string Bytes; // the blocks Writer::deferredUses wrote
+  std::shared_ptr<const std::string> Bytes; // the record
   std::vector<FilePathRef> Paths;
   std::vector<VarRef> Vars;
 
   /// The uses of the block at Offset; throws on bytes that hold none.
   std::vector<Use> read(size_t Offset) const {
-    Reader R(Bytes, Offset, Paths, Vars);
+    Reader R(*Bytes, Offset, Paths, Vars);
     std::vector<Use> Uses;
     for (size_t K = R.countInto(Uses); K; --K)
       Uses.push_back(R.use());

@@ -124,10 +124,11 @@ std::string serializeUnit(const TranslationUnit &Unit) {
   return W.finish(FormatVersion);
 }
 
-std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
-                                               std::vector<VarRef> *Variables) {
+std::optional<TranslationUnit>
+deserializeUnit(const std::shared_ptr<const std::string> &Bytes,
+                std::vector<VarRef> *Variables) {
   try {
-    Reader R(Bytes);
+    Reader R(*Bytes);
     if (R.u() != FormatVersion)
       return std::nullopt;
     R.pathTable();
@@ -189,16 +190,15 @@ std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
         return std::nullopt;
     }
     // The uses stay in their blocks, each found by its length.
-    size_t Start = R.position();
     auto Deferred = std::make_shared<serial::DeferredUses>();
-    Deferred->Bytes = Bytes.substr(Start);
+    Deferred->Bytes = Bytes;
     Deferred->Paths = R.paths();
     Deferred->Vars = R.Vars;
     for (ScopeNode *N : scopesInOrder<ScopeNode>(U)) {
       size_t Length = R.count();
       if (!Length)
         continue;
-      N->deferUses(Deferred, R.position() - Start);
+      N->deferUses(Deferred, R.position());
       R.skip(Length);
     }
     if (!R.atEnd())

@@ -14,9 +14,11 @@ namespace zq {
 std::string serializeUnit(const TranslationUnit &Unit);
 /// The unit again; none when the bytes are not a unit of this version.
 /// Variables, when given, receives the unit's variables in the order the
-/// bytes number them (what a unit's stored findings refer to).
-std::optional<TranslationUnit> deserializeUnit(const std::string &Bytes,
-                                               std::vector<VarRef> *Variables = nullptr);
+/// bytes number them (what a unit's stored findings refer to). The unit
+/// keeps the bytes, which hold its scopes' uses until they are asked for.
+std::optional<TranslationUnit>
+deserializeUnit(const std::shared_ptr<const std::string> &Bytes,
+                std::vector<VarRef> *Variables = nullptr);
 /// Whether the bytes are a unit written by another version of the format:
 /// a stale record that this version cannot read, to be worked out anew,
 /// rather than damaged bytes.

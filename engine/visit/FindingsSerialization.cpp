@@ -210,16 +210,17 @@ public:
 /// is first asked for.
 class StoredAnalyses : public DeferredAnalyses {
 public:
-  StoredAnalyses(std::string Bytes, const FindingsReader &Whole, const std::vector<VarRef> &Vars)
+  StoredAnalyses(std::shared_ptr<const std::string> Bytes, const FindingsReader &Whole,
+                 const std::vector<VarRef> &Vars)
       : Bytes(std::move(Bytes)), Paths(Whole.paths()), Vars(Vars), Scopes(Whole.Scopes) {}
 
   AnalysisContent read(size_t Offset) const override {
-    FindingsReader R(Bytes, Offset, Paths, Vars, Scopes);
+    FindingsReader R(*Bytes, Offset, Paths, Vars, Scopes);
     return R.analysis();
   }
 
 private:
-  std::string Bytes;
+  std::shared_ptr<const std::string> Bytes;
   std::vector<FilePathRef> Paths;
   std::vector<VarRef> Vars;
   std::vector<ScopeRef> Scopes;
@@ -261,11 +262,11 @@ std::optional<std::string> serializeFindings(const TranslationUnit &Unit,
   }
 }
 
-std::optional<UnitFindings> deserializeFindings(const std::string &Bytes,
+std::optional<UnitFindings> deserializeFindings(const std::shared_ptr<const std::string> &Bytes,
                                                 const TranslationUnit &Unit,
                                                 const std::vector<VarRef> &Variables) {
   try {
-    FindingsReader R(Bytes, Unit, Variables);
+    FindingsReader R(*Bytes, Unit, Variables);
     if (R.u() != FindingsVersion)
       return std::nullopt;
     R.pathTable();

@@ -22,7 +22,7 @@ std::optional<std::string> serializeFindings(const TranslationUnit &Unit,
 /// The findings again, pointing into Unit, the model replayed from the
 /// same record, whose variables deserializeUnit gave; none when the bytes
 /// are not findings of this version or do not fit the unit.
-std::optional<UnitFindings> deserializeFindings(const std::string &Bytes,
+std::optional<UnitFindings> deserializeFindings(const std::shared_ptr<const std::string> &Bytes,
                                                 const TranslationUnit &Unit,
                                                 const std::vector<VarRef> &Variables);
 

@@ -187,7 +187,7 @@ std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisData
   const db::StoredResult *Scan = nullptr;
   for (const db::StoredResult &R : Stored) {
     if (R.Kind == IncludesKind)
-      Includes = splitLines(R.Payload);
+      Includes = splitLines(R.payload());
     else if (R.Kind == ScanKind)
       Scan = &R;
   }
@@ -198,7 +198,7 @@ std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisData
   if (Now.Arguments != Then.Arguments || Now.InputHash != Then.InputHash ||
       Now.IncludedFilesHash != Then.IncludedFilesHash)
     return std::nullopt;
-  return deserializeScan(Scan->Payload);
+  return deserializeScan(Scan->payload());
 }
 
 InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db,
@@ -217,7 +217,7 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
                    *StoredScan = nullptr;
   for (db::StoredResult &R : Stored) {
     if (R.Kind == IncludesKind) {
-      Includes = splitLines(R.Payload);
+      Includes = splitLines(R.payload());
       IncludeList = &R;
     } else if (R.Kind == UnitKind) {
       Unit = &R;
@@ -240,7 +240,7 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
     Out.Status = CacheModuleDependencyChanged;
   else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload, &Variables)))
     Out.Status = CacheCached;
-  else if (Unit && isUnitOfOtherFormat(Unit->Payload))
+  else if (Unit && isUnitOfOtherFormat(Unit->payload()))
     // Stored by another version of the format: as if nothing were stored,
     // the input is analysed again and its record stored anew.
     Out.Status = CacheNew;

@@ -92,7 +92,7 @@ protected:
                             std::to_string(Invocation));
     for (const StoredResult &R : open(false)->loadResults(Results)) {
       EXPECT_TRUE(R.PayloadId);
-      Out.insert(R.Kind + "=" + R.Payload);
+      Out.insert(R.Kind + "=" + R.payload());
     }
     return Out;
   }
@@ -418,7 +418,7 @@ TEST_F(StoredResultsReuse, LongLogsAreCopiedInTheBackground) {
   ASSERT_TRUE(Found);
   std::vector<StoredResult> Loaded = Db->loadResults(Found->first);
   ASSERT_EQ(1u, Loaded.size());
-  EXPECT_EQ(Payload + "/src/f5_99.c", Loaded[0].Payload);
+  EXPECT_EQ(Payload + "/src/f5_99.c", Loaded[0].payload());
 }
 
 } // namespace
