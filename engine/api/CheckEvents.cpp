@@ -45,11 +45,11 @@ ZQOpaqueString *libzq_Check_getSuggestion(ZQOpaqueCheck *c) {
 }
 
 unsigned libzq_Check_getNumRelatedCodes(ZQOpaqueCheck *c) {
-  return c ? static_cast<unsigned>(c->Related.size()) : 0;
+  return c ? static_cast<unsigned>(c->related().size()) : 0;
 }
 
 ZQOpaqueCheckRelatedCode *libzq_Check_getIthRelatedCode(ZQOpaqueCheck *c, unsigned i) {
-  return c && i < c->Related.size() ? &c->Related[i] : nullptr;
+  return c && i < c->related().size() ? &c->mutableRelated()[i] : nullptr;
 }
 
 int libzq_Check_isAutoFixable(ZQOpaqueCheck *c, const char *inputPath, int autoFixKind) {

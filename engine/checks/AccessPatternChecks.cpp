@@ -58,7 +58,7 @@ public:
     }
     for (Found &F : Kinds)
       if (F.Check) {
-        F.Check->Related.push_back(std::move(F.Related));
+        F.Check->mutableRelated().push_back(std::move(F.Related));
         Out.push_back(std::move(F.Check));
       }
   }

@@ -55,7 +55,7 @@ std::shared_ptr<ZQOpaqueCheck> separateArrays(const ScopeNode &Loop, const VarIn
   ZQOpaqueCheckRelatedCode R = fieldsRelated("Fields of '" + V.Name + "' the loop uses", Used);
   for (ZQOpaqueCheckRelatedCodeItem &I : R.Items)
     I.Title = Element + (Fortran ? "%" : ".") + *I.Title;
-  C->Related.push_back(std::move(R));
+  C->mutableRelated().push_back(std::move(R));
   C->Context.OuterLoop = Loop.Begin;
   return C;
 }

@@ -77,7 +77,7 @@ std::shared_ptr<ZQOpaqueCheck> boundsCheck(ZQCheckID Id, const Use &U, const Acc
   C->Context.Variable = U.Var->Declaration;
   C->Context.InnerLoop = Loop.Begin;
   if (U.Var->Declaration.Valid)
-    C->Related.push_back(declarationRelated(*U.Var, B.Dimensions));
+    C->mutableRelated().push_back(declarationRelated(*U.Var, B.Dimensions));
   return C;
 }
 
@@ -184,8 +184,8 @@ private:
                       std::string(V.Lang == LangFortran ? "column" : "row") + " that another iteration of the "
                       "parallel loop writes, so the threads race on it: keep every index within "
                       "its dimension, or run the loop sequentially";
-      C->Related.push_back(A->directiveRelated());
-      C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A->usesOf(V)));
+      C->mutableRelated().push_back(A->directiveRelated());
+      C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A->usesOf(V)));
       Out.push_back(std::move(C));
     }
   }

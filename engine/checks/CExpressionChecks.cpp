@@ -458,7 +458,7 @@ private:
       Related.Subtitle = "Accesses through '" + Name + "'";
       for (CXCursor D : Derefs)
         Related.Items.push_back({at(D), text(D)});
-      C->Related.push_back(std::move(Related));
+      C->mutableRelated().push_back(std::move(Related));
     }
   }
 

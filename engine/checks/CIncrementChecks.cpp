@@ -144,7 +144,7 @@ private:
         Title += "[" + F.Text + "]";
       Related.Items.push_back({A->Where, Title});
     }
-    C.Related.push_back(std::move(Related));
+    C.mutableRelated().push_back(std::move(Related));
     C.Context.ProcedureName = spellingOf(Function);
     C.Context.Procedure = at(Function);
     C.Context.OuterLoop = C.Context.InnerLoop = Loop.Begin;

@@ -324,13 +324,13 @@ private:
     Assignments.Subtitle = "Pointer assignments between the loop headers";
     for (const PointerTarget &T : Targets)
       Assignments.Items.push_back({at(T.Statement), statementText(T.Statement)});
-    C.Related.push_back(std::move(Assignments));
+    C.mutableRelated().push_back(std::move(Assignments));
     for (const PointerTarget &T : Targets) {
       ZQOpaqueCheckRelatedCode Uses;
       Uses.Subtitle = "Accesses through '" + spellingOf(T.Pointer) + "'";
       for (CXCursor A : T.Accesses)
         Uses.Items.push_back({at(A), text(A)});
-      C.Related.push_back(std::move(Uses));
+      C.mutableRelated().push_back(std::move(Uses));
     }
   }
 

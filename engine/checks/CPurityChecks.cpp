@@ -182,7 +182,7 @@ private:
     ZQOpaqueCheckRelatedCode R;
     R.Subtitle = "Definition of '" + Name + "'";
     R.Items.push_back({at(P.Definition), Name});
-    C.Related.push_back(std::move(R));
+    C.mutableRelated().push_back(std::move(R));
   }
 
   std::optional<LoopDirective> directiveOf(CXCursor Loop) {

@@ -156,8 +156,8 @@ private:
     else
       C->Suggestion = "Every thread updates the shared " + quoted(V.Name) + ": add '" +
                       UV.Clauses[0] + "' to the directive";
-    C->Related.push_back(A.directiveRelated());
-    C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
+    C->mutableRelated().push_back(A.directiveRelated());
+    C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
     return C;
   }
 
@@ -170,8 +170,8 @@ private:
                     " that another iteration writes, so the result depends on the order the "
                     "threads run in: run the loop sequentially or rewrite it so that "
                     "iterations are independent";
-    C->Related.push_back(A.directiveRelated());
-    C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
+    C->mutableRelated().push_back(A.directiveRelated());
+    C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
     return C;
   }
 
@@ -194,8 +194,8 @@ private:
                               ", so its value after the loop depends on which thread writes last") +
                     ": add '" + Clause + "' to the directive" +
                     (V.Lang == LangFortran ? "" : " or declare it inside the loop");
-    C->Related.push_back(A.directiveRelated());
-    C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
+    C->mutableRelated().push_back(A.directiveRelated());
+    C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
     return C;
   }
 };

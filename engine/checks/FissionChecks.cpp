@@ -115,20 +115,20 @@ private:
     std::vector<const Use *> Blocking = {D.Blocking.From};
     if (D.Blocking.To != D.Blocking.From)
       Blocking.push_back(D.Blocking.To);
-    C->Related.push_back(accessesRelated("Dependence that blocks vectorization", Blocking));
+    C->mutableRelated().push_back(accessesRelated("Dependence that blocks vectorization", Blocking));
     std::vector<const Use *> Stores;
     for (unsigned I : Vector)
       for (const Use *U : D.Statements[I].Uses)
         if (U->Kind != UseKind::Read)
           Stores.push_back(U);
-    C->Related.push_back(accessesRelated("Statements of the vectorizable part", Stores));
+    C->mutableRelated().push_back(accessesRelated("Statements of the vectorizable part", Stores));
     for (const VarInfo *V : D.Promoted) {
       std::vector<const Use *> Uses;
       for (const LoopStatement &S : D.Statements)
         for (const Use *U : S.Uses)
           if (U->Var.get() == V)
             Uses.push_back(U);
-      C->Related.push_back(accessesRelated("Scalar to promote: " + quoted(V->Name), Uses));
+      C->mutableRelated().push_back(accessesRelated("Scalar to promote: " + quoted(V->Name), Uses));
     }
     return C;
   }

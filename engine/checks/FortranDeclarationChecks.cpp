@@ -446,7 +446,7 @@ private:
                   ") for " + Names;
     }
     C.Suggestion = "Declare " + Groups + " in '" + U.Name + "'";
-    C.Related.push_back(std::move(Related));
+    C.mutableRelated().push_back(std::move(Related));
     // The fix declares an intent that lets the procedure change an
     // argument only where the procedure itself changes it: an argument it
     // merely passes on may come from callers as a constant.
@@ -682,7 +682,7 @@ private:
     C.Suggestion = "Replace the compiler-specific extensions with standard Fortran: kinds from "
                    "iso_fortran_env (real(kind=real64) for real*8), pointers and allocatables "
                    "for Cray pointers";
-    C.Related.push_back(std::move(Related));
+    C.mutableRelated().push_back(std::move(Related));
   }
 
   static void findExtensions(const FortranReader &R, TSNode N,

@@ -107,7 +107,7 @@ private:
     }
     C.Suggestion = "Pass only the fields of '" + D.LowerName + "' that '" + U.Name + "' uses (" +
                    Names + ") instead of the whole derived-type object";
-    C.Related.push_back(std::move(Related));
+    C.mutableRelated().push_back(std::move(Related));
   }
 };
 

@@ -90,7 +90,7 @@ public:
             Title += (I ? ", " : "") + A->Subscripts[I].Text;
           Related.Items.push_back({A->Where, Title + ")"});
         }
-        C.Related.push_back(std::move(Related));
+        C.mutableRelated().push_back(std::move(Related));
         R.setProcedure(C.Context, *U);
         C.Context.OuterLoop = Loop->Begin;
         C.Context.Variable = V.Declaration;

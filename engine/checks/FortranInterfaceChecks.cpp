@@ -114,7 +114,7 @@ public:
       Related.Subtitle = "Calls of '" + Name + "' without an explicit interface";
       for (const auto &[Site, Unit] : Sites)
         Related.Items.push_back({R.at(Site), "in '" + Unit->Name + "'"});
-      C.Related.push_back(std::move(Related));
+      C.mutableRelated().push_back(std::move(Related));
     }
   }
 

@@ -71,7 +71,7 @@ public:
       Related.Subtitle = "Legacy constructs";
       for (const ZQOpaqueCheckLegacyConstruct &L : Found)
         Related.Items.push_back({L.Where, std::string(legacyConstructName(L.Offense))});
-      C.Related.push_back(std::move(Related));
+      C.mutableRelated().push_back(std::move(Related));
       C.Legacy = std::move(Found);
     }
     commonBlocks(R, Out);
@@ -257,7 +257,7 @@ private:
         C.Legacy.push_back({R.at(S), LegacyCommon});
         Related.Items.push_back({R.at(S), std::nullopt});
       }
-      C.Related.push_back(std::move(Related));
+      C.mutableRelated().push_back(std::move(Related));
     }
   }
 };

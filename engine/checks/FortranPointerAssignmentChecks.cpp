@@ -247,13 +247,13 @@ private:
     Associations.Subtitle = "Pointer assignments between the loop headers";
     for (const Association &A : Found)
       Associations.Items.push_back({C.R.at(A.Statement), std::string(C.R.text(A.Statement))});
-    K.Related.push_back(std::move(Associations));
+    K.mutableRelated().push_back(std::move(Associations));
     for (const Association &A : Found) {
       ZQOpaqueCheckRelatedCode Uses;
       Uses.Subtitle = "Accesses through '" + A.Pointer->Name + "'";
       for (const Use *U : A.Accesses)
         Uses.Items.push_back({U->Where, element(*U)});
-      K.Related.push_back(std::move(Uses));
+      K.mutableRelated().push_back(std::move(Uses));
     }
   }
 };

@@ -92,7 +92,7 @@ private:
     ZQOpaqueCheckRelatedCode Def;
     Def.Subtitle = "Definition of '" + Name + "'";
     Def.Items.push_back({C.Context.Procedure, Name});
-    C.Related.push_back(std::move(Def));
+    C.mutableRelated().push_back(std::move(Def));
   }
 
   // The directives of the file that annotate a procedure.

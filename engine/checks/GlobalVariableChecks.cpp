@@ -126,7 +126,7 @@ void report(const ZQOpaqueFunction &F, const std::string &Name,
   C.Suggestion = "Pass " + quotedList(Names) + " to '" + Name + "' as " +
                  (One ? "an argument instead of using it as a global variable"
                       : "arguments instead of using them as global variables");
-  C.Related.push_back(std::move(Related));
+  C.mutableRelated().push_back(std::move(Related));
   C.Context = std::move(X);
 }
 

@@ -62,8 +62,8 @@ private:
       K->Suggestion = "'" + Written + "' copies the pointer " + "'" + V.Name +
                       "' but not the elements the loop uses: give their range, as in '" +
                       (UV.Clauses[Which].empty() ? Range : UV.Clauses[Which]) + "'";
-      K->Related.push_back(A.directiveRelated());
-      K->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A.usesOf(V)));
+      K->mutableRelated().push_back(A.directiveRelated());
+      K->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A.usesOf(V)));
       Out.push_back(std::move(K));
       return;
     }
@@ -87,8 +87,8 @@ private:
     auto K = newLoopCheck(CheckUncoveredDataRange, A.Directive.Where);
     K->Suggestion = "The loop uses " + Used + ", but '" + Written + "' copies " + Item.Name +
                     Item.Section + ": copy the whole range the loop uses";
-    K->Related.push_back(A.directiveRelated());
-    K->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A.usesOf(V)));
+    K->mutableRelated().push_back(A.directiveRelated());
+    K->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", A.usesOf(V)));
     Out.push_back(std::move(K));
   }
 };

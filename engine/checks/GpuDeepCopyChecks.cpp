@@ -113,8 +113,8 @@ std::shared_ptr<ZQOpaqueCheck> missingDeepCopy(const AnnotatedLoop &A, const Var
                   (C ? "" : " implicitly") + " but not the data of its " + Kind + " '" +
                   F.Name + "', which the loop uses: on the GPU '" + Member +
                   "' still refers to host memory. Copy the data as well, as in '" + Fix + "'";
-  K->Related.push_back(A.directiveRelated());
-  K->Related.push_back(memberUses(Member, Uses));
+  K->mutableRelated().push_back(A.directiveRelated());
+  K->mutableRelated().push_back(memberUses(Member, Uses));
   return K;
 }
 

@@ -77,7 +77,7 @@ std::shared_ptr<ZQOpaqueCheck> withoutTeams(const AnnotatedLoop &A) {
                   "' runs the loop on a single team of threads, which uses one compute "
                   "unit of the GPU: create a league of teams and distribute the iterations "
                   "over them, as in " + Combined;
-  C->Related.push_back(A.directiveRelated());
+  C->mutableRelated().push_back(A.directiveRelated());
   C->Context.OuterLoop = A.Loop.Begin;
   return C;
 }
@@ -88,7 +88,7 @@ std::shared_ptr<ZQOpaqueCheck> unusedCopy(const AnnotatedLoop &A, const Clause &
   K->Suggestion = quoted(written(C)) + " copies " + quoted(Item.Name + Item.Section) +
                   " between the host and the GPU, but the loop never uses " +
                   quoted(Item.Name) + ": remove it from the clause";
-  K->Related.push_back(A.directiveRelated());
+  K->mutableRelated().push_back(A.directiveRelated());
   return K;
 }
 
@@ -127,8 +127,8 @@ std::shared_ptr<ZQOpaqueCheck> extraElements(const AnnotatedLoop &A, const Claus
   auto K = newLoopCheck(CheckUnneededGpuElements, A.Directive.Where);
   K->Suggestion = quoted(written(C)) + " copies " + Item.Name + Item.Section +
                   ", but the loop only uses " + Used + ": copy only '" + Used + "'";
-  K->Related.push_back(A.directiveRelated());
-  K->Related.push_back(
+  K->mutableRelated().push_back(A.directiveRelated());
+  K->mutableRelated().push_back(
       usesRelated("Uses of '" + Item.Name + "' in the loop", A.usesOf(*A.usedVariable(Item.Name)->Var)));
   return K;
 }

@@ -212,7 +212,7 @@ private:
                             " along a dimension that is not contiguous in memory; with '" +
                             I->Name + "' innermost the accesses move through consecutive "
                             "elements and the loop can be vectorized");
-      C->Related.push_back(std::move(Related));
+      C->mutableRelated().push_back(std::move(Related));
       offerAutoFixes(*C, Outer, Analysis, Texts, {ZQAutoFix_LoopInterchange});
       Out.push_back(std::move(C));
       return;
@@ -266,7 +266,7 @@ private:
                           " along a dimension that is not contiguous in memory; with '" +
                           I->Name + "' innermost the accesses move through consecutive "
                           "elements and the loop can be vectorized");
-    C->Related.push_back(std::move(Related));
+    C->mutableRelated().push_back(std::move(Related));
     offerAutoFixes(*C, Outer, Analysis, Texts, {ZQAutoFix_LoopInterchange});
     Out.push_back(std::move(C));
   }
@@ -298,7 +298,7 @@ private:
                                 R->StoredTo + "', the element it is stored to" + Why);
     C->Context.ScalarReduction = true;
     C->Context.Variable = R->Var->Declaration;
-    C->Related.push_back(std::move(Related));
+    C->mutableRelated().push_back(std::move(Related));
     Out.push_back(std::move(C));
   }
 };

@@ -109,7 +109,7 @@ private:
     R.Subtitle = "Accesses of the innermost loop";
     R.Items.push_back({Along->Where, accessText(*Along) + " (consecutive)"});
     R.Items.push_back({Across->Where, accessText(*Across) + " (non-consecutive)"});
-    C->Related.push_back(std::move(R));
+    C->mutableRelated().push_back(std::move(R));
     return C;
   }
 
@@ -159,7 +159,7 @@ private:
     R.Subtitle = "Gathered accesses";
     for (const Use *U : Gathers)
       R.Items.push_back({U->Where, accessText(*U)});
-    C->Related.push_back(std::move(R));
+    C->mutableRelated().push_back(std::move(R));
     return C;
   }
 };

@@ -248,7 +248,7 @@ ZQOpaqueCheck &reportInvariantCondition(CheckCollector &Out, const ZQOpaquePosit
   Related.Subtitle = "Variables of the condition that the loop does not change";
   for (const ConditionTerm *V : Variables)
     Related.Items.push_back({V->At, V->Var->Name});
-  C.Related.push_back(std::move(Related));
+  C.mutableRelated().push_back(std::move(Related));
   C.Context.OuterLoop = Loop.Begin;
   return C;
 }
@@ -295,7 +295,7 @@ ZQOpaqueCheck *reportIterationSplit(CheckCollector &Out, const ZQOpaquePosition 
   Related.Subtitle = "Comparisons of '" + I->Name + "'";
   for (const ConditionTerm *K : Compares)
     Related.Items.push_back({K->At, K->Text});
-  C.Related.push_back(std::move(Related));
+  C.mutableRelated().push_back(std::move(Related));
   C.Context.OuterLoop = C.Context.InnerLoop = Loop->Begin;
   return &C;
 }

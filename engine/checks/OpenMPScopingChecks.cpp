@@ -113,8 +113,8 @@ std::shared_ptr<ZQOpaqueCheck> missingScoping(const AnnotatedLoop &A,
   C->Suggestion = "The directive leaves the data-sharing of " + joined(Names, ", ") +
                   " to OpenMP's implicit rules: declare " + (Names.size() > 1 ? "them" : "it") +
                   " explicitly with '" + mergedClauses(Clauses) + "'";
-  C->Related.push_back(A.directiveRelated());
-  C->Related.push_back(std::move(R));
+  C->mutableRelated().push_back(A.directiveRelated());
+  C->mutableRelated().push_back(std::move(R));
   C->Context.OuterLoop = A.Loop.Begin;
   return C;
 }
@@ -127,7 +127,7 @@ std::shared_ptr<ZQOpaqueCheck> defaultScoping(const AnnotatedLoop &A) {
                                          ")' scopes the variables the directive does not name") +
                   ": add 'default(none)' so that the compiler asks for an explicit "
                   "data-sharing clause for every variable of the loop";
-  C->Related.push_back(A.directiveRelated());
+  C->mutableRelated().push_back(A.directiveRelated());
   C->Context.OuterLoop = A.Loop.Begin;
   return C;
 }
@@ -140,8 +140,8 @@ std::shared_ptr<ZQOpaqueCheck> readOnlyPrivate(const AnnotatedLoop &A, const Var
   C->Suggestion = "The loop only reads " + quoted(V.Name) + ", yet '" + Named.Name +
                   "' gives every thread a" + What + " copy of it: make it 'shared(" + V.Name +
                   ")' instead";
-  C->Related.push_back(A.directiveRelated());
-  C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
+  C->mutableRelated().push_back(A.directiveRelated());
+  C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
   C->Context.OuterLoop = A.Loop.Begin;
   C->Context.Variable = V.Declaration;
   return C;

@@ -65,8 +65,8 @@ private:
                     " start uninitialised, but the loop reads " + quoted(V.Name) +
                     " before writing it: use '" + Instead + "'" +
                     (Written ? "" : " or leave it shared, since the loop only reads it");
-    C->Related.push_back(A.directiveRelated());
-    C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
+    C->mutableRelated().push_back(A.directiveRelated());
+    C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop", Uses));
     return C;
   }
 
@@ -78,10 +78,10 @@ private:
     C->Suggestion = quoted(V.Name) + " is read after the loop, where its private copies are "
                     "gone and its value is undefined: use 'lastprivate(" + V.Name +
                     ")' instead of 'private(" + V.Name + ")'";
-    C->Related.push_back(A.directiveRelated());
+    C->mutableRelated().push_back(A.directiveRelated());
     std::vector<const Use *> Shown = Uses;
     Shown.push_back(&After);
-    C->Related.push_back(usesRelated("Uses of '" + V.Name + "' in the loop and after it", Shown));
+    C->mutableRelated().push_back(usesRelated("Uses of '" + V.Name + "' in the loop and after it", Shown));
     return C;
   }
 };

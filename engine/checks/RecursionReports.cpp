@@ -20,7 +20,7 @@ void describeRecursion(ZQOpaqueCheck &C, const std::string &Name,
   C.Suggestion = "Rewrite '" + Name +
                  "' as a loop (with an explicit stack where it needs one): each recursive "
                  "call takes stack space, and deep recursion overflows the stack";
-  C.Related.push_back(selfCalls(Name, SelfCalls));
+  C.mutableRelated().push_back(selfCalls(Name, SelfCalls));
 }
 
 void describeRecursiveCallInLoop(ZQOpaqueCheck &C, const std::string &Name, unsigned LoopLine,
@@ -28,7 +28,7 @@ void describeRecursiveCallInLoop(ZQOpaqueCheck &C, const std::string &Name, unsi
   C.Suggestion = "Call an iterative version of '" + Name + "' in the loop at line " +
                  std::to_string(LoopLine) +
                  ": a call to a recursive procedure keeps the loop from being vectorized";
-  C.Related.push_back(selfCalls(Name, SelfCalls));
+  C.mutableRelated().push_back(selfCalls(Name, SelfCalls));
 }
 
 } // namespace zq

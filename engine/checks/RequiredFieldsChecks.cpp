@@ -66,7 +66,7 @@ public:
                        ": pass " +
                        (Used->size() == 1 ? "that field as an argument" : "those fields as arguments") +
                        " instead";
-        C.Related.push_back(
+        C.mutableRelated().push_back(
             fieldsRelated("Fields of '" + V->Name + "' that '" + F->Name + "' uses", *Used));
       }
     }
@@ -102,8 +102,8 @@ public:
                       recordWord(V.Lang) + " '" + V.Name + "' between the host and the GPU, but the loop uses only " +
                       fieldNames(*Used) + ": copy only what it uses, as in '" +
                       fieldsClause(*A, V, *Used, Uses) + "'";
-      K->Related.push_back(A->directiveRelated());
-      K->Related.push_back(fieldsRelated("Fields of '" + V.Name + "' the loop uses", *Used));
+      K->mutableRelated().push_back(A->directiveRelated());
+      K->mutableRelated().push_back(fieldsRelated("Fields of '" + V.Name + "' the loop uses", *Used));
       Out.push_back(std::move(K));
     }
   }

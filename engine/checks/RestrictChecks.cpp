@@ -116,7 +116,7 @@ public:
     C->Suggestion = "If " + Names +
                     " never point into the same array, declare them with 'restrict' (as in '" +
                     restrictDeclaration(*Involved.front()->Var, Texts) + "') so that the compiler can vectorize the loop without checking for overlap";
-    C->Related.push_back(std::move(Related));
+    C->mutableRelated().push_back(std::move(Related));
     Out.push_back(std::move(C));
   }
 };

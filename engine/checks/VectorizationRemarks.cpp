@@ -96,7 +96,7 @@ public:
                        [](const auto &A, const auto &B) {
                          return A.Where.FileOffset < B.Where.FileOffset;
                        });
-      C->Related.push_back(std::move(R->Related));
+      C->mutableRelated().push_back(std::move(R->Related));
       C->Context.InnerLoop = Loop.Begin;
       Out.push_back(std::move(C));
     }

@@ -130,15 +130,21 @@ public:
     for (const ZQOpaquePosition &P : K.Positions)
       pos(P);
     optional(K.Suggestion);
-    u(K.Related.size());
-    for (const ZQOpaqueCheckRelatedCode &R : K.Related) {
-      optional(R.Subtitle);
-      u(R.Items.size());
-      for (const ZQOpaqueCheckRelatedCodeItem &It : R.Items) {
-        pos(It.Where);
-        optional(It.Title);
-      }
-    }
+    // The related code as a block, which a replay reads only when asked.
+    if (K.related().empty())
+      u(0);
+    else
+      block([&] {
+        u(K.related().size());
+        for (const ZQOpaqueCheckRelatedCode &R : K.related()) {
+          optional(R.Subtitle);
+          u(R.Items.size());
+          for (const ZQOpaqueCheckRelatedCodeItem &It : R.Items) {
+            pos(It.Where);
+            optional(It.Title);
+          }
+        }
+      });
     u(K.Legacy.size());
     for (const ZQOpaqueCheckLegacyConstruct &L : K.Legacy) {
       pos(L.Where);
@@ -387,16 +393,16 @@ public:
     for (size_t N = NumPositions; N; --N)
       K->Positions.push_back(pos());
     K->Suggestion = optional();
-    for (size_t N = countInto(K->Related); N; --N) {
-      ZQOpaqueCheckRelatedCode R;
-      R.Subtitle = optional();
-      for (size_t M = countInto(R.Items); M; --M) {
-        ZQOpaqueCheckRelatedCodeItem It;
-        It.Where = pos();
-        It.Title = optional();
-        R.Items.push_back(std::move(It));
+    if (size_t Length = count()) {
+      size_t End = Pos + Length;
+      if (Shared) {
+        K->deferRelated(relatedSource(), Pos);
+        skip(Length);
+      } else {
+        K->mutableRelated() = relatedCode();
       }
-      K->Related.push_back(std::move(R));
+      if (Pos != End)
+        throw std::runtime_error("bad related code");
     }
     for (size_t N = countInto(K->Legacy); N; --N) {
       ZQOpaqueCheckLegacyConstruct L;
@@ -446,6 +452,26 @@ public:
     C.Check = std::move(K);
     return C;
   }
+  /// A check's related code, block by block.
+  std::vector<ZQOpaqueCheckRelatedCode> relatedCode() {
+    std::vector<ZQOpaqueCheckRelatedCode> Out;
+    for (size_t N = countInto(Out); N; --N) {
+      ZQOpaqueCheckRelatedCode R;
+      R.Subtitle = optional();
+      for (size_t M = countInto(R.Items); M; --M) {
+        ZQOpaqueCheckRelatedCodeItem It;
+        It.Where = pos();
+        It.Title = optional();
+        R.Items.push_back(std::move(It));
+      }
+      Out.push_back(std::move(R));
+    }
+    return Out;
+  }
+  /// The record being read, when it is shared: then the parts a replay may
+  /// leave unread (a check's related code) stay in it until asked for.
+  std::shared_ptr<const std::string> Shared;
+
   ScopeRef scope() {
     auto N = std::make_shared<ScopeNode>();
     N->IsLoop = b();
@@ -499,6 +525,9 @@ private:
     }
   }
 
+  std::shared_ptr<const DeferredRelatedCode> relatedSource();
+
+  std::shared_ptr<const DeferredRelatedCode> Related; // of Shared, once needed
   const std::vector<VarRef> *VarTable = &Vars; // what var() numbers
   const std::string &In;
   size_t Pos = 0;
@@ -508,6 +537,31 @@ private:
 /// Every variable a scope tree refers to, in first-reference order.
 void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
             std::map<const VarInfo *, uint64_t> &Index);
+
+/// The related code of a replayed record's checks, left unread in its bytes
+/// until a check's is first asked for.
+class StoredRelatedCode : public DeferredRelatedCode {
+public:
+  StoredRelatedCode(std::shared_ptr<const std::string> Bytes, std::vector<FilePathRef> Paths)
+      : Bytes(std::move(Bytes)), Paths(std::move(Paths)) {}
+
+  std::vector<ZQOpaqueCheckRelatedCode> read(size_t Offset) const override {
+    Reader R(*Bytes, Offset, Paths, NoVariables);
+    return R.relatedCode();
+  }
+
+private:
+  std::shared_ptr<const std::string> Bytes;
+  std::vector<FilePathRef> Paths;
+  const std::vector<VarRef> NoVariables;
+};
+
+inline std::shared_ptr<const DeferredRelatedCode> Reader::relatedSource() {
+  // The paths are all known once the table at the front is read.
+  if (!Related)
+    Related = std::make_shared<StoredRelatedCode>(Shared, Paths);
+  return Related;
+}
 
 /// The uses of a replayed unit's scopes, left unread in the bytes of its
 /// record until a scope's uses are first asked for.

@@ -132,6 +132,7 @@ deserializeUnit(const std::shared_ptr<const std::string> &Bytes,
     if (R.u() != FormatVersion)
       return std::nullopt;
     R.pathTable();
+    R.Shared = Bytes;
     for (size_t N = R.count(); N; --N) {
       auto V = std::make_shared<VarInfo>();
       V->Name = R.s();

@@ -270,6 +270,7 @@ std::optional<UnitFindings> deserializeFindings(const std::shared_ptr<const std:
     if (R.u() != FindingsVersion)
       return std::nullopt;
     R.pathTable();
+    R.Shared = Bytes;
     // The analyses stay in their blocks, each found by its length.
     auto Analyses = std::make_shared<StoredAnalyses>(Bytes, R, Variables);
     UnitFindings Out;

@@ -89,7 +89,7 @@ TEST(CheckRecord, RelatedCodeKeepsEmptyBlocksAndDropsUnusableItems) {
   Block.Items.push_back({zq::makePosition("/w/a.f90", 4, 1, 0), "first"});
   Block.Items.push_back({zq::makeInvalidPosition(), "dropped"});
   Block.Items.push_back({zq::makePosition("/w/a.f90", 6, 1, 0), std::nullopt});
-  Check.Related = {Block, ZQOpaqueCheckRelatedCode()};
+  Check.mutableRelated() = {Block, ZQOpaqueCheckRelatedCode()};
   std::optional<CheckRecord> R = build(Check);
   ASSERT_TRUE(R);
   ASSERT_EQ(R->relatedCodes.size(), 2u);
