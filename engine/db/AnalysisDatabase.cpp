@@ -568,15 +568,9 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   return Opened;
 }
 
-std::unique_ptr<AnalysisDatabase>
-AnalysisDatabase::openExisting(const std::string &FilePath) {
-  FileProbe Probe = probeFile(FilePath);
-  if (Probe.State != FileState::Ours || Probe.SchemaVersion != SchemaVersion)
-    return nullptr;
-  configureSqlite();
+std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReadOnly(const std::string &FilePath) {
   auto Reader = std::make_unique<AnalysisDatabase>();
-  if (sqlite3_open_v2(FilePath.c_str(), &Reader->Db,
-                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+  if (sqlite3_open_v2(FilePath.c_str(), &Reader->Db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                       ownJournalVfs()) != SQLITE_OK)
     return nullptr;
   Reader->Path = FilePath;
@@ -584,17 +578,21 @@ AnalysisDatabase::openExisting(const std::string &FilePath) {
   return Reader;
 }
 
+std::unique_ptr<AnalysisDatabase>
+AnalysisDatabase::openExisting(const std::string &FilePath) {
+  FileProbe Probe = probeFile(FilePath);
+  if (Probe.State != FileState::Ours || Probe.SchemaVersion != SchemaVersion)
+    return nullptr;
+  configureSqlite();
+  return openReadOnly(FilePath);
+}
+
 std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {
   if (!Db)
     return nullptr;
-  auto Reader = std::make_unique<AnalysisDatabase>();
-  if (sqlite3_open_v2(Path.c_str(), &Reader->Db,
-                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                      ownJournalVfs()) != SQLITE_OK)
-    return nullptr;
-  Reader->Path = Path;
-  Reader->Execution = Execution;
-  sqlite3_busy_timeout(Reader->Db, 10000);
+  std::unique_ptr<AnalysisDatabase> Reader = openReadOnly(Path);
+  if (Reader)
+    Reader->Execution = Execution;
   return Reader;
 }
 

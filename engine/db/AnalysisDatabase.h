@@ -147,6 +147,8 @@ public:
   const std::string &lastError() const { return Error; }
 
 private:
+  /// A read-only connection to the file at Path.
+  static std::unique_ptr<AnalysisDatabase> openReadOnly(const std::string &Path);
   bool execute(const char *Sql);
   bool createSchema();
   /// Upgrades the earlier schema \p From to the current one.
