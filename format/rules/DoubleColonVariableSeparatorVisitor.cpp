@@ -56,8 +56,15 @@ public:
         Refused = true;
         return false;
       }
-      if (!First && isDeclaratorType(Type))
+      if (!First && isDeclaratorType(Type)) {
+        // Nor does the comma of "character*8, a": a "::" after it makes
+        // an attribute list without attributes.
+        if (TypeEnd && getNodeType(*TypeEnd) == ",") {
+          Refused = true;
+          return false;
+        }
         First = Child;
+      }
       if (!First && Type != "&" && Type != "comment" && Type != "whitespace")
         TypeEnd = Child;
       return true;
