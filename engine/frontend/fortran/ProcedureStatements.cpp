@@ -196,9 +196,8 @@ void ProcedureBuilder::doLoop(TSNode LoopNode) {
 void ProcedureBuilder::labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin,
                                     size_t End, TSNode Last) {
   ScopeNode &Loop = newLoop(ts_node_start_byte(Do), ts_node_end_byte(Last));
-  TSNode Control = childOfType(Do, "loop_control_expression");
-  if (!ts_node_is_null(Control))
-    countedHeader(Control, Loop);
+  // A counted loop, or a while loop ("do 10 while (i < n)").
+  loopHeader(Do, Loop);
   loopBody(Loop, "", Items, Begin, End);
 }
 
