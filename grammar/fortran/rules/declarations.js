@@ -307,23 +307,39 @@ const rules = {
 
   // ----- Type declarations -------------------------------------------------
 
-  variable_declaration: $ => seq(
-    field('type', choice(
-      $.intrinsic_type,
-      $.derived_type,
-      $.declared_type,
-      $.procedure,
-      $.macro_identifier,
-    )),
-    optional(seq(',', commaSep1(seq(
-      field('attribute', choice(
-        $.type_qualifier, $.language_binding, $.macro_identifier)),
-      // A macro that expands to further attributes, or to none, may follow
-      // an attribute without a comma: "allocatable PINNED_MEMORY".
-      optional(field('attribute', $.macro_identifier)),
-    )))),
-    optional('::'),
-    $._declaration_targets,
+  variable_declaration: $ => choice(
+    seq(
+      field('type', choice(
+        $.intrinsic_type,
+        $.derived_type,
+        $.declared_type,
+        $.procedure,
+        $.macro_identifier,
+      )),
+      optional(seq(',', commaSep1(seq(
+        field('attribute', choice(
+          $.type_qualifier, $.language_binding, $.macro_identifier)),
+        // A macro that expands to further attributes, or to none, may follow
+        // an attribute without a comma: "allocatable PINNED_MEMORY".
+        optional(field('attribute', $.macro_identifier)),
+      )))),
+      optional('::'),
+      $._declaration_targets,
+    ),
+    // Fortran 77 allows a comma after a character type with a starred
+    // length, where no attribute may follow: "character*8, a, b".
+    seq(
+      field('type', alias($._starred_character_type, $.intrinsic_type)),
+      ',',
+      $._declaration_targets,
+    ),
+  ),
+
+  // "character" and a starred length, shown as the intrinsic_type that the
+  // same type without the comma after it is.
+  _starred_character_type: $ => seq(
+    kw('character'),
+    field('kind', alias($._starred_kind, $.kind)),
   ),
 
   procedure: $ => seq(
@@ -436,8 +452,11 @@ const rules = {
 
   unlimited_polymorphic: $ => '*',
 
-  kind: $ => choice(
-    $._argument_list,
+  kind: $ => choice($._argument_list, $._starred_kind),
+
+  // The old forms of a kind or a character length after the type's name:
+  // "real*8", "character*(n)", "character*(*)".
+  _starred_kind: $ => choice(
     seq('*', alias(/[0-9]+/, $.number_literal)),
     seq(alias('*', $.assumed_size), $._argument_list),
     seq('*', $.parenthesized_expression),
@@ -667,5 +686,8 @@ module.exports = {
     // A macro after an attribute, then ",": a further attribute may follow,
     // or (without "::") the macro is the first declared name.
     [$.variable_declaration, $._variable_declarator],
+    // After "character" and a starred length, a "," may begin the
+    // attributes or, in the old form, the declared names.
+    [$.kind, $._starred_character_type],
   ],
 };

@@ -10,6 +10,10 @@ const PREC_IO_KEYWORD = 1;
 // A unit or format expression followed by "," or ")" completes the
 // specifier, never a parenthesised expression around it.
 const PREC_IO_EXPRESSION = 1;
+// After read's "(", a signed name followed by "," or ")" is the unit, never
+// the signed part of a complex literal or a parenthesised format: above the
+// level of a unary expression.
+const PREC_SIGNED_UNIT = 10;
 
 // One or more keyword arguments after a positional specifier or alone.
 function keywordArguments($) {
@@ -116,8 +120,30 @@ module.exports = {
 
     unit_identifier: $ => seq(
       optional(seq(kw('unit'), '=')),
-      choice('*', prec(PREC_IO_EXPRESSION, $._number_literal), $._io_expressions),
+      choice(
+        '*',
+        prec(PREC_IO_EXPRESSION, $._number_literal),
+        $._io_expressions,
+        alias($._unit_unary_expression, $.unary_expression),
+      ),
     ),
+
+    // A unit with a sign ("write(-lu, 10) x"), which compilers take for any
+    // unit but a signed number: "write(-1, *) x" stays an error. The
+    // operands are those of a unit, written out so that the signed unit
+    // completes before "," or ")" (PREC_SIGNED_UNIT).
+    _unit_unary_expression: $ => prec(PREC_SIGNED_UNIT, seq(
+      field('operator', choice('+', '-')),
+      field('argument', choice(
+        $.parenthesized_expression,
+        $.derived_type_member_expression,
+        $.concatenation_expression,
+        $.math_expression,
+        $.call_expression,
+        $.prefixed_string_literal,
+        $._plain_identifier,
+      )),
+    )),
 
     format_identifier: $ => seq(
       optional(seq(kw('fmt'), '=')),

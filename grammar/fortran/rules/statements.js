@@ -215,12 +215,14 @@ module.exports = {
 
     end_do_loop_statement: $ => prec(PREC_LOOP_END, endConstruct($, 'enddo', 'do')),
 
+    // A labelled loop counts or, as old compilers allow, runs while its
+    // condition holds ("do 10 while (i < n)").
     do_label_statement: $ => seq(
       optional($.block_label_start_expression),
       kw('do'),
       $.statement_label_reference,
       optional(','),
-      $.loop_control_expression,
+      choice($.loop_control_expression, $.while_statement),
     ),
 
     // "100 end do" ends a labelled loop rather than a unit named "do".

@@ -10,7 +10,7 @@
 
 namespace talvo::grammar::inventory {
 
-/// Grammar symbols, alias names included (ts_language_symbol_count). Twelve
+/// Grammar symbols, alias names included (ts_language_symbol_count). Fifteen
 /// are hidden and show no node of their own: the name token (an
 /// identifier), a token the scanner never reports, the macro call that names a
 /// type-bound procedure (a call_expression), the bare derived type name of an
@@ -20,10 +20,13 @@ namespace talvo::grammar::inventory {
 /// cosubscripted forms of what an assignment assigns to (a call_expression, a
 /// derived_type_member_expression, a coarray_expression), a statement
 /// keyword that names the variable assigned to (an identifier), the argument
-/// list of a call statement (an argument_list) and an associate name with
-/// its selector (a pointer_association_statement). Each keyword that may
-/// also be a name adds the alias under which it shows as a keyword.
-inline constexpr unsigned SymbolCount = 798;
+/// list of a call statement (an argument_list), an associate name with its
+/// selector (a pointer_association_statement), a unit written with a sign (a
+/// unary_expression), the character type with a starred length before the
+/// old comma (an intrinsic_type) and the starred forms of a kind (a kind
+/// there). Each keyword that may also be a name adds the alias under which
+/// it shows as a keyword.
+inline constexpr unsigned SymbolCount = 801;
 inline constexpr unsigned FieldCount = 36;
 
 /// Visible named node types.

@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The alternate returns of a call statement: not in a function
         // reference inside its arguments.
         RejectedInput{"call s(f(*10))\n", "call s(f(1), *10)\n"},
-        RejectedInput{"call s(1, *10)(2)\n", "call s(1, *10)\n"}));
+        RejectedInput{"call s(1, *10)(2)\n", "call s(1, *10)\n"},
+        // A unit may be written with a sign, a number may not.
+        RejectedInput{"write(-1, *) x\n", "write(-u, *) x\n"},
+        RejectedInput{"read(-1, *) x\n", "read(-u, *) x\n"},
+        RejectedInput{"rewind -1\n", "rewind -u\n"},
+        // The comma before the declared names follows a starred character
+        // length only.
+        RejectedInput{"real*8, x\n", "character*8, x\n"},
+        RejectedInput{"character(8), x\n", "character*(8), x\n"},
+        // A labelled do loop counts or runs while; it has no concurrent
+        // form.
+        RejectedInput{"do 10 concurrent (i = 1:n)\n10 continue\n",
+                      "do 10 while (i < n)\n10 continue\n"}));
 
 } // namespace
