@@ -1,0 +1,71 @@
+// The flat table of a syntax tree's visible nodes.
+#include "frontend/fortran/SyntaxIndex.h"
+
+#include <string_view>
+
+namespace zq {
+
+namespace {
+
+/// Comments and blanks are extras wherever they stand, also where the
+/// grammar names them in a rule.
+bool isExtraNode(TSNode N) {
+  if (ts_node_is_extra(N))
+    return true;
+  const char *Name = ts_node_type(N);
+  std::string_view Type = Name ? Name : "";
+  return Type == "comment" || Type == "whitespace";
+}
+
+} // namespace
+
+SyntaxIndex::SyntaxIndex(TSNode Root) : Language(ts_node_language(Root)) {
+  Nodes.reserve(ts_node_descendant_count(Root));
+  TSTreeCursor Cursor = ts_tree_cursor_new(Root);
+  // The nodes on the path from the root to the cursor.
+  std::vector<uint32_t> Path{add(Cursor, None)};
+  for (;;) {
+    if (ts_tree_cursor_goto_first_child(&Cursor)) {
+      uint32_t Parent = Path.back();
+      uint32_t Child = add(Cursor, Parent);
+      Nodes[Parent].FirstChild = Child;
+      Path.push_back(Child);
+      if (Path.size() - 1 > Depth)
+        Depth = Path.size() - 1;
+      continue;
+    }
+    while (Path.size() > 1 && !ts_tree_cursor_goto_next_sibling(&Cursor)) {
+      ts_tree_cursor_goto_parent(&Cursor);
+      Path.pop_back();
+    }
+    if (Path.size() == 1)
+      break;
+    uint32_t Sibling = add(Cursor, Nodes[Path.back()].Parent);
+    Nodes[Path.back()].NextSibling = Sibling;
+    Path.back() = Sibling;
+  }
+  ts_tree_cursor_delete(&Cursor);
+  Nodes.shrink_to_fit();
+}
+
+uint32_t SyntaxIndex::add(const TSTreeCursor &Cursor, uint32_t Parent) {
+  TSNode N = ts_tree_cursor_current_node(&Cursor);
+  uint8_t Flags = 0;
+  if (ts_node_is_named(N))
+    Flags |= Named;
+  if (isExtraNode(N))
+    Flags |= Extra;
+  if (ts_node_is_error(N))
+    Flags |= Error;
+  if (ts_node_is_missing(N))
+    Flags |= Missing;
+  if (ts_node_has_error(N))
+    Flags |= HasError;
+  Nodes.push_back({ts_node_start_byte(N), ts_node_end_byte(N), Parent, None, None,
+                   ts_node_symbol(N),
+                   Parent == None ? TSFieldId(0) : ts_tree_cursor_current_field_id(&Cursor),
+                   Flags});
+  return static_cast<uint32_t>(Nodes.size() - 1);
+}
+
+} // namespace zq
