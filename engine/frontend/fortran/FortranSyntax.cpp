@@ -10,8 +10,8 @@ namespace zq {
 
 SyntaxTree::~SyntaxTree() { ts_tree_delete(Tree); }
 
-std::string_view SyntaxTree::textOf(TSNode N) const {
-  uint32_t Begin = ts_node_start_byte(N), End = ts_node_end_byte(N);
+std::string_view SyntaxTree::textOf(SyntaxNode N) const {
+  uint32_t Begin = startByte(N), End = endByte(N);
   if (Begin > End || End > Text.size())
     return {};
   return std::string_view(Text).substr(Begin, End - Begin);
@@ -58,13 +58,13 @@ const SymbolNames &symbolNames() {
 
 } // namespace
 
-std::string_view typeOf(TSNode N) {
+std::string_view typeOf(SyntaxNode N) {
   const SymbolNames &Table = symbolNames();
   TSSymbol S = ts_node_symbol(N);
   return S < Table.Names.size() ? Table.Names[S] : std::string_view(ts_node_type(N));
 }
 
-bool isExtra(TSNode N) {
+bool isExtra(SyntaxNode N) {
   if (ts_node_is_extra(N))
     return true;
   const SymbolNames &Table = symbolNames();
@@ -80,13 +80,13 @@ namespace {
 /// above it, which a long list (the arguments of a call, the names of a
 /// declaration) nests deeply, so asking it for every child of such a list
 /// costs the square of its length.
-template <bool WithFields = true, typename Fn> void forEachChild(TSNode N, Fn Visit) {
-  if (ts_node_is_null(N))
+template <bool WithFields = true, typename Fn> void forEachChild(SyntaxNode N, Fn Visit) {
+  if (isNull(N))
     return; // an absent part (a call without arguments, ...) has none
   TSTreeCursor C = ts_tree_cursor_new(N);
   if (ts_tree_cursor_goto_first_child(&C)) {
     do {
-      TSNode K = ts_tree_cursor_current_node(&C);
+      SyntaxNode K = ts_tree_cursor_current_node(&C);
       if (isExtra(K))
         continue;
       const char *Field = WithFields ? ts_tree_cursor_current_field_name(&C) : nullptr;
@@ -99,18 +99,18 @@ template <bool WithFields = true, typename Fn> void forEachChild(TSNode N, Fn Vi
 
 } // namespace
 
-std::vector<SyntaxChild> childrenOf(TSNode N) {
+std::vector<SyntaxChild> childrenOf(SyntaxNode N) {
   std::vector<SyntaxChild> Out;
-  forEachChild(N, [&](TSNode K, std::string_view Field) {
+  forEachChild(N, [&](SyntaxNode K, std::string_view Field) {
     Out.push_back({K, Field});
     return true;
   });
   return Out;
 }
 
-std::vector<SyntaxChild> childrenBefore(TSNode N, std::string_view Field) {
+std::vector<SyntaxChild> childrenBefore(SyntaxNode N, std::string_view Field) {
   std::vector<SyntaxChild> Out;
-  forEachChild(N, [&](TSNode K, std::string_view F) {
+  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
     if (F == Field)
       return false;
     Out.push_back({K, F});
@@ -119,20 +119,20 @@ std::vector<SyntaxChild> childrenBefore(TSNode N, std::string_view Field) {
   return Out;
 }
 
-std::vector<TSNode> namedChildrenOf(TSNode N) {
-  std::vector<TSNode> Out;
-  forEachChild<false>(N, [&](TSNode K, std::string_view) {
-    if (ts_node_is_named(K))
+std::vector<SyntaxNode> namedChildrenOf(SyntaxNode N) {
+  std::vector<SyntaxNode> Out;
+  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
+    if (isNamed(K))
       Out.push_back(K);
     return true;
   });
   return Out;
 }
 
-TSNode firstNamedChild(TSNode N) {
-  TSNode Found{};
-  forEachChild<false>(N, [&](TSNode K, std::string_view) {
-    if (!ts_node_is_named(K))
+SyntaxNode firstNamedChild(SyntaxNode N) {
+  SyntaxNode Found{};
+  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
+    if (!isNamed(K))
       return true;
     Found = K;
     return false;
@@ -140,9 +140,9 @@ TSNode firstNamedChild(TSNode N) {
   return Found;
 }
 
-TSNode fieldOf(TSNode N, std::string_view Field) {
-  TSNode Found{};
-  forEachChild(N, [&](TSNode K, std::string_view F) {
+SyntaxNode fieldOf(SyntaxNode N, std::string_view Field) {
+  SyntaxNode Found{};
+  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
     if (F != Field)
       return true;
     Found = K;
@@ -151,9 +151,9 @@ TSNode fieldOf(TSNode N, std::string_view Field) {
   return Found;
 }
 
-std::vector<TSNode> fieldsOf(TSNode N, std::string_view Field) {
-  std::vector<TSNode> Out;
-  forEachChild(N, [&](TSNode K, std::string_view F) {
+std::vector<SyntaxNode> fieldsOf(SyntaxNode N, std::string_view Field) {
+  std::vector<SyntaxNode> Out;
+  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
     if (F == Field)
       Out.push_back(K);
     return true;
@@ -161,9 +161,9 @@ std::vector<TSNode> fieldsOf(TSNode N, std::string_view Field) {
   return Out;
 }
 
-TSNode childOfType(TSNode N, std::string_view Type) {
-  TSNode Found{};
-  forEachChild<false>(N, [&](TSNode K, std::string_view) {
+SyntaxNode childOfType(SyntaxNode N, std::string_view Type) {
+  SyntaxNode Found{};
+  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
     if (typeOf(K) != Type)
       return true;
     Found = K;
