@@ -40,9 +40,9 @@ std::optional<long long> power(long long Base, long long Exp) {
 
 } // namespace
 
-std::optional<long long> integerConstant(TSNode E, const SyntaxTree &Tree,
+std::optional<long long> integerConstant(SyntaxNode E, const SyntaxTree &Tree,
                                          const ConstantLookup &Lookup) {
-  if (ts_node_is_null(E))
+  if (isNull(E))
     return std::nullopt;
   std::string_view T = typeOf(E);
   if (T == "number_literal")
@@ -50,13 +50,13 @@ std::optional<long long> integerConstant(TSNode E, const SyntaxTree &Tree,
   if (T == "identifier")
     return Lookup(lowerName(Tree.textOf(E)));
   if (T == "parenthesized_expression") {
-    std::vector<TSNode> Inner = namedChildrenOf(E);
+    std::vector<SyntaxNode> Inner = namedChildrenOf(E);
     return Inner.size() == 1 ? integerConstant(Inner[0], Tree, Lookup) : std::nullopt;
   }
   if (T == "unary_expression") {
-    TSNode Op = fieldOf(E, "operator"), Arg = fieldOf(E, "argument");
+    SyntaxNode Op = fieldOf(E, "operator"), Arg = fieldOf(E, "argument");
     std::optional<long long> V = integerConstant(Arg, Tree, Lookup);
-    if (!V || ts_node_is_null(Op))
+    if (!V || isNull(Op))
       return std::nullopt;
     std::string_view O = Tree.textOf(Op);
     if (O == "-")
@@ -66,8 +66,8 @@ std::optional<long long> integerConstant(TSNode E, const SyntaxTree &Tree,
   if (T == "math_expression") {
     std::optional<long long> L = integerConstant(fieldOf(E, "left"), Tree, Lookup);
     std::optional<long long> R = integerConstant(fieldOf(E, "right"), Tree, Lookup);
-    TSNode Op = fieldOf(E, "operator");
-    if (!L || !R || ts_node_is_null(Op))
+    SyntaxNode Op = fieldOf(E, "operator");
+    if (!L || !R || isNull(Op))
       return std::nullopt;
     std::string_view O = Tree.textOf(Op);
     __int128 V = 0;

@@ -14,7 +14,7 @@ namespace zq {
 /// The value of a named constant (lower-case name), if it is one.
 using ConstantLookup = std::function<std::optional<long long>(const std::string &)>;
 
-std::optional<long long> integerConstant(TSNode Expr, const SyntaxTree &Tree,
+std::optional<long long> integerConstant(SyntaxNode Expr, const SyntaxTree &Tree,
                                          const ConstantLookup &Lookup);
 
 /// The value of an integer literal's digits ("42", "42_8"); nothing for

@@ -9,34 +9,34 @@ namespace zq {
 
 namespace {
 
-bool isNameNode(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+bool isNameNode(SyntaxNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
 
 // The declared entity of a declarator: a name or a sized_declarator.
-TSNode entityOf(TSNode D) {
+SyntaxNode entityOf(SyntaxNode D) {
   std::string_view T = typeOf(D);
   if (T == "init_declarator" || T == "pointer_init_declarator" || T == "data_declarator") {
-    TSNode L = fieldOf(D, "left");
-    return ts_node_is_null(L) ? L : entityOf(L);
+    SyntaxNode L = fieldOf(D, "left");
+    return isNull(L) ? L : entityOf(L);
   }
   if (T == "coarray_declarator") {
-    std::vector<TSNode> K = namedChildrenOf(D);
-    return K.empty() ? TSNode{} : entityOf(K.front());
+    std::vector<SyntaxNode> K = namedChildrenOf(D);
+    return K.empty() ? SyntaxNode{} : entityOf(K.front());
   }
   return D;
 }
 
 // The name node of a declared entity.
-TSNode nameOfEntity(TSNode E) {
+SyntaxNode nameOfEntity(SyntaxNode E) {
   if (isNameNode(E))
     return E;
   if (is(E, "sized_declarator"))
-    for (TSNode K : namedChildrenOf(E))
+    for (SyntaxNode K : namedChildrenOf(E))
       if (isNameNode(K))
         return K;
-  return TSNode{};
+  return SyntaxNode{};
 }
 
-Intent intentOf(TSNode Qualifier) {
+Intent intentOf(SyntaxNode Qualifier) {
   bool In = false, Out = false;
   for (const SyntaxChild &C : childrenOf(Qualifier)) {
     std::string_view T = typeOf(C.Node);
@@ -49,7 +49,7 @@ Intent intentOf(TSNode Qualifier) {
 }
 
 // The keyword a qualifier begins with ("dimension", "intent", ...).
-std::string qualifierWord(TSNode Q, const SyntaxTree &Tree) {
+std::string qualifierWord(SyntaxNode Q, const SyntaxTree &Tree) {
   std::vector<SyntaxChild> K = childrenOf(Q);
   return K.empty() ? std::string() : lowerName(Tree.textOf(K.front().Node));
 }
@@ -70,86 +70,86 @@ std::string spacedLower(std::string_view Text) {
   return Out;
 }
 
-TSNode unitStatement(TSNode Unit) {
-  TSNode K = firstNamedChild(Unit);
-  std::string_view T = ts_node_is_null(K) ? std::string_view() : typeOf(K);
+SyntaxNode unitStatement(SyntaxNode Unit) {
+  SyntaxNode K = firstNamedChild(Unit);
+  std::string_view T = isNull(K) ? std::string_view() : typeOf(K);
   if (T.size() > 10 && T.substr(T.size() - 10) == "_statement")
     return K;
-  return TSNode{};
+  return SyntaxNode{};
 }
 
 } // namespace
 
-TSNode declaredNameOf(TSNode Declarator) { return nameOfEntity(entityOf(Declarator)); }
+SyntaxNode declaredNameOf(SyntaxNode Declarator) { return nameOfEntity(entityOf(Declarator)); }
 
-Intent intentOfAttribute(TSNode Qualifier) { return intentOf(Qualifier); }
+Intent intentOfAttribute(SyntaxNode Qualifier) { return intentOf(Qualifier); }
 
-std::string unitName(TSNode Unit, const SyntaxTree &Tree) {
-  TSNode Stmt = unitStatement(Unit);
-  if (ts_node_is_null(Stmt) || typeOf(Stmt).substr(0, 4) == "end_")
+std::string unitName(SyntaxNode Unit, const SyntaxTree &Tree) {
+  SyntaxNode Stmt = unitStatement(Unit);
+  if (isNull(Stmt) || typeOf(Stmt).substr(0, 4) == "end_")
     return "";
-  TSNode Name = fieldOf(Stmt, "name");
-  return ts_node_is_null(Name) ? std::string() : lowerName(Tree.textOf(Name));
+  SyntaxNode Name = fieldOf(Stmt, "name");
+  return isNull(Name) ? std::string() : lowerName(Tree.textOf(Name));
 }
 
-ProcedureInfo procedureInfoOf(TSNode Unit, const SyntaxTree &Tree) {
+ProcedureInfo procedureInfoOf(SyntaxNode Unit, const SyntaxTree &Tree) {
   ProcedureInfo Info;
   Info.IsFunction = is(Unit, "function");
-  TSNode Stmt = unitStatement(Unit);
+  SyntaxNode Stmt = unitStatement(Unit);
   std::vector<std::string> Dummies;
-  if (!ts_node_is_null(Stmt)) {
-    for (TSNode K : namedChildrenOf(Stmt)) {
+  if (!isNull(Stmt)) {
+    for (SyntaxNode K : namedChildrenOf(Stmt)) {
       if (is(K, "procedure_qualifier")) {
         std::string Q = lowerName(Tree.textOf(K));
         Info.Pure = Info.Pure || Q == "pure" || Q == "elemental";
       }
     }
-    TSNode Params = fieldOf(Stmt, "parameters");
+    SyntaxNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
-      for (TSNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildrenOf(Params))
         Dummies.push_back(lowerName(Tree.textOf(P)));
   }
   Info.Intents.assign(Dummies.size(), Intent::None);
-  auto Apply = [&](TSNode Declarator, Intent I) {
-    TSNode Name = nameOfEntity(entityOf(Declarator));
-    if (ts_node_is_null(Name))
+  auto Apply = [&](SyntaxNode Declarator, Intent I) {
+    SyntaxNode Name = nameOfEntity(entityOf(Declarator));
+    if (isNull(Name))
       return;
     std::string N = lowerName(Tree.textOf(Name));
     for (size_t K = 0; K < Dummies.size(); ++K)
       if (Dummies[K] == N)
         Info.Intents[K] = I;
   };
-  for (TSNode Item : namedChildrenOf(Unit)) {
+  for (SyntaxNode Item : namedChildrenOf(Unit)) {
     if (!is(Item, "variable_declaration") && !is(Item, "variable_modification"))
       continue;
     Intent I = Intent::None;
-    for (TSNode Q : namedChildrenOf(Item))
+    for (SyntaxNode Q : namedChildrenOf(Item))
       if (is(Q, "type_qualifier") && qualifierWord(Q, Tree) == "intent")
         I = intentOf(Q);
     if (I == Intent::None)
       continue;
-    for (TSNode D : fieldsOf(Item, "declarator"))
+    for (SyntaxNode D : fieldsOf(Item, "declarator"))
       Apply(D, I);
   }
   return Info;
 }
 
-DeclarationReader::Draft &DeclarationReader::draft(const std::string &Name, TSNode Where) {
+DeclarationReader::Draft &DeclarationReader::draft(const std::string &Name, SyntaxNode Where) {
   auto [It, New] = Drafts.try_emplace(Name);
   if (New)
     Order.push_back(Name);
-  if (!It->second.HasWhere && !ts_node_is_null(Where)) {
+  if (!It->second.HasWhere && !isNull(Where)) {
     It->second.Where = Where;
     It->second.HasWhere = true;
   }
   return It->second;
 }
 
-void DeclarationReader::declareDummy(TSNode Name) {
+void DeclarationReader::declareDummy(SyntaxNode Name) {
   draft(lowerName(Tree.textOf(Name)), Name).Dummy = true;
 }
 
-void DeclarationReader::declareResult(TSNode Name, TSNode Type) {
+void DeclarationReader::declareResult(SyntaxNode Name, SyntaxNode Type) {
   Draft &D = draft(lowerName(Tree.textOf(Name)), Name);
   D.Result = true;
   giveType(D, typeSpec(Type));
@@ -168,7 +168,7 @@ void DeclarationReader::giveType(Draft &D, const TypeSpec &T) {
   D.External = D.External || T.IsProcedure;
 }
 
-std::optional<long long> DeclarationReader::constant(TSNode Expr) const {
+std::optional<long long> DeclarationReader::constant(SyntaxNode Expr) const {
   return integerConstant(Expr, Tree, [this](const std::string &Name) -> std::optional<long long> {
     auto It = Values.find(Name);
     if (It != Values.end())
@@ -180,9 +180,9 @@ std::optional<long long> DeclarationReader::constant(TSNode Expr) const {
   });
 }
 
-DeclarationReader::TypeSpec DeclarationReader::typeSpec(TSNode Type) {
+DeclarationReader::TypeSpec DeclarationReader::typeSpec(SyntaxNode Type) {
   TypeSpec T;
-  if (ts_node_is_null(Type))
+  if (isNull(Type))
     return T;
   T.Given = true;
   T.Spelling = spacedLower(Tree.textOf(Type));
@@ -196,7 +196,7 @@ DeclarationReader::TypeSpec DeclarationReader::typeSpec(TSNode Type) {
     T.Character = First == "character";
   } else if (K == "derived_type" || K == "declared_type") {
     T.Derived = true;
-    TSNode Name = fieldOf(Type, "name");
+    SyntaxNode Name = fieldOf(Type, "name");
     if (is(Name, "type_name"))
       T.TypeName = lowerName(Tree.textOf(Name));
     else if (is(Name, "intrinsic_type"))
@@ -207,9 +207,9 @@ DeclarationReader::TypeSpec DeclarationReader::typeSpec(TSNode Type) {
   return T;
 }
 
-std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(TSNode List) {
+std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(SyntaxNode List) {
   std::vector<Dimension> Out;
-  for (TSNode Item : namedChildrenOf(List)) {
+  for (SyntaxNode Item : namedChildrenOf(List)) {
     Dimension D;
     std::string_view T = typeOf(Item);
     if (T == "extent_specifier") {
@@ -222,7 +222,7 @@ std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(TSNode L
           AfterColon = true;
           continue;
         }
-        if (!ts_node_is_named(C.Node))
+        if (!isNamed(C.Node))
           continue;
         if (!AfterColon) {
           D.Lower = C.Node;
@@ -246,11 +246,11 @@ std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(TSNode L
   return Out;
 }
 
-void DeclarationReader::attribute(TSNode Q, Attributes &A) {
+void DeclarationReader::attribute(SyntaxNode Q, Attributes &A) {
   std::string W = qualifierWord(Q, Tree);
   if (W == "dimension") {
-    TSNode List = childOfType(Q, "argument_list");
-    if (!ts_node_is_null(List)) {
+    SyntaxNode List = childOfType(Q, "argument_list");
+    if (!isNull(List)) {
       A.HasDims = true;
       A.Dims = dimensions(List);
     }
@@ -273,10 +273,10 @@ void DeclarationReader::attribute(TSNode Q, Attributes &A) {
   }
 }
 
-void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes &A) {
-  TSNode Entity = entityOf(D);
-  TSNode Name = nameOfEntity(Entity);
-  if (ts_node_is_null(Name))
+void DeclarationReader::declarator(SyntaxNode D, const TypeSpec &T, const Attributes &A) {
+  SyntaxNode Entity = entityOf(D);
+  SyntaxNode Name = nameOfEntity(Entity);
+  if (isNull(Name))
     return;
   Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
   giveType(Dr, T);
@@ -286,8 +286,8 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
     Dr.Dims = A.Dims;
   }
   if (is(Entity, "sized_declarator")) {
-    TSNode Size = childOfType(Entity, "size");
-    if (!ts_node_is_null(Size)) {
+    SyntaxNode Size = childOfType(Entity, "size");
+    if (!isNull(Size)) {
       Dr.HasDims = true;
       Dr.Dims = dimensions(Size);
     }
@@ -318,30 +318,30 @@ void DeclarationReader::declarator(TSNode D, const TypeSpec &T, const Attributes
       Values[lowerName(Tree.textOf(Name))] = *V;
 }
 
-void DeclarationReader::declaration(TSNode Decl) {
+void DeclarationReader::declaration(SyntaxNode Decl) {
   TypeSpec T = typeSpec(fieldOf(Decl, "type"));
   Attributes A;
-  for (TSNode Q : fieldsOf(Decl, "attribute"))
+  for (SyntaxNode Q : fieldsOf(Decl, "attribute"))
     if (is(Q, "type_qualifier"))
       attribute(Q, A);
-  for (TSNode D : fieldsOf(Decl, "declarator"))
+  for (SyntaxNode D : fieldsOf(Decl, "declarator"))
     declarator(D, T, A);
 }
 
-void DeclarationReader::modification(TSNode Mod) {
+void DeclarationReader::modification(SyntaxNode Mod) {
   Attributes A;
-  for (TSNode Q : namedChildrenOf(Mod))
+  for (SyntaxNode Q : namedChildrenOf(Mod))
     if (is(Q, "type_qualifier"))
       attribute(Q, A);
-  for (TSNode D : fieldsOf(Mod, "declarator"))
+  for (SyntaxNode D : fieldsOf(Mod, "declarator"))
     declarator(D, TypeSpec(), A);
 }
 
-void DeclarationReader::parameters(TSNode Stmt) {
-  for (TSNode P : namedChildrenOf(Stmt)) {
+void DeclarationReader::parameters(SyntaxNode Stmt) {
+  for (SyntaxNode P : namedChildrenOf(Stmt)) {
     if (!is(P, "parameter_assignment"))
       continue;
-    std::vector<TSNode> K = namedChildrenOf(P);
+    std::vector<SyntaxNode> K = namedChildrenOf(P);
     if (K.size() < 2 || !isNameNode(K[0]))
       continue;
     std::string Name = lowerName(Tree.textOf(K[0]));
@@ -355,24 +355,24 @@ void DeclarationReader::parameters(TSNode Stmt) {
   }
 }
 
-void DeclarationReader::implicit(TSNode Stmt) {
-  if (!ts_node_is_null(childOfType(Stmt, "none"))) {
+void DeclarationReader::implicit(SyntaxNode Stmt) {
+  if (!isNull(childOfType(Stmt, "none"))) {
     Table.Implicit.None = true;
     return;
   }
   // (type) (ranges) pairs: each type applies to the ranges that follow it.
   TypeSpec Current;
-  for (TSNode K : namedChildrenOf(Stmt)) {
+  for (SyntaxNode K : namedChildrenOf(Stmt)) {
     if (is(K, "intrinsic_type") || is(K, "derived_type")) {
       Current = typeSpec(K);
       continue;
     }
     if (!is(K, "implicit_range") || !Current.Given)
       continue;
-    std::vector<TSNode> Letters = namedChildrenOf(K);
+    std::vector<SyntaxNode> Letters = namedChildrenOf(K);
     if (Letters.empty())
       continue;
-    auto LetterOf = [&](TSNode L) {
+    auto LetterOf = [&](SyntaxNode L) {
       std::string S = lowerName(Tree.textOf(L));
       return S.empty() ? -1 : S[0] - 'a';
     };
@@ -387,9 +387,9 @@ void DeclarationReader::implicit(TSNode Stmt) {
   }
 }
 
-void DeclarationReader::use(TSNode Stmt) {
-  TSNode Module = childOfType(Stmt, "module_name");
-  if (ts_node_is_null(Module))
+void DeclarationReader::use(SyntaxNode Stmt) {
+  SyntaxNode Module = childOfType(Stmt, "module_name");
+  if (isNull(Module))
     return;
   std::string ModuleName = lowerName(Tree.textOf(Module));
   auto It = File.Modules.find(ModuleName);
@@ -400,17 +400,17 @@ void DeclarationReader::use(TSNode Stmt) {
   const SymbolTable &M = *Found;
   // Renames (local => remote) and an only list.
   std::vector<std::pair<std::string, std::string>> Renames;
-  TSNode Only = childOfType(Stmt, "included_items");
-  auto Rename = [&](TSNode Alias) {
-    std::vector<TSNode> K = namedChildrenOf(Alias);
+  SyntaxNode Only = childOfType(Stmt, "included_items");
+  auto Rename = [&](SyntaxNode Alias) {
+    std::vector<SyntaxNode> K = namedChildrenOf(Alias);
     if (K.size() == 2)
       Renames.push_back({lowerName(Tree.textOf(K[0])), lowerName(Tree.textOf(K[1]))});
   };
-  for (TSNode K : namedChildrenOf(Stmt))
+  for (SyntaxNode K : namedChildrenOf(Stmt))
     if (is(K, "use_alias"))
       Rename(K);
-  if (!ts_node_is_null(Only)) {
-    for (TSNode K : namedChildrenOf(Only)) {
+  if (!isNull(Only)) {
+    for (SyntaxNode K : namedChildrenOf(Only)) {
       if (is(K, "use_alias"))
         Rename(K);
       else if (isNameNode(K)) {
@@ -427,32 +427,32 @@ void DeclarationReader::use(TSNode Stmt) {
   }
   // With an only list, the module's types all the same, so that components
   // of its variables have types.
-  if (!ts_node_is_null(Only))
+  if (!isNull(Only))
     Table.useModule(Found, {}, /*TypesOnly=*/true);
   for (const auto &[Local, Remote] : Renames)
     if (const FortranSymbol *S = M.findLocal(Remote))
       Table.add(Local, *S);
 }
 
-void DeclarationReader::common(TSNode Stmt) {
+void DeclarationReader::common(SyntaxNode Stmt) {
   Unmodelled.push_back({UnsupportedFeature::CommonBlock, Stmt});
-  auto Add = [&](TSNode D) {
-    TSNode Name = nameOfEntity(entityOf(D));
-    if (ts_node_is_null(Name))
+  auto Add = [&](SyntaxNode D) {
+    SyntaxNode Name = nameOfEntity(entityOf(D));
+    if (isNull(Name))
       return;
     Draft &Dr = draft(lowerName(Tree.textOf(Name)), Name);
     Dr.Saved = true;
     if (is(D, "sized_declarator")) {
-      TSNode Size = childOfType(D, "size");
-      if (!ts_node_is_null(Size)) {
+      SyntaxNode Size = childOfType(D, "size");
+      if (!isNull(Size)) {
         Dr.HasDims = true;
         Dr.Dims = dimensions(Size);
       }
     }
   };
-  for (TSNode K : namedChildrenOf(Stmt)) {
+  for (SyntaxNode K : namedChildrenOf(Stmt)) {
     if (is(K, "variable_group")) {
-      for (TSNode D : namedChildrenOf(K))
+      for (SyntaxNode D : namedChildrenOf(K))
         if (!is(D, "name"))
           Add(D);
     } else {
@@ -461,31 +461,31 @@ void DeclarationReader::common(TSNode Stmt) {
   }
 }
 
-void DeclarationReader::derivedType(TSNode Definition) {
-  TSNode Stmt = childOfType(Definition, "derived_type_statement");
-  TSNode Name = ts_node_is_null(Stmt) ? TSNode{} : fieldOf(Stmt, "name");
-  if (ts_node_is_null(Name))
+void DeclarationReader::derivedType(SyntaxNode Definition) {
+  SyntaxNode Stmt = childOfType(Definition, "derived_type_statement");
+  SyntaxNode Name = isNull(Stmt) ? SyntaxNode{} : fieldOf(Stmt, "name");
+  if (isNull(Name))
     return;
   DerivedTypeInfo Info;
-  Info.Complete = ts_node_is_null(fieldOf(Stmt, "base")) &&
-                  ts_node_is_null(childOfType(Stmt, "derived_type_parameter_list"));
-  for (TSNode Decl : namedChildrenOf(Definition)) {
+  Info.Complete =
+      isNull(fieldOf(Stmt, "base")) && isNull(childOfType(Stmt, "derived_type_parameter_list"));
+  for (SyntaxNode Decl : namedChildrenOf(Definition)) {
     if (!is(Decl, "variable_declaration"))
       continue;
     TypeSpec T = typeSpec(fieldOf(Decl, "type"));
     Attributes A;
-    for (TSNode Q : fieldsOf(Decl, "attribute"))
+    for (SyntaxNode Q : fieldsOf(Decl, "attribute"))
       if (is(Q, "type_qualifier"))
         attribute(Q, A);
-    for (TSNode D : fieldsOf(Decl, "declarator")) {
-      TSNode Entity = entityOf(D);
-      TSNode Member = nameOfEntity(Entity);
-      if (ts_node_is_null(Member))
+    for (SyntaxNode D : fieldsOf(Decl, "declarator")) {
+      SyntaxNode Entity = entityOf(D);
+      SyntaxNode Member = nameOfEntity(Entity);
+      if (isNull(Member))
         continue;
       Component C;
       C.Floating = T.Floating;
       C.TypeName = T.TypeName;
-      C.IsArray = A.HasDims || !ts_node_is_null(childOfType(Entity, "size"));
+      C.IsArray = A.HasDims || !isNull(childOfType(Entity, "size"));
       C.Pointer = A.Pointer;
       C.Allocatable = A.Allocatable;
       std::string Lower = lowerName(Tree.textOf(Member));
@@ -496,13 +496,13 @@ void DeclarationReader::derivedType(TSNode Definition) {
   Table.addType(lowerName(Tree.textOf(Name)), std::move(Info));
 }
 
-void DeclarationReader::namesOnly(TSNode Stmt, void (*Apply)(Draft &)) {
-  for (TSNode K : namedChildrenOf(Stmt))
+void DeclarationReader::namesOnly(SyntaxNode Stmt, void (*Apply)(Draft &)) {
+  for (SyntaxNode K : namedChildrenOf(Stmt))
     if (isNameNode(K))
       Apply(draft(lowerName(Tree.textOf(K)), K));
 }
 
-bool DeclarationReader::read(TSNode Item) {
+bool DeclarationReader::read(SyntaxNode Item) {
   std::string_view T = typeOf(Item);
   if (T == "variable_declaration")
     declaration(Item);
@@ -526,21 +526,23 @@ bool DeclarationReader::read(TSNode Item) {
     Unmodelled.push_back({UnsupportedFeature::EntryStatement, Item});
   else if (T == "data_statement") {
     // DATA gives initial values once, and with them the saved attribute.
-    for (TSNode Set : namedChildrenOf(Item))
-      for (TSNode Obj : namedChildrenOf(Set))
+    for (SyntaxNode Set : namedChildrenOf(Item))
+      for (SyntaxNode Obj : namedChildrenOf(Set))
         if (isNameNode(Obj))
           draft(lowerName(Tree.textOf(Obj)), Obj).Saved = true;
   } else if (T == "assignment_statement" && !ExecutableSeen) {
     // f(x, y) = expression before the first executable statement, where f
     // is not an array, its arguments are names and the unit assigns to f
     // nowhere else: a statement function.
-    TSNode L = fieldOf(Item, "left");
-    std::vector<TSNode> K = is(L, "call_expression") ? namedChildrenOf(L) : std::vector<TSNode>();
+    SyntaxNode L = fieldOf(Item, "left");
+    std::vector<SyntaxNode> K =
+        is(L, "call_expression") ? namedChildrenOf(L) : std::vector<SyntaxNode>();
     std::string Name = !K.empty() && isNameNode(K.front()) ? lowerName(Tree.textOf(K.front())) : "";
     auto It = Drafts.find(Name);
     const FortranSymbol *Known = Name.empty() ? nullptr : Table.find(Name);
     bool Array = It != Drafts.end() ? It->second.HasDims : Known && Known->IsArray;
-    std::vector<TSNode> Args = K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<TSNode>();
+    std::vector<SyntaxNode> Args =
+        K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<SyntaxNode>();
     bool NamesOnly = std::all_of(Args.begin(), Args.end(), isNameNode);
     if (Name.empty() || Array || !NamesOnly || AssignedElsewhere.count(Name)) {
       ExecutableSeen = true;
@@ -599,9 +601,9 @@ std::vector<VarRef> DeclarationReader::finish() {
       for (const Dimension &Dim : D.Dims) {
         long long Extent = 0;
         std::optional<long long> Lo = 1, Hi;
-        if (!ts_node_is_null(Dim.Lower))
+        if (!isNull(Dim.Lower))
           Lo = constant(Dim.Lower);
-        if (!Dim.Deferred && !ts_node_is_null(Dim.Upper))
+        if (!Dim.Deferred && !isNull(Dim.Upper))
           Hi = constant(Dim.Upper);
         if (Lo && Hi && *Hi >= *Lo - 1)
           Extent = *Hi - *Lo + 1;
@@ -632,7 +634,7 @@ std::vector<VarRef> DeclarationReader::finish() {
     V->Type = Type;
     V->Lang = LangFortran;
     if (D.HasWhere)
-      V->Declaration = Map.position(ts_node_start_byte(D.Where));
+      V->Declaration = Map.position(startByte(D.Where));
     V->IsParameter = D.Dummy;
     V->IsOptional = D.Dummy && D.Optional;
     V->IsGlobal = ModuleScope || D.Saved;

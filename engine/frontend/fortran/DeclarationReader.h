@@ -32,7 +32,7 @@ struct FileDefinitions {
 /// A construct met in the specification part that the analysis does not model.
 struct UnmodelledConstruct {
   UnsupportedFeature Feature;
-  TSNode Where;
+  SyntaxNode Where;
 };
 
 class DeclarationReader {
@@ -43,13 +43,13 @@ public:
       : Tree(Tree), Map(Map), Table(Table), File(File), ModuleScope(ModuleScope) {}
 
   /// A dummy argument of the unit, before its declarations.
-  void declareDummy(TSNode Name);
+  void declareDummy(SyntaxNode Name);
   /// The result variable of a function, with the type of the function
   /// statement's prefix (a null node for none).
-  void declareResult(TSNode Name, TSNode Type);
+  void declareResult(SyntaxNode Name, SyntaxNode Type);
   /// Reads one item of the unit's body. False when it is no specification
   /// item (an executable statement, a construct, ...).
-  bool read(TSNode Item);
+  bool read(SyntaxNode Item);
   /// Makes the variables and enters them into the table; the unit's own
   /// variables in order of declaration.
   std::vector<VarRef> finish();
@@ -61,11 +61,11 @@ public:
 
 private:
   struct Dimension {
-    TSNode Lower{}, Upper{};
+    SyntaxNode Lower{}, Upper{};
     bool Deferred = false; // ":" or "*": no extent of its own
   };
   struct Draft {
-    TSNode Where{};
+    SyntaxNode Where{};
     bool HasWhere = false;
     bool HasType = false;
     std::string Spelling;
@@ -78,7 +78,7 @@ private:
     bool Intrinsic = false; // named in an `intrinsic` statement
     bool Optional = false;
     Intent DummyIntent = Intent::None;
-    TSNode Init{};
+    SyntaxNode Init{};
     bool HasInit = false;
   };
   struct TypeSpec {
@@ -96,22 +96,22 @@ private:
     Intent DummyIntent = Intent::None;
   };
 
-  Draft &draft(const std::string &Name, TSNode Where);
-  TypeSpec typeSpec(TSNode Type);
+  Draft &draft(const std::string &Name, SyntaxNode Where);
+  TypeSpec typeSpec(SyntaxNode Type);
   static void giveType(Draft &D, const TypeSpec &T);
-  void attribute(TSNode Qualifier, Attributes &A);
-  std::vector<Dimension> dimensions(TSNode List);
-  void declarator(TSNode D, const TypeSpec &T, const Attributes &A);
-  void declaration(TSNode Decl);
-  void modification(TSNode Mod);
-  void parameters(TSNode Stmt);
-  void implicit(TSNode Stmt);
-  void use(TSNode Stmt);
-  void common(TSNode Stmt);
-  void derivedType(TSNode Definition);
-  void namesOnly(TSNode Stmt, void (*Apply)(Draft &));
-  std::optional<long long> constant(TSNode Expr) const;
-  std::string text(TSNode N) const { return std::string(Tree.textOf(N)); }
+  void attribute(SyntaxNode Qualifier, Attributes &A);
+  std::vector<Dimension> dimensions(SyntaxNode List);
+  void declarator(SyntaxNode D, const TypeSpec &T, const Attributes &A);
+  void declaration(SyntaxNode Decl);
+  void modification(SyntaxNode Mod);
+  void parameters(SyntaxNode Stmt);
+  void implicit(SyntaxNode Stmt);
+  void use(SyntaxNode Stmt);
+  void common(SyntaxNode Stmt);
+  void derivedType(SyntaxNode Definition);
+  void namesOnly(SyntaxNode Stmt, void (*Apply)(Draft &));
+  std::optional<long long> constant(SyntaxNode Expr) const;
+  std::string text(SyntaxNode N) const { return std::string(Tree.textOf(N)); }
 
   const SyntaxTree &Tree;
   const SourceMap &Map;
@@ -126,17 +126,17 @@ private:
 
 /// What a call can do to the arguments of a procedure unit (subroutine,
 /// function, module procedure or interface body).
-ProcedureInfo procedureInfoOf(TSNode Unit, const SyntaxTree &Tree);
+ProcedureInfo procedureInfoOf(SyntaxNode Unit, const SyntaxTree &Tree);
 
 /// The name node of a declarator (a name, a sized, initialised or coarray
 /// declarator), or a null node.
-TSNode declaredNameOf(TSNode Declarator);
+SyntaxNode declaredNameOf(SyntaxNode Declarator);
 
 /// The intent an attribute (`intent(in)`, ...) gives; None for any other.
-Intent intentOfAttribute(TSNode Qualifier);
+Intent intentOfAttribute(SyntaxNode Qualifier);
 
 /// The name of a program unit or procedure, lower case ("" when it has none).
-std::string unitName(TSNode Unit, const SyntaxTree &Tree);
+std::string unitName(SyntaxNode Unit, const SyntaxTree &Tree);
 
 } // namespace zq
 

@@ -8,7 +8,7 @@
 
 namespace zq {
 
-bool isNameNode(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+bool isNameNode(SyntaxNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
 
 bool isBlockItem(std::string_view T) {
   static constexpr std::array<std::string_view, 45> Items = {
@@ -27,7 +27,7 @@ bool isBlockItem(std::string_view T) {
   return std::find(Items.begin(), Items.end(), T) != Items.end();
 }
 
-std::optional<long long> labelOf(TSNode N, const SyntaxTree &Tree) {
+std::optional<long long> labelOf(SyntaxNode N, const SyntaxTree &Tree) {
   std::string Digits;
   for (char C : Tree.textOf(N))
     if (std::isdigit(static_cast<unsigned char>(C)))
@@ -35,19 +35,19 @@ std::optional<long long> labelOf(TSNode N, const SyntaxTree &Tree) {
   return integerLiteral(Digits);
 }
 
-std::string operatorOf(TSNode E, const SyntaxTree &Tree) {
-  TSNode Op = fieldOf(E, "operator");
-  return ts_node_is_null(Op) ? std::string() : lowerName(Tree.textOf(Op));
+std::string operatorOf(SyntaxNode E, const SyntaxTree &Tree) {
+  SyntaxNode Op = fieldOf(E, "operator");
+  return isNull(Op) ? std::string() : lowerName(Tree.textOf(Op));
 }
 
-TSNode argumentListOf(TSNode Call) {
-  std::vector<TSNode> K = namedChildrenOf(Call);
-  return !K.empty() && is(K.back(), "argument_list") ? K.back() : TSNode{};
+SyntaxNode argumentListOf(SyntaxNode Call) {
+  std::vector<SyntaxNode> K = namedChildrenOf(Call);
+  return !K.empty() && is(K.back(), "argument_list") ? K.back() : SyntaxNode{};
 }
 
-TSNode calleeOf(TSNode Call) {
-  std::vector<TSNode> K = namedChildrenOf(Call);
-  return K.empty() ? TSNode{} : K.front();
+SyntaxNode calleeOf(SyntaxNode Call) {
+  std::vector<SyntaxNode> K = namedChildrenOf(Call);
+  return K.empty() ? SyntaxNode{} : K.front();
 }
 
 } // namespace zq

@@ -12,23 +12,23 @@
 namespace zq {
 
 /// A name: an identifier or a name the preprocessor defines.
-bool isNameNode(TSNode N);
+bool isNameNode(SyntaxNode N);
 
 /// The statement node types of the grammar, and what else may stand among
 /// the items of a statement block.
 bool isBlockItem(std::string_view T);
 
 /// The label number of a statement_label or a label reference.
-std::optional<long long> labelOf(TSNode N, const SyntaxTree &Tree);
+std::optional<long long> labelOf(SyntaxNode N, const SyntaxTree &Tree);
 
 /// The operator text of an expression node with an "operator" field.
-std::string operatorOf(TSNode E, const SyntaxTree &Tree);
+std::string operatorOf(SyntaxNode E, const SyntaxTree &Tree);
 
 /// The argument list of a call or array reference; a null node without one.
-TSNode argumentListOf(TSNode Call);
+SyntaxNode argumentListOf(SyntaxNode Call);
 
 /// The called name (or referenced array) of a call expression.
-TSNode calleeOf(TSNode Call);
+SyntaxNode calleeOf(SyntaxNode Call);
 
 } // namespace zq
 
