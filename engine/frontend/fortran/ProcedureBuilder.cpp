@@ -14,7 +14,7 @@ namespace zq {
 // ---------------------------------------------------------------------------
 // Names and uses.
 
-const FortranSymbol *ProcedureBuilder::symbolOf(TSNode Name, bool AsArray) {
+const FortranSymbol *ProcedureBuilder::symbolOf(SyntaxNode Name, bool AsArray) {
   std::string N = name(Name);
   if (const FortranSymbol *S = Table->find(N))
     return S;
@@ -50,7 +50,7 @@ const FortranSymbol *ProcedureBuilder::symbolOf(TSNode Name, bool AsArray) {
   return UnitTable->find(N);
 }
 
-void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Where,
+void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, SyntaxNode Where,
                               std::vector<AffineForm> Subscripts, bool IsElement,
                               std::string Member, bool Escapes) {
   Use U;
@@ -73,7 +73,7 @@ void ProcedureBuilder::addUse(const VarRef &V, UseKind Kind, char Op, TSNode Whe
   Current->mutableUses().push_back(std::move(U));
 }
 
-void ProcedureBuilder::unsupported(UnsupportedFeature Feature, TSNode Where) {
+void ProcedureBuilder::unsupported(UnsupportedFeature Feature, SyntaxNode Where) {
   const char *Text = describeUnsupportedFeature(static_cast<int>(Feature));
   Current->Unsupported.push_back(makeMessage(SeverityInfo, messageIdOf(Feature),
                                              std::string("unsupported: ") +
@@ -86,13 +86,13 @@ void ProcedureBuilder::exitLoops(size_t Count) {
     Loops[Loops.size() - 1 - I]->HasEarlyExit = true;
 }
 
-void ProcedureBuilder::findAssignedArrays(TSNode N) {
+void ProcedureBuilder::findAssignedArrays(SyntaxNode N) {
   // Names written with subscripts are arrays even when their declaration
   // lies in a module this file does not hold.
   if (is(N, "assignment_statement")) {
-    TSNode L = fieldOf(N, "left");
+    SyntaxNode L = fieldOf(N, "left");
     while (is(L, "call_expression")) {
-      TSNode Callee = calleeOf(L);
+      SyntaxNode Callee = calleeOf(L);
       if (isNameNode(Callee)) {
         std::string N = name(Callee);
         if (!AssignedArrays.insert(N).second)
@@ -102,7 +102,7 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
       L = Callee;
     }
   }
-  for (TSNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildrenOf(N))
     if (!is(K, "internal_procedures"))
       findAssignedArrays(K);
 }
@@ -110,17 +110,17 @@ void ProcedureBuilder::findAssignedArrays(TSNode N) {
 // ---------------------------------------------------------------------------
 // Units.
 
-size_t ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+size_t ProcedureBuilder::readModule(SyntaxNode Module, const SyntaxTree &Tree, const SourceMap &Map,
                                     const FileDefinitions &File, SymbolTable &Table) {
   DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
-  for (TSNode K : namedChildrenOf(Module))
+  for (SyntaxNode K : namedChildrenOf(Module))
     Reader.read(K);
   Reader.finish();
   // Its procedures, for the units that use the module.
-  TSNode Internal = childOfType(Module, "internal_procedures");
-  if (ts_node_is_null(Internal))
+  SyntaxNode Internal = childOfType(Module, "internal_procedures");
+  if (isNull(Internal))
     return Reader.Unmodelled.size();
-  for (TSNode P : namedChildrenOf(Internal)) {
+  for (SyntaxNode P : namedChildrenOf(Internal)) {
     std::string Name = unitName(P, Tree);
     if (Name.empty() || Table.findLocal(Name))
       continue;
@@ -132,7 +132,7 @@ size_t ProcedureBuilder::readModule(TSNode Module, const SyntaxTree &Tree, const
   return Reader.Unmodelled.size();
 }
 
-std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
+std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(SyntaxNode Unit,
                                                           const std::shared_ptr<SymbolTable> &T) {
   Table = UnitTable = T;
   auto F = std::make_unique<ZQOpaqueFunction>();
@@ -142,8 +142,8 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   Body->Lang = LangFortran;
 
   bool TopLevel = is(Unit, "translation_unit");
-  std::vector<TSNode> Children = namedChildrenOf(Unit);
-  TSNode Stmt{};
+  std::vector<SyntaxNode> Children = namedChildrenOf(Unit);
+  SyntaxNode Stmt{};
   if (!TopLevel && !Children.empty()) {
     std::string_view K = typeOf(Children.front());
     if (K == "program_statement" || K == "subroutine_statement" || K == "function_statement" ||
@@ -154,15 +154,15 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   if (FunctionName.empty())
     FunctionName = "main";
   F->Name = FunctionName;
-  TSNode NameNode = ts_node_is_null(Stmt) ? TSNode{} : fieldOf(Stmt, "name");
+  SyntaxNode NameNode = isNull(Stmt) ? SyntaxNode{} : fieldOf(Stmt, "name");
   Body->FunctionName = FunctionName;
 
   // The unit's extent: for a main program at the top level of the file,
   // from its first statement to the end.
-  uint32_t Begin = ts_node_start_byte(Unit), End = ts_node_end_byte(Unit);
+  uint32_t Begin = startByte(Unit), End = endByte(Unit);
   if (TopLevel) {
     bool Found = false;
-    for (TSNode K : Children) {
+    for (SyntaxNode K : Children) {
       std::string_view Ty = typeOf(K);
       bool Unitish = Ty == "module" || Ty == "submodule" || Ty == "subroutine" ||
                      Ty == "function" || Ty == "program" || Ty == "interface" ||
@@ -170,9 +170,9 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
       if (Unitish)
         continue;
       if (!Found)
-        Begin = ts_node_start_byte(K);
+        Begin = startByte(K);
       Found = true;
-      End = ts_node_end_byte(K);
+      End = endByte(K);
     }
   }
   // The end statement holds the line break that ends it: the last
@@ -182,7 +182,7 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
          (Text[End - 1] == '\n' || Text[End - 1] == '\r' || Text[End - 1] == ' ' ||
           Text[End - 1] == '\t' || Text[End - 1] == ';'))
     --End;
-  F->Position = ts_node_is_null(NameNode) ? Map.position(Begin) : at(NameNode);
+  F->Position = isNull(NameNode) ? Map.position(Begin) : at(NameNode);
   Body->Begin = Map.position(Begin);
   Body->End = Map.lastCharacter(Begin, End);
 
@@ -190,26 +190,26 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(TSNode Unit,
   findAssignedArrays(Unit);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
   Reader.AssignedElsewhere = AssignedTwice;
-  if (!ts_node_is_null(Stmt)) {
-    TSNode Params = fieldOf(Stmt, "parameters");
+  if (!isNull(Stmt)) {
+    SyntaxNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
-      for (TSNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildrenOf(Params))
         if (isNameNode(P))
           Reader.declareDummy(P);
     if (is(Unit, "function")) {
-      TSNode Result = childOfType(Stmt, "function_result");
-      TSNode ResultName = NameNode;
-      if (!ts_node_is_null(Result))
-        for (TSNode K : namedChildrenOf(Result))
+      SyntaxNode Result = childOfType(Stmt, "function_result");
+      SyntaxNode ResultName = NameNode;
+      if (!isNull(Result))
+        for (SyntaxNode K : namedChildrenOf(Result))
           if (isNameNode(K))
             ResultName = K;
-      if (!ts_node_is_null(ResultName))
+      if (!isNull(ResultName))
         Reader.declareResult(ResultName, fieldOf(Stmt, "type"));
     }
   }
-  std::vector<TSNode> Executable;
-  for (TSNode K : Children) {
-    if (ts_node_eq(K, Stmt))
+  std::vector<SyntaxNode> Executable;
+  for (SyntaxNode K : Children) {
+    if (K == Stmt)
       continue;
     std::string_view Ty = typeOf(K);
     if (Ty == "internal_procedures" || Ty.substr(0, 4) == "end_" || Ty == "module" ||

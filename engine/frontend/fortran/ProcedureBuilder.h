@@ -29,13 +29,14 @@ public:
   /// procedure; or the file's top level when it holds a main program without
   /// a program unit). Table starts out empty with the unit's host and holds
   /// the unit's own names afterwards.
-  std::unique_ptr<ZQOpaqueFunction> build(TSNode Unit, const std::shared_ptr<SymbolTable> &Table);
+  std::unique_ptr<ZQOpaqueFunction> build(SyntaxNode Unit,
+                                          const std::shared_ptr<SymbolTable> &Table);
 
   /// Reads the specification part of a module into Table (its variables
   /// are global). Returns how many constructs it holds that the analysis
   /// does not model (a module has no scope to report them in).
-  static size_t readModule(TSNode Module, const SyntaxTree &Tree, const SourceMap &Map,
-                         const FileDefinitions &File, SymbolTable &Table);
+  static size_t readModule(SyntaxNode Module, const SyntaxTree &Tree, const SourceMap &Map,
+                           const FileDefinitions &File, SymbolTable &Table);
 
 private:
   struct Value {
@@ -43,70 +44,70 @@ private:
   };
 
   // Statements.
-  void block(const std::vector<TSNode> &Items, size_t Begin, size_t End);
-  void statement(TSNode S);
+  void block(const std::vector<SyntaxNode> &Items, size_t Begin, size_t End);
+  void statement(SyntaxNode S);
   ScopeNode &newLoop(uint32_t Begin, uint32_t End);
-  void loopBody(ScopeNode &Loop, const std::string &Label, const std::vector<TSNode> &Items,
+  void loopBody(ScopeNode &Loop, const std::string &Label, const std::vector<SyntaxNode> &Items,
                 size_t Begin, size_t End);
-  void doLoop(TSNode Loop);
-  void labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin, size_t End,
-                    TSNode Last);
-  void loopHeader(TSNode Do, ScopeNode &Loop);
-  void countedHeader(TSNode Control, ScopeNode &Loop);
-  void concurrentHeader(TSNode Header, ScopeNode &Loop);
+  void doLoop(SyntaxNode Loop);
+  void labelledLoop(SyntaxNode Do, const std::vector<SyntaxNode> &Items, size_t Begin, size_t End,
+                    SyntaxNode Last);
+  void loopHeader(SyntaxNode Do, ScopeNode &Loop);
+  void countedHeader(SyntaxNode Control, ScopeNode &Loop);
+  void concurrentHeader(SyntaxNode Header, ScopeNode &Loop);
   /// Reads the expressions under N as part of every iteration of Loop (a
   /// `do while` condition, a `do concurrent` mask).
-  void readEveryIteration(TSNode N, ScopeNode &Loop);
-  void ifConstruct(TSNode If);
-  void clauses(TSNode Construct);
-  void blockConstruct(TSNode Block);
-  void associate(TSNode Assoc);
-  void forall(TSNode Forall);
-  void keywordStatement(TSNode S);
-  void io(TSNode S);
+  void readEveryIteration(SyntaxNode N, ScopeNode &Loop);
+  void ifConstruct(SyntaxNode If);
+  void clauses(SyntaxNode Construct);
+  void blockConstruct(SyntaxNode Block);
+  void associate(SyntaxNode Assoc);
+  void forall(SyntaxNode Forall);
+  void keywordStatement(SyntaxNode S);
+  void io(SyntaxNode S);
   /// An item of a read statement's list, implied-do loops included: what
   /// it names is written.
-  void inputItem(TSNode Item);
+  void inputItem(SyntaxNode Item);
   /// The loop control of an implied-do loop, (items, i = lo, hi): its
   /// bounds are read and its index written. Returns the control node (null
   /// without one) so that the caller can walk the items around it.
-  TSNode impliedDoControl(TSNode ImpliedDo);
-  void allocation(TSNode S);
-  void subroutineCall(TSNode S);
-  void assignment(TSNode S);
-  bool updateInPlace(TSNode Left, TSNode Right);
-  bool extremumInPlace(TSNode Left, TSNode Right);
-  bool logicalInPlace(TSNode Left, TSNode Right);
-  std::vector<TSNode> itemsOf(TSNode Owner);
+  SyntaxNode impliedDoControl(SyntaxNode ImpliedDo);
+  void allocation(SyntaxNode S);
+  void subroutineCall(SyntaxNode S);
+  void assignment(SyntaxNode S);
+  bool updateInPlace(SyntaxNode Left, SyntaxNode Right);
+  bool extremumInPlace(SyntaxNode Left, SyntaxNode Right);
+  bool logicalInPlace(SyntaxNode Left, SyntaxNode Right);
+  std::vector<SyntaxNode> itemsOf(SyntaxNode Owner);
 
   // Expressions.
-  Value expression(TSNode E);
-  Value reference(TSNode Call, UseKind Kind, char Op, bool Escapes);
+  Value expression(SyntaxNode E);
+  Value reference(SyntaxNode Call, UseKind Kind, char Op, bool Escapes);
   // Association: E's last component is a pointer that the statement
   // associates (nullify, allocate, =>), not its target.
-  Value member(TSNode E, UseKind Kind, char Op, bool Escapes, bool Association = false);
-  void lvalue(TSNode E, UseKind Kind, char Op, bool Escapes = false);
-  Value call(const std::string &Name, TSNode Args, TSNode Where);
-  void argument(TSNode Arg, Intent In, bool Known);
+  Value member(SyntaxNode E, UseKind Kind, char Op, bool Escapes, bool Association = false);
+  void lvalue(SyntaxNode E, UseKind Kind, char Op, bool Escapes = false);
+  Value call(const std::string &Name, SyntaxNode Args, SyntaxNode Where);
+  void argument(SyntaxNode Arg, Intent In, bool Known);
   void countOperation(bool Floating) { (Floating ? Current->Ops.Flops : Current->Ops.OtherOps)++; }
-  AffineForm affine(TSNode E);
-  std::optional<Component> componentOf(TSNode Member);
-  std::string typeNameOf(TSNode E);
-  bool isFloating(TSNode Reference);
-  bool readsElement(TSNode E);
-  bool isArrayReference(TSNode Call);
+  AffineForm affine(SyntaxNode E);
+  std::optional<Component> componentOf(SyntaxNode Member);
+  std::string typeNameOf(SyntaxNode E);
+  bool isFloating(SyntaxNode Reference);
+  bool readsElement(SyntaxNode E);
+  bool isArrayReference(SyntaxNode Call);
 
   // Names.
-  const FortranSymbol *symbolOf(TSNode Name, bool AsArray = false);
-  std::string name(TSNode N) const { return lowerName(Tree.textOf(N)); }
-  void addUse(const VarRef &V, UseKind Kind, char Op, TSNode Where,
+  const FortranSymbol *symbolOf(SyntaxNode Name, bool AsArray = false);
+  std::string name(SyntaxNode N) const { return lowerName(Tree.textOf(N)); }
+  void addUse(const VarRef &V, UseKind Kind, char Op, SyntaxNode Where,
               std::vector<AffineForm> Subscripts = {}, bool IsElement = false,
               std::string Member = {}, bool Escapes = false);
-  void unsupported(UnsupportedFeature Feature, TSNode Where);
+  void unsupported(UnsupportedFeature Feature, SyntaxNode Where);
   void exitLoops(size_t Count);
-  ZQOpaquePosition at(TSNode N) const { return Map.position(ts_node_start_byte(N)); }
-  uint64_t offsetOf(TSNode N) const { return at(N).FileOffset; }
-  void findAssignedArrays(TSNode N);
+  ZQOpaquePosition at(SyntaxNode N) const { return Map.position(startByte(N)); }
+  uint64_t offsetOf(SyntaxNode N) const { return at(N).FileOffset; }
+  void findAssignedArrays(SyntaxNode N);
 
   const SyntaxTree &Tree;
   const SourceMap &Map;

@@ -29,8 +29,8 @@ bool isFloatingLiteral(std::string_view Text) {
 // ---------------------------------------------------------------------------
 // Expressions.
 
-bool ProcedureBuilder::isArrayReference(TSNode Call) {
-  TSNode Callee = calleeOf(Call);
+bool ProcedureBuilder::isArrayReference(SyntaxNode Call) {
+  SyntaxNode Callee = calleeOf(Call);
   if (!isNameNode(Callee))
     return false;
   const FortranSymbol *S = Table->find(name(Callee));
@@ -41,18 +41,18 @@ bool ProcedureBuilder::isArrayReference(TSNode Call) {
          !File.Procedures.count(N);
 }
 
-bool ProcedureBuilder::readsElement(TSNode E) {
+bool ProcedureBuilder::readsElement(SyntaxNode E) {
   if (is(E, "call_expression") && isArrayReference(E))
     return true;
-  for (TSNode K : namedChildrenOf(E))
+  for (SyntaxNode K : namedChildrenOf(E))
     if (readsElement(K))
       return true;
   return false;
 }
 
-ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
+ProcedureBuilder::Value ProcedureBuilder::expression(SyntaxNode E) {
   Value V;
-  if (ts_node_is_null(E))
+  if (isNull(E))
     return V;
   std::string_view T = typeOf(E);
   if (T == "identifier" || T == "macro_identifier") {
@@ -78,7 +78,7 @@ ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
       T == "assumed_shape" || T == "assumed_rank")
     return V;
   if (T == "parenthesized_expression") {
-    for (TSNode K : namedChildrenOf(E))
+    for (SyntaxNode K : namedChildrenOf(E))
       V = expression(K);
     return V;
   }
@@ -102,10 +102,10 @@ ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
     return V;
   }
   if (T == "logical_expression") {
-    TSNode L = fieldOf(E, "left");
-    if (ts_node_is_null(L)) {
+    SyntaxNode L = fieldOf(E, "left");
+    if (isNull(L)) {
       // .not. x
-      for (TSNode K : namedChildrenOf(E))
+      for (SyntaxNode K : namedChildrenOf(E))
         expression(K);
       return V;
     }
@@ -129,15 +129,15 @@ ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
   }
   if (T == "implied_do_loop_expression") {
     // (items, i = lo, hi): the items run for every index.
-    TSNode Control = impliedDoControl(E);
-    for (TSNode K : namedChildrenOf(E))
-      if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
+    SyntaxNode Control = impliedDoControl(E);
+    for (SyntaxNode K : namedChildrenOf(E))
+      if (K != Control && !is(K, "intrinsic_type"))
         V.Floating = expression(K).Floating || V.Floating;
     return V;
   }
   // Array constructors, keyword arguments, extents, coarray references,
   // selectors, ...: whatever they hold is read.
-  for (TSNode K : namedChildrenOf(E)) {
+  for (SyntaxNode K : namedChildrenOf(E)) {
     if (is(K, "intrinsic_type") || is(K, "derived_type") || is(K, "type_member"))
       continue;
     V.Floating = expression(K).Floating || V.Floating;
@@ -145,7 +145,7 @@ ProcedureBuilder::Value ProcedureBuilder::expression(TSNode E) {
   return V;
 }
 
-void ProcedureBuilder::lvalue(TSNode E, UseKind Kind, char Op, bool Escapes) {
+void ProcedureBuilder::lvalue(SyntaxNode E, UseKind Kind, char Op, bool Escapes) {
   std::string_view T = typeOf(E);
   if (T == "identifier" || T == "macro_identifier") {
     const FortranSymbol *S = symbolOf(E);
@@ -164,35 +164,35 @@ void ProcedureBuilder::lvalue(TSNode E, UseKind Kind, char Op, bool Escapes) {
   expression(E);
 }
 
-ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op, bool Escapes,
+ProcedureBuilder::Value ProcedureBuilder::member(SyntaxNode E, UseKind Kind, char Op, bool Escapes,
                                                  bool Association) {
   // s%a, s%a%b, s(i)%a, s%a(i): a use of the root variable through its
   // first member.
   // A pointer component on the way (list(i)%ptr%x) reaches an object that
   // another element may point to as well.
   Value V;
-  TSNode Root = E;
+  SyntaxNode Root = E;
   std::string Member;
   bool Through = false;
   while (is(Root, "derived_type_member_expression")) {
-    std::vector<TSNode> K = namedChildrenOf(Root);
+    std::vector<SyntaxNode> K = namedChildrenOf(Root);
     if (K.size() < 2)
       break;
     if (std::optional<Component> C = componentOf(Root);
-        C && C->Pointer && !(Association && ts_node_eq(Root, E)))
+        C && C->Pointer && !(Association && Root == E))
       Through = true;
     Member = name(K.back());
     Root = K.front();
   }
   if (is(Root, "call_expression") && isArrayReference(Root)) {
     // An element of an array of structures.
-    TSNode Args = argumentListOf(Root);
-    TSNode Name = calleeOf(Root);
+    SyntaxNode Args = argumentListOf(Root);
+    SyntaxNode Name = calleeOf(Root);
     const FortranSymbol *S = symbolOf(Name);
     if (!S || !S->Var)
       return V;
     std::vector<AffineForm> Forms;
-    for (TSNode A : namedChildrenOf(Args)) {
+    for (SyntaxNode A : namedChildrenOf(Args)) {
       expression(A);
       Forms.push_back(affine(A));
     }
@@ -226,7 +226,7 @@ ProcedureBuilder::Value ProcedureBuilder::member(TSNode E, UseKind Kind, char Op
   return V;
 }
 
-std::string ProcedureBuilder::typeNameOf(TSNode E) {
+std::string ProcedureBuilder::typeNameOf(SyntaxNode E) {
   if (isNameNode(E)) {
     const FortranSymbol *S = Table->find(name(E));
     return S ? S->TypeName : std::string();
@@ -240,8 +240,8 @@ std::string ProcedureBuilder::typeNameOf(TSNode E) {
   return "";
 }
 
-std::optional<Component> ProcedureBuilder::componentOf(TSNode Member) {
-  std::vector<TSNode> K = namedChildrenOf(Member);
+std::optional<Component> ProcedureBuilder::componentOf(SyntaxNode Member) {
+  std::vector<SyntaxNode> K = namedChildrenOf(Member);
   if (K.size() < 2)
     return std::nullopt;
   const DerivedTypeInfo *T = Table->findType(typeNameOf(K.front()));
@@ -253,7 +253,7 @@ std::optional<Component> ProcedureBuilder::componentOf(TSNode Member) {
   return It->second;
 }
 
-bool ProcedureBuilder::isFloating(TSNode Reference) {
+bool ProcedureBuilder::isFloating(SyntaxNode Reference) {
   // x, a(i), s%x, s%a(i), s(i)%x: the type of what the reference names.
   while (is(Reference, "call_expression"))
     Reference = calleeOf(Reference);
@@ -268,24 +268,24 @@ bool ProcedureBuilder::isFloating(TSNode Reference) {
   return false;
 }
 
-ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, char Op,
+ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kind, char Op,
                                                     bool Escapes) {
   Value V;
-  TSNode Callee = calleeOf(Call);
-  TSNode Args = argumentListOf(Call);
+  SyntaxNode Callee = calleeOf(Call);
+  SyntaxNode Args = argumentListOf(Call);
   if (is(Callee, "derived_type_member_expression")) {
     // s%a(i): an element of a component array.
     std::vector<AffineForm> Forms;
     bool Section = false;
-    for (TSNode A : namedChildrenOf(Args)) {
+    for (SyntaxNode A : namedChildrenOf(Args)) {
       expression(A);
       Section = Section || is(A, "extent_specifier");
       Forms.push_back(affine(A));
     }
-    TSNode Root = Callee;
+    SyntaxNode Root = Callee;
     std::string Member;
     while (is(Root, "derived_type_member_expression")) {
-      std::vector<TSNode> K = namedChildrenOf(Root);
+      std::vector<SyntaxNode> K = namedChildrenOf(Root);
       if (K.size() < 2)
         break;
       Member = name(K.back());
@@ -311,7 +311,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
       reference(Callee, Kind, Op, Escapes);
     else
       expression(Callee);
-    for (TSNode A : namedChildrenOf(Args))
+    for (SyntaxNode A : namedChildrenOf(Args))
       expression(A);
     return V;
   }
@@ -321,13 +321,13 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
   if (Array && !S)
     S = symbolOf(Callee, /*AsArray=*/true);
   if (Array && S && S->Var) {
-    std::vector<TSNode> Items = namedChildrenOf(Args);
-    bool Section = std::any_of(Items.begin(), Items.end(), [](TSNode A) {
+    std::vector<SyntaxNode> Items = namedChildrenOf(Args);
+    bool Section = std::any_of(Items.begin(), Items.end(), [](SyntaxNode A) {
       return is(A, "extent_specifier") || is(A, "multiple_subscript") ||
              is(A, "multiple_subscript_triplet");
     });
     std::vector<AffineForm> Forms;
-    for (TSNode A : Items) {
+    for (SyntaxNode A : Items) {
       expression(A);
       if (!Section)
         Forms.push_back(affine(A));
@@ -344,7 +344,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
   }
   if (S && S->Var && S->IsCharacter && !S->IsProcedure) {
     // A substring.
-    for (TSNode A : namedChildrenOf(Args))
+    for (SyntaxNode A : namedChildrenOf(Args))
       expression(A);
     addUse(S->Var, Kind, Op, Callee, {}, false, {}, Escapes);
     return V;
@@ -353,7 +353,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
     // Written with parentheses but not known as an array: an array whose
     // declaration this file does not show.
     if (const FortranSymbol *Sym = symbolOf(Callee, true); Sym && Sym->Var) {
-      for (TSNode A : namedChildrenOf(Args))
+      for (SyntaxNode A : namedChildrenOf(Args))
         expression(A);
       addUse(Sym->Var, Kind, Op, Callee, {}, false, {}, Escapes);
     }
@@ -362,9 +362,10 @@ ProcedureBuilder::Value ProcedureBuilder::reference(TSNode Call, UseKind Kind, c
   return call(N, Args, Callee);
 }
 
-ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args, TSNode Where) {
+ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, SyntaxNode Args,
+                                               SyntaxNode Where) {
   Value V;
-  std::vector<TSNode> Items = ts_node_is_null(Args) ? std::vector<TSNode>() : namedChildrenOf(Args);
+  std::vector<SyntaxNode> Items = isNull(Args) ? std::vector<SyntaxNode>() : namedChildrenOf(Args);
   const FortranSymbol *Declared = Table->find(N);
   IntrinsicInfo In = Declared && (Declared->Var || Declared->Procedure) ? IntrinsicInfo()
                                                                         : intrinsicOf(N);
@@ -375,7 +376,7 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   case IntrinsicKind::Reduction:
   case IntrinsicKind::Conversion: {
     bool Floating = false;
-    for (TSNode A : Items)
+    for (SyntaxNode A : Items)
       Floating = expression(is(A, "keyword_argument") ? fieldOf(A, "value") : A).Floating ||
                  Floating;
     V.Floating = In.FloatingResult || (!In.IntegerResult && Floating);
@@ -392,8 +393,8 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
     bool ValueFree = N == "huge" || N == "tiny" || N == "epsilon" || N == "digits" ||
                      N == "kind" || N == "len";
     for (size_t I = 0; I < Items.size(); ++I) {
-      TSNode A = Items[I];
-      TSNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
+      SyntaxNode A = Items[I];
+      SyntaxNode E = is(A, "keyword_argument") ? fieldOf(A, "value") : A;
       const FortranSymbol *S = isNameNode(E) ? Table->find(name(E)) : nullptr;
       if (S && (S->IsArray || (ValueFree && I == 0 && !is(A, "keyword_argument"))))
         continue;
@@ -404,7 +405,7 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   }
   case IntrinsicKind::Effect:
     Current->HasUnknownCalls = true;
-    for (TSNode A : Items)
+    for (SyntaxNode A : Items)
       argument(A, Intent::Out, true);
     return V;
   case IntrinsicKind::None:
@@ -432,11 +433,11 @@ ProcedureBuilder::Value ProcedureBuilder::call(const std::string &N, TSNode Args
   return V;
 }
 
-void ProcedureBuilder::argument(TSNode Arg, Intent In, bool Known) {
+void ProcedureBuilder::argument(SyntaxNode Arg, Intent In, bool Known) {
   // Fortran passes variables by reference: without an interface that says
   // otherwise, the callee may read and change them.
-  TSNode E = is(Arg, "keyword_argument") ? fieldOf(Arg, "value") : Arg;
-  if (ts_node_is_null(E))
+  SyntaxNode E = is(Arg, "keyword_argument") ? fieldOf(Arg, "value") : Arg;
+  if (isNull(E))
     return;
   bool Variable = isNameNode(E) || is(E, "derived_type_member_expression") ||
                   (is(E, "call_expression") && isArrayReference(E));
@@ -456,7 +457,7 @@ void ProcedureBuilder::argument(TSNode Arg, Intent In, bool Known) {
     lvalue(E, UseKind::Update, '?', /*Escapes=*/true);
 }
 
-AffineForm ProcedureBuilder::affine(TSNode E) {
+AffineForm ProcedureBuilder::affine(SyntaxNode E) {
   AffineForm F;
   F.Text = compactText(Tree.textOf(E));
   std::string_view T = typeOf(E);
@@ -480,7 +481,7 @@ AffineForm ProcedureBuilder::affine(TSNode E) {
     return F;
   }
   if (T == "parenthesized_expression") {
-    std::vector<TSNode> K = namedChildrenOf(E);
+    std::vector<SyntaxNode> K = namedChildrenOf(E);
     if (K.size() == 1) {
       AffineForm Inner = affine(K[0]);
       Inner.Text = F.Text;

@@ -15,17 +15,17 @@ namespace zq {
 // ---------------------------------------------------------------------------
 // Statements.
 
-std::vector<TSNode> ProcedureBuilder::itemsOf(TSNode Owner) {
-  std::vector<TSNode> Out;
-  for (TSNode K : namedChildrenOf(Owner))
+std::vector<SyntaxNode> ProcedureBuilder::itemsOf(SyntaxNode Owner) {
+  std::vector<SyntaxNode> Out;
+  for (SyntaxNode K : namedChildrenOf(Owner))
     if (isBlockItem(typeOf(K)))
       Out.push_back(K);
   return Out;
 }
 
-void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+void ProcedureBuilder::block(const std::vector<SyntaxNode> &Items, size_t Begin, size_t End) {
   for (size_t I = Begin; I < End; ++I) {
-    TSNode N = Items[I];
+    SyntaxNode N = Items[I];
     if (is(N, "statement_label"))
       continue; // labels belong to the statement that follows
     if (!is(N, "do_label_statement")) {
@@ -34,18 +34,18 @@ void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, siz
     }
     // A labelled do loop runs up to and including the statement with its
     // label; loops that share a terminal statement end together.
-    TSNode Ref = childOfType(N, "statement_label_reference");
-    std::optional<long long> Label = ts_node_is_null(Ref) ? std::nullopt : labelOf(Ref, Tree);
+    SyntaxNode Ref = childOfType(N, "statement_label_reference");
+    std::optional<long long> Label = isNull(Ref) ? std::nullopt : labelOf(Ref, Tree);
     size_t Last = End - 1;
     for (size_t K = I + 1; K < End && Label; ++K) {
-      TSNode C = Items[K];
+      SyntaxNode C = Items[K];
       if (is(C, "statement_label") && labelOf(C, Tree) == Label && K + 1 < End) {
         Last = K + 1;
         break;
       }
       if (is(C, "end_do_label_statement")) {
-        TSNode L = childOfType(C, "statement_label");
-        if (!ts_node_is_null(L) && labelOf(L, Tree) == Label) {
+        SyntaxNode L = childOfType(C, "statement_label");
+        if (!isNull(L) && labelOf(L, Tree) == Label) {
           Last = K;
           break;
         }
@@ -56,7 +56,7 @@ void ProcedureBuilder::block(const std::vector<TSNode> &Items, size_t Begin, siz
   }
 }
 
-void ProcedureBuilder::statement(TSNode S) {
+void ProcedureBuilder::statement(SyntaxNode S) {
   std::string_view T = typeOf(S);
   Statement = ++Statements;
   if (T == "assignment_statement")
@@ -64,18 +64,18 @@ void ProcedureBuilder::statement(TSNode S) {
   if (T == "do_loop")
     return doLoop(S);
   if (T == "if_statement") {
-    for (TSNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildrenOf(S))
       ifConstruct(K);
     return;
   }
   if (T == "where_statement" || T == "select_case_statement" || T == "select_type_statement" ||
       T == "select_rank_statement") {
-    for (TSNode K : T == "where_statement" ? namedChildrenOf(S) : std::vector<TSNode>{S})
+    for (SyntaxNode K : T == "where_statement" ? namedChildrenOf(S) : std::vector<SyntaxNode>{S})
       clauses(K);
     return;
   }
   if (T == "forall_statement") {
-    for (TSNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildrenOf(S))
       forall(K);
     return;
   }
@@ -84,19 +84,19 @@ void ProcedureBuilder::statement(TSNode S) {
   if (T == "associate_statement")
     return associate(S);
   if (T == "coarray_team_statement" || T == "coarray_critical_statement") {
-    std::vector<TSNode> Items = itemsOf(S);
+    std::vector<SyntaxNode> Items = itemsOf(S);
     return block(Items, 0, Items.size());
   }
   if (T == "keyword_statement")
     return keywordStatement(S);
   if (T == "stop_statement") {
-    for (TSNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildrenOf(S))
       expression(K);
     return exitLoops(Loops.size());
   }
   if (T == "arithmetic_if_statement") {
     Current->HasConditionals = true;
-    for (TSNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildrenOf(S))
       if (is(K, "parenthesized_expression"))
         expression(K);
     unsupported(UnsupportedFeature::ArithmeticIf, S);
@@ -109,7 +109,7 @@ void ProcedureBuilder::statement(TSNode S) {
     return;
   }
   if (T == "pointer_association_statement") {
-    std::vector<TSNode> K = namedChildrenOf(S);
+    std::vector<SyntaxNode> K = namedChildrenOf(S);
     if (K.size() != 2)
       return;
     // The target becomes reachable through the pointer: its address escapes.
@@ -131,7 +131,7 @@ void ProcedureBuilder::statement(TSNode S) {
     return io(S);
   if (T == "assign_statement") {
     unsupported(UnsupportedFeature::AssignedGoto, S);
-    for (TSNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildrenOf(S))
       if (isNameNode(K))
         lvalue(K, UseKind::Write, 0);
     return;
@@ -144,7 +144,7 @@ void ProcedureBuilder::statement(TSNode S) {
     return;
   }
   if (T.substr(0, 7) == "preproc") {
-    std::vector<TSNode> Items = itemsOf(S);
+    std::vector<SyntaxNode> Items = itemsOf(S);
     return block(Items, 0, Items.size());
   }
   // format, include, end do with a label, a macro: nothing to model.
@@ -164,7 +164,7 @@ ScopeNode &ProcedureBuilder::newLoop(uint32_t Begin, uint32_t End) {
 }
 
 void ProcedureBuilder::loopBody(ScopeNode &Loop, const std::string &Label,
-                                const std::vector<TSNode> &Items, size_t Begin, size_t End) {
+                                const std::vector<SyntaxNode> &Items, size_t Begin, size_t End) {
   ScopeNode *Parent = Current;
   Current = &Loop;
   Loops.push_back(&Loop);
@@ -177,53 +177,53 @@ void ProcedureBuilder::loopBody(ScopeNode &Loop, const std::string &Label,
   Current = Parent;
 }
 
-void ProcedureBuilder::doLoop(TSNode LoopNode) {
-  ScopeNode &Loop = newLoop(ts_node_start_byte(LoopNode), ts_node_end_byte(LoopNode));
+void ProcedureBuilder::doLoop(SyntaxNode LoopNode) {
+  ScopeNode &Loop = newLoop(startByte(LoopNode), endByte(LoopNode));
   std::string Label;
-  TSNode Start = childOfType(LoopNode, "block_label_start_expression");
-  if (!ts_node_is_null(Start)) {
+  SyntaxNode Start = childOfType(LoopNode, "block_label_start_expression");
+  if (!isNull(Start)) {
     // The construct name ("name:"), which sits under an anonymous node.
     std::string_view Text = Tree.textOf(Start);
     Label = compactText(Text.substr(0, Text.find(':')));
   }
-  TSNode Do = childOfType(LoopNode, "do_statement");
-  if (!ts_node_is_null(Do))
+  SyntaxNode Do = childOfType(LoopNode, "do_statement");
+  if (!isNull(Do))
     loopHeader(Do, Loop);
-  std::vector<TSNode> Items = itemsOf(LoopNode);
+  std::vector<SyntaxNode> Items = itemsOf(LoopNode);
   loopBody(Loop, Label, Items, 0, Items.size());
 }
 
-void ProcedureBuilder::labelledLoop(TSNode Do, const std::vector<TSNode> &Items, size_t Begin,
-                                    size_t End, TSNode Last) {
-  ScopeNode &Loop = newLoop(ts_node_start_byte(Do), ts_node_end_byte(Last));
+void ProcedureBuilder::labelledLoop(SyntaxNode Do, const std::vector<SyntaxNode> &Items,
+                                    size_t Begin, size_t End, SyntaxNode Last) {
+  ScopeNode &Loop = newLoop(startByte(Do), endByte(Last));
   // A counted loop, or a while loop ("do 10 while (i < n)").
   loopHeader(Do, Loop);
   loopBody(Loop, "", Items, Begin, End);
 }
 
-void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
-  TSNode Control = childOfType(Do, "loop_control_expression");
-  if (!ts_node_is_null(Control))
+void ProcedureBuilder::loopHeader(SyntaxNode Do, ScopeNode &Loop) {
+  SyntaxNode Control = childOfType(Do, "loop_control_expression");
+  if (!isNull(Control))
     return countedHeader(Control, Loop);
-  TSNode While = childOfType(Do, "while_statement");
-  if (!ts_node_is_null(While)) {
+  SyntaxNode While = childOfType(Do, "while_statement");
+  if (!isNull(While)) {
     readEveryIteration(While, Loop);
     return;
   }
-  TSNode Concurrent = childOfType(Do, "concurrent_statement");
-  if (!ts_node_is_null(Concurrent)) {
-    TSNode Header = childOfType(Concurrent, "concurrent_header");
-    if (!ts_node_is_null(Header))
+  SyntaxNode Concurrent = childOfType(Do, "concurrent_statement");
+  if (!isNull(Concurrent)) {
+    SyntaxNode Header = childOfType(Concurrent, "concurrent_header");
+    if (!isNull(Header))
       concurrentHeader(Header, Loop);
     // local(x, y) and local_init(z): a copy of each name per iteration.
-    for (TSNode L : namedChildrenOf(Concurrent)) {
+    for (SyntaxNode L : namedChildrenOf(Concurrent)) {
       if (!is(L, "concurrent_locality"))
         continue;
       std::vector<SyntaxChild> K = childrenOf(L);
       std::string Kind = K.empty() ? "" : lowerName(Tree.textOf(K.front().Node));
       if (Kind != "local" && Kind != "local_init")
         continue;
-      for (TSNode N : namedChildrenOf(L))
+      for (SyntaxNode N : namedChildrenOf(L))
         if (isNameNode(N))
           if (const FortranSymbol *S = symbolOf(N); S && S->Var)
             Loop.Declared.push_back(S->Var);
@@ -232,23 +232,23 @@ void ProcedureBuilder::loopHeader(TSNode Do, ScopeNode &Loop) {
   // "do" alone loops until an exit.
 }
 
-void ProcedureBuilder::readEveryIteration(TSNode N, ScopeNode &Loop) {
+void ProcedureBuilder::readEveryIteration(SyntaxNode N, ScopeNode &Loop) {
   ScopeNode *Parent = Current;
   Current = &Loop;
   Guards.push_back(Loop.Begin.FileOffset);
-  for (TSNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildrenOf(N))
     expression(K);
   Guards.pop_back();
   Current = Parent;
 }
 
-void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
+void ProcedureBuilder::countedHeader(SyntaxNode Control, ScopeNode &Loop) {
   // var = start, end [, step]: the bounds are evaluated once, before the loop.
-  std::vector<TSNode> K = namedChildrenOf(Control);
+  std::vector<SyntaxNode> K = namedChildrenOf(Control);
   if (K.size() < 3)
     return;
-  TSNode Var = K[0], Lo = K[1], Hi = K[2];
-  TSNode Step = K.size() > 3 ? K[3] : TSNode{};
+  SyntaxNode Var = K[0], Lo = K[1], Hi = K[2];
+  SyntaxNode Step = K.size() > 3 ? K[3] : SyntaxNode{};
   for (size_t I = 1; I < K.size(); ++I)
     expression(K[I]);
   const FortranSymbol *S = isNameNode(Var) ? symbolOf(Var) : nullptr;
@@ -256,8 +256,8 @@ void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
     const FortranSymbol *Sym = Table->find(N);
     return Sym && Sym->IsConstant ? Sym->Value : std::nullopt;
   };
-  std::optional<long long> StepValue = ts_node_is_null(Step) ? std::optional<long long>(1)
-                                                             : integerConstant(Step, Tree, Lookup);
+  std::optional<long long> StepValue =
+      isNull(Step) ? std::optional<long long>(1) : integerConstant(Step, Tree, Lookup);
   // The loop control runs on every iteration: increment and test.
   Loop.Ops.OtherOps += 2;
   ScopeNode *Parent = Current;
@@ -288,7 +288,7 @@ void ProcedureBuilder::countedHeader(TSNode Control, ScopeNode &Loop) {
   }
 }
 
-void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
+void ProcedureBuilder::concurrentHeader(SyntaxNode Header, ScopeNode &Loop) {
   // Every index is private to the loop; the first one is the induction
   // variable the access patterns are measured against, and the trip count
   // is the product over all indices.
@@ -298,7 +298,7 @@ void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
   };
   std::optional<long long> Trips = 1;
   bool First = true;
-  for (TSNode C : namedChildrenOf(Header)) {
+  for (SyntaxNode C : namedChildrenOf(Header)) {
     if (is(C, "concurrent_mask")) {
       readEveryIteration(C, Loop);
       Loop.HasConditionals = true;
@@ -306,16 +306,16 @@ void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
     }
     if (!is(C, "concurrent_control"))
       continue;
-    std::vector<TSNode> K = namedChildrenOf(C);
+    std::vector<SyntaxNode> K = namedChildrenOf(C);
     if (K.empty() || !isNameNode(K[0]))
       continue;
-    TSNode Lo = fieldOf(C, "initial"), Hi = fieldOf(C, "final"), Step = fieldOf(C, "step");
-    for (TSNode B : {Lo, Hi, Step})
-      if (!ts_node_is_null(B))
+    SyntaxNode Lo = fieldOf(C, "initial"), Hi = fieldOf(C, "final"), Step = fieldOf(C, "step");
+    for (SyntaxNode B : {Lo, Hi, Step})
+      if (!isNull(B))
         expression(B);
     const FortranSymbol *S = symbolOf(K[0]);
     std::optional<long long> StepValue =
-        ts_node_is_null(Step) ? std::optional<long long>(1) : integerConstant(Step, Tree, Lookup);
+        isNull(Step) ? std::optional<long long>(1) : integerConstant(Step, Tree, Lookup);
     std::optional<long long> L = integerConstant(Lo, Tree, Lookup),
                              H = integerConstant(Hi, Tree, Lookup);
     if (L && H && StepValue && *StepValue != 0 && Trips) {
@@ -353,18 +353,18 @@ void ProcedureBuilder::concurrentHeader(TSNode Header, ScopeNode &Loop) {
     Loop.TripCount = *Trips;
 }
 
-void ProcedureBuilder::ifConstruct(TSNode If) {
+void ProcedureBuilder::ifConstruct(SyntaxNode If) {
   // The first condition always runs; everything after it only sometimes.
   Current->HasConditionals = true;
   bool Inline = is(If, "inline_if_statement");
   bool ConditionSeen = false;
   Guards.push_back(offsetOf(If));
-  std::vector<TSNode> Items;
+  std::vector<SyntaxNode> Items;
   auto Flush = [&] {
     block(Items, 0, Items.size());
     Items.clear();
   };
-  for (TSNode K : namedChildrenOf(If)) {
+  for (SyntaxNode K : namedChildrenOf(If)) {
     if (!ConditionSeen && is(K, "parenthesized_expression")) {
       Guards.pop_back();
       expression(K);
@@ -374,7 +374,7 @@ void ProcedureBuilder::ifConstruct(TSNode If) {
     }
     if (is(K, "elseif_clause") || is(K, "else_clause")) {
       Flush();
-      for (TSNode C : namedChildrenOf(K)) {
+      for (SyntaxNode C : namedChildrenOf(K)) {
         if (is(C, "parenthesized_expression"))
           expression(C);
         else if (isBlockItem(typeOf(C)))
@@ -390,23 +390,23 @@ void ProcedureBuilder::ifConstruct(TSNode If) {
   Guards.pop_back();
 }
 
-void ProcedureBuilder::clauses(TSNode Construct) {
+void ProcedureBuilder::clauses(SyntaxNode Construct) {
   // where, select case, select type, select rank: a selector or mask that
   // always runs, then clauses that run only sometimes.
   Current->HasConditionals = true;
   bool Inline = is(Construct, "inline_where_statement");
   bool HeadSeen = false;
-  std::vector<TSNode> Items;
+  std::vector<SyntaxNode> Items;
   auto Flush = [&] {
     Guards.push_back(offsetOf(Construct));
     block(Items, 0, Items.size());
     Guards.pop_back();
     Items.clear();
   };
-  for (TSNode K : namedChildrenOf(Construct)) {
+  for (SyntaxNode K : namedChildrenOf(Construct)) {
     std::string_view T = typeOf(K);
     if (!HeadSeen && (T == "parenthesized_expression" || T == "selector")) {
-      for (TSNode E : T == "selector" ? namedChildrenOf(K) : std::vector<TSNode>{K})
+      for (SyntaxNode E : T == "selector" ? namedChildrenOf(K) : std::vector<SyntaxNode>{K})
         expression(E);
       HeadSeen = true;
       continue;
@@ -414,7 +414,7 @@ void ProcedureBuilder::clauses(TSNode Construct) {
     if (T == "case_statement" || T == "type_statement" || T == "rank_statement" ||
         T == "elsewhere_clause") {
       Flush();
-      for (TSNode C : namedChildrenOf(K)) {
+      for (SyntaxNode C : namedChildrenOf(K)) {
         std::string_view CT = typeOf(C);
         if (CT == "case_value_range_list" || CT == "parenthesized_expression")
           expression(C);
@@ -430,16 +430,16 @@ void ProcedureBuilder::clauses(TSNode Construct) {
   Flush();
 }
 
-void ProcedureBuilder::forall(TSNode Forall) {
+void ProcedureBuilder::forall(SyntaxNode Forall) {
   // forall assigns arrays over index ranges; its indices are written, its
   // bounds read, and its statements run for the selected indices only.
   Current->HasConditionals = true;
-  std::vector<TSNode> Items;
+  std::vector<SyntaxNode> Items;
   bool Inline = is(Forall, "inline_forall_statement");
-  for (TSNode K : namedChildrenOf(Forall)) {
+  for (SyntaxNode K : namedChildrenOf(Forall)) {
     std::string_view T = typeOf(K);
     if (T == "triplet_spec") {
-      std::vector<TSNode> P = namedChildrenOf(K);
+      std::vector<SyntaxNode> P = namedChildrenOf(K);
       for (size_t I = 1; I < P.size(); ++I)
         expression(P[I]);
       if (!P.empty() && isNameNode(P[0]))
@@ -455,13 +455,13 @@ void ProcedureBuilder::forall(TSNode Forall) {
   Guards.pop_back();
 }
 
-void ProcedureBuilder::blockConstruct(TSNode Block) {
+void ProcedureBuilder::blockConstruct(SyntaxNode Block) {
   // Local declarations: the block's own names hide the enclosing ones.
   auto Saved = Table;
   Table = std::make_shared<SymbolTable>(Saved);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
-  std::vector<TSNode> Items;
-  for (TSNode K : namedChildrenOf(Block)) {
+  std::vector<SyntaxNode> Items;
+  for (SyntaxNode K : namedChildrenOf(Block)) {
     if (Reader.read(K))
       continue;
     if (isBlockItem(typeOf(K)))
@@ -475,25 +475,25 @@ void ProcedureBuilder::blockConstruct(TSNode Block) {
   Table = Saved;
 }
 
-void ProcedureBuilder::associate(TSNode Assoc) {
+void ProcedureBuilder::associate(SyntaxNode Assoc) {
   // An associate name stands for its selector: a variable (or element)
   // selector makes the name another way to reach that variable.
   auto Saved = Table;
   Table = std::make_shared<SymbolTable>(Saved);
-  for (TSNode A : namedChildrenOf(Assoc)) {
+  for (SyntaxNode A : namedChildrenOf(Assoc)) {
     if (!is(A, "association"))
       continue;
-    TSNode Name = fieldOf(A, "name"), Sel = fieldOf(A, "selector");
-    if (ts_node_is_null(Name) || ts_node_is_null(Sel))
+    SyntaxNode Name = fieldOf(A, "name"), Sel = fieldOf(A, "selector");
+    if (isNull(Name) || isNull(Sel))
       continue;
     expression(Sel);
-    TSNode Root = Sel;
+    SyntaxNode Root = Sel;
     while (is(Root, "call_expression") || is(Root, "derived_type_member_expression"))
       Root = namedChildrenOf(Root).front();
     const FortranSymbol *S = isNameNode(Root) ? Saved->find(name(Root)) : nullptr;
     if (S && S->Var) {
       FortranSymbol Alias = *S;
-      Alias.IsArray = S->IsArray && ts_node_eq(Root, Sel);
+      Alias.IsArray = S->IsArray && Root == Sel;
       Table->add(name(Name), Alias);
       continue;
     }
@@ -510,12 +510,12 @@ void ProcedureBuilder::associate(TSNode Assoc) {
     Current->Declared.push_back(V);
     addUse(V, UseKind::Write, 0, Name);
   }
-  std::vector<TSNode> Items = itemsOf(Assoc);
+  std::vector<SyntaxNode> Items = itemsOf(Assoc);
   block(Items, 0, Items.size());
   Table = Saved;
 }
 
-void ProcedureBuilder::keywordStatement(TSNode S) {
+void ProcedureBuilder::keywordStatement(SyntaxNode S) {
   std::vector<SyntaxChild> K = childrenOf(S);
   if (K.empty())
     return;
@@ -525,7 +525,7 @@ void ProcedureBuilder::keywordStatement(TSNode S) {
   if (Word == "exit") {
     // exit leaves the innermost loop, or every loop up to the named one.
     std::string Target;
-    for (TSNode N : namedChildrenOf(S))
+    for (SyntaxNode N : namedChildrenOf(S))
       Target = name(N);
     size_t Count = 1;
     if (!Target.empty())
@@ -537,7 +537,7 @@ void ProcedureBuilder::keywordStatement(TSNode S) {
     return exitLoops(Count);
   }
   if (Word == "return") {
-    for (TSNode N : namedChildrenOf(S))
+    for (SyntaxNode N : namedChildrenOf(S))
       expression(N);
     return exitLoops(Loops.size());
   }
@@ -548,7 +548,7 @@ void ProcedureBuilder::keywordStatement(TSNode S) {
       Computed = true;
     if (is(C.Node, "statement_label_reference"))
       SeenLabel = true;
-    else if (ts_node_is_named(C.Node)) {
+    else if (isNamed(C.Node)) {
       expression(C.Node);
       Assigned = Assigned || !SeenLabel;
     }
@@ -560,23 +560,23 @@ void ProcedureBuilder::keywordStatement(TSNode S) {
   exitLoops(Loops.size());
 }
 
-void ProcedureBuilder::inputItem(TSNode Item) {
+void ProcedureBuilder::inputItem(SyntaxNode Item) {
   if (!is(Item, "implied_do_loop_expression")) {
     lvalue(Item, UseKind::Write, 0);
     return;
   }
   // The items of an implied-do loop are written too.
-  TSNode Control = impliedDoControl(Item);
-  for (TSNode K : namedChildrenOf(Item))
-    if (!ts_node_eq(K, Control) && !is(K, "intrinsic_type"))
+  SyntaxNode Control = impliedDoControl(Item);
+  for (SyntaxNode K : namedChildrenOf(Item))
+    if (K != Control && !is(K, "intrinsic_type"))
       inputItem(K);
 }
 
-TSNode ProcedureBuilder::impliedDoControl(TSNode ImpliedDo) {
-  TSNode Control = childOfType(ImpliedDo, "loop_control_expression");
-  if (ts_node_is_null(Control))
+SyntaxNode ProcedureBuilder::impliedDoControl(SyntaxNode ImpliedDo) {
+  SyntaxNode Control = childOfType(ImpliedDo, "loop_control_expression");
+  if (isNull(Control))
     return Control;
-  std::vector<TSNode> K = namedChildrenOf(Control);
+  std::vector<SyntaxNode> K = namedChildrenOf(Control);
   for (size_t I = 1; I < K.size(); ++I)
     expression(K[I]);
   if (!K.empty() && isNameNode(K[0]))
@@ -584,38 +584,38 @@ TSNode ProcedureBuilder::impliedDoControl(TSNode ImpliedDo) {
   return Control;
 }
 
-void ProcedureBuilder::io(TSNode S) {
+void ProcedureBuilder::io(SyntaxNode S) {
   // Input and output run in order: nothing around them can run in parallel.
   Current->HasUnknownCalls = true;
   bool Inquire = is(S, "inquire_statement");
   // A write to a character variable (an internal file) changes it.
   bool Write = is(S, "write_statement");
-  auto InternalFile = [&](TSNode E) {
-    TSNode Base = is(E, "call_expression") ? ts_node_named_child(E, 0) : E;
+  auto InternalFile = [&](SyntaxNode E) {
+    SyntaxNode Base = is(E, "call_expression") ? namedChildAt(E, 0) : E;
     const FortranSymbol *Sym = isNameNode(Base) ? symbolOf(Base) : nullptr;
     return Write && Sym && Sym->IsCharacter;
   };
-  for (TSNode K : namedChildrenOf(S)) {
+  for (SyntaxNode K : namedChildrenOf(S)) {
     std::string_view T = typeOf(K);
     if (T == "input_item_list") {
-      for (TSNode Item : namedChildrenOf(K))
+      for (SyntaxNode Item : namedChildrenOf(K))
         inputItem(Item);
     } else if (Inquire && T == "output_item_list") {
       // inquire(iolength=n) x, y: only the types and sizes of the items count.
       continue;
     } else if (T == "keyword_argument") {
-      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
-      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
+      SyntaxNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = isNull(Key) ? "" : name(Key);
       bool Output = Spec == "iostat" || Spec == "iomsg" || Spec == "size" || Spec == "newunit" ||
                     (Inquire && Spec != "unit" && Spec != "file");
-      if (ts_node_is_null(Value))
+      if (isNull(Value))
         continue;
       if (Output || (Spec == "unit" && InternalFile(Value)))
         lvalue(Value, UseKind::Write, 0);
       else
         expression(Value);
     } else if (T == "unit_identifier" || T == "format_identifier") {
-      for (TSNode E : namedChildrenOf(K))
+      for (SyntaxNode E : namedChildrenOf(K))
         if (T == "unit_identifier" && InternalFile(E))
           lvalue(E, UseKind::Write, 0);
         else if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
@@ -626,14 +626,14 @@ void ProcedureBuilder::io(TSNode S) {
   }
 }
 
-void ProcedureBuilder::allocation(TSNode S) {
+void ProcedureBuilder::allocation(SyntaxNode S) {
   bool Allocate = is(S, "allocate_statement");
-  for (TSNode K : namedChildrenOf(S)) {
+  for (SyntaxNode K : namedChildrenOf(S)) {
     std::string_view T = typeOf(K);
     if (T == "keyword_argument") {
-      TSNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
-      std::string Spec = ts_node_is_null(Key) ? "" : name(Key);
-      if (ts_node_is_null(Value))
+      SyntaxNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
+      std::string Spec = isNull(Key) ? "" : name(Key);
+      if (isNull(Value))
         continue;
       if (Spec == "stat" || Spec == "errmsg")
         lvalue(Value, UseKind::Write, 0);
@@ -643,13 +643,13 @@ void ProcedureBuilder::allocation(TSNode S) {
     }
     if (T == "intrinsic_type" || T == "derived_type")
       continue;
-    TSNode Object = K;
+    SyntaxNode Object = K;
     if (Allocate && T == "coarray_allocation")
       Object = namedChildrenOf(K).front();
     if (Allocate && is(Object, "sized_allocation")) {
-      std::vector<TSNode> P = namedChildrenOf(Object);
+      std::vector<SyntaxNode> P = namedChildrenOf(Object);
       if (P.size() == 2)
-        for (TSNode B : namedChildrenOf(P[1]))
+        for (SyntaxNode B : namedChildrenOf(P[1]))
           expression(B);
       Object = P.front();
     }
@@ -663,13 +663,12 @@ void ProcedureBuilder::allocation(TSNode S) {
   }
 }
 
-void ProcedureBuilder::subroutineCall(TSNode S) {
-  TSNode Callee = fieldOf(S, "subroutine");
-  TSNode Args = childOfType(S, "argument_list");
+void ProcedureBuilder::subroutineCall(SyntaxNode S) {
+  SyntaxNode Callee = fieldOf(S, "subroutine");
+  SyntaxNode Args = childOfType(S, "argument_list");
   // An alternate return ("call s(x, *10)") lets the callee's "return 1" go
   // to the label: a jump, as with a goto.
-  if (!ts_node_is_null(Args) &&
-      !ts_node_is_null(childOfType(Args, "alternate_return_specifier"))) {
+  if (!isNull(Args) && !isNull(childOfType(Args, "alternate_return_specifier"))) {
     unsupported(UnsupportedFeature::GotoStatement, S);
     exitLoops(Loops.size());
   }
@@ -679,16 +678,16 @@ void ProcedureBuilder::subroutineCall(TSNode S) {
   }
   // A type-bound procedure (obj%proc): it may change the object.
   Current->HasUnknownCalls = true;
-  if (!ts_node_is_null(Callee))
+  if (!isNull(Callee))
     lvalue(Callee, UseKind::Update, '?', true);
-  if (!ts_node_is_null(Args))
-    for (TSNode A : namedChildrenOf(Args))
+  if (!isNull(Args))
+    for (SyntaxNode A : namedChildrenOf(Args))
       argument(A, Intent::None, false);
 }
 
-void ProcedureBuilder::assignment(TSNode S) {
-  TSNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
-  if (ts_node_is_null(L) || ts_node_is_null(R))
+void ProcedureBuilder::assignment(SyntaxNode S) {
+  SyntaxNode L = fieldOf(S, "left"), R = fieldOf(S, "right");
+  if (isNull(L) || isNull(R))
     return;
   if (updateInPlace(L, R) || extremumInPlace(L, R) || logicalInPlace(L, R))
     return;
@@ -705,7 +704,7 @@ void ProcedureBuilder::assignment(TSNode S) {
   }
 }
 
-bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {
+bool ProcedureBuilder::logicalInPlace(SyntaxNode L, SyntaxNode R) {
   // x = x .and. e, x = e .or. x: logical reductions.
   if (!is(R, "logical_expression"))
     return false;
@@ -713,11 +712,11 @@ bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {
   if (Op != ".and." && Op != ".or.")
     return false;
   std::string Target = compactText(Tree.textOf(L));
-  TSNode Left = fieldOf(R, "left"), Right = fieldOf(R, "right");
-  TSNode Other = compactText(Tree.textOf(Left)) == Target    ? Right
-                 : compactText(Tree.textOf(Right)) == Target ? Left
-                                                             : TSNode{};
-  if (ts_node_is_null(Other))
+  SyntaxNode Left = fieldOf(R, "left"), Right = fieldOf(R, "right");
+  SyntaxNode Other = compactText(Tree.textOf(Left)) == Target    ? Right
+                     : compactText(Tree.textOf(Right)) == Target ? Left
+                                                                 : SyntaxNode{};
+  if (isNull(Other))
     return false;
   expression(Other);
   Current->Ops.OtherOps++;
@@ -725,23 +724,22 @@ bool ProcedureBuilder::logicalInPlace(TSNode L, TSNode R) {
   return true;
 }
 
-bool ProcedureBuilder::extremumInPlace(TSNode L, TSNode R) {
+bool ProcedureBuilder::extremumInPlace(SyntaxNode L, SyntaxNode R) {
   // x = max(x, e, ...) and x = min(...): an update with the intrinsic.
   if (!is(R, "call_expression") || !isNameNode(calleeOf(R)))
     return false;
   std::string N = name(calleeOf(R));
   if ((N != "max" && N != "min") || Table->find(N) || File.Procedures.count(N))
     return false;
-  std::vector<TSNode> Args = namedChildrenOf(argumentListOf(R));
+  std::vector<SyntaxNode> Args = namedChildrenOf(argumentListOf(R));
   std::string Target = compactText(Tree.textOf(L));
-  auto Self = std::find_if(Args.begin(), Args.end(), [&](TSNode A) {
-    return compactText(Tree.textOf(A)) == Target;
-  });
+  auto Self = std::find_if(Args.begin(), Args.end(),
+                           [&](SyntaxNode A) { return compactText(Tree.textOf(A)) == Target; });
   if (Args.size() < 2 || Self == Args.end())
     return false;
   bool Floating = isFloating(L);
-  for (TSNode A : Args)
-    if (!ts_node_eq(A, *Self))
+  for (SyntaxNode A : Args)
+    if (A != *Self)
       Floating = expression(A).Floating || Floating;
   Current->HasMathCalls = true;
   countOperation(Floating);
@@ -749,7 +747,7 @@ bool ProcedureBuilder::extremumInPlace(TSNode L, TSNode R) {
   return true;
 }
 
-bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
+bool ProcedureBuilder::updateInPlace(SyntaxNode L, SyntaxNode R) {
   // x = x op e, x = e op x (op commutative) and chains such as
   // x = x + a + b update x in place.
   if (!is(R, "math_expression"))
@@ -759,10 +757,10 @@ bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
   if (Op != "+" && Op != "-" && Op != "*")
     return false;
   char Family = Op == "*" ? '*' : '+';
-  std::vector<TSNode> Others, Ops;
+  std::vector<SyntaxNode> Others, Ops;
   // Down the left operands while the operators stay in the family.
-  TSNode Spine = R;
-  std::vector<TSNode> Path;
+  SyntaxNode Spine = R;
+  std::vector<SyntaxNode> Path;
   while (is(Spine, "math_expression")) {
     std::string O = operatorOf(Spine, Tree);
     bool InFamily = Family == '*' ? O == "*" : (O == "+" || O == "-");
@@ -771,8 +769,7 @@ bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
     Path.push_back(Spine);
     Spine = fieldOf(Spine, "left");
   }
-  bool Found = !ts_node_is_null(Spine) && compactText(Tree.textOf(Spine)) == Target &&
-               !Path.empty();
+  bool Found = !isNull(Spine) && compactText(Tree.textOf(Spine)) == Target && !Path.empty();
   if (Found) {
     for (auto It = Path.rbegin(); It != Path.rend(); ++It)
       Others.push_back(fieldOf(*It, "right"));
@@ -786,7 +783,7 @@ bool ProcedureBuilder::updateInPlace(TSNode L, TSNode R) {
   if (!Found)
     return false;
   bool Floating = isFloating(L);
-  for (TSNode O : Others)
+  for (SyntaxNode O : Others)
     Floating = expression(O).Floating || Floating;
   for (size_t I = 0; I < Ops.size(); ++I)
     countOperation(Floating);
