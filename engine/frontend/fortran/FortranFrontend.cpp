@@ -45,10 +45,10 @@ std::string firstLineOf(std::string_view Text) {
 
 // A statement, declaration or construct that parsed without error, or a
 // comment or blank between them.
-bool isCompleteItem(TSNode K) {
+bool isCompleteItem(SyntaxNode K) {
   if (isExtra(K))
     return true;
-  if (!ts_node_is_named(K) || ts_node_has_error(K))
+  if (!isNamed(K) || hasError(K))
     return false;
   std::string_view T = typeOf(K);
   return T.ends_with("_statement") || T.ends_with("_declaration") || T.ends_with("_definition") ||
@@ -59,13 +59,13 @@ bool isCompleteItem(TSNode K) {
 // Whether the statement N runs on past the end of a line that no '&'
 // continues: the parser took the next line into it, as after an expression
 // that ends in an operator.
-bool runsPastItsLine(TSNode N, std::string_view All) {
-  if (!ts_node_is_named(N) || !typeOf(N).ends_with("_statement"))
+bool runsPastItsLine(SyntaxNode N, std::string_view All) {
+  if (!isNamed(N) || !typeOf(N).ends_with("_statement"))
     return false;
-  uint32_t End = std::min<uint32_t>(ts_node_end_byte(N), All.size());
+  uint32_t End = std::min<uint32_t>(endByte(N), All.size());
   char Quote = 0, Last = 0;
   bool BareBreak = false;
-  for (uint32_t I = ts_node_start_byte(N); I < End; ++I) {
+  for (uint32_t I = startByte(N); I < End; ++I) {
     char C = All[I];
     if (Quote) {
       if (C == Quote)
@@ -97,61 +97,61 @@ bool runsPastItsLine(TSNode N, std::string_view All) {
   return false;
 }
 
-void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
+void syntaxErrors(SyntaxNode N, const SyntaxTree &Tree, const SourceMap &Map,
                   std::vector<ZQOpaqueMessage> &Out) {
-  if (Out.size() >= MaxSyntaxErrors || !ts_node_has_error(N))
+  if (Out.size() >= MaxSyntaxErrors || !hasError(N))
     return;
-  if (ts_node_is_missing(N)) {
+  if (isMissing(N)) {
     Out.push_back(makeMessage(SeverityError, MessageParseError,
                               "syntax error: missing '" + std::string(typeOf(N)) + "'",
-                              Map.position(ts_node_start_byte(N))));
+                              Map.position(startByte(N))));
     return;
   }
-  if (ts_node_is_error(N)) {
+  if (isError(N)) {
     // The parser keeps the statements, declarations and constructs it
     // completed inside the error; the fault lies at the first token after
     // them (after the last one when the error holds nothing else).
-    uint32_t Begin = ts_node_start_byte(N);
-    uint32_t Count = ts_node_child_count(N);
+    uint32_t Begin = startByte(N);
+    uint32_t Count = childCount(N);
     uint32_t I = 0;
     std::optional<uint32_t> LastItem;
     for (; I < Count; ++I) {
-      TSNode K = ts_node_child(N, I);
+      SyntaxNode K = childAt(N, I);
       if (!isCompleteItem(K))
         break;
-      Begin = ts_node_end_byte(K);
+      Begin = endByte(K);
       if (!isExtra(K) && typeOf(K) != "end_of_statement")
-        LastItem = ts_node_start_byte(K);
+        LastItem = startByte(K);
     }
-    if (I < Count && ts_node_end_byte(ts_node_child(N, I)) > ts_node_start_byte(ts_node_child(N, I)))
-      Begin = ts_node_start_byte(ts_node_child(N, I));
+    if (I < Count && endByte(childAt(N, I)) > startByte(childAt(N, I)))
+      Begin = startByte(childAt(N, I));
     std::string_view All = Tree.text();
     auto SkipBlanks = [&] {
-      while (Begin < ts_node_end_byte(N) && (All[Begin] == ' ' || All[Begin] == '\t' ||
-                                             All[Begin] == '\r' || All[Begin] == '\n'))
+      while (Begin < endByte(N) &&
+             (All[Begin] == ' ' || All[Begin] == '\t' || All[Begin] == '\r' || All[Begin] == '\n'))
         ++Begin;
     };
     SkipBlanks();
     // Nothing left after the completed items: the last of them took in
     // what was meant to end it, so it is the one at fault.
-    if (Begin >= ts_node_end_byte(N) && LastItem)
+    if (Begin >= endByte(N) && LastItem)
       Begin = *LastItem;
-    std::string Text = firstLineOf(All.substr(Begin, ts_node_end_byte(N) - Begin));
+    std::string Text = firstLineOf(All.substr(Begin, endByte(N) - Begin));
     Out.push_back(makeMessage(SeverityError, MessageParseError,
                               Text.empty() ? "syntax error"
                                            : "syntax error: unexpected '" + Text + "'",
                               Map.position(Begin)));
     return;
   }
-  uint32_t Count = ts_node_child_count(N);
-  std::optional<TSNode> Previous;
+  uint32_t Count = childCount(N);
+  std::optional<SyntaxNode> Previous;
   for (uint32_t I = 0; I < Count; ++I) {
-    TSNode K = ts_node_child(N, I);
+    SyntaxNode K = childAt(N, I);
     // An error right after a statement that took in the line after it: the
     // statement is at fault, as a compiler says, not what follows it.
-    if (ts_node_is_error(K) && Previous && Out.size() < MaxSyntaxErrors &&
+    if (isError(K) && Previous && Out.size() < MaxSyntaxErrors &&
         runsPastItsLine(*Previous, Tree.text())) {
-      uint32_t Begin = ts_node_start_byte(*Previous);
+      uint32_t Begin = startByte(*Previous);
       std::string Text = firstLineOf(Tree.text().substr(Begin));
       Out.push_back(makeMessage(SeverityError, MessageParseError,
                                 "syntax error: unexpected '" + Text + "'",
@@ -167,7 +167,7 @@ void syntaxErrors(TSNode N, const SyntaxTree &Tree, const SourceMap &Map,
 
 // Whether the tree has more than Limit levels below its root; iterative, so
 // that any depth is measured.
-bool deeperThan(TSNode Root, size_t Limit) {
+bool deeperThan(SyntaxNode Root, size_t Limit) {
   TSTreeCursor Cursor = ts_tree_cursor_new(Root);
   size_t Depth = 0;
   bool Deeper = false;
@@ -195,8 +195,8 @@ bool isProcedureUnit(std::string_view T) {
 }
 
 // Every procedure the file defines or describes in an interface body.
-void collectProcedures(TSNode N, const SyntaxTree &Tree, FileDefinitions &File) {
-  for (TSNode K : namedChildrenOf(N)) {
+void collectProcedures(SyntaxNode N, const SyntaxTree &Tree, FileDefinitions &File) {
+  for (SyntaxNode K : namedChildrenOf(N)) {
     std::string_view T = typeOf(K);
     if (isProcedureUnit(T)) {
       std::string Name = unitName(K, Tree);
@@ -232,22 +232,22 @@ public:
   }
 
 private:
-  void procedure(TSNode Unit, std::shared_ptr<const SymbolTable> Host) {
+  void procedure(SyntaxNode Unit, std::shared_ptr<const SymbolTable> Host) {
     auto Table = std::make_shared<SymbolTable>(std::move(Host));
     ProcedureBuilder B(Tree, Map, File);
     Out.Functions.push_back(B.build(Unit, Table));
     contained(Unit, Table);
   }
 
-  void contained(TSNode Unit, const std::shared_ptr<const SymbolTable> &Host) {
-    TSNode Internal = childOfType(Unit, "internal_procedures");
-    if (!ts_node_is_null(Internal))
+  void contained(SyntaxNode Unit, const std::shared_ptr<const SymbolTable> &Host) {
+    SyntaxNode Internal = childOfType(Unit, "internal_procedures");
+    if (!isNull(Internal))
       units(Internal, Host, false);
   }
 
-  void units(TSNode Parent, const std::shared_ptr<const SymbolTable> &Host, bool TopLevel) {
+  void units(SyntaxNode Parent, const std::shared_ptr<const SymbolTable> &Host, bool TopLevel) {
     bool MainBuilt = false;
-    for (TSNode K : namedChildrenOf(Parent)) {
+    for (SyntaxNode K : namedChildrenOf(Parent)) {
       std::string_view T = typeOf(K);
       if (T == "program" || isProcedureUnit(T)) {
         procedure(K, Host);
@@ -467,7 +467,7 @@ private:
       FileDefinitions File;
       File.External = externalModules();
       collectProcedures(R.Tree->root(), *R.Tree, File);
-      for (TSNode K : namedChildrenOf(R.Tree->root())) {
+      for (SyntaxNode K : namedChildrenOf(R.Tree->root())) {
         if (!is(K, "module"))
           continue;
         auto Table = std::make_shared<SymbolTable>();
@@ -501,7 +501,7 @@ private:
       Scratch.Path = Path;
       ReadSource R = readSource(Inv, It->second.Input, Scratch);
       if (R.Tree && !Scratch.hasErrors())
-        for (TSNode K : namedChildrenOf(R.Tree->root()))
+        for (SyntaxNode K : namedChildrenOf(R.Tree->root()))
           if (is(K, "subroutine") || is(K, "function"))
             if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
               Known->second.emplace(unitName(K, *R.Tree),
