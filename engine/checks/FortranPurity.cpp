@@ -10,7 +10,7 @@ namespace zq {
 namespace {
 
 // Statements that change state outside the procedure or leave the program.
-bool effectStatement(TSNode N) {
+bool effectStatement(SyntaxNode N) {
   for (std::string_view T :
        {"print_statement", "write_statement", "read_statement", "open_statement",
         "close_statement", "inquire_statement", "file_position_statement", "stop_statement",
@@ -24,7 +24,7 @@ bool effectStatement(TSNode N) {
 
 bool declaredPure(const FortranReader &R, const FortranUnit &U) {
   bool Pure = false;
-  for (TSNode Q : namedChildrenOf(U.Statement)) {
+  for (SyntaxNode Q : namedChildrenOf(U.Statement)) {
     if (!is(Q, "procedure_qualifier"))
       continue;
     std::string Word = R.lower(Q);
@@ -109,14 +109,14 @@ private:
     bool Function = !U.Result.empty();
     std::set<std::string> Elements = elementNames(R, U), Changeable;
     for (const FortranDeclarator &D : R.declarators(U))
-      for (TSNode A : D.Attributes)
+      for (SyntaxNode A : D.Attributes)
         if (R.attributeWord(A) == "intent" && R.lower(A).find("out") != std::string::npos)
           Changeable.insert(D.LowerName);
     std::set<std::string> Used;
     for (const Use *X : F->Body->allUses())
       Used.insert(lowerName(X->Var->Name));
 
-    for (TSNode N : U.Nodes) {
+    for (SyntaxNode N : U.Nodes) {
       if (effectStatement(N)) {
         Out.Pure = false;
         continue;
@@ -175,13 +175,13 @@ private:
           continue;
         if (declaredRank(D.Declarator, D.Statement, R.tree()) != 0)
           return false;
-        for (TSNode A : D.Attributes) {
+        for (SyntaxNode A : D.Attributes) {
           std::string Word = R.attributeWord(A);
           if (Word == "pointer" || Word == "allocatable" || Word == "optional" ||
               Word == "external" || (Word == "intent" && R.lower(A).find("out") != std::string::npos))
             return false;
         }
-        if (!ts_node_is_null(D.Type)) {
+        if (!isNull(D.Type)) {
           if (!is(D.Type, "intrinsic_type") || R.lower(D.Type).rfind("character", 0) == 0)
             return false;
           Typed = true;
@@ -189,12 +189,11 @@ private:
       }
       return Typed || !Dummy;
     };
-    for (TSNode D : U.Dummies)
+    for (SyntaxNode D : U.Dummies)
       if (!Scalar(R.lower(D), true))
         return false;
-    TSNode Type = fieldOf(U.Statement, "type");
-    if (!ts_node_is_null(Type) &&
-        (!is(Type, "intrinsic_type") || R.lower(Type).rfind("character", 0) == 0))
+    SyntaxNode Type = fieldOf(U.Statement, "type");
+    if (!isNull(Type) && (!is(Type, "intrinsic_type") || R.lower(Type).rfind("character", 0) == 0))
       return false;
     return Scalar(U.Result, false);
   }
@@ -209,7 +208,7 @@ std::set<std::string> elementNames(const FortranReader &R, const FortranUnit &U)
   std::set<std::string> Out;
   for (const FortranDeclarator &D : R.declarators(U))
     if (declaredRank(D.Declarator, D.Statement, R.tree()) != 0 ||
-        (!ts_node_is_null(D.Type) && R.lower(D.Type).rfind("character", 0) == 0))
+        (!isNull(D.Type) && R.lower(D.Type).rfind("character", 0) == 0))
       Out.insert(D.LowerName);
   return Out;
 }

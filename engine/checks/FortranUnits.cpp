@@ -21,16 +21,16 @@ bool isPreprocessorGroup(std::string_view T) { return T.substr(0, 7) == "preproc
 
 } // namespace
 
-bool isSpecificInterface(TSNode Interface) {
+bool isSpecificInterface(SyntaxNode Interface) {
   if (!is(Interface, "interface"))
     return false;
-  for (TSNode K : namedChildrenOf(childOfType(Interface, "interface_statement")))
+  for (SyntaxNode K : namedChildrenOf(childOfType(Interface, "interface_statement")))
     if (!is(K, "end_of_statement"))
       return false; // a generic name, an operator, or abstract
   return true;
 }
 
-bool isFortranName(TSNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
+bool isFortranName(SyntaxNode N) { return is(N, "identifier") || is(N, "macro_identifier"); }
 
 FortranReader::FortranReader(const FortranSource &Source) : Source(Source) {
   collect(Source.Tree.root(), nullptr);
@@ -71,10 +71,10 @@ const std::vector<const FortranUnit *> &FortranReader::named(const std::string &
   return It == ByName.end() ? None : It->second;
 }
 
-void FortranReader::collect(TSNode Parent, const FortranUnit *Host) {
+void FortranReader::collect(SyntaxNode Parent, const FortranUnit *Host) {
   bool TopLevel = is(Parent, "translation_unit");
-  std::vector<TSNode> Loose;
-  for (TSNode K : namedChildrenOf(Parent)) {
+  std::vector<SyntaxNode> Loose;
+  for (SyntaxNode K : namedChildrenOf(Parent)) {
     std::string_view T = typeOf(K);
     if (T == "program")
       add(K, FortranUnit::Program, Host);
@@ -101,57 +101,57 @@ void FortranReader::collect(TSNode Parent, const FortranUnit *Host) {
   auto U = std::make_unique<FortranUnit>();
   U->Node = Parent;
   U->Name = "main";
-  for (TSNode K : Loose) {
+  for (SyntaxNode K : Loose) {
     U->Nodes.push_back(K);
     gather(K, U->Nodes);
   }
   Units.push_back(std::move(U));
 }
 
-void FortranReader::add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host) {
+void FortranReader::add(SyntaxNode Node, FortranUnit::Kind K, const FortranUnit *Host) {
   auto U = std::make_unique<FortranUnit>();
   U->K = K;
   U->Node = Node;
   U->Host = Host;
-  std::vector<TSNode> Children = namedChildrenOf(Node);
+  std::vector<SyntaxNode> Children = namedChildrenOf(Node);
   if (!Children.empty() && typeOf(Children.front()).ends_with("_statement"))
     U->Statement = Children.front();
   U->Name = unitName(Node, Source.Tree);
   if (U->Name.empty())
     U->Name = "main";
-  if (!ts_node_is_null(U->Statement)) {
-    TSNode Params = fieldOf(U->Statement, "parameters");
+  if (!isNull(U->Statement)) {
+    SyntaxNode Params = fieldOf(U->Statement, "parameters");
     if (is(Params, "parameters"))
-      for (TSNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildrenOf(Params))
         if (isFortranName(P))
           U->Dummies.push_back(P);
-    for (TSNode Q : namedChildrenOf(U->Statement)) {
+    for (SyntaxNode Q : namedChildrenOf(U->Statement)) {
       if (is(Q, "procedure_qualifier") && lower(Q) == "recursive")
         U->Recursive = true;
       if (is(Q, "language_binding"))
         U->BindC = true;
       if (is(Q, "function_result"))
-        for (TSNode R : namedChildrenOf(Q))
+        for (SyntaxNode R : namedChildrenOf(Q))
           if (isFortranName(R))
             U->Result = lower(R);
     }
     if (K == FortranUnit::Function && U->Result.empty())
       U->Result = U->Name;
   }
-  for (TSNode C : Children)
+  for (SyntaxNode C : Children)
     if (!isNested(typeOf(C))) {
       U->Nodes.push_back(C);
       gather(C, U->Nodes);
     }
   const FortranUnit *Self = U.get();
   Units.push_back(std::move(U));
-  for (TSNode C : Children)
+  for (SyntaxNode C : Children)
     if (is(C, "internal_procedures") || isPreprocessorGroup(typeOf(C)))
       collect(C, Self);
 }
 
-void FortranReader::gather(TSNode N, std::vector<TSNode> &Out) const {
-  for (TSNode K : namedChildrenOf(N)) {
+void FortranReader::gather(SyntaxNode N, std::vector<SyntaxNode> &Out) const {
+  for (SyntaxNode K : namedChildrenOf(N)) {
     if (isNested(typeOf(K)))
       continue;
     Out.push_back(K);
@@ -165,17 +165,15 @@ const FortranReader &readerOf(const FortranSource &Source, std::optional<Fortran
   return Own.emplace(Source);
 }
 
-ZQOpaquePosition FortranReader::at(TSNode N) const {
-  return Source.Map.position(ts_node_start_byte(N));
-}
+ZQOpaquePosition FortranReader::at(SyntaxNode N) const { return Source.Map.position(startByte(N)); }
 
-std::string calleeName(const FortranReader &R, TSNode N) {
-  TSNode Callee{};
+std::string calleeName(const FortranReader &R, SyntaxNode N) {
+  SyntaxNode Callee{};
   if (is(N, "subroutine_call"))
     Callee = fieldOf(N, "subroutine");
   else if (is(N, "call_expression"))
-    Callee = ts_node_named_child(N, 0);
-  return !ts_node_is_null(Callee) && isFortranName(Callee) ? R.lower(Callee) : std::string();
+    Callee = namedChildAt(N, 0);
+  return !isNull(Callee) && isFortranName(Callee) ? R.lower(Callee) : std::string();
 }
 
 const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P) {
@@ -204,8 +202,7 @@ std::set<std::string> conditionalCompilationNames(const FortranReader &R, const 
                                                   std::string_view Text) {
   std::set<std::string> Out;
   ZQOpaquePosition B = R.at(U.Node);
-  ZQOpaquePosition E =
-      R.source().Map.lastCharacter(ts_node_start_byte(U.Node), ts_node_end_byte(U.Node));
+  ZQOpaquePosition E = R.source().Map.lastCharacter(startByte(U.Node), endByte(U.Node));
   if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || B.FilePath != R.source().Map.path() ||
       B.FileOffset > E.FileOffset || E.FileOffset >= Text.size())
     return Out;
@@ -280,7 +277,7 @@ const std::vector<FortranDeclarator> &FortranReader::declarators(const FortranUn
 
 std::vector<FortranDeclarator> FortranReader::readDeclarators(const FortranUnit &U) const {
   std::vector<FortranDeclarator> Out;
-  for (TSNode S : U.Nodes) {
+  for (SyntaxNode S : U.Nodes) {
     bool Declaration = is(S, "variable_declaration");
     if (!Declaration && !is(S, "variable_modification"))
       continue;
@@ -291,11 +288,11 @@ std::vector<FortranDeclarator> FortranReader::readDeclarators(const FortranUnit 
     for (const SyntaxChild &C : childrenOf(S))
       if (C.Field == "attribute" || is(C.Node, "type_qualifier"))
         D.Attributes.push_back(C.Node);
-    for (TSNode Decl : fieldsOf(S, "declarator")) {
+    for (SyntaxNode Decl : fieldsOf(S, "declarator")) {
       FortranDeclarator Item = D;
       Item.Declarator = Decl;
       Item.Name = declaredNameOf(Decl);
-      if (ts_node_is_null(Item.Name))
+      if (isNull(Item.Name))
         continue;
       Item.LowerName = lower(Item.Name);
       Out.push_back(std::move(Item));
@@ -304,15 +301,15 @@ std::vector<FortranDeclarator> FortranReader::readDeclarators(const FortranUnit 
   return Out;
 }
 
-std::string FortranReader::attributeWord(TSNode Attribute) const {
+std::string FortranReader::attributeWord(SyntaxNode Attribute) const {
   std::vector<SyntaxChild> K = childrenOf(Attribute);
   return K.empty() ? std::string() : lowerName(text(K.front().Node));
 }
 
 bool FortranReader::implicitNone(const FortranUnit &U) const {
   for (const FortranUnit *P = &U; P; P = P->Host)
-    for (TSNode S : P->Nodes)
-      if (is(S, "implicit_statement") && !ts_node_is_null(childOfType(S, "none")))
+    for (SyntaxNode S : P->Nodes)
+      if (is(S, "implicit_statement") && !isNull(childOfType(S, "none")))
         return true;
   return false;
 }
@@ -320,8 +317,9 @@ bool FortranReader::implicitNone(const FortranUnit &U) const {
 const ZQOpaqueFunction *FortranReader::functionOf(const FortranUnit &U) const {
   if (!U.isProcedure() && U.K != FortranUnit::Program)
     return nullptr;
-  uint64_t Begin = Source.Map.position(ts_node_start_byte(U.Nodes.empty() ? U.Node : U.Nodes.front())).FileOffset;
-  if (!ts_node_is_null(U.Statement))
+  uint64_t Begin =
+      Source.Map.position(startByte(U.Nodes.empty() ? U.Node : U.Nodes.front())).FileOffset;
+  if (!isNull(U.Statement))
     Begin = at(U.Statement).FileOffset;
   const ZQOpaqueFunction *Best = nullptr;
   auto Named = FunctionsByName.find(U.Name);
@@ -343,26 +341,26 @@ void FortranReader::setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUn
   X.ProcedureName = U.Name;
   if (const ZQOpaqueFunction *F = functionOf(U))
     X.Procedure = F->Position;
-  else if (!ts_node_is_null(U.Statement))
+  else if (!isNull(U.Statement))
     X.Procedure = at(U.Statement);
   else
     X.Procedure = at(U.Node);
 }
 
-std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree) {
+std::set<std::string> declaredInterfaces(SyntaxNode Unit, const SyntaxTree &Tree) {
   std::set<std::string> Out;
-  for (TSNode K : namedChildrenOf(Unit)) {
+  for (SyntaxNode K : namedChildrenOf(Unit)) {
     if (is(K, "interface")) {
-      TSNode Name = fieldOf(childOfType(K, "interface_statement"), "name");
-      if (!ts_node_is_null(Name))
+      SyntaxNode Name = fieldOf(childOfType(K, "interface_statement"), "name");
+      if (!isNull(Name))
         Out.insert(lowerName(Tree.textOf(Name)));
-      for (TSNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildrenOf(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Out.insert(unitName(Body, Tree));
     } else if (is(K, "variable_declaration") && is(fieldOf(K, "type"), "procedure")) {
-      for (TSNode D : fieldsOf(K, "declarator")) {
-        TSNode Name = declaredNameOf(D);
-        if (!ts_node_is_null(Name))
+      for (SyntaxNode D : fieldsOf(K, "declarator")) {
+        SyntaxNode Name = declaredNameOf(D);
+        if (!isNull(Name))
           Out.insert(lowerName(Tree.textOf(Name)));
       }
     } else if (isPreprocessorGroup(typeOf(K))) {
@@ -373,9 +371,9 @@ std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree) {
   return Out;
 }
 
-std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
+std::string typeKey(SyntaxNode Type, const SyntaxTree &Tree) {
   if (is(Type, "derived_type")) {
-    TSNode Name = fieldOf(Type, "name");
+    SyntaxNode Name = fieldOf(Type, "name");
     std::string Text = compactText(Tree.textOf(Type));
     return is(Name, "type_name") && Text.starts_with("type(")
                ? "type:" + lowerName(Tree.textOf(Name))
@@ -384,8 +382,8 @@ std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
   if (!is(Type, "intrinsic_type"))
     return "";
   std::string Text = compactText(Tree.textOf(Type));
-  TSNode Kind = fieldOf(Type, "kind");
-  std::string K = ts_node_is_null(Kind) ? "" : compactText(Tree.textOf(Kind));
+  SyntaxNode Kind = fieldOf(Type, "kind");
+  std::string K = isNull(Kind) ? "" : compactText(Tree.textOf(Kind));
   std::string Base = Text.substr(0, Text.size() - K.size());
   if (Base == "doubleprecision")
     return K.empty() ? "real*8" : "";
@@ -409,17 +407,18 @@ std::string typeKey(TSNode Type, const SyntaxTree &Tree) {
   return Base + "*" + (Number ? K : "?");
 }
 
-std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree) {
-  TSNode E = Declarator;
+std::vector<SyntaxNode> declaredExtents(SyntaxNode Declarator, SyntaxNode Statement,
+                                        const SyntaxTree &Tree) {
+  SyntaxNode E = Declarator;
   while (is(E, "init_declarator") || is(E, "pointer_init_declarator") ||
          is(E, "data_declarator") || is(E, "coarray_declarator")) {
-    std::vector<TSNode> K = namedChildrenOf(E);
-    E = is(E, "coarray_declarator") ? (K.empty() ? TSNode{} : K.front()) : fieldOf(E, "left");
+    std::vector<SyntaxNode> K = namedChildrenOf(E);
+    E = is(E, "coarray_declarator") ? (K.empty() ? SyntaxNode{} : K.front()) : fieldOf(E, "left");
   }
-  TSNode List = is(E, "sized_declarator") ? childOfType(E, "size") : TSNode{};
+  SyntaxNode List = is(E, "sized_declarator") ? childOfType(E, "size") : SyntaxNode{};
   // The attributes come before the declarators: those are not read, so a
   // statement of many declarators is read once for each, not whole.
-  if (ts_node_is_null(List))
+  if (isNull(List))
     for (const SyntaxChild &C : childrenBefore(Statement, "declarator")) {
       if (C.Field != "attribute" && !is(C.Node, "type_qualifier"))
         continue;
@@ -427,18 +426,18 @@ std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const S
       if (!Words.empty() && lowerName(Tree.textOf(Words.front().Node)) == "dimension")
         List = childOfType(C.Node, "argument_list");
     }
-  return ts_node_is_null(List) ? std::vector<TSNode>{} : namedChildrenOf(List);
+  return isNull(List) ? std::vector<SyntaxNode>{} : namedChildrenOf(List);
 }
 
-int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
+int declaredRank(SyntaxNode Declarator, SyntaxNode Statement, const SyntaxTree &Tree,
                  bool *AssumedShape) {
-  std::vector<TSNode> Extents = declaredExtents(Declarator, Statement, Tree);
+  std::vector<SyntaxNode> Extents = declaredExtents(Declarator, Statement, Tree);
   if (AssumedShape)
     *AssumedShape = false;
   if (Extents.empty())
     return 0;
   bool Deferred = !Extents.empty();
-  for (TSNode X : Extents) {
+  for (SyntaxNode X : Extents) {
     if (is(X, "assumed_rank"))
       return -1;
     Deferred = Deferred && is(X, "extent_specifier") && compactText(Tree.textOf(X)).ends_with(":");
@@ -448,16 +447,16 @@ int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
   return static_cast<int>(Extents.size());
 }
 
-std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree) {
-  std::vector<TSNode> Children = namedChildrenOf(Procedure);
+std::optional<ProcedureSignature> signatureOf(SyntaxNode Procedure, const SyntaxTree &Tree) {
+  std::vector<SyntaxNode> Children = namedChildrenOf(Procedure);
   if (Children.empty() || (!is(Children.front(), "subroutine_statement") &&
                            !is(Children.front(), "function_statement")))
     return std::nullopt;
   ProcedureSignature Out;
-  TSNode Params = fieldOf(Children.front(), "parameters");
+  SyntaxNode Params = fieldOf(Children.front(), "parameters");
   if (is(Params, "parameters"))
     for (const SyntaxChild &C : childrenOf(Params)) {
-      if (!ts_node_is_named(C.Node))
+      if (!isNamed(C.Node))
         continue;
       if (!isFortranName(C.Node))
         return std::nullopt; // an alternate return
@@ -468,18 +467,18 @@ std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree
   Out.Ranks.assign(Out.Dummies.size(), 0);
   Out.AssumedShape.assign(Out.Dummies.size(), false);
   std::vector<bool> Typed(Out.Dummies.size(), false);
-  for (TSNode S : Children) {
+  for (SyntaxNode S : Children) {
     if (isPreprocessorGroup(typeOf(S)))
       return std::nullopt; // declarations that depend on the configuration
     if (!is(S, "variable_declaration") && !is(S, "variable_modification"))
       continue;
     bool Optional = false;
-    for (TSNode Q : namedChildrenOf(S))
+    for (SyntaxNode Q : namedChildrenOf(S))
       Optional = Optional || (is(Q, "type_qualifier") && compactText(Tree.textOf(Q)) == "optional");
     std::string Type = typeKey(fieldOf(S, "type"), Tree);
-    for (TSNode D : fieldsOf(S, "declarator")) {
-      TSNode Name = declaredNameOf(D);
-      if (ts_node_is_null(Name))
+    for (SyntaxNode D : fieldsOf(S, "declarator")) {
+      SyntaxNode Name = declaredNameOf(D);
+      if (isNull(Name))
         continue;
       std::string N = lowerName(Tree.textOf(Name));
       bool Shape = false;
@@ -506,29 +505,29 @@ std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree
 
 namespace {
 
-void gatherIdentifiers(TSNode N, const SyntaxTree &Tree, std::set<std::string> &Out) {
+void gatherIdentifiers(SyntaxNode N, const SyntaxTree &Tree, std::set<std::string> &Out) {
   if (isFortranName(N)) {
     Out.insert(lowerName(Tree.textOf(N)));
     return;
   }
-  for (TSNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildrenOf(N))
     gatherIdentifiers(K, Tree, Out);
 }
 
-bool holdsOperator(TSNode N) {
+bool holdsOperator(SyntaxNode N) {
   if (is(N, "operator") || is(N, "assignment") || is(N, "user_defined_operator"))
     return true;
-  for (TSNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildrenOf(N))
     if (holdsOperator(K))
       return true;
   return false;
 }
 
 // The public names of a module's specification part and its procedures.
-void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Out) {
+void collectPublicNames(SyntaxNode Module, const SyntaxTree &Tree, ModuleExports &Out) {
   std::set<std::string> All, Public, Private;
   bool DefaultPrivate = false;
-  for (TSNode K : namedChildrenOf(Module)) {
+  for (SyntaxNode K : namedChildrenOf(Module)) {
     std::string_view T = typeOf(K);
     if (T == "variable_declaration" || T == "variable_modification") {
       bool IsPrivate = false, IsPublic = false;
@@ -538,9 +537,9 @@ void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Ou
           IsPrivate = IsPrivate || Word == "private";
           IsPublic = IsPublic || Word == "public";
         }
-      for (TSNode D : fieldsOf(K, "declarator")) {
-        TSNode Name = declaredNameOf(D);
-        if (ts_node_is_null(Name))
+      for (SyntaxNode D : fieldsOf(K, "declarator")) {
+        SyntaxNode Name = declaredNameOf(D);
+        if (isNull(Name))
           continue;
         std::string N = lowerName(Tree.textOf(Name));
         All.insert(N);
@@ -553,28 +552,28 @@ void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Ou
                T == "namelist_statement") {
       gatherIdentifiers(K, Tree, All);
     } else if (T == "derived_type_definition") {
-      TSNode Statement = childOfType(K, "derived_type_statement");
-      TSNode Name = fieldOf(Statement, "name");
-      if (!ts_node_is_null(Name))
+      SyntaxNode Statement = childOfType(K, "derived_type_statement");
+      SyntaxNode Name = fieldOf(Statement, "name");
+      if (!isNull(Name))
         All.insert(lowerName(Tree.textOf(Name)));
-      TSNode Access = fieldOf(Statement, "access");
-      if (!ts_node_is_null(Access) && !ts_node_is_null(Name)) {
+      SyntaxNode Access = fieldOf(Statement, "access");
+      if (!isNull(Access) && !isNull(Name)) {
         std::string Word = compactText(Tree.textOf(Access));
         (Word == "private" ? Private : Public).insert(lowerName(Tree.textOf(Name)));
       }
     } else if (T == "interface") {
-      TSNode Statement = childOfType(K, "interface_statement");
+      SyntaxNode Statement = childOfType(K, "interface_statement");
       if (holdsOperator(Statement))
         Out.Operators = true;
-      for (TSNode N : namedChildrenOf(Statement))
+      for (SyntaxNode N : namedChildrenOf(Statement))
         if (isFortranName(N) || is(N, "name"))
           gatherIdentifiers(N, Tree, All);
-      for (TSNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildrenOf(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           All.insert(unitName(Body, Tree));
     } else if (T == "private_statement" || T == "public_statement") {
       std::set<std::string> Listed;
-      for (TSNode N : namedChildrenOf(K))
+      for (SyntaxNode N : namedChildrenOf(K))
         if (isFortranName(N))
           Listed.insert(lowerName(Tree.textOf(N)));
       if (holdsOperator(K))
@@ -584,7 +583,7 @@ void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Ou
         DefaultPrivate = IsPrivate;
       (IsPrivate ? Private : Public).insert(Listed.begin(), Listed.end());
     } else if (T == "internal_procedures") {
-      for (TSNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildrenOf(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
           All.insert(unitName(P, Tree));
     }
@@ -596,26 +595,26 @@ void collectPublicNames(TSNode Module, const SyntaxTree &Tree, ModuleExports &Ou
 
 } // namespace
 
-ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
+ModuleExports moduleExportsOf(SyntaxNode Module, const SyntaxTree &Tree) {
   ModuleExports Out;
   Out.Procedures = declaredInterfaces(Module, Tree);
   collectPublicNames(Module, Tree, Out);
-  auto Sign = [&](TSNode P) {
+  auto Sign = [&](SyntaxNode P) {
     if (std::optional<ProcedureSignature> S = signatureOf(P, Tree))
       Out.Signatures.emplace(unitName(P, Tree), std::move(*S));
   };
-  for (TSNode K : namedChildrenOf(Module)) {
+  for (SyntaxNode K : namedChildrenOf(Module)) {
     if (is(K, "use_statement") || is(K, "include_statement") || isPreprocessorGroup(typeOf(K)))
       Out.Open = true;
     if (is(K, "internal_procedures"))
-      for (TSNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildrenOf(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure")) {
           Out.Procedures.insert(unitName(P, Tree));
           Sign(P);
         }
     // The bodies of an interface block without a generic name.
     if (isSpecificInterface(K))
-      for (TSNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildrenOf(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Sign(Body);
   }
@@ -625,9 +624,9 @@ ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree) {
 // Where `implicit none` goes: before the first item after the unit's
 // statement and its use and import statements.
 ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U) {
-  for (TSNode K : namedChildrenOf(U.Node)) {
+  for (SyntaxNode K : namedChildrenOf(U.Node)) {
     std::string_view T = typeOf(K);
-    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || T == "use_statement" ||
+    if ((!isNull(U.Statement) && K == U.Statement) || T == "use_statement" ||
         T == "import_statement" || T == "end_of_statement" || T == "comment" || isExtra(K))
       continue;
     return R.at(K);

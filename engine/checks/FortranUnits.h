@@ -22,16 +22,16 @@ namespace zq {
 struct FortranUnit {
   enum Kind { Program, Subroutine, Function, ModuleProcedure, Module, Submodule, BlockData };
   Kind K = Program;
-  TSNode Node{};
-  TSNode Statement{}; // the opening statement; null for a program without one
+  SyntaxNode Node{};
+  SyntaxNode Statement{}; // the opening statement; null for a program without one
   std::string Name;   // lower case; "main" for a program without a name
   const FortranUnit *Host = nullptr; // the module or procedure that contains it
-  std::vector<TSNode> Dummies;       // name nodes, in order
+  std::vector<SyntaxNode> Dummies;   // name nodes, in order
   std::string Result;                // a function's result variable
   bool Recursive = false, BindC = false;
   /// Every named node of the unit in source order, without nested units,
   /// interface bodies and derived-type definitions.
-  std::vector<TSNode> Nodes;
+  std::vector<SyntaxNode> Nodes;
 
   bool isProcedure() const { return K == Subroutine || K == Function || K == ModuleProcedure; }
   bool isModule() const { return K == Module || K == Submodule; }
@@ -40,12 +40,12 @@ struct FortranUnit {
 /// One declaration statement item: a declarator of a type declaration or
 /// of an attribute statement, with the statement's attributes.
 struct FortranDeclarator {
-  TSNode Statement{};
-  TSNode Declarator{};
-  TSNode Name{};
+  SyntaxNode Statement{};
+  SyntaxNode Declarator{};
+  SyntaxNode Name{};
   std::string LowerName;
-  TSNode Type{}; // the declared type; null in attribute statements
-  std::vector<TSNode> Attributes;
+  SyntaxNode Type{}; // the declared type; null in attribute statements
+  std::vector<SyntaxNode> Attributes;
 };
 
 /// A source and the helpers every Fortran detector needs.
@@ -57,16 +57,16 @@ public:
   const SyntaxTree &tree() const { return Source.Tree; }
   const FortranSource &source() const { return Source; }
 
-  std::string_view text(TSNode N) const { return Source.Tree.textOf(N); }
-  std::string lower(TSNode N) const { return lowerName(text(N)); }
-  ZQOpaquePosition at(TSNode N) const;
+  std::string_view text(SyntaxNode N) const { return Source.Tree.textOf(N); }
+  std::string lower(SyntaxNode N) const { return lowerName(text(N)); }
+  ZQOpaquePosition at(SyntaxNode N) const;
   /// The beginning of the input file.
   ZQOpaquePosition fileStart() const;
 
   /// The declarators of a unit's declarations, in source order.
   const std::vector<FortranDeclarator> &declarators(const FortranUnit &U) const;
   /// The lower-case word an attribute starts with ("intent", "save", ...).
-  std::string attributeWord(TSNode Attribute) const;
+  std::string attributeWord(SyntaxNode Attribute) const;
   /// Whether the unit, or a unit it inherits its implicit rules from,
   /// holds `implicit none`.
   bool implicitNone(const FortranUnit &U) const;
@@ -82,9 +82,9 @@ public:
   void setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUnit &U) const;
 
 private:
-  void collect(TSNode Parent, const FortranUnit *Host);
-  void add(TSNode Node, FortranUnit::Kind K, const FortranUnit *Host);
-  void gather(TSNode N, std::vector<TSNode> &Out) const;
+  void collect(SyntaxNode Parent, const FortranUnit *Host);
+  void add(SyntaxNode Node, FortranUnit::Kind K, const FortranUnit *Host);
+  void gather(SyntaxNode N, std::vector<SyntaxNode> &Out) const;
   std::vector<FortranDeclarator> readDeclarators(const FortranUnit &U) const;
 
   /// The lookups a file of many units needs to stay linear, made once.
@@ -103,11 +103,11 @@ private:
 /// comes without (a detector run alone), read into Own.
 const FortranReader &readerOf(const FortranSource &Source, std::optional<FortranReader> &Own);
 
-bool isFortranName(TSNode N);
+bool isFortranName(SyntaxNode N);
 
 /// The name a `call` or a reference `name(...)` names, lower case; empty
 /// for other nodes and callees that are not plain names.
-std::string calleeName(const FortranReader &R, TSNode N);
+std::string calleeName(const FortranReader &R, SyntaxNode N);
 
 /// The innermost loop of a function's model around a position, or null.
 const ScopeNode *loopAround(const ZQOpaqueFunction &F, const ZQOpaquePosition &P);
@@ -141,36 +141,37 @@ private:
 
 /// An interface block whose bodies describe specific procedures (no
 /// generic name, operator or `abstract`).
-bool isSpecificInterface(TSNode Interface);
+bool isSpecificInterface(SyntaxNode Interface);
 
 /// A declared type for argument matching: the intrinsic type and its kind
 /// when it is a number ("real*8" for `double precision`, `real(8)` and
 /// `real*8`; "complex*8" for `complex*16`; "real" for the default kind,
 /// "real*?" for a named kind), "type:t" for `type(t)`; empty when not
 /// comparable.
-std::string typeKey(TSNode Type, const SyntaxTree &Tree);
+std::string typeKey(SyntaxNode Type, const SyntaxTree &Tree);
 
 /// The extents a declaration gives an entity: those of its declarator, else
 /// of the statement's `dimension` attribute; none for a scalar.
-std::vector<TSNode> declaredExtents(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree);
+std::vector<SyntaxNode> declaredExtents(SyntaxNode Declarator, SyntaxNode Statement,
+                                        const SyntaxTree &Tree);
 
 /// The rank a declaration gives an entity: the extents of its declarator,
 /// else of the statement's `dimension` attribute; 0 without either, -1 for
 /// an assumed rank (`..`). AssumedShape tells whether every extent is `:`
 /// or `lower:`.
-int declaredRank(TSNode Declarator, TSNode Statement, const SyntaxTree &Tree,
+int declaredRank(SyntaxNode Declarator, SyntaxNode Statement, const SyntaxTree &Tree,
                  bool *AssumedShape = nullptr);
 
 /// The signature of a subroutine or function (none for one with an
 /// alternate return or a dummy it cannot read).
-std::optional<ProcedureSignature> signatureOf(TSNode Procedure, const SyntaxTree &Tree);
+std::optional<ProcedureSignature> signatureOf(SyntaxNode Procedure, const SyntaxTree &Tree);
 
 /// The exports of a module unit.
-ModuleExports moduleExportsOf(TSNode Module, const SyntaxTree &Tree);
+ModuleExports moduleExportsOf(SyntaxNode Module, const SyntaxTree &Tree);
 /// The names a scoping unit gives an explicit interface in its own
 /// specification part: interface blocks (generic names and bodies) and
 /// procedure declarations.
-std::set<std::string> declaredInterfaces(TSNode Unit, const SyntaxTree &Tree);
+std::set<std::string> declaredInterfaces(SyntaxNode Unit, const SyntaxTree &Tree);
 
 /// Where `implicit none` goes in a unit: before the first item after the
 /// unit's statement and its use and import statements.

@@ -37,10 +37,10 @@ public:
                const ConditionNames &How)
       : R(R), Names(Names), How(How) {}
 
-  std::optional<std::vector<ConditionClause>> read(TSNode N, bool Holds) {
+  std::optional<std::vector<ConditionClause>> read(SyntaxNode N, bool Holds) {
     std::string_view T = typeOf(N);
     if (T == "parenthesized_expression") {
-      std::vector<TSNode> K = namedChildrenOf(N);
+      std::vector<SyntaxNode> K = namedChildrenOf(N);
       return K.size() == 1 ? read(K.front(), Holds) : std::nullopt;
     }
     if (T == "logical_expression")
@@ -53,11 +53,11 @@ public:
   }
 
 private:
-  std::optional<std::vector<ConditionClause>> logical(TSNode N, bool Holds) {
-    TSNode Op = fieldOf(N, "operator");
-    if (ts_node_is_null(Op)) {
+  std::optional<std::vector<ConditionClause>> logical(SyntaxNode N, bool Holds) {
+    SyntaxNode Op = fieldOf(N, "operator");
+    if (isNull(Op)) {
       // .not. x
-      std::vector<TSNode> K = namedChildrenOf(N);
+      std::vector<SyntaxNode> K = namedChildrenOf(N);
       std::vector<SyntaxChild> All = childrenOf(N);
       if (K.size() != 1 || All.empty() || canonicalText(R.text(All.front().Node)) != ".not.")
         return std::nullopt;
@@ -85,7 +85,7 @@ private:
     return std::vector<ConditionClause>{Either};
   }
 
-  std::optional<std::vector<ConditionClause>> comparison(TSNode N, bool Holds) {
+  std::optional<std::vector<ConditionClause>> comparison(SyntaxNode N, bool Holds) {
     std::string Op = canonicalText(R.text(fieldOf(N, "operator")));
     std::string L = canonicalText(R.text(fieldOf(N, "left")));
     std::string Rt = canonicalText(R.text(fieldOf(N, "right")));
@@ -111,7 +111,7 @@ private:
 
 public:
   // a == b, with the variable and the constant when it is one of each.
-  ConditionLiteral equality(TSNode N, TSNode A, TSNode B, bool Holds) {
+  ConditionLiteral equality(SyntaxNode N, SyntaxNode A, SyntaxNode B, bool Holds) {
     std::string L = canonicalText(R.text(A)), Rt = canonicalText(R.text(B));
     std::string Test = std::min(L, Rt) + "==" + std::max(L, Rt);
     ConditionLiteral Out = literal(N, Test, Holds);
@@ -122,7 +122,7 @@ public:
     return Out;
   }
 
-  bool isConstant(TSNode N) const {
+  bool isConstant(SyntaxNode N) const {
     std::string_view T = typeOf(N);
     if (T == "unary_expression")
       return isConstant(fieldOf(N, "argument"));
@@ -138,15 +138,15 @@ private:
   }
 
 public:
-  ConditionLiteral literal(TSNode N, const std::string &Test, bool Holds) {
+  ConditionLiteral literal(SyntaxNode N, const std::string &Test, bool Holds) {
     PathConditions::TestNames &T = Names[Test];
-    std::vector<TSNode> Pending{N};
+    std::vector<SyntaxNode> Pending{N};
     while (!Pending.empty()) {
-      TSNode K = Pending.back();
+      SyntaxNode K = Pending.back();
       Pending.pop_back();
       if (isFortranName(K))
         T.Names.insert(R.lower(K));
-      for (TSNode C : namedChildrenOf(K))
+      for (SyntaxNode C : namedChildrenOf(K))
         Pending.push_back(C);
     }
     return {Test, Holds};
@@ -159,15 +159,15 @@ public:
 
 } // namespace
 
-std::vector<ConditionClause> conditionClauses(const FortranReader &R, TSNode Condition,
+std::vector<ConditionClause> conditionClauses(const FortranReader &R, SyntaxNode Condition,
                                               bool Holds, PathConditions::NameTable &Names,
                                               const ConditionNames &How) {
   ClauseReader Reader(R, Names, How);
   return Reader.read(Condition, Holds).value_or(std::vector<ConditionClause>{});
 }
 
-std::vector<ConditionClause> assignmentClauses(const FortranReader &R, TSNode Left, TSNode Right,
-                                               PathConditions::NameTable &Names,
+std::vector<ConditionClause> assignmentClauses(const FortranReader &R, SyntaxNode Left,
+                                               SyntaxNode Right, PathConditions::NameTable &Names,
                                                const ConditionNames &How) {
   ClauseReader Reader(R, Names, How);
   if (!isFortranName(Left) || !How.IsVariable(Left) || !Reader.isConstant(Right))
@@ -178,8 +178,8 @@ std::vector<ConditionClause> assignmentClauses(const FortranReader &R, TSNode Le
   return {{Reader.equality(Left, Left, Right, true)}};
 }
 
-std::vector<ConditionClause> caseClauses(const FortranReader &R, TSNode Selector,
-                                         const std::vector<TSNode> &Values, bool Holds,
+std::vector<ConditionClause> caseClauses(const FortranReader &R, SyntaxNode Selector,
+                                         const std::vector<SyntaxNode> &Values, bool Holds,
                                          PathConditions::NameTable &Names,
                                          const ConditionNames &How) {
   ClauseReader Reader(R, Names, How);
@@ -187,7 +187,7 @@ std::vector<ConditionClause> caseClauses(const FortranReader &R, TSNode Selector
     return {};
   std::vector<ConditionClause> Out;
   ConditionClause AnyOf;
-  for (TSNode V : Values) {
+  for (SyntaxNode V : Values) {
     if (is(V, "extent_specifier")) {
       if (Holds)
         return {};

@@ -58,26 +58,26 @@ private:
 /// variable (one the model has a use of; other names are named constants
 /// or procedures).
 struct ConditionNames {
-  std::function<bool(TSNode)> IsVariable;
+  std::function<bool(SyntaxNode)> IsVariable;
 };
 
 /// Reads a Fortran condition as clauses that hold when it has the value
 /// Holds (none when it is not made of comparisons, names and .not., .and.,
 /// .or.). Names are filled in for every elementary test.
-std::vector<ConditionClause> conditionClauses(const FortranReader &R, TSNode Condition, bool Holds,
-                                              PathConditions::NameTable &Names,
+std::vector<ConditionClause> conditionClauses(const FortranReader &R, SyntaxNode Condition,
+                                              bool Holds, PathConditions::NameTable &Names,
                                               const ConditionNames &How);
 
 /// What an assignment of a constant to a variable makes known (`k = 0`,
 /// `done = .true.`); none for other assignments.
-std::vector<ConditionClause> assignmentClauses(const FortranReader &R, TSNode Left, TSNode Right,
-                                               PathConditions::NameTable &Names,
+std::vector<ConditionClause> assignmentClauses(const FortranReader &R, SyntaxNode Left,
+                                               SyntaxNode Right, PathConditions::NameTable &Names,
                                                const ConditionNames &How);
 
 /// What a `case` of a `select case` makes known of the selector: one of its
 /// values when Holds (none when a value is a range), none of them when not.
-std::vector<ConditionClause> caseClauses(const FortranReader &R, TSNode Selector,
-                                         const std::vector<TSNode> &Values, bool Holds,
+std::vector<ConditionClause> caseClauses(const FortranReader &R, SyntaxNode Selector,
+                                         const std::vector<SyntaxNode> &Values, bool Holds,
                                          PathConditions::NameTable &Names,
                                          const ConditionNames &How);
 
