@@ -45,8 +45,8 @@ std::map<std::string, Access> accessesOf(const ZQOpaqueFunction &F) {
 // constructs).
 std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit &U) {
   std::set<std::string> Out;
-  std::vector<TSNode> Pending;
-  for (TSNode S : U.Nodes) {
+  std::vector<SyntaxNode> Pending;
+  for (SyntaxNode S : U.Nodes) {
     std::string_view T = typeOf(S);
     if (T == "input_item_list" || T == "unit_identifier" || T == "common_statement" ||
         T == "equivalence_statement" || T == "data_statement" || T == "namelist_statement" ||
@@ -55,15 +55,15 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
         T == "triplet_spec" || T == "concurrent_control" || T == "association")
       Pending.push_back(S);
     // A do loop assigns its variable; its bounds and step are read.
-    else if (T == "loop_control_expression" && !ts_node_is_null(firstNamedChild(S)))
+    else if (T == "loop_control_expression" && !isNull(firstNamedChild(S)))
       Pending.push_back(firstNamedChild(S));
   }
   while (!Pending.empty()) {
-    TSNode N = Pending.back();
+    SyntaxNode N = Pending.back();
     Pending.pop_back();
     if (isFortranName(N))
       Out.insert(R.lower(N));
-    for (TSNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildrenOf(N))
       Pending.push_back(K);
   }
   return Out;
@@ -74,10 +74,10 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
 // fills.
 std::set<std::string> wholeArguments(const FortranReader &R, const FortranUnit &U) {
   std::set<std::string> Out;
-  for (TSNode S : U.Nodes) {
+  for (SyntaxNode S : U.Nodes) {
     if (!is(S, "subroutine_call"))
       continue;
-    for (TSNode A : namedChildrenOf(childOfType(S, "argument_list")))
+    for (SyntaxNode A : namedChildrenOf(childOfType(S, "argument_list")))
       if (isFortranName(A))
         Out.insert(R.lower(A));
   }
@@ -86,7 +86,7 @@ std::set<std::string> wholeArguments(const FortranReader &R, const FortranUnit &
 
 bool hasAnyAttribute(const FortranReader &R, const FortranDeclarator &D,
                      std::initializer_list<std::string_view> Words) {
-  for (TSNode A : D.Attributes)
+  for (SyntaxNode A : D.Attributes)
     for (std::string_view W : Words)
       if (R.attributeWord(A) == W)
         return true;
@@ -150,7 +150,7 @@ public:
   PathWalker(const FortranReader &R, const std::vector<const Use *> &Uses,
              const std::set<std::string> &Tracked)
       : R(R), Tracked(Tracked) {
-    How.IsVariable = [this](TSNode N) { return useOf(N) != nullptr; };
+    How.IsVariable = [this](SyntaxNode N) { return useOf(N) != nullptr; };
     // The last use at each place, as useAt finds it, in one lookup.
     for (const Use *U : Uses)
       if (U->Var)
@@ -159,7 +159,7 @@ public:
 
   bool Unknown = false;
   /// The first conditionally assigned read of each name.
-  std::map<std::string, TSNode> Reads;
+  std::map<std::string, SyntaxNode> Reads;
 
   Flow entry() {
     Path P;
@@ -167,8 +167,8 @@ public:
     return Flow{{P}};
   }
 
-  void block(TSNode Parent, Flow &F) {
-    for (TSNode S : namedChildrenOf(Parent))
+  void block(SyntaxNode Parent, Flow &F) {
+    for (SyntaxNode S : namedChildrenOf(Parent))
       if (!Unknown && !structural(S))
         statement(S, F);
   }
@@ -178,7 +178,7 @@ private:
     std::vector<Flow> Exits;
   };
 
-  static bool structural(TSNode N) {
+  static bool structural(SyntaxNode N) {
     static const std::set<std::string_view> Skipped = {
         "end_of_statement", "block_label", "statement_label", "block_label_start_expression",
         "end_if_statement", "end_do_loop_statement", "end_select_statement", "do_statement",
@@ -191,14 +191,14 @@ private:
   // counts as assigned). What the paths know of tests on the names it
   // changes is forgotten (a call that may change a module or COMMON
   // variable without taking it is not followed: precision first).
-  void simple(TSNode S, Flow &F) {
-    std::vector<TSNode> Pending{S};
+  void simple(SyntaxNode S, Flow &F) {
+    std::vector<SyntaxNode> Pending{S};
     std::vector<std::string> Written;
     std::set<std::string> Changed;
     while (!Pending.empty()) {
-      TSNode N = Pending.back();
+      SyntaxNode N = Pending.back();
       Pending.pop_back();
-      std::vector<TSNode> Kids = namedChildrenOf(N);
+      std::vector<SyntaxNode> Kids = namedChildrenOf(N);
       Pending.insert(Pending.end(), Kids.rbegin(), Kids.rend());
       if (!isFortranName(N))
         continue;
@@ -262,7 +262,7 @@ private:
     return false;
   }
 
-  std::string condition(TSNode N) const {
+  std::string condition(SyntaxNode N) const {
     std::string Out;
     for (char C : lowerName(R.text(N))) {
       if (C == ' ' || C == '\t' || C == '&' || C == '\n')
@@ -279,7 +279,7 @@ private:
   }
 
   // The paths of F on which Test has the value Holds, knowing it.
-  Flow assume(const Flow &F, TSNode Test, bool Holds) {
+  Flow assume(const Flow &F, SyntaxNode Test, bool Holds) {
     return assuming(F, conditionClauses(R, Test, Holds, Tests, How));
   }
 
@@ -293,33 +293,33 @@ private:
   }
 
   // A block that runs when a condition holds.
-  void guarded(TSNode Test, TSNode Block, Flow &F) {
+  void guarded(SyntaxNode Test, SyntaxNode Block, Flow &F) {
     Conditions.push_back(condition(Test));
     block(Block, F);
     Conditions.pop_back();
   }
 
-  void statement(TSNode S, Flow &F) {
+  void statement(SyntaxNode S, Flow &F) {
     std::string_view T = typeOf(S);
     if (T == "if_statement") {
-      for (TSNode K : namedChildrenOf(S))
+      for (SyntaxNode K : namedChildrenOf(S))
         statement(K, F);
     } else if (T == "inline_if_statement") {
-      TSNode Test = childOfType(S, "parenthesized_expression");
+      SyntaxNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
       Flow Taken = assume(F, Test, true);
       guarded(Test, S, Taken);
       F = join(assume(F, Test, false), Taken);
     } else if (T == "block_if_statement") {
-      TSNode Test = childOfType(S, "parenthesized_expression");
+      SyntaxNode Test = childOfType(S, "parenthesized_expression");
       simple(Test, F);
       Flow Out = assume(F, Test, true);
       guarded(Test, S, Out);
       // The paths on which no test so far has held.
       Flow Rest = assume(F, Test, false);
-      for (TSNode K : namedChildrenOf(S)) {
+      for (SyntaxNode K : namedChildrenOf(S)) {
         if (is(K, "elseif_clause")) {
-          TSNode Next = childOfType(K, "parenthesized_expression");
+          SyntaxNode Next = childOfType(K, "parenthesized_expression");
           simple(Next, Rest);
           Flow Branch = assume(Rest, Next, true);
           guarded(Next, K, Branch);
@@ -333,27 +333,27 @@ private:
       }
       F = join(Out, Rest);
     } else if (T == "select_case_statement") {
-      TSNode Selector = childOfType(S, "selector");
+      SyntaxNode Selector = childOfType(S, "selector");
       simple(Selector, F);
-      TSNode Value = firstNamedChild(Selector);
+      SyntaxNode Value = firstNamedChild(Selector);
       while (is(Value, "parenthesized_expression"))
         Value = firstNamedChild(Value);
       // The default case, or none, runs when no listed value matches.
-      std::vector<TSNode> Listed;
-      for (TSNode K : namedChildrenOf(S))
+      std::vector<SyntaxNode> Listed;
+      for (SyntaxNode K : namedChildrenOf(S))
         if (is(K, "case_statement"))
-          for (TSNode V : namedChildrenOf(childOfType(K, "case_value_range_list")))
+          for (SyntaxNode V : namedChildrenOf(childOfType(K, "case_value_range_list")))
             Listed.push_back(V);
       Flow Out, Others = assuming(F, caseClauses(R, Value, Listed, false, Tests, How));
       bool Default = false;
-      for (TSNode K : namedChildrenOf(S)) {
+      for (SyntaxNode K : namedChildrenOf(S)) {
         if (!is(K, "case_statement"))
           continue;
-        TSNode Values = childOfType(K, "case_value_range_list");
+        SyntaxNode Values = childOfType(K, "case_value_range_list");
         Flow Branch = Others;
-        if (!ts_node_is_null(Values))
+        if (!isNull(Values))
           Branch = assuming(F, caseClauses(R, Value, namedChildrenOf(Values), true, Tests, How));
-        Default = Default || ts_node_is_null(Values);
+        Default = Default || isNull(Values);
         block(K, Branch);
         Out = join(Out, Branch);
       }
@@ -385,9 +385,9 @@ private:
   // a loop without control runs until an exit. The
   // body's paths know nothing of the tests on names the loop changes (a
   // later iteration may have changed them).
-  void doLoop(TSNode S, Flow &F) {
-    TSNode Do = childOfType(S, "do_statement");
-    TSNode Control = childOfType(Do, "loop_control_expression");
+  void doLoop(SyntaxNode S, Flow &F) {
+    SyntaxNode Do = childOfType(S, "do_statement");
+    SyntaxNode Control = childOfType(Do, "loop_control_expression");
     bool Forever = namedChildrenOf(Do).empty();
     bool Runs = Forever || counted(Control);
     simple(Do, F);
@@ -405,29 +405,29 @@ private:
   }
 
   // The names that a statement changes anywhere inside it.
-  std::set<std::string> changedWithin(TSNode S) const {
+  std::set<std::string> changedWithin(SyntaxNode S) const {
     std::set<std::string> Out;
-    std::vector<TSNode> Pending{S};
+    std::vector<SyntaxNode> Pending{S};
     while (!Pending.empty()) {
-      TSNode N = Pending.back();
+      SyntaxNode N = Pending.back();
       Pending.pop_back();
       if (isFortranName(N)) {
         const Use *U = useOf(N);
         if (U && (U->Kind != UseKind::Read || U->Escapes))
           Out.insert(R.lower(N));
       }
-      for (TSNode K : namedChildrenOf(N))
+      for (SyntaxNode K : namedChildrenOf(N))
         Pending.push_back(K);
     }
     return Out;
   }
 
   // A do loop with a variable and bounds (not do while).
-  static bool counted(TSNode Control) {
-    return !ts_node_is_null(Control) && namedChildrenOf(Control).size() >= 3;
+  static bool counted(SyntaxNode Control) {
+    return !isNull(Control) && namedChildrenOf(Control).size() >= 3;
   }
 
-  void jump(TSNode S, Flow &F) {
+  void jump(SyntaxNode S, Flow &F) {
     std::string Word = lowerName(R.text(S)).substr(0, 2);
     if (Word == "co")
       return;
@@ -446,8 +446,8 @@ private:
     F.Paths.clear();
   }
 
-  bool stops(TSNode Call) const {
-    TSNode Name = ts_node_child_by_field_name(Call, "subroutine", 10);
+  bool stops(SyntaxNode Call) const {
+    SyntaxNode Name = fieldOf(Call, "subroutine");
     if (!isFortranName(Name))
       return false;
     // abort, mpi_abort and the projects' own error ends (mumps_abort, ...).
@@ -455,7 +455,7 @@ private:
     return N == "exit" || N.ends_with("abort");
   }
 
-  const Use *useOf(TSNode N) const {
+  const Use *useOf(SyntaxNode N) const {
     ZQOpaquePosition P = R.at(N);
     auto It = ByPlace.find({P.FilePath.value_or(std::string()), P.FileOffset});
     return It == ByPlace.end() ? nullptr : It->second;
@@ -482,8 +482,7 @@ public:
         continue;
       // Contained procedures may assign the unit's names through host
       // association.
-      if (!ts_node_is_null(childOfType(U->Node, "internal_procedures")) ||
-          is(U->Node, "translation_unit"))
+      if (!isNull(childOfType(U->Node, "internal_procedures")) || is(U->Node, "translation_unit"))
         continue;
       const ZQOpaqueFunction *F = R.functionOf(*U);
       if (!F)
@@ -498,9 +497,9 @@ private:
   // The dummies of the unit's entry statements: arguments of another way in.
   static std::set<std::string> entryDummies(const FortranReader &R, const FortranUnit &U) {
     std::set<std::string> Out;
-    for (TSNode S : U.Nodes)
+    for (SyntaxNode S : U.Nodes)
       if (is(S, "entry_statement"))
-        for (TSNode P : namedChildrenOf(fieldOf(S, "parameters")))
+        for (SyntaxNode P : namedChildrenOf(fieldOf(S, "parameters")))
           if (isFortranName(P))
             Out.insert(R.lower(P));
     return Out;
@@ -541,7 +540,7 @@ private:
     std::set<std::string> Dummies, Excluded = otherwiseDefined(R, U);
     for (const std::string &N : conditionalCompilationNames(R, U, Text))
       Excluded.insert(N);
-    for (TSNode D : U.Dummies)
+    for (SyntaxNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     if (!U.Result.empty())
       Excluded.insert(U.Result);
@@ -552,7 +551,7 @@ private:
     std::set<std::string> Special, OutArguments, Arrays;
     for (const FortranDeclarator &D : All) {
       if (hasAnyAttribute(R, D, {"dimension", "codimension"}) ||
-          !ts_node_is_null(childOfType(D.Declarator, "size")) || is(D.Declarator, "coarray_declarator"))
+          !isNull(childOfType(D.Declarator, "size")) || is(D.Declarator, "coarray_declarator"))
         Arrays.insert(D.LowerName);
       if (hasAnyAttribute(R, D, {"allocatable", "pointer", "target", "save", "parameter",
                                  "external", "volatile", "asynchronous", "value"}) ||
@@ -560,14 +559,14 @@ private:
           is(D.Type, "procedure") ||
           (!isFortranName(D.Declarator) && !is(D.Declarator, "sized_declarator")))
         Special.insert(D.LowerName);
-      for (TSNode A : D.Attributes)
+      for (SyntaxNode A : D.Attributes)
         if (R.attributeWord(A) == "intent" && intentOfAttribute(A) == Intent::Out)
           OutArguments.insert(D.LowerName);
     }
     std::set<std::string> Done, Tracked, Passed = wholeArguments(R, U);
     for (const FortranDeclarator &D : All) {
       const std::string &Name = D.LowerName;
-      if (ts_node_is_null(D.Type) || Special.count(Name) || Excluded.count(Name) ||
+      if (isNull(D.Type) || Special.count(Name) || Excluded.count(Name) ||
           !Done.insert(Name).second)
         continue;
       auto It = Accesses.find(Name);
@@ -596,8 +595,8 @@ private:
   static void checkPaths(const FortranReader &R, const FortranUnit &U, const ZQOpaqueFunction &F,
                          const std::set<std::string> &Tracked, CheckCollector &Out) {
     // A bare `save` keeps every local from the call before.
-    for (TSNode S : U.Nodes)
-      if (ts_node_has_error(S) || (is(S, "save_statement") && namedChildrenOf(S).empty()))
+    for (SyntaxNode S : U.Nodes)
+      if (hasError(S) || (is(S, "save_statement") && namedChildrenOf(S).empty()))
         return;
     std::vector<const Use *> Uses = F.Body->allUses();
     PathWalker W(R, Uses, Tracked);

@@ -17,7 +17,7 @@ namespace zq {
 namespace {
 
 bool hasAttribute(const FortranReader &R, const FortranDeclarator &D, std::string_view Word) {
-  for (TSNode A : D.Attributes)
+  for (SyntaxNode A : D.Attributes)
     if (R.attributeWord(A) == Word)
       return true;
   return false;
@@ -68,8 +68,8 @@ struct InterfaceUse {
 
 // The names of a node that stand for a procedure as a whole: a plain name,
 // not a call or an element.
-std::string plainName(const FortranReader &R, TSNode N) {
-  return !ts_node_is_null(N) && isFortranName(N) ? R.lower(N) : std::string();
+std::string plainName(const FortranReader &R, SyntaxNode N) {
+  return !isNull(N) && isFortranName(N) ? R.lower(N) : std::string();
 }
 
 // The procedure of a name that the source defines, or null.
@@ -84,8 +84,8 @@ const FortranUnit *procedureNamed(const FortranReader &R, const std::string &Nam
 const FortranUnit *unitAround(const FortranReader &R, uint32_t Byte) {
   const FortranUnit *Best = nullptr;
   for (const auto &U : R.units())
-    if (ts_node_start_byte(U->Node) <= Byte && Byte < ts_node_end_byte(U->Node) &&
-        (!Best || ts_node_start_byte(U->Node) >= ts_node_start_byte(Best->Node)))
+    if (startByte(U->Node) <= Byte && Byte < endByte(U->Node) &&
+        (!Best || startByte(U->Node) >= startByte(Best->Node)))
       Best = U.get();
   return Best;
 }
@@ -101,7 +101,7 @@ bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size
   const FortranUnit *V = procedureNamed(R, Callee);
   if (!V) {
     for (const FortranUnit *P = unitAround(R, At); P; P = P->Host)
-      for (TSNode S : P->Nodes)
+      for (SyntaxNode S : P->Nodes)
         if (is(S, "use_statement"))
           return true;
     return false;
@@ -114,9 +114,9 @@ bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size
   for (const FortranDeclarator &D : R.declarators(*V))
     if (D.LowerName == Dummy && is(D.Type, "procedure"))
       return true;
-  for (TSNode K : namedChildrenOf(V->Node))
+  for (SyntaxNode K : namedChildrenOf(V->Node))
     if (is(K, "interface"))
-      for (TSNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildrenOf(K))
         if ((is(Body, "subroutine") || is(Body, "function")) &&
             unitName(Body, R.tree()) == Dummy)
           return true;
@@ -129,67 +129,66 @@ bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size
 // of a derived type, an interface body for it.
 std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
   std::vector<InterfaceUse> Out;
-  auto Add = [&](TSNode N, std::string Reason) {
+  auto Add = [&](SyntaxNode N, std::string Reason) {
     std::string Name = plainName(R, N);
     if (!Name.empty())
-      Out.push_back({Name, ts_node_start_byte(N), std::move(Reason)});
+      Out.push_back({Name, startByte(N), std::move(Reason)});
   };
-  std::vector<TSNode> Stack = {R.tree().root()};
+  std::vector<SyntaxNode> Stack = {R.tree().root()};
   while (!Stack.empty()) {
-    TSNode N = Stack.back();
+    SyntaxNode N = Stack.back();
     Stack.pop_back();
     if (is(N, "pointer_init_declarator") || is(N, "pointer_association_statement")) {
-      std::vector<TSNode> K = namedChildrenOf(N);
+      std::vector<SyntaxNode> K = namedChildrenOf(N);
       if (K.size() >= 2)
         Add(K.back(), "is the target of a procedure pointer, whose interface fixes the "
                       "intents of its arguments");
     } else if (is(N, "subroutine_call") || is(N, "call_expression")) {
       // The arguments are read from the call: asking an argument list for
       // its parent would walk down from the root again.
-      for (TSNode List : namedChildrenOf(N)) {
+      for (SyntaxNode List : namedChildrenOf(N)) {
         if (!is(List, "argument_list"))
           continue;
         std::string Callee = calleeName(R, N);
-        std::vector<TSNode> Args = namedChildrenOf(List);
+        std::vector<SyntaxNode> Args = namedChildrenOf(List);
         for (size_t I = 0; I < Args.size(); ++I) {
-          TSNode A = Args[I];
+          SyntaxNode A = Args[I];
           bool Keyword = is(A, "keyword_argument");
           std::string Name = plainName(R, Keyword ? fieldOf(A, "value") : A);
           if (Name.empty() || !procedureNamed(R, Name))
             continue;
           std::string Dummy = Keyword ? plainName(R, fieldOf(A, "name")) : "";
-          if (dummyInterfaceFixed(R, Callee, I, Dummy, ts_node_start_byte(List)))
+          if (dummyInterfaceFixed(R, Callee, I, Dummy, startByte(List)))
             Add(Keyword ? fieldOf(A, "value") : A,
                 "is passed as an actual argument to '" + Callee +
                     "', whose interface for it fixes the intents of its arguments");
         }
       }
     } else if (is(N, "interface") &&
-               ts_node_is_null(
-                   childOfType(childOfType(N, "interface_statement"), "abstract_specifier"))) {
+               isNull(childOfType(childOfType(N, "interface_statement"), "abstract_specifier"))) {
       // An interface body for a procedure the source defines must declare
       // the intents the procedure declares.
-      for (TSNode Body : namedChildrenOf(N))
+      for (SyntaxNode Body : namedChildrenOf(N))
         if (is(Body, "subroutine") || is(Body, "function"))
-          Out.push_back({unitName(Body, R.tree()), ts_node_start_byte(Body),
+          Out.push_back({unitName(Body, R.tree()), startByte(Body),
                          "has an interface body in this source, which would then declare "
                          "other intents than the procedure"});
     } else if (is(N, "derived_type_procedures")) {
-      for (TSNode P : namedChildrenOf(N)) {
-        if (!is(P, "procedure_statement") || !ts_node_is_null(childOfType(P, "procedure_interface")))
+      for (SyntaxNode P : namedChildrenOf(N)) {
+        if (!is(P, "procedure_statement") || !isNull(childOfType(P, "procedure_interface")))
           continue;
-        for (TSNode D : namedChildrenOf(P)) {
-          TSNode Method = is(D, "binding") ? childOfType(D, "method_name")
-                          : is(D, "method_name") ? D
-                                                 : TSNode{};
-          if (!ts_node_is_null(Method))
+        for (SyntaxNode D : namedChildrenOf(P)) {
+          SyntaxNode Method = is(D, "binding")       ? childOfType(D, "method_name")
+                              : is(D, "method_name") ? D
+                                                     : SyntaxNode{};
+          if (!isNull(Method))
             Add(childOfType(childOfType(Method, "name"), "identifier"),
                 "is bound to a derived type, and a binding must declare the intents of "
                 "the binding it overrides or implements");
         }
       }
     }
-    for (TSNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildrenOf(N))
       Stack.push_back(K);
   }
   return Out;
@@ -200,14 +199,14 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
 std::string interfaceObstacle(const FortranReader &R, const FortranUnit &U,
                               const std::vector<InterfaceUse> &Uses) {
   bool Separate = U.K == FortranUnit::ModuleProcedure;
-  if (!ts_node_is_null(U.Statement))
-    for (TSNode Q : namedChildrenOf(U.Statement))
+  if (!isNull(U.Statement))
+    for (SyntaxNode Q : namedChildrenOf(U.Statement))
       if (is(Q, "procedure_qualifier") && R.lower(Q) == "module")
         Separate = true;
   if (Separate)
     return "'" + U.Name + "' is a separate module procedure: the intents of its arguments "
            "are those of its interface";
-  uint32_t Begin = ts_node_start_byte(U.Node), End = ts_node_end_byte(U.Node);
+  uint32_t Begin = startByte(U.Node), End = endByte(U.Node);
   for (const InterfaceUse &Use : Uses) {
     // Inside a function, its own name is its result.
     if (Use.Name != U.Name || (Use.Byte >= Begin && Use.Byte < End))
@@ -227,7 +226,7 @@ HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::s
   for (const FortranUnit *V : R.hostedWithin(U)) {
     bool Own = false;
     for (const FortranUnit *P = V; P && P != &U && !Own; P = P->Host) {
-      for (TSNode D : P->Dummies)
+      for (SyntaxNode D : P->Dummies)
         Own = Own || R.lower(D) == Name;
       for (const FortranDeclarator &D : R.declarators(*P))
         Own = Own || D.LowerName == Name;
@@ -251,7 +250,7 @@ HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::s
 // Whether an actual argument is an expression rather than a variable: a
 // literal, an operation, a concatenation, a call of a function of the file
 // or of an intrinsic one. A procedure may not change such an argument.
-bool isExpressionArgument(const FortranReader &R, TSNode A) {
+bool isExpressionArgument(const FortranReader &R, SyntaxNode A) {
   if (isFortranName(A) || is(A, "derived_type_member_expression"))
     return false;
   if (is(A, "call_expression")) {
@@ -276,18 +275,18 @@ struct ExpressionArguments {
 ExpressionArguments expressionArguments(const FortranReader &R) {
   ExpressionArguments Out;
   for (const auto &Caller : R.units())
-    for (TSNode K : Caller->Nodes) {
+    for (SyntaxNode K : Caller->Nodes) {
       if (!is(K, "subroutine_call") && !is(K, "call_expression"))
         continue;
       std::string Callee = calleeName(R, K);
-      TSNode Args = childOfType(K, "argument_list");
-      if (Callee.empty() || ts_node_is_null(Args) || !procedureNamed(R, Callee))
+      SyntaxNode Args = childOfType(K, "argument_list");
+      if (Callee.empty() || isNull(Args) || !procedureNamed(R, Callee))
         continue;
-      std::vector<TSNode> Items = namedChildrenOf(Args);
+      std::vector<SyntaxNode> Items = namedChildrenOf(Args);
       for (size_t I = 0; I < Items.size(); ++I) {
         bool Keyword = is(Items[I], "keyword_argument");
-        TSNode Value = Keyword ? fieldOf(Items[I], "value") : Items[I];
-        if (ts_node_is_null(Value) || !isExpressionArgument(R, Value))
+        SyntaxNode Value = Keyword ? fieldOf(Items[I], "value") : Items[I];
+        if (isNull(Value) || !isExpressionArgument(R, Value))
           continue;
         if (Keyword)
           Out.Keywords[Callee].insert(plainName(R, fieldOf(Items[I], "name")));
@@ -367,7 +366,7 @@ private:
     if (U.Dummies.empty())
       return;
     std::set<std::string> WithIntent, Procedures;
-    std::map<std::string, TSNode> Declared;
+    std::map<std::string, SyntaxNode> Declared;
     for (const FortranDeclarator &D : R.declarators(U)) {
       Declared.try_emplace(D.LowerName, D.Name);
       if (hasAttribute(R, D, "intent"))
@@ -380,18 +379,17 @@ private:
     std::set<std::string> NotCallable;
     for (const FortranDeclarator &D : R.declarators(U))
       if (declaredRank(D.Declarator, D.Statement, R.tree()) != 0 ||
-          (!ts_node_is_null(D.Type) &&
-           lowerName(R.text(D.Type)).compare(0, 9, "character") == 0))
+          (!isNull(D.Type) && lowerName(R.text(D.Type)).compare(0, 9, "character") == 0))
         NotCallable.insert(D.LowerName);
-    for (TSNode K : U.Nodes) {
+    for (SyntaxNode K : U.Nodes) {
       std::string Callee = calleeName(R, K);
       if (!Callee.empty() && (is(K, "subroutine_call") || !NotCallable.count(Callee)))
         Procedures.insert(Callee);
     }
     // Dummy procedures described in an interface block.
-    for (TSNode K : namedChildrenOf(U.Node))
+    for (SyntaxNode K : namedChildrenOf(U.Node))
       if (is(K, "interface"))
-        for (TSNode Body : namedChildrenOf(K))
+        for (SyntaxNode Body : namedChildrenOf(K))
           if (is(Body, "subroutine") || is(Body, "function"))
             Procedures.insert(unitName(Body, R.tree()));
     const ZQOpaqueFunction *F = R.functionOf(U);
@@ -401,20 +399,20 @@ private:
     // the body goes on to assign them.
     std::set<std::string> InExtents;
     for (const FortranDeclarator &D : R.declarators(U))
-      for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
-        std::vector<TSNode> Stack = {E};
+      for (SyntaxNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+        std::vector<SyntaxNode> Stack = {E};
         while (!Stack.empty()) {
-          TSNode N = Stack.back();
+          SyntaxNode N = Stack.back();
           Stack.pop_back();
           if (isFortranName(N))
             InExtents.insert(R.lower(N));
-          for (TSNode K : namedChildrenOf(N))
+          for (SyntaxNode K : namedChildrenOf(N))
             Stack.push_back(K);
         }
       }
     ZQOpaqueCheckAutoFixContext X;
     std::set<std::string> ChangedByHosted;
-    for (TSNode Dummy : U.Dummies) {
+    for (SyntaxNode Dummy : U.Dummies) {
       std::string Name = R.lower(Dummy);
       if (WithIntent.count(Name) || Procedures.count(Name))
         continue;
@@ -468,15 +466,15 @@ private:
 
   // 57: `double precision` and literal kind numbers (`real(8)`).
   static void realKinds(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
-    for (TSNode S : U.Nodes) {
+    for (SyntaxNode S : U.Nodes) {
       // Declared types; `implicit` rules are legacy constructs (53).
-      if (!is(S, "intrinsic_type") || is(ts_node_parent(S), "implicit_statement"))
+      if (!is(S, "intrinsic_type") || is(parentOf(S), "implicit_statement"))
         continue;
       std::string Spelling = compactText(R.text(S));
       bool Double = Spelling == "doubleprecision";
-      TSNode Kind = fieldOf(S, "kind");
+      SyntaxNode Kind = fieldOf(S, "kind");
       bool LiteralKind = false;
-      if (!ts_node_is_null(Kind) && (Spelling.starts_with("real(") || Spelling.starts_with("complex("))) {
+      if (!isNull(Kind) && (Spelling.starts_with("real(") || Spelling.starts_with("complex("))) {
         std::string K = compactText(R.text(Kind));
         if (K.starts_with("(kind="))
           K = "(" + K.substr(6);
@@ -497,7 +495,7 @@ private:
   // internal procedures, whose callers see their interface.
   static void arrayDummies(const FortranReader &R, const FortranUnit &U, CheckCollector &Out) {
     std::set<std::string> Dummies;
-    for (TSNode D : U.Dummies)
+    for (SyntaxNode D : U.Dummies)
       Dummies.insert(R.lower(D));
     bool Interfaced = U.Host != nullptr;
     // The names whose values may change from call to call: the dummies and
@@ -571,13 +569,14 @@ private:
 
   // The extents of a declarator's array specification, as compact texts.
   static std::vector<std::string> extentsOf(const FortranReader &R, const FortranDeclarator &D) {
-    TSNode List = is(D.Declarator, "sized_declarator") ? childOfType(D.Declarator, "size") : TSNode{};
-    for (TSNode A : D.Attributes)
-      if (ts_node_is_null(List) && R.attributeWord(A) == "dimension")
+    SyntaxNode List =
+        is(D.Declarator, "sized_declarator") ? childOfType(D.Declarator, "size") : SyntaxNode{};
+    for (SyntaxNode A : D.Attributes)
+      if (isNull(List) && R.attributeWord(A) == "dimension")
         List = childOfType(A, "argument_list");
     std::vector<std::string> Out;
-    if (!ts_node_is_null(List))
-      for (TSNode E : namedChildrenOf(List))
+    if (!isNull(List))
+      for (SyntaxNode E : namedChildrenOf(List))
         Out.push_back(compactText(R.text(E)));
     return Out;
   }
@@ -587,13 +586,13 @@ private:
   static void implicitSave(const FortranReader &R, const FortranFixWriter &Fixes,
                            const FortranUnit &U, CheckCollector &Out) {
     std::set<std::string> Saved;
-    for (TSNode S : U.Nodes) {
+    for (SyntaxNode S : U.Nodes) {
       if (!is(S, "save_statement"))
         continue;
-      std::vector<TSNode> Names = namedChildrenOf(S);
+      std::vector<SyntaxNode> Names = namedChildrenOf(S);
       if (Names.empty())
         return; // a bare save statement saves every local
-      for (TSNode N : Names)
+      for (SyntaxNode N : Names)
         Saved.insert(R.lower(N));
     }
     std::vector<FortranDeclarator> All = R.declarators(U);
@@ -627,18 +626,17 @@ private:
     // neither its opening nor its end statement (a file that others
     // include, whose type definitions no unit holds), may have lost the
     // constructs that hold its names.
-    if (ts_node_has_error(U.Node) ||
-        (U.K == FortranUnit::Program && ts_node_is_null(U.Statement) &&
-         ts_node_is_null(childOfType(U.Node, "end_program_statement"))))
+    if (hasError(U.Node) || (U.K == FortranUnit::Program && isNull(U.Statement) &&
+                             isNull(childOfType(U.Node, "end_program_statement"))))
       return;
     std::set<std::string> NotLocal;
-    for (TSNode D : U.Dummies)
+    for (SyntaxNode D : U.Dummies)
       NotLocal.insert(R.lower(D));
     if (!U.Result.empty())
       NotLocal.insert(U.Result);
     std::vector<FortranDeclarator> Candidates;
     for (const FortranDeclarator &D : R.declarators(U))
-      if (!ts_node_is_null(D.Type) && !is(D.Type, "procedure") && !NotLocal.count(D.LowerName) &&
+      if (!isNull(D.Type) && !is(D.Type, "procedure") && !NotLocal.count(D.LowerName) &&
           !hasAttribute(R, D, "parameter") && !hasAttribute(R, D, "external"))
         Candidates.push_back(D);
     if (Candidates.empty())
@@ -661,8 +659,9 @@ private:
     }
   }
 
-  static void countNames(const FortranReader &R, TSNode N, std::map<std::string, unsigned> &Out) {
-    for (TSNode K : namedChildrenOf(N)) {
+  static void countNames(const FortranReader &R, SyntaxNode N,
+                         std::map<std::string, unsigned> &Out) {
+    for (SyntaxNode K : namedChildrenOf(N)) {
       if (isFortranName(K))
         ++Out[R.lower(K)];
       else
@@ -685,13 +684,13 @@ private:
     C.mutableRelated().push_back(std::move(Related));
   }
 
-  static void findExtensions(const FortranReader &R, TSNode N,
+  static void findExtensions(const FortranReader &R, SyntaxNode N,
                              std::vector<ZQOpaqueCheckRelatedCodeItem> &Out) {
-    for (TSNode K : namedChildrenOf(N)) {
+    for (SyntaxNode K : namedChildrenOf(N)) {
       if (is(K, "intrinsic_type")) {
         std::string Spelling = compactText(R.text(K));
-        TSNode Kind = fieldOf(K, "kind");
-        bool Star = !ts_node_is_null(Kind) && compactText(R.text(Kind)).starts_with("*") &&
+        SyntaxNode Kind = fieldOf(K, "kind");
+        bool Star = !isNull(Kind) && compactText(R.text(Kind)).starts_with("*") &&
                     !Spelling.starts_with("character");
         if (Star || Spelling == "byte" || Spelling.starts_with("doublecomplex"))
           Out.push_back({R.at(K), lowerName(R.text(K))});

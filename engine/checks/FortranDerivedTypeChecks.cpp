@@ -23,7 +23,7 @@ public:
       if (!F)
         continue;
       std::set<std::string> Dummies;
-      for (TSNode D : U->Dummies)
+      for (SyntaxNode D : U->Dummies)
         Dummies.insert(R.lower(D));
       for (const FortranDeclarator &D : R.declarators(*U)) {
         if (!Dummies.count(D.LowerName) || !is(D.Type, "derived_type") ||
@@ -44,22 +44,22 @@ private:
   // twice counts as plain only when both definitions are.
   static std::map<std::string, bool> plainTypes(const FortranReader &R) {
     std::map<std::string, bool> Out;
-    std::vector<TSNode> Pending{R.tree().root()};
+    std::vector<SyntaxNode> Pending{R.tree().root()};
     while (!Pending.empty()) {
-      TSNode N = Pending.back();
+      SyntaxNode N = Pending.back();
       Pending.pop_back();
       if (!is(N, "derived_type_definition")) {
-        for (TSNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildrenOf(N))
           Pending.push_back(K);
         continue;
       }
-      TSNode Statement = childOfType(N, "derived_type_statement");
-      TSNode Name = fieldOf(Statement, "name");
-      if (ts_node_is_null(Name))
+      SyntaxNode Statement = childOfType(N, "derived_type_statement");
+      SyntaxNode Name = fieldOf(Statement, "name");
+      if (isNull(Name))
         continue;
-      bool Plain = ts_node_is_null(fieldOf(Statement, "base")) &&
-                   ts_node_is_null(childOfType(Statement, "derived_type_parameter_list")) &&
-                   ts_node_is_null(childOfType(N, "derived_type_procedures"));
+      bool Plain = isNull(fieldOf(Statement, "base")) &&
+                   isNull(childOfType(Statement, "derived_type_parameter_list")) &&
+                   isNull(childOfType(N, "derived_type_procedures"));
       auto [It, New] = Out.emplace(R.lower(Name), Plain);
       if (!New)
         It->second = It->second && Plain;
@@ -68,8 +68,8 @@ private:
   }
 
   // The name of `type(t)`, lower case.
-  static std::string typeName(const FortranReader &R, TSNode Type) {
-    for (TSNode K : namedChildrenOf(Type))
+  static std::string typeName(const FortranReader &R, SyntaxNode Type) {
+    for (SyntaxNode K : namedChildrenOf(Type))
       if (isFortranName(K) || is(K, "type_name"))
         return R.lower(K);
     std::string T = compactText(lowerName(R.text(Type)));

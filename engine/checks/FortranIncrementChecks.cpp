@@ -13,18 +13,18 @@ namespace {
 
 // The counter of `k = k + c` or `k = c + k` or `k = k - c` with an integer
 // literal c, or a null node.
-TSNode steppedCounter(const FortranReader &R, TSNode S) {
-  TSNode Left = fieldOf(S, "left"), Right = fieldOf(S, "right");
-  if (ts_node_is_null(Left) || !is(Left, "identifier") || ts_node_is_null(Right) ||
-      !is(Right, "math_expression"))
-    return TSNode{};
-  TSNode A = fieldOf(Right, "left"), Op = fieldOf(Right, "operator"), B = fieldOf(Right, "right");
-  if (ts_node_is_null(A) || ts_node_is_null(Op) || ts_node_is_null(B))
-    return TSNode{};
+SyntaxNode steppedCounter(const FortranReader &R, SyntaxNode S) {
+  SyntaxNode Left = fieldOf(S, "left"), Right = fieldOf(S, "right");
+  if (isNull(Left) || !is(Left, "identifier") || isNull(Right) || !is(Right, "math_expression"))
+    return SyntaxNode{};
+  SyntaxNode A = fieldOf(Right, "left"), Op = fieldOf(Right, "operator"),
+             B = fieldOf(Right, "right");
+  if (isNull(A) || isNull(Op) || isNull(B))
+    return SyntaxNode{};
   std::string_view O = R.text(Op);
   std::string K = R.lower(Left);
-  auto Counter = [&](TSNode N) { return is(N, "identifier") && R.lower(N) == K; };
-  auto Step = [&](TSNode N) {
+  auto Counter = [&](SyntaxNode N) { return is(N, "identifier") && R.lower(N) == K; };
+  auto Step = [&](SyntaxNode N) {
     return is(N, "number_literal") &&
            R.text(N).find_first_not_of("0123456789") == std::string_view::npos;
   };
@@ -32,11 +32,11 @@ TSNode steppedCounter(const FortranReader &R, TSNode S) {
     return Left;
   if (O == "+" && Step(A) && Counter(B))
     return Left;
-  return TSNode{};
+  return SyntaxNode{};
 }
 
 bool cycles(const FortranReader &R, const FortranUnit &U, const ScopeNode &Loop) {
-  for (TSNode N : U.Nodes) {
+  for (SyntaxNode N : U.Nodes) {
     if (!is(N, "keyword_statement"))
       continue;
     ZQOpaquePosition P = R.at(N);
@@ -57,11 +57,11 @@ public:
       if (!F)
         continue;
       std::vector<const Use *> Uses = F->Body->allUses();
-      for (TSNode S : U->Nodes) {
+      for (SyntaxNode S : U->Nodes) {
         if (!is(S, "assignment_statement"))
           continue;
-        TSNode K = steppedCounter(R, S);
-        if (ts_node_is_null(K))
+        SyntaxNode K = steppedCounter(R, S);
+        if (isNull(K))
           continue;
         ZQOpaquePosition At = R.at(K);
         const ScopeNode *Loop = loopAround(*F, At);

@@ -39,7 +39,7 @@ public:
   struct Names {
     /// The bodies of its specific interfaces and its internal procedures,
     /// the first of each name.
-    std::map<std::string, TSNode> Bodies;
+    std::map<std::string, SyntaxNode> Bodies;
     /// The names of its internal procedures.
     std::set<std::string> Internal;
     /// The names it gives an explicit interface (declaredInterfaces).
@@ -51,13 +51,13 @@ public:
     if (!New)
       return It->second;
     Names &Out = It->second;
-    for (TSNode K : namedChildrenOf(P.Node)) {
+    for (SyntaxNode K : namedChildrenOf(P.Node)) {
       if (is(K, "interface") && isSpecificInterface(K))
-        for (TSNode Body : namedChildrenOf(K))
+        for (SyntaxNode Body : namedChildrenOf(K))
           if (is(Body, "subroutine") || is(Body, "function"))
             Out.Bodies.try_emplace(unitName(Body, R.tree()), Body);
       if (is(K, "internal_procedures"))
-        for (TSNode Q : namedChildrenOf(K)) {
+        for (SyntaxNode Q : namedChildrenOf(K)) {
           std::string Name = unitName(Q, R.tree());
           Out.Bodies.try_emplace(Name, Q);
           Out.Internal.insert(std::move(Name));
@@ -81,16 +81,16 @@ public:
     for (const auto &U : R.units())
       if (U->K == FortranUnit::Module)
         Local.emplace(U->Name, moduleExportsOf(U->Node, R.tree()));
-    std::map<std::string, std::vector<std::pair<TSNode, const FortranUnit *>>> Calls;
+    std::map<std::string, std::vector<std::pair<SyntaxNode, const FortranUnit *>>> Calls;
     std::vector<std::string> Order;
     HostProcedures Hosts(R);
     for (const auto &U : R.units()) {
       if (U->isModule() || U->K == FortranUnit::BlockData)
         continue;
-      for (TSNode S : U->Nodes) {
+      for (SyntaxNode S : U->Nodes) {
         if (!is(S, "subroutine_call"))
           continue;
-        TSNode Callee = fieldOf(S, "subroutine");
+        SyntaxNode Callee = fieldOf(S, "subroutine");
         if (!isFortranName(Callee))
           continue;
         std::string Name = R.lower(Callee);
@@ -120,14 +120,14 @@ public:
 
 private:
   // 70 and 71: the actual arguments of one call against the dummies.
-  static void arguments(const FortranReader &R, const FortranUnit &U, TSNode Call,
+  static void arguments(const FortranReader &R, const FortranUnit &U, SyntaxNode Call,
                         const std::string &Name, const ProcedureSignature &Sig,
                         CheckCollector &Out) {
     size_t Positional = 0;
     std::set<std::string> Keywords;
     std::vector<std::string> Unexpected, Mismatched;
     std::map<std::string, Declared> Names = declaredNames(R, U);
-    auto Match = [&](size_t Dummy, TSNode Actual) {
+    auto Match = [&](size_t Dummy, SyntaxNode Actual) {
       std::string Want = Sig.Types[Dummy], Have = actualType(R, Actual, Names);
       std::string Item = "'" + std::string(R.text(Actual)) + "' (";
       if (mismatched(Want, Have, !R.source().DefaultKindsChanged)) {
@@ -140,17 +140,17 @@ private:
         Mismatched.push_back(Item + rankShown(Rank) + ") for '" + Sig.Dummies[Dummy] + "' (" +
                              rankShown(Sig.Ranks[Dummy]) + ")");
     };
-    for (TSNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
+    for (SyntaxNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
       if (is(A, "keyword_argument")) {
-        TSNode Key = fieldOf(A, "name");
-        if (ts_node_is_null(Key))
+        SyntaxNode Key = fieldOf(A, "name");
+        if (isNull(Key))
           return;
         std::string K = R.lower(Key);
         Keywords.insert(K);
         auto It = std::find(Sig.Dummies.begin(), Sig.Dummies.end(), K);
         if (It == Sig.Dummies.end())
           Unexpected.push_back("'" + K + "'");
-        else if (TSNode V = fieldOf(A, "value"); !ts_node_is_null(V))
+        else if (SyntaxNode V = fieldOf(A, "value"); !isNull(V))
           Match(static_cast<size_t>(It - Sig.Dummies.begin()), V);
       } else if (is(A, "assumed_size") || is(A, "extent_specifier") ||
                  is(A, "multiple_subscript") || is(A, "multiple_subscript_triplet")) {
@@ -215,7 +215,7 @@ private:
     std::map<std::string, Declared> Out;
     for (const FortranDeclarator &D : R.declarators(U)) {
       Declared &N = Out[D.LowerName];
-      if (!ts_node_is_null(D.Type)) {
+      if (!isNull(D.Type)) {
         N.Type = typeKey(D.Type, R.tree());
         N.Typed = true;
       }
@@ -227,7 +227,7 @@ private:
 
   // The rank of an actual argument that is a literal or a name the unit
   // declares with a type; -1 for any other expression.
-  static int actualRank(const FortranReader &R, TSNode A,
+  static int actualRank(const FortranReader &R, SyntaxNode A,
                         const std::map<std::string, Declared> &Names) {
     if (!isFortranName(A))
       return is(A, "number_literal") || is(A, "boolean_literal") ? 0 : -1;
@@ -254,7 +254,7 @@ private:
 
   // The type of an actual argument that is a literal or a declared name;
   // empty for any other expression.
-  static std::string actualType(const FortranReader &R, TSNode A,
+  static std::string actualType(const FortranReader &R, SyntaxNode A,
                                 const std::map<std::string, Declared> &Names) {
     if (isFortranName(A)) {
       auto It = Names.find(R.lower(A));
@@ -303,7 +303,7 @@ private:
     if (isIntrinsicSubroutine(Name))
       return std::nullopt;
     for (const FortranUnit *P = &U; P; P = P->Host) {
-      for (TSNode D : P->Dummies)
+      for (SyntaxNode D : P->Dummies)
         if (R.lower(D) == Name)
           return std::nullopt;
       const HostProcedures::Names &Own = Hosts.of(*P);
@@ -312,7 +312,7 @@ private:
         return signatureOf(Body->second, R.tree());
       if (Own.Interfaces.count(Name))
         return std::nullopt; // a generic name or a procedure declaration
-      for (TSNode S : P->Nodes) {
+      for (SyntaxNode S : P->Nodes) {
         if (!is(S, "use_statement"))
           continue;
         std::optional<bool> From = fromModule(R, S, Name, Local);
@@ -336,10 +336,10 @@ private:
     return std::nullopt;
   }
 
-  static const ModuleExports *exportsOf(const FortranReader &R, TSNode Use,
+  static const ModuleExports *exportsOf(const FortranReader &R, SyntaxNode Use,
                                         const std::map<std::string, ModuleExports> &Local) {
-    TSNode Module = childOfType(Use, "module_name");
-    if (ts_node_is_null(Module))
+    SyntaxNode Module = childOfType(Use, "module_name");
+    if (isNull(Module))
       return nullptr;
     std::string M = R.lower(Module);
     auto It = Local.find(M);
@@ -360,13 +360,13 @@ private:
     for (const FortranUnit *P = &U; P; P = P->Host) {
       if (P->Name == Name && P->isProcedure())
         return true;
-      for (TSNode D : P->Dummies)
+      for (SyntaxNode D : P->Dummies)
         if (R.lower(D) == Name)
           return std::nullopt; // a dummy procedure
       const HostProcedures::Names &Own = Hosts.of(*P);
       if (Own.Interfaces.count(Name) || Own.Internal.count(Name))
         return true;
-      for (TSNode S : P->Nodes) {
+      for (SyntaxNode S : P->Nodes) {
         if (!is(S, "use_statement"))
           continue;
         std::optional<bool> From = fromModule(R, S, Name, Local);
@@ -380,14 +380,14 @@ private:
     return false;
   }
 
-  static std::optional<bool> fromModule(const FortranReader &R, TSNode Use,
+  static std::optional<bool> fromModule(const FortranReader &R, SyntaxNode Use,
                                         const std::string &Name,
                                         const std::map<std::string, ModuleExports> &Local) {
-    TSNode Only = childOfType(Use, "included_items");
-    if (!ts_node_is_null(Only)) {
-      for (TSNode K : namedChildrenOf(Only)) {
-        TSNode LocalName = is(K, "use_alias") ? childOfType(K, "local_name") : K;
-        if (!ts_node_is_null(LocalName) && R.lower(LocalName) == Name)
+    SyntaxNode Only = childOfType(Use, "included_items");
+    if (!isNull(Only)) {
+      for (SyntaxNode K : namedChildrenOf(Only)) {
+        SyntaxNode LocalName = is(K, "use_alias") ? childOfType(K, "local_name") : K;
+        if (!isNull(LocalName) && R.lower(LocalName) == Name)
           return true;
       }
       return false;
@@ -396,10 +396,10 @@ private:
     const ModuleExports *E = exportsOf(R, Use, Local);
     if (!E)
       return std::nullopt;
-    for (TSNode K : namedChildrenOf(Use))
+    for (SyntaxNode K : namedChildrenOf(Use))
       if (is(K, "use_alias")) {
-        TSNode LocalName = childOfType(K, "local_name");
-        if (!ts_node_is_null(LocalName) && R.lower(LocalName) == Name)
+        SyntaxNode LocalName = childOfType(K, "local_name");
+        if (!isNull(LocalName) && R.lower(LocalName) == Name)
           return true;
       }
     if (E->Procedures.count(Name))

@@ -15,17 +15,17 @@ bool namedConstant(const FortranReader &R, const FortranUnit &U, const std::stri
   for (const FortranUnit *H = &U; H; H = H->Host)
     for (const FortranDeclarator &D : R.declarators(*H))
       if (D.LowerName == Name)
-        for (TSNode A : D.Attributes)
+        for (SyntaxNode A : D.Attributes)
           if (R.attributeWord(A) == "parameter")
             return true;
   return false;
 }
 
 /// An operator as written, in lower case without blanks.
-std::string operatorOf(const FortranReader &R, TSNode N) {
-  TSNode Op = fieldOf(N, "operator");
-  if (ts_node_is_null(Op))
-    Op = ts_node_child(N, 0);
+std::string operatorOf(const FortranReader &R, SyntaxNode N) {
+  SyntaxNode Op = fieldOf(N, "operator");
+  if (isNull(Op))
+    Op = childAt(N, 0);
   std::string Out;
   for (char C : R.text(Op))
     if (C != ' ')
@@ -56,13 +56,13 @@ public:
     HostAssociated = (U.Host && !U.Host->isModule()) || !R.hosted(U).empty();
   }
 
-  std::optional<ConditionTerm> read(TSNode N) const {
+  std::optional<ConditionTerm> read(SyntaxNode N) const {
     std::string_view T = typeOf(N);
     if (T == "call_expression" || T == "derived_type_member_expression" ||
         T.find("preproc") != std::string_view::npos)
       return std::nullopt;
-    if (T == "parenthesized_expression" && ts_node_named_child_count(N) == 1)
-      return read(ts_node_named_child(N, 0));
+    if (T == "parenthesized_expression" && namedChildCount(N) == 1)
+      return read(namedChildAt(N, 0));
     ConditionTerm Out;
     Out.Text = std::string(R.text(N));
     Out.At = R.at(N);
@@ -82,7 +82,7 @@ public:
     Out.K = ConditionTerm::Arithmetic;
     if (T == "number_literal" && Out.Text.find_first_not_of("0123456789") == std::string::npos)
       Out.Value = std::stoll(Out.Text);
-    if (ts_node_named_child_count(N) == 0 || Out.Value) {
+    if (namedChildCount(N) == 0 || Out.Value) {
       Out.K = ConditionTerm::Constant;
       return Out;
     }
@@ -103,7 +103,7 @@ public:
         return read(fieldOf(N, "argument"));
       Out.K = ConditionTerm::Negate;
     }
-    for (TSNode K : namedChildrenOf(N)) {
+    for (SyntaxNode K : namedChildrenOf(N)) {
       if (is(K, "user_defined_operator"))
         return std::nullopt;
       std::optional<ConditionTerm> Kid = read(K);
@@ -139,14 +139,14 @@ public:
         continue;
       std::vector<const Use *> Uses = F->Body->allUses();
       ConditionReader Reader(R, *U, Uses);
-      for (TSNode S : U->Nodes) {
+      for (SyntaxNode S : U->Nodes) {
         bool ElseIf = is(S, "elseif_clause");
         if (!is(S, "inline_if_statement") && !is(S, "block_if_statement") && !ElseIf)
           continue;
         ZQOpaquePosition At = R.at(S);
         const ScopeNode *Loop = loopAround(*F, At);
-        TSNode Condition = childOfType(S, "parenthesized_expression");
-        if (!Loop || ts_node_is_null(Condition))
+        SyntaxNode Condition = childOfType(S, "parenthesized_expression");
+        if (!Loop || isNull(Condition))
           continue;
         std::optional<ConditionTerm> Cond = Reader.read(Condition);
         if (!Cond)

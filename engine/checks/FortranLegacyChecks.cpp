@@ -39,7 +39,7 @@ bool isSpecification(std::string_view T) {
          T == "bind_statement" || T == "enum" || T == "cray_pointer_declaration";
 }
 
-std::string labelText(const FortranReader &R, TSNode Label) {
+std::string labelText(const FortranReader &R, SyntaxNode Label) {
   std::string T = compactText(R.text(Label));
   size_t First = T.find_first_not_of('0');
   return First == std::string::npos ? "0" : T.substr(First);
@@ -93,7 +93,7 @@ private:
 
   static void constructs(const FortranReader &R, const FortranUnit &U,
                          std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
-    for (TSNode S : U.Nodes) {
+    for (SyntaxNode S : U.Nodes) {
       std::string_view T = typeOf(S);
       if (T == "equivalence_statement")
         Out.push_back({R.at(S), LegacyEquivalence});
@@ -105,7 +105,7 @@ private:
         Out.push_back({R.at(S), LegacyData});
       else if (T == "assign_statement")
         Out.push_back({R.at(S), LegacyAssignedGoto});
-      else if (T == "implicit_statement" && ts_node_is_null(childOfType(S, "none")))
+      else if (T == "implicit_statement" && isNull(childOfType(S, "none")))
         Out.push_back({R.at(S), LegacyImplicitTyping});
       else if (T == "file_position_statement") {
         std::vector<SyntaxChild> K = childrenOf(S);
@@ -118,19 +118,19 @@ private:
   }
 
   // go to (10, 20) k is computed; go to k [(10, 20)] is assigned.
-  static void gotoKind(const FortranReader &R, TSNode S,
+  static void gotoKind(const FortranReader &R, SyntaxNode S,
                        std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
     std::vector<SyntaxChild> K = childrenOf(S);
     if (K.empty() || !lowerName(R.text(K.front().Node)).starts_with("go"))
       return;
     bool Computed = false, Assigned = false, SeenLabel = false;
     for (size_t I = 1; I < K.size(); ++I) {
-      TSNode N = K[I].Node;
+      SyntaxNode N = K[I].Node;
       if (typeOf(N) == "(" && !SeenLabel && !Assigned)
         Computed = true;
       if (is(N, "statement_label_reference"))
         SeenLabel = true;
-      else if (ts_node_is_named(N) && !SeenLabel && !Computed)
+      else if (isNamed(N) && !SeenLabel && !Computed)
         Assigned = true;
     }
     if (Computed)
@@ -145,32 +145,35 @@ private:
                                  std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
     std::set<std::string> Arrays;
     for (const FortranDeclarator &D : R.declarators(U)) {
-      bool Dimensioned = is(D.Declarator, "sized_declarator") && !ts_node_is_null(childOfType(D.Declarator, "size"));
-      for (TSNode A : D.Attributes)
+      bool Dimensioned =
+          is(D.Declarator, "sized_declarator") && !isNull(childOfType(D.Declarator, "size"));
+      for (SyntaxNode A : D.Attributes)
         Dimensioned = Dimensioned || R.attributeWord(A) == "dimension";
       if (Dimensioned)
         Arrays.insert(D.LowerName);
     }
     std::map<std::string, unsigned> Assigned;
-    std::vector<std::pair<std::string, TSNode>> Candidates;
+    std::vector<std::pair<std::string, SyntaxNode>> Candidates;
     bool Executable = false;
-    for (TSNode S : namedChildrenOf(U.Node)) {
+    for (SyntaxNode S : namedChildrenOf(U.Node)) {
       std::string_view T = typeOf(S);
-      if (!ts_node_is_null(U.Statement) && ts_node_eq(S, U.Statement))
+      if (!isNull(U.Statement) && S == U.Statement)
         continue;
       if (T != "assignment_statement") {
         Executable = Executable || !isSpecification(T);
         continue;
       }
-      TSNode L = fieldOf(S, "left");
-      std::vector<TSNode> K = is(L, "call_expression") ? namedChildrenOf(L) : std::vector<TSNode>();
+      SyntaxNode L = fieldOf(S, "left");
+      std::vector<SyntaxNode> K =
+          is(L, "call_expression") ? namedChildrenOf(L) : std::vector<SyntaxNode>();
       if (K.empty() || !isFortranName(K.front())) {
         Executable = true;
         continue;
       }
       std::string Name = R.lower(K.front());
       ++Assigned[Name];
-      std::vector<TSNode> Args = K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<TSNode>();
+      std::vector<SyntaxNode> Args =
+          K.size() == 2 ? namedChildrenOf(K[1]) : std::vector<SyntaxNode>();
       bool NamesOnly = std::all_of(Args.begin(), Args.end(), isFortranName);
       if (Executable || !NamesOnly || Arrays.count(Name))
         Executable = true;
@@ -186,33 +189,33 @@ private:
   // continue, or shares its last statement with another loop.
   static void nonBlockLoops(const FortranReader &R, const FortranUnit &U,
                             std::vector<ZQOpaqueCheckLegacyConstruct> &Out) {
-    std::map<std::string, std::vector<TSNode>> Loops;
-    for (TSNode S : U.Nodes)
+    std::map<std::string, std::vector<SyntaxNode>> Loops;
+    for (SyntaxNode S : U.Nodes)
       if (is(S, "do_label_statement")) {
-        TSNode Ref = childOfType(S, "statement_label_reference");
-        if (!ts_node_is_null(Ref))
+        SyntaxNode Ref = childOfType(S, "statement_label_reference");
+        if (!isNull(Ref))
           Loops[labelText(R, Ref)].push_back(S);
       }
     for (const auto &[Label, Dos] : Loops) {
       bool Block = Dos.size() == 1 && endsAsBlock(R, U, Dos.front(), Label);
       if (!Block)
-        for (TSNode Do : Dos)
+        for (SyntaxNode Do : Dos)
           Out.push_back({R.at(Do), LegacyNonBlockDo});
     }
   }
 
-  static bool endsAsBlock(const FortranReader &R, const FortranUnit &U, TSNode Do,
+  static bool endsAsBlock(const FortranReader &R, const FortranUnit &U, SyntaxNode Do,
                           const std::string &Label) {
-    uint32_t After = ts_node_end_byte(Do);
-    for (TSNode N : U.Nodes) {
-      if (ts_node_start_byte(N) < After || !is(N, "statement_label") || labelText(R, N) != Label)
+    uint32_t After = endByte(Do);
+    for (SyntaxNode N : U.Nodes) {
+      if (startByte(N) < After || !is(N, "statement_label") || labelText(R, N) != Label)
         continue;
-      TSNode Parent = ts_node_parent(N);
+      SyntaxNode Parent = parentOf(N);
       if (is(Parent, "end_do_label_statement"))
         return true;
-      TSNode Next = ts_node_next_named_sibling(N);
-      while (!ts_node_is_null(Next) && isExtra(Next))
-        Next = ts_node_next_named_sibling(Next);
+      SyntaxNode Next = nextNamedSibling(N);
+      while (!isNull(Next) && isExtra(Next))
+        Next = nextNamedSibling(Next);
       return is(Next, "keyword_statement") && compactText(R.text(Next)) == "continue";
     }
     return false;
@@ -221,18 +224,18 @@ private:
   // 59: one check per COMMON block of the file, listing every statement
   // that names it.
   static void commonBlocks(const FortranReader &R, CheckCollector &Out) {
-    std::map<std::string, std::vector<TSNode>> Blocks;
+    std::map<std::string, std::vector<SyntaxNode>> Blocks;
     std::vector<std::string> Order;
     for (const auto &U : R.units())
-      for (TSNode S : U->Nodes) {
+      for (SyntaxNode S : U->Nodes) {
         if (!is(S, "common_statement"))
           continue;
         std::set<std::string> Named;
         bool Blank = false;
-        for (TSNode K : namedChildrenOf(S)) {
+        for (SyntaxNode K : namedChildrenOf(S)) {
           if (is(K, "variable_group")) {
-            TSNode Name = childOfType(K, "name");
-            Named.insert(ts_node_is_null(Name) ? "" : R.lower(Name));
+            SyntaxNode Name = childOfType(K, "name");
+            Named.insert(isNull(Name) ? "" : R.lower(Name));
           } else {
             Blank = true;
           }
@@ -246,14 +249,14 @@ private:
         }
       }
     for (const std::string &Name : Order) {
-      const std::vector<TSNode> &Statements = Blocks[Name];
+      const std::vector<SyntaxNode> &Statements = Blocks[Name];
       std::string Shown = Name.empty() ? "blank common" : "common block /" + Name + "/";
       ZQOpaqueCheck &C = Out.fileCheck(CheckCommonBlock, R.at(Statements.front()));
       C.Suggestion = "Move the variables of the " + Shown +
                      " into a module and use the module wherever the block appears";
       ZQOpaqueCheckRelatedCode Related;
       Related.Subtitle = "Statements naming the " + Shown;
-      for (TSNode S : Statements) {
+      for (SyntaxNode S : Statements) {
         C.Legacy.push_back({R.at(S), LegacyCommon});
         Related.Items.push_back({R.at(S), std::nullopt});
       }

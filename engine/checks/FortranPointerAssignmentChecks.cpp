@@ -20,7 +20,7 @@ namespace zq {
 namespace {
 
 struct Association {
-  TSNode Statement{};
+  SyntaxNode Statement{};
   const VarInfo *Pointer = nullptr;
   const VarInfo *Root = nullptr;
   std::vector<std::string> Arguments; // the section's, ":" for the walked one
@@ -42,10 +42,10 @@ public:
       if (!F)
         continue;
       Unit Context{R, *U, *F, F->Body->allUses(), R.declarators(*U), {}};
-      for (TSNode N : U->Nodes)
+      for (SyntaxNode N : U->Nodes)
         if (is(N, "pointer_association_statement"))
           Context.Associations.insert(R.at(N).FileOffset);
-      for (TSNode N : U->Nodes)
+      for (SyntaxNode N : U->Nodes)
         if (is(N, "do_loop"))
           nest(Context, N, Out);
     }
@@ -61,9 +61,9 @@ private:
     std::set<uint64_t> Associations; // where pointer association statements begin
   };
 
-  static void nest(const Unit &C, TSNode Do, CheckCollector &Out) {
-    std::vector<TSNode> Stmts;
-    for (TSNode K : namedChildrenOf(Do))
+  static void nest(const Unit &C, SyntaxNode Do, CheckCollector &Out) {
+    std::vector<SyntaxNode> Stmts;
+    for (SyntaxNode K : namedChildrenOf(Do))
       if (!is(K, "do_statement") && !is(K, "end_do_loop_statement") && !is(K, "end_of_statement"))
         Stmts.push_back(K);
     if (Stmts.size() < 2 || !is(Stmts.back(), "do_loop"))
@@ -87,13 +87,13 @@ private:
   /// `p => a(..., :, ...)` of a local pointer, a section along one
   /// dimension of an array whose lower bound there is 1, at subscripts
   /// that name the outer loop's variable and nothing else it changes.
-  static bool association(const Unit &C, TSNode S, const ScopeNode &Outer, Association &A) {
+  static bool association(const Unit &C, SyntaxNode S, const ScopeNode &Outer, Association &A) {
     if (!is(S, "pointer_association_statement"))
       return false;
-    std::vector<TSNode> K = namedChildrenOf(S);
+    std::vector<SyntaxNode> K = namedChildrenOf(S);
     if (K.size() != 2 || !is(K[0], "identifier") || !is(K[1], "call_expression"))
       return false;
-    std::vector<TSNode> Target = namedChildrenOf(K[1]);
+    std::vector<SyntaxNode> Target = namedChildrenOf(K[1]);
     if (Target.size() != 2 || !is(Target[0], "identifier") || !is(Target[1], "argument_list"))
       return false;
     const Use *P = useAt(C.Uses, C.R.at(K[0]), /*Changing=*/true);
@@ -108,9 +108,9 @@ private:
     for (const Use *U : Outer.allUses())
       if (U->Kind != UseKind::Read)
         Changes.push_back(U);
-    std::vector<TSNode> Arguments = namedChildrenOf(Target[1]);
+    std::vector<SyntaxNode> Arguments = namedChildrenOf(Target[1]);
     for (size_t I = 0; I < Arguments.size(); ++I) {
-      TSNode Arg = Arguments[I];
+      SyntaxNode Arg = Arguments[I];
       if (is(Arg, "extent_specifier")) {
         if (Walked || compactText(C.R.text(Arg)) != ":")
           return false;
@@ -119,10 +119,10 @@ private:
         A.Arguments.push_back(":");
         continue;
       }
-      std::vector<TSNode> Names;
+      std::vector<SyntaxNode> Names;
       if (!subscriptNames(Arg, Names))
         return false;
-      for (TSNode N : Names) {
+      for (SyntaxNode N : Names) {
         std::string Name = C.R.lower(N);
         if (sameName(LangFortran, Name, Outer.Induction->Name)) {
           Induction = true;
@@ -140,7 +140,7 @@ private:
 
   /// The names of a subscript made of names, literals and arithmetic; false
   /// for anything else (function references, elements, sections).
-  static bool subscriptNames(TSNode N, std::vector<TSNode> &Names) {
+  static bool subscriptNames(SyntaxNode N, std::vector<SyntaxNode> &Names) {
     if (is(N, "identifier")) {
       Names.push_back(N);
       return true;
@@ -150,7 +150,7 @@ private:
     if (!is(N, "math_expression") && !is(N, "unary_expression") &&
         !is(N, "parenthesized_expression"))
       return false;
-    for (TSNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildrenOf(N))
       if (!is(K, "operator") && !subscriptNames(K, Names))
         return false;
     return true;
@@ -163,16 +163,16 @@ private:
     for (const FortranDeclarator &D : C.Declarators) {
       if (!sameName(LangFortran, D.LowerName, A.Root->Name))
         continue;
-      std::vector<TSNode> Extents = declaredExtents(D.Declarator, D.Statement, C.R.tree());
+      std::vector<SyntaxNode> Extents = declaredExtents(D.Declarator, D.Statement, C.R.tree());
       if (Extents.size() != A.Arguments.size())
         return false;
-      TSNode E = Extents[A.Walked];
+      SyntaxNode E = Extents[A.Walked];
       if (!is(E, "extent_specifier"))
         return true;
       std::string Text = compactText(C.R.text(E));
       if (Text == ":")
         return A.Root->IsParameter &&
-               std::none_of(D.Attributes.begin(), D.Attributes.end(), [&](TSNode At) {
+               std::none_of(D.Attributes.begin(), D.Attributes.end(), [&](SyntaxNode At) {
                  std::string W = C.R.attributeWord(At);
                  return W == "allocatable" || W == "pointer";
                });

@@ -38,7 +38,7 @@ public:
       if (!F)
         continue;
       std::set<std::string> Elements = elementNames(R, *U);
-      for (TSNode N : U->Nodes) {
+      for (SyntaxNode N : U->Nodes) {
         std::string Name = calleeName(R, N);
         auto It = Purity.find(Name);
         if (It == Purity.end() || (is(N, "call_expression") && Elements.count(Name)))
@@ -53,7 +53,8 @@ public:
   }
 
 private:
-  void call(TSNode Call, const std::string &Name, const FortranPurity &P, const ScopeNode &Loop) {
+  void call(SyntaxNode Call, const std::string &Name, const FortranPurity &P,
+            const ScopeNode &Loop) {
     // The loops around the call, outermost first.
     std::vector<const ScopeNode *> Loops;
     for (const ScopeNode *L = &Loop; L && L->IsLoop; L = L->Parent.lock().get())

@@ -15,12 +15,12 @@ namespace {
 // The calls of a unit that name its own procedure. A function without a
 // result variable names its result with its own name, so only functions
 // with `result(...)` can reference themselves.
-std::vector<TSNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
-  std::vector<TSNode> Out;
+std::vector<SyntaxNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
+  std::vector<SyntaxNode> Out;
   if (!U.isProcedure())
     return Out;
   bool Function = !U.Result.empty();
-  for (TSNode N : U.Nodes) {
+  for (SyntaxNode N : U.Nodes) {
     if (is(N, "call_expression") && (!Function || U.Result == U.Name))
       continue;
     if (is(N, "subroutine_call") && Function)
@@ -31,9 +31,10 @@ std::vector<TSNode> selfCalls(const FortranReader &R, const FortranUnit &U) {
   return Out;
 }
 
-std::vector<ZQOpaquePosition> positions(const FortranReader &R, const std::vector<TSNode> &Nodes) {
+std::vector<ZQOpaquePosition> positions(const FortranReader &R,
+                                        const std::vector<SyntaxNode> &Nodes) {
   std::vector<ZQOpaquePosition> Out;
-  for (TSNode N : Nodes)
+  for (SyntaxNode N : Nodes)
     Out.push_back(R.at(N));
   return Out;
 }
@@ -51,7 +52,7 @@ public:
         ++Named[U->Name];
     std::map<std::string, Procedure> Recursive;
     for (const auto &U : R.units()) {
-      std::vector<TSNode> Calls = selfCalls(R, *U);
+      std::vector<SyntaxNode> Calls = selfCalls(R, *U);
       if (Calls.empty())
         continue;
       ZQOpaqueCheck &C = Out.functionCheck(CheckRecursion, R.at(Calls.front()));
@@ -69,7 +70,7 @@ public:
       std::set<std::string> Declared;
       for (const FortranDeclarator &D : R.declarators(*U))
         Declared.insert(D.LowerName);
-      for (TSNode N : U->Nodes) {
+      for (SyntaxNode N : U->Nodes) {
         auto It = Recursive.find(calleeName(R, N));
         if (It == Recursive.end() || It->second.Function != is(N, "call_expression"))
           continue;
@@ -92,7 +93,7 @@ public:
 
 private:
   struct Procedure {
-    std::vector<TSNode> SelfCalls;
+    std::vector<SyntaxNode> SelfCalls;
     bool Function = false;
   };
 };

@@ -21,11 +21,11 @@ public:
       if (U->K == FortranUnit::Module)
         Local.emplace(U->Name, moduleExportsOf(U->Node, R.tree()));
     for (const auto &U : R.units())
-      for (TSNode S : U->Nodes) {
-        if (!is(S, "use_statement") || !ts_node_is_null(childOfType(S, "included_items")))
+      for (SyntaxNode S : U->Nodes) {
+        if (!is(S, "use_statement") || !isNull(childOfType(S, "included_items")))
           continue;
-        TSNode Module = childOfType(S, "module_name");
-        std::string Name = ts_node_is_null(Module) ? "" : R.lower(Module);
+        SyntaxNode Module = childOfType(S, "module_name");
+        std::string Name = isNull(Module) ? "" : R.lower(Module);
         ZQOpaqueCheckAutoFixContext X;
         R.setProcedure(X, *U);
         ZQOpaqueCheck &C = Out.functionCheck(CheckUseOnly, R.at(S));

@@ -177,22 +177,22 @@ private:
                                                              const FortranUnit &U) {
     std::set<std::string> Out;
     for (const FortranUnit *H = &U; H; H = H->Host)
-      for (TSNode S : H->Nodes) {
+      for (SyntaxNode S : H->Nodes) {
         if (!is(S, "use_statement"))
           continue;
-        TSNode Module = childOfType(S, "module_name");
+        SyntaxNode Module = childOfType(S, "module_name");
         bool Intrinsic = false;
         for (const SyntaxChild &K : childrenOf(S))
           Intrinsic = Intrinsic || lowerName(R.text(K.Node)) == "intrinsic";
-        if (ts_node_is_null(Module) || !(Intrinsic || isIntrinsicModule(R.lower(Module))))
+        if (isNull(Module) || !(Intrinsic || isIntrinsicModule(R.lower(Module))))
           continue;
-        TSNode Only = childOfType(S, "included_items");
-        if (ts_node_is_null(Only))
+        SyntaxNode Only = childOfType(S, "included_items");
+        if (isNull(Only))
           return std::nullopt;
-        for (TSNode N : namedChildrenOf(Only)) {
+        for (SyntaxNode N : namedChildrenOf(Only)) {
           if (is(N, "use_alias"))
             N = childOfType(N, "local_name");
-          if (!ts_node_is_null(N))
+          if (!isNull(N))
             Out.insert(R.lower(N));
         }
       }
