@@ -122,7 +122,7 @@ std::string baseType(const std::string &Spelling) {
 }
 
 bool hasWord(const FortranReader &R, const FortranDeclarator &D, std::string_view Word) {
-  for (TSNode A : D.Attributes)
+  for (SyntaxNode A : D.Attributes)
     if (R.attributeWord(A) == Word)
       return true;
   return false;
@@ -157,7 +157,7 @@ ZQOpaqueCheckFix FortranFixWriter::finish(ZQOpaqueCheckFix Fix) const {
   return Fix;
 }
 
-ZQOpaqueCheckFix FortranFixWriter::start(int Kind, TSNode Where) const {
+ZQOpaqueCheckFix FortranFixWriter::start(int Kind, SyntaxNode Where) const {
   ZQOpaqueCheckFix Fix;
   Fix.Kind = Kind;
   Fix.Where = R.at(Where);
@@ -181,9 +181,9 @@ namespace {
 /// The whole lines a statement takes, when it has them to itself (blanks,
 /// a fixed-form label and a trailing comment aside).
 std::optional<std::pair<size_t, size_t>> ownLines(const FortranReader &R, const std::string &T,
-                                                  TSNode S) {
+                                                  SyntaxNode S) {
   ZQOpaquePosition B = R.at(S);
-  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(S), ts_node_end_byte(S));
+  ZQOpaquePosition E = R.source().Map.lastCharacter(startByte(S), endByte(S));
   if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || E.FileOffset >= T.size())
     return std::nullopt;
   size_t Begin = lineStart(T, B.FileOffset);
@@ -218,10 +218,9 @@ std::optional<size_t> insertionLine(const FortranReader &R, const std::string &T
 /// that follows the unit's statement (comment lines aside).
 std::optional<size_t> includeLineAfterStatement(const FortranReader &R, const std::string &T,
                                                 const FortranUnit &U) {
-  if (ts_node_is_null(U.Statement))
+  if (isNull(U.Statement))
     return std::nullopt;
-  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(U.Statement),
-                                                    ts_node_end_byte(U.Statement));
+  ZQOpaquePosition E = R.source().Map.lastCharacter(startByte(U.Statement), endByte(U.Statement));
   if (!E.Valid || E.FilePath != R.source().Map.path() || E.FileOffset >= T.size())
     return std::nullopt;
   bool Fixed = R.source().FixedForm;
@@ -280,21 +279,21 @@ std::optional<size_t> placeBefore(const FortranReader &R, const std::string &T,
 std::set<std::string> typedNames(const FortranReader &R, const FortranUnit &U) {
   std::set<std::string> Out;
   for (const FortranDeclarator &D : R.declarators(U))
-    if (!ts_node_is_null(D.Type) || hasWord(R, D, "external") || hasWord(R, D, "intrinsic"))
+    if (!isNull(D.Type) || hasWord(R, D, "external") || hasWord(R, D, "intrinsic"))
       Out.insert(D.LowerName);
   if (U.K != FortranUnit::Function)
     Out.insert(U.Name);
-  else if (!ts_node_is_null(U.Statement))
-    for (TSNode Q : namedChildrenOf(U.Statement))
+  else if (!isNull(U.Statement))
+    for (SyntaxNode Q : namedChildrenOf(U.Statement))
       if (is(Q, "intrinsic_type") || is(Q, "derived_type"))
         Out.insert(U.Result);
-  for (TSNode K : namedChildrenOf(U.Node)) {
+  for (SyntaxNode K : namedChildrenOf(U.Node)) {
     if (is(K, "interface"))
-      for (TSNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildrenOf(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Out.insert(unitName(Body, R.tree()));
     if (is(K, "internal_procedures"))
-      for (TSNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildrenOf(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
           Out.insert(unitName(P, R.tree()));
   }
@@ -302,7 +301,7 @@ std::set<std::string> typedNames(const FortranReader &R, const FortranUnit &U) {
 }
 
 bool hasImplicitRules(const FortranReader &R, const FortranUnit &U) {
-  for (TSNode S : U.Nodes)
+  for (SyntaxNode S : U.Nodes)
     if (is(S, "implicit_statement"))
       return true;
   return false;
@@ -312,24 +311,24 @@ bool hasImplicitRules(const FortranReader &R, const FortranUnit &U) {
 /// not known well enough to tell.
 bool moduleNames(const FortranReader &R, const FortranUnit &U, std::set<std::string> &Out,
                  std::string &Unknown) {
-  for (TSNode S : U.Nodes) {
+  for (SyntaxNode S : U.Nodes) {
     if (!is(S, "use_statement"))
       continue;
-    TSNode Only = childOfType(S, "included_items");
-    if (!ts_node_is_null(Only)) {
-      std::vector<TSNode> Stack = {Only};
+    SyntaxNode Only = childOfType(S, "included_items");
+    if (!isNull(Only)) {
+      std::vector<SyntaxNode> Stack = {Only};
       while (!Stack.empty()) {
-        TSNode N = Stack.back();
+        SyntaxNode N = Stack.back();
         Stack.pop_back();
         if (isFortranName(N))
           Out.insert(R.lower(N));
-        for (TSNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildrenOf(N))
           Stack.push_back(K);
       }
       continue;
     }
-    TSNode Module = childOfType(S, "module_name");
-    std::string M = ts_node_is_null(Module) ? "" : R.lower(Module);
+    SyntaxNode Module = childOfType(S, "module_name");
+    std::string M = isNull(Module) ? "" : R.lower(Module);
     const ModuleExports *E = nullptr;
     ModuleExports Local;
     const FortranUnit *Defining = nullptr;
@@ -475,26 +474,26 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
       if (!N.empty() && !Own.count(N))
         Typed.erase(N);
     };
-    for (TSNode D : U.Dummies)
+    for (SyntaxNode D : U.Dummies)
       Local(R.lower(D));
     if (U.K == FortranUnit::Function)
       Local(U.Result);
     for (const FortranDeclarator &D : R.declarators(U))
-      if (ts_node_is_null(D.Type) && !hasWord(R, D, "external") && !hasWord(R, D, "intrinsic"))
+      if (isNull(D.Type) && !hasWord(R, D, "external") && !hasWord(R, D, "intrinsic"))
         Local(D.LowerName);
-    for (TSNode K : U.Nodes)
-      if (is(K, "parameter_assignment") && isFortranName(ts_node_named_child(K, 0)))
-        Local(R.lower(ts_node_named_child(K, 0)));
+    for (SyntaxNode K : U.Nodes)
+      if (is(K, "parameter_assignment") && isFortranName(namedChildAt(K, 0)))
+        Local(R.lower(namedChildAt(K, 0)));
   }
   std::set<std::string> Names;
   for (const auto &[Name, Type] : Model)
     Names.insert(Name);
   // A dummy the unit calls as a subroutine has no type.
   std::set<std::string> Subroutines;
-  for (TSNode K : U.Nodes)
+  for (SyntaxNode K : U.Nodes)
     if (is(K, "subroutine_call"))
       Subroutines.insert(calleeName(R, K));
-  for (TSNode D : U.Dummies)
+  for (SyntaxNode D : U.Dummies)
     Names.insert(R.lower(D));
   if (U.K == FortranUnit::Function)
     Names.insert(U.Result);
@@ -502,34 +501,33 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     Names.insert(D.LowerName);
   // Names that only the extents of a declaration use (`ss(4, nfft)`).
   for (const FortranDeclarator &D : R.declarators(U))
-    for (TSNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
-      std::vector<TSNode> Stack = {E};
+    for (SyntaxNode E : declaredExtents(D.Declarator, D.Statement, R.tree())) {
+      std::vector<SyntaxNode> Stack = {E};
       while (!Stack.empty()) {
-        TSNode N = Stack.back();
+        SyntaxNode N = Stack.back();
         Stack.pop_back();
         if (isFortranName(N)) {
-          bool Callee = is(ts_node_parent(N), "call_expression") &&
-                        ts_node_eq(ts_node_named_child(ts_node_parent(N), 0), N);
+          bool Callee = is(parentOf(N), "call_expression") && namedChildAt(parentOf(N), 0) == N;
           std::string Name = R.lower(N);
           if (!Callee && intrinsicOf(Name).Kind == IntrinsicKind::None)
             Names.insert(Name);
           continue;
         }
-        for (TSNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildrenOf(N))
           Stack.push_back(K);
       }
     }
   // Variables that only an equivalence or a namelist names, and named
   // constants that only a parameter statement gives.
-  for (TSNode K : U.Nodes) {
+  for (SyntaxNode K : U.Nodes) {
     if (is(K, "parameter_assignment")) {
-      TSNode Name = ts_node_named_child(K, 0);
+      SyntaxNode Name = namedChildAt(K, 0);
       if (isFortranName(Name))
         Names.insert(R.lower(Name));
     }
     if (is(K, "equivalence_set"))
-      for (TSNode Item : namedChildrenOf(K)) {
-        TSNode Name = is(Item, "call_expression") ? ts_node_named_child(Item, 0) : Item;
+      for (SyntaxNode Item : namedChildrenOf(K)) {
+        SyntaxNode Name = is(Item, "call_expression") ? namedChildAt(Item, 0) : Item;
         if (isFortranName(Name))
           Names.insert(R.lower(Name));
       }
@@ -537,22 +535,23 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
     // implicit none must type too (for an array element, the names are
     // its subscripts, which the unit uses anyway).
     if (is(K, "assignment_statement")) {
-      TSNode Left = fieldOf(K, "left");
-      TSNode Args = is(Left, "call_expression") ? childOfType(Left, "argument_list") : TSNode{};
-      if (!ts_node_is_null(Args))
-        for (TSNode A : namedChildrenOf(Args))
+      SyntaxNode Left = fieldOf(K, "left");
+      SyntaxNode Args =
+          is(Left, "call_expression") ? childOfType(Left, "argument_list") : SyntaxNode{};
+      if (!isNull(Args))
+        for (SyntaxNode A : namedChildrenOf(Args))
           if (isFortranName(A))
             Names.insert(R.lower(A));
     }
     // The variables of the implied-do loops of a data statement.
-    if (is(K, "loop_control_expression") && isFortranName(ts_node_named_child(K, 0)))
-      for (TSNode P = ts_node_parent(K); !ts_node_is_null(P); P = ts_node_parent(P))
+    if (is(K, "loop_control_expression") && isFortranName(namedChildAt(K, 0)))
+      for (SyntaxNode P = parentOf(K); !isNull(P); P = parentOf(P))
         if (is(P, "data_statement")) {
-          Names.insert(R.lower(ts_node_named_child(K, 0)));
+          Names.insert(R.lower(namedChildAt(K, 0)));
           break;
         }
-    if (is(K, "variable_group") && is(ts_node_parent(K), "namelist_statement"))
-      for (TSNode Item : namedChildrenOf(K))
+    if (is(K, "variable_group") && is(parentOf(K), "namelist_statement"))
+      for (SyntaxNode Item : namedChildrenOf(K))
         if (isFortranName(Item))
           Names.insert(R.lower(Item));
   }
@@ -566,18 +565,18 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
   // `external` statement names it too (`logical foo` and `external foo`).
   std::set<std::string> External, WithType;
   for (const FortranDeclarator &D : R.declarators(U)) {
-    if (!ts_node_is_null(D.Type))
+    if (!isNull(D.Type))
       WithType.insert(D.LowerName);
     else if (hasWord(R, D, "external"))
       External.insert(D.LowerName);
   }
   for (const std::string &N : WithType)
     External.erase(N);
-  for (TSNode K : U.Nodes) {
+  for (SyntaxNode K : U.Nodes) {
     // An element in an equivalence set is an array's, not a call.
-    if (!is(K, "call_expression") || is(ts_node_parent(K), "equivalence_set"))
+    if (!is(K, "call_expression") || is(parentOf(K), "equivalence_set"))
       continue;
-    TSNode Callee = ts_node_named_child(K, 0);
+    SyntaxNode Callee = namedChildAt(K, 0);
     if (!isFortranName(Callee))
       continue;
     std::string N = R.lower(Callee);
@@ -623,8 +622,7 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
 ConditionalNames conditionalNamesOf(const FortranReader &R, const std::string &T,
                                     const FortranUnit &U) {
   ZQOpaquePosition B = R.at(U.Node);
-  ZQOpaquePosition E =
-      R.source().Map.lastCharacter(ts_node_start_byte(U.Node), ts_node_end_byte(U.Node));
+  ZQOpaquePosition E = R.source().Map.lastCharacter(startByte(U.Node), endByte(U.Node));
   if (!B.Valid || !E.Valid || B.FilePath != E.FilePath || B.FilePath != R.source().Map.path())
     return {};
   return conditionalNamesIn(T, B.FileOffset, std::min<size_t>(E.FileOffset + 1, T.size()),
@@ -714,7 +712,7 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   for (const auto &[Name, Type] : Names)
     Declaring.insert(Name);
   // The implicit rules give way to `implicit none`.
-  for (TSNode S : U.Nodes) {
+  for (SyntaxNode S : U.Nodes) {
     if (!is(S, "implicit_statement"))
       continue;
     if (R.at(S).FilePath != Fix.Path) {
@@ -810,17 +808,17 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     Wanted.insert(N.Name);
   // Statements of included files are not places in this file: the
   // statements there are left out.
-  auto InFile = [&](TSNode S) { return R.at(S).FilePath == Fix.Path; };
-  TSNode After{};
+  auto InFile = [&](SyntaxNode S) { return R.at(S).FilePath == Fix.Path; };
+  SyntaxNode After{};
   for (const FortranDeclarator &D : R.declarators(U))
     if (Wanted.count(D.LowerName) && InFile(D.Statement))
       After = D.Statement;
-  if (ts_node_is_null(After))
-    for (TSNode S : U.Nodes)
+  if (isNull(After))
+    for (SyntaxNode S : U.Nodes)
       if (is(S, "implicit_statement") && InFile(S))
         After = S;
   size_t At;
-  if (!ts_node_is_null(After)) {
+  if (!isNull(After)) {
     auto Lines = ownLines(R, T, After);
     if (!Lines) {
       Fix.Refusal = "the declaration of the arguments shares its line with another statement";
@@ -839,8 +837,8 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
     }
     At = *Line;
   }
-  Layout L = layoutAt(T, ts_node_is_null(After) ? At : lineStart(T, R.at(After).FileOffset),
-                      R.source().FixedForm);
+  Layout L =
+      layoutAt(T, isNull(After) ? At : lineStart(T, R.at(After).FileOffset), R.source().FixedForm);
   std::string Text = At == T.size() && !T.empty() && T.back() != '\n' ? L.Eol : "";
   for (const char *Intent : {"in", "out", "inout"}) {
     std::vector<std::string> List;
@@ -863,33 +861,33 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   return finish(std::move(Fix));
 }
 
-std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, TSNode Use,
-                                                          const ModuleExports &Exports) const {
+std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U, SyntaxNode Use,
+                                                           const ModuleExports &Exports) const {
   std::set<std::string> Used;
-  std::vector<TSNode> Stack = {U.Node};
+  std::vector<SyntaxNode> Stack = {U.Node};
   while (!Stack.empty()) {
-    TSNode N = Stack.back();
+    SyntaxNode N = Stack.back();
     Stack.pop_back();
-    if (ts_node_eq(N, Use))
+    if (N == Use)
       continue;
     if (isFortranName(N)) {
       std::string Name = R.lower(N);
       if (Exports.Names.count(Name))
         Used.insert(Name);
     }
-    for (TSNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildrenOf(N))
       Stack.push_back(K);
   }
   return {Used.begin(), Used.end()};
 }
 
-ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
+ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, SyntaxNode Use,
                                            const ModuleExports *Exports) const {
   ZQOpaqueCheckFix Fix = start(AdjustUseExprs, Use);
   if (!Fix.Refusal.empty())
     return Fix;
-  TSNode Module = childOfType(Use, "module_name");
-  std::string M = ts_node_is_null(Module) ? "" : R.lower(Module);
+  SyntaxNode Module = childOfType(Use, "module_name");
+  std::string M = isNull(Module) ? "" : R.lower(Module);
   if (!Exports || Exports->Open) {
     Fix.Refusal = Exports ? "module '" + M + "' passes on names of other modules"
                           : "module '" + M + "' is not part of the project";
@@ -901,7 +899,7 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
   }
   if (U.isModule()) {
     bool DefaultPrivate = false;
-    for (TSNode S : U.Nodes)
+    for (SyntaxNode S : U.Nodes)
       if (is(S, "private_statement") && namedChildrenOf(S).empty())
         DefaultPrivate = true;
     if (!DefaultPrivate) {
@@ -912,13 +910,13 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, TSNode Use,
   const std::string &T = *original();
   auto Lines = ownLines(R, T, Use);
   ZQOpaquePosition B = R.at(Use);
-  if (!Lines || !ts_node_is_null(childOfType(Use, "module_nature"))) {
+  if (!Lines || !isNull(childOfType(Use, "module_nature"))) {
     if (!Lines) {
       Fix.Refusal = "the use statement shares its line with another statement";
       return Fix;
     }
   }
-  ZQOpaquePosition E = R.source().Map.lastCharacter(ts_node_start_byte(Use), ts_node_end_byte(Use));
+  ZQOpaquePosition E = R.source().Map.lastCharacter(startByte(Use), endByte(Use));
   // The statement as written, up to its end, followed by the list.
   std::string Head(T, B.FileOffset, E.FileOffset + 1 - B.FileOffset);
   if (Head.find('\n') != std::string::npos || Head.find('&') != std::string::npos)
@@ -972,8 +970,7 @@ ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) cons
   // `, save` goes before the statement's `::`.
   std::optional<uint64_t> Colons;
   for (const SyntaxChild &C : childrenOf(D.Statement))
-    if (ts_node_is_null(C.Node) == false && !ts_node_is_named(C.Node) &&
-        R.text(C.Node) == "::") {
+    if (isNull(C.Node) == false && !isNamed(C.Node) && R.text(C.Node) == "::") {
       ZQOpaquePosition P = R.at(C.Node);
       if (P.FilePath == Fix.Path)
         Colons = P.FileOffset;
@@ -1003,10 +1000,10 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
     return Fix;
   }
   // The declarator: name [extents] = value, or => for a pointer.
-  TSNode Value = fieldOf(D.Declarator, "right");
+  SyntaxNode Value = fieldOf(D.Declarator, "right");
   std::optional<uint64_t> Sign;
   for (const SyntaxChild &C : childrenOf(D.Declarator))
-    if (!ts_node_is_named(C.Node) && (R.text(C.Node) == "=" || R.text(C.Node) == "=>")) {
+    if (!isNamed(C.Node) && (R.text(C.Node) == "=" || R.text(C.Node) == "=>")) {
       if (R.text(C.Node) == "=>") {
         Fix.Refusal = "'" + D.LowerName + "' is a pointer";
         return Fix;
@@ -1014,8 +1011,8 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
       Sign = R.at(C.Node).FileOffset;
     }
   ZQOpaquePosition DeclEnd =
-      R.source().Map.lastCharacter(ts_node_start_byte(D.Declarator), ts_node_end_byte(D.Declarator));
-  if (!Sign || ts_node_is_null(Value) || DeclEnd.FilePath != Fix.Path ||
+      R.source().Map.lastCharacter(startByte(D.Declarator), endByte(D.Declarator));
+  if (!Sign || isNull(Value) || DeclEnd.FilePath != Fix.Path ||
       lineStart(T, *Sign) != lineStart(T, DeclEnd.FileOffset)) {
     Fix.Refusal = "the initial value of '" + D.LowerName + "' spans lines";
     return Fix;
@@ -1027,15 +1024,14 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
   while (!ValueText.empty() && isSpaceOrTab(ValueText.front()))
     ValueText.erase(ValueText.begin());
   // The first executable statement of the unit.
-  TSNode First{};
-  for (TSNode K : namedChildrenOf(U.Node)) {
-    if ((!ts_node_is_null(U.Statement) && ts_node_eq(K, U.Statement)) || isExtra(K) ||
-        isSpecification(typeOf(K)))
+  SyntaxNode First{};
+  for (SyntaxNode K : namedChildrenOf(U.Node)) {
+    if ((!isNull(U.Statement) && K == U.Statement) || isExtra(K) || isSpecification(typeOf(K)))
       continue;
     First = K;
     break;
   }
-  if (ts_node_is_null(First) || typeOf(First).substr(0, 6) == "preproc") {
+  if (isNull(First) || typeOf(First).substr(0, 6) == "preproc") {
     Fix.Refusal = "the executable statements of '" + U.Name + "' could not be found";
     return Fix;
   }

@@ -39,9 +39,10 @@ public:
   ZQOpaqueCheckFix refusedIntents(const FortranUnit &U, std::string Why) const;
   /// `use m, only: ...` for the use statement Use of U, with the public
   /// names of the module (null when the project does not define it).
-  ZQOpaqueCheckFix useOnly(const FortranUnit &U, TSNode Use, const ModuleExports *Exports) const;
+  ZQOpaqueCheckFix useOnly(const FortranUnit &U, SyntaxNode Use,
+                           const ModuleExports *Exports) const;
   /// The names of U, its hosted units included, that a module makes public.
-  std::vector<std::string> usedModuleNames(const FortranUnit &U, TSNode Use,
+  std::vector<std::string> usedModuleNames(const FortranUnit &U, SyntaxNode Use,
                                            const ModuleExports &Exports) const;
   /// `, save` for an initialised local.
   ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D) const;
@@ -57,7 +58,7 @@ public:
 private:
   /// A fix of Kind for the file Where lies in; refused when the file
   /// cannot be read.
-  ZQOpaqueCheckFix start(int Kind, TSNode Where) const;
+  ZQOpaqueCheckFix start(int Kind, SyntaxNode Where) const;
   /// The fix with its edits laid out for the source form.
   ZQOpaqueCheckFix finish(ZQOpaqueCheckFix Fix) const;
 
