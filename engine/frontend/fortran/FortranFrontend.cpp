@@ -112,19 +112,15 @@ void syntaxErrors(SyntaxNode N, const SyntaxTree &Tree, const SourceMap &Map,
     // completed inside the error; the fault lies at the first token after
     // them (after the last one when the error holds nothing else).
     uint32_t Begin = startByte(N);
-    uint32_t Count = childCount(N);
-    uint32_t I = 0;
     std::optional<uint32_t> LastItem;
-    for (; I < Count; ++I) {
-      SyntaxNode K = childAt(N, I);
-      if (!isCompleteItem(K))
-        break;
+    SyntaxNode K = firstChildOf(N);
+    for (; !isNull(K) && isCompleteItem(K); K = nextSiblingOf(K)) {
       Begin = endByte(K);
       if (!isExtra(K) && typeOf(K) != "end_of_statement")
         LastItem = startByte(K);
     }
-    if (I < Count && endByte(childAt(N, I)) > startByte(childAt(N, I)))
-      Begin = startByte(childAt(N, I));
+    if (!isNull(K) && endByte(K) > startByte(K))
+      Begin = startByte(K);
     std::string_view All = Tree.text();
     auto SkipBlanks = [&] {
       while (Begin < endByte(N) &&
@@ -143,51 +139,24 @@ void syntaxErrors(SyntaxNode N, const SyntaxTree &Tree, const SourceMap &Map,
                               Map.position(Begin)));
     return;
   }
-  uint32_t Count = childCount(N);
-  std::optional<SyntaxNode> Previous;
-  for (uint32_t I = 0; I < Count; ++I) {
-    SyntaxNode K = childAt(N, I);
+  SyntaxNode Previous;
+  for (SyntaxNode K : allChildren(N)) {
     // An error right after a statement that took in the line after it: the
     // statement is at fault, as a compiler says, not what follows it.
-    if (isError(K) && Previous && Out.size() < MaxSyntaxErrors &&
-        runsPastItsLine(*Previous, Tree.text())) {
-      uint32_t Begin = startByte(*Previous);
+    if (isError(K) && !isNull(Previous) && Out.size() < MaxSyntaxErrors &&
+        runsPastItsLine(Previous, Tree.text())) {
+      uint32_t Begin = startByte(Previous);
       std::string Text = firstLineOf(Tree.text().substr(Begin));
       Out.push_back(makeMessage(SeverityError, MessageParseError,
                                 "syntax error: unexpected '" + Text + "'",
                                 Map.position(Begin)));
-      Previous.reset();
+      Previous = {};
       continue;
     }
     if (!isExtra(K) && typeOf(K) != "end_of_statement")
       Previous = K;
     syntaxErrors(K, Tree, Map, Out);
   }
-}
-
-// Whether the tree has more than Limit levels below its root; iterative, so
-// that any depth is measured.
-bool deeperThan(SyntaxNode Root, size_t Limit) {
-  TSTreeCursor Cursor = ts_tree_cursor_new(Root);
-  size_t Depth = 0;
-  bool Deeper = false;
-  for (;;) {
-    if (ts_tree_cursor_goto_first_child(&Cursor)) {
-      if (++Depth > Limit) {
-        Deeper = true;
-        break;
-      }
-      continue;
-    }
-    bool Moved = false;
-    while (!(Moved = ts_tree_cursor_goto_next_sibling(&Cursor)) && Depth > 0 &&
-           ts_tree_cursor_goto_parent(&Cursor))
-      --Depth;
-    if (!Moved)
-      break;
-  }
-  ts_tree_cursor_delete(&Cursor);
-  return Deeper;
 }
 
 bool isProcedureUnit(std::string_view T) {
@@ -330,7 +299,7 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
     return R;
   }
   // Every walk below recurses once per level of the tree.
-  if (deeperThan(R.Tree->root(), MaxNestingDepth)) {
+  if (R.Tree->index().depth() > MaxNestingDepth) {
     Out.Diagnostics.push_back(makeMessage(SeverityFatal, MessageParseError,
                                           nestingTooDeepMessage(),
                                           makePosition(Out.Path, 0, 0, 0)));

@@ -8,8 +8,6 @@
 
 namespace zq {
 
-SyntaxTree::~SyntaxTree() { ts_tree_delete(Tree); }
-
 std::string_view SyntaxTree::textOf(SyntaxNode N) const {
   uint32_t Begin = startByte(N), End = endByte(N);
   if (Begin > End || End > Text.size())
@@ -21,80 +19,28 @@ std::unique_ptr<SyntaxTree> parseFortran(std::string Text) {
   struct ParserDeleter {
     void operator()(TSParser *P) const { ts_parser_delete(P); }
   };
+  struct TreeDeleter {
+    void operator()(TSTree *T) const { ts_tree_delete(T); }
+  };
   std::unique_ptr<TSParser, ParserDeleter> Parser(ts_parser_new());
   if (!Parser || !ts_parser_set_language(Parser.get(), tree_sitter_fortran()))
     return nullptr;
-  TSTree *Tree = ts_parser_parse_string(Parser.get(), nullptr, Text.data(),
-                                        static_cast<uint32_t>(Text.size()));
+  std::unique_ptr<TSTree, TreeDeleter> Tree(ts_parser_parse_string(
+      Parser.get(), nullptr, Text.data(), static_cast<uint32_t>(Text.size())));
   if (!Tree)
     return nullptr;
-  return std::make_unique<SyntaxTree>(std::move(Text), Tree);
-}
-
-namespace {
-
-/// The grammar's node type names by symbol, with their lengths, so that
-/// telling a node's type costs neither a name lookup nor a strlen: the
-/// checks ask it of every node they walk.
-struct SymbolNames {
-  std::vector<std::string_view> Names;
-  std::vector<bool> Extra; // comments and blanks
-};
-
-const SymbolNames &symbolNames() {
-  static const SymbolNames Table = [] {
-    const TSLanguage *Language = tree_sitter_fortran();
-    SymbolNames T;
-    uint32_t Count = ts_language_symbol_count(Language);
-    for (uint32_t S = 0; S < Count; ++S) {
-      const char *Name = ts_language_symbol_name(Language, static_cast<TSSymbol>(S));
-      T.Names.push_back(Name ? std::string_view(Name) : std::string_view());
-      T.Extra.push_back(T.Names.back() == "comment" || T.Names.back() == "whitespace");
-    }
-    return T;
-  }();
-  return Table;
-}
-
-} // namespace
-
-std::string_view typeOf(SyntaxNode N) {
-  const SymbolNames &Table = symbolNames();
-  TSSymbol S = ts_node_symbol(N);
-  return S < Table.Names.size() ? Table.Names[S] : std::string_view(ts_node_type(N));
-}
-
-bool isExtra(SyntaxNode N) {
-  if (ts_node_is_extra(N))
-    return true;
-  const SymbolNames &Table = symbolNames();
-  TSSymbol S = ts_node_symbol(N);
-  return S < Table.Extra.size() && Table.Extra[S];
+  // The parser's tree is read once into the index, and let go.
+  return std::make_unique<SyntaxTree>(std::move(Text), ts_tree_root_node(Tree.get()));
 }
 
 namespace {
 
 /// Calls Visit(child, field) for every child in order, extras left out,
-/// until it returns false. Without \p WithFields the field is left empty:
-/// tree-sitter finds a child's field by walking up through the hidden nodes
-/// above it, which a long list (the arguments of a call, the names of a
-/// declaration) nests deeply, so asking it for every child of such a list
-/// costs the square of its length.
-template <bool WithFields = true, typename Fn> void forEachChild(SyntaxNode N, Fn Visit) {
-  if (isNull(N))
-    return; // an absent part (a call without arguments, ...) has none
-  TSTreeCursor C = ts_tree_cursor_new(N);
-  if (ts_tree_cursor_goto_first_child(&C)) {
-    do {
-      SyntaxNode K = ts_tree_cursor_current_node(&C);
-      if (isExtra(K))
-        continue;
-      const char *Field = WithFields ? ts_tree_cursor_current_field_name(&C) : nullptr;
-      if (!Visit(K, Field ? std::string_view(Field) : std::string_view()))
-        break;
-    } while (ts_tree_cursor_goto_next_sibling(&C));
-  }
-  ts_tree_cursor_delete(&C);
+/// until it returns false.
+template <typename Fn> void forEachChild(SyntaxNode N, Fn Visit) {
+  for (SyntaxNode K : children(N))
+    if (!Visit(K, fieldNameOf(K)))
+      break;
 }
 
 } // namespace
@@ -121,55 +67,37 @@ std::vector<SyntaxChild> childrenBefore(SyntaxNode N, std::string_view Field) {
 
 std::vector<SyntaxNode> namedChildrenOf(SyntaxNode N) {
   std::vector<SyntaxNode> Out;
-  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
-    if (isNamed(K))
-      Out.push_back(K);
-    return true;
-  });
+  for (SyntaxNode K : namedChildren(N))
+    Out.push_back(K);
   return Out;
 }
 
 SyntaxNode firstNamedChild(SyntaxNode N) {
-  SyntaxNode Found{};
-  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
-    if (!isNamed(K))
-      return true;
-    Found = K;
-    return false;
-  });
-  return Found;
+  for (SyntaxNode K : namedChildren(N))
+    return K;
+  return {};
 }
 
 SyntaxNode fieldOf(SyntaxNode N, std::string_view Field) {
-  SyntaxNode Found{};
-  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
-    if (F != Field)
-      return true;
-    Found = K;
-    return false;
-  });
-  return Found;
+  for (SyntaxNode K : children(N))
+    if (fieldNameOf(K) == Field)
+      return K;
+  return {};
 }
 
 std::vector<SyntaxNode> fieldsOf(SyntaxNode N, std::string_view Field) {
   std::vector<SyntaxNode> Out;
-  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
-    if (F == Field)
+  for (SyntaxNode K : children(N))
+    if (fieldNameOf(K) == Field)
       Out.push_back(K);
-    return true;
-  });
   return Out;
 }
 
 SyntaxNode childOfType(SyntaxNode N, std::string_view Type) {
-  SyntaxNode Found{};
-  forEachChild<false>(N, [&](SyntaxNode K, std::string_view) {
-    if (typeOf(K) != Type)
-      return true;
-    Found = K;
-    return false;
-  });
-  return Found;
+  for (SyntaxNode K : children(N))
+    if (typeOf(K) == Type)
+      return K;
+  return {};
 }
 
 std::string lowerName(std::string_view Text) {

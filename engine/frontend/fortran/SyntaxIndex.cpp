@@ -19,7 +19,32 @@ bool isExtraNode(TSNode N) {
 
 } // namespace
 
-SyntaxIndex::SyntaxIndex(TSNode Root) : Language(ts_node_language(Root)) {
+const SyntaxIndex::NameTable &SyntaxIndex::namesOf(const TSLanguage *Language) {
+  // Every tree is one of the Fortran grammar's: its names are read once.
+  static const NameTable Table = [Language] {
+    NameTable T;
+    for (uint32_t S = 0, E = ts_language_symbol_count(Language); S < E; ++S) {
+      const char *Name = ts_language_symbol_name(Language, static_cast<TSSymbol>(S));
+      T.Types.push_back(Name ? std::string_view(Name) : std::string_view());
+    }
+    T.Fields.push_back({});
+    for (uint32_t F = 1, E = ts_language_field_count(Language); F <= E; ++F) {
+      const char *Name = ts_language_field_name_for_id(Language, static_cast<TSFieldId>(F));
+      T.Fields.push_back(Name ? std::string_view(Name) : std::string_view());
+    }
+    return T;
+  }();
+  return Table;
+}
+
+std::string_view SyntaxIndex::unlistedTypeName(TSSymbol S) const {
+  // The runtime's own symbols past the grammar's: "ERROR".
+  const char *Name = ts_language_symbol_name(Language, S);
+  return Name ? std::string_view(Name) : std::string_view();
+}
+
+SyntaxIndex::SyntaxIndex(TSNode Root)
+    : Language(ts_node_language(Root)), Names(&namesOf(Language)) {
   Nodes.reserve(ts_node_descendant_count(Root));
   TSTreeCursor Cursor = ts_tree_cursor_new(Root);
   // The nodes on the path from the root to the cursor.

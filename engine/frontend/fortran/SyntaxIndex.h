@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace zq {
@@ -43,9 +44,16 @@ public:
 
   /// The node's type after aliasing, as the runtime's ts_node_symbol.
   TSSymbol symbol(uint32_t I) const { return Nodes[I].Symbol; }
+  /// The name of the node's type ("do_loop", "identifier", "(", ...).
+  std::string_view typeName(uint32_t I) const {
+    TSSymbol S = symbol(I);
+    return S < Names->Types.size() ? Names->Types[S] : unlistedTypeName(S);
+  }
   /// The field the node fills in its parent, found through the hidden
   /// nodes between them as a cursor finds it; 0 for none.
   TSFieldId field(uint32_t I) const { return Nodes[I].Field; }
+  /// The name of that field; empty for none.
+  std::string_view fieldName(uint32_t I) const { return Names->Fields[field(I)]; }
   bool has(uint32_t I, Flag F) const { return Nodes[I].Flags & F; }
   uint32_t startByte(uint32_t I) const { return Nodes[I].Start; }
   uint32_t endByte(uint32_t I) const { return Nodes[I].End; }
@@ -65,10 +73,20 @@ private:
     uint8_t Flags;
   };
 
+  /// The names of a language's symbols and fields by number, with their
+  /// lengths.
+  struct NameTable {
+    std::vector<std::string_view> Types;
+    std::vector<std::string_view> Fields; // the first, 0, is no field
+  };
+  static const NameTable &namesOf(const TSLanguage *Language);
+  std::string_view unlistedTypeName(TSSymbol S) const;
+
   uint32_t add(const TSTreeCursor &Cursor, uint32_t Parent);
 
   std::vector<Node> Nodes;
   const TSLanguage *Language = nullptr;
+  const NameTable *Names = nullptr;
   size_t Depth = 0;
 };
 

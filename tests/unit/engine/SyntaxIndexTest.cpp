@@ -1,7 +1,8 @@
-// The flat index of a Fortran syntax tree against the parser runtime's own
-// view of the same tree: every visible node, in order, with its type, field,
-// flags, bytes, parent and children.
+// The flat index of a Fortran syntax tree, and the nodes read through it,
+// against the parser runtime's own view of the same tree: every visible
+// node, in order, with its type, field, flags, bytes, parent and children.
 #include "frontend/fortran/SyntaxIndex.h"
+#include "frontend/fortran/SyntaxNode.h"
 
 #include "tree-sitter-fortran.h"
 
@@ -110,6 +111,37 @@ void compare(const SyntaxIndex &Index, TSNode N, uint32_t I, uint32_t &Next,
   }
   ASSERT_EQ(Named, ts_node_named_child_count(N));
 
+  // The same questions asked of the node's handle.
+  SyntaxNode S(Index, I);
+  EXPECT_EQ(typeOf(S), ts_node_type(N));
+  EXPECT_EQ(childCount(S), ts_node_child_count(N));
+  EXPECT_EQ(namedChildCount(S), ts_node_named_child_count(N));
+  Named = 0;
+  std::vector<uint32_t> Ids;
+  for (SyntaxNode K : allChildren(S))
+    Ids.push_back(K.id());
+  ASSERT_EQ(Ids.size(), Children.size());
+  for (uint32_t At = 0; At < Children.size(); ++At) {
+    SyntaxNode Child(Index, Ids[At]);
+    EXPECT_EQ(childAt(S, At), Child);
+    EXPECT_EQ(parentOf(Child), S);
+    EXPECT_EQ(fieldNameOf(Child),
+              Fields[At] ? ts_language_field_name_for_id(ts_node_language(N), Fields[At]) : "");
+    if (isNamed(Child)) {
+      EXPECT_EQ(namedChildAt(S, Named++), Child);
+    }
+    // The next named sibling, compared by what it covers.
+    TSNode Runtime = ts_node_next_named_sibling(Children[At]);
+    SyntaxNode Ours = nextNamedSibling(Child);
+    ASSERT_EQ(isNull(Ours), ts_node_is_null(Runtime));
+    if (!isNull(Ours)) {
+      EXPECT_EQ(Index.symbol(Ours.id()), ts_node_symbol(Runtime));
+      EXPECT_EQ(startByte(Ours), ts_node_start_byte(Runtime));
+      EXPECT_EQ(endByte(Ours), ts_node_end_byte(Runtime));
+    }
+  }
+  EXPECT_TRUE(isNull(childAt(S, Children.size())));
+
   uint32_t K = Index.firstChild(I);
   for (size_t At = 0; At < Children.size(); ++At) {
     std::string Child = Where + "/" + std::to_string(At);
@@ -131,12 +163,26 @@ TEST(SyntaxIndexTest, MatchesTheRuntimeOnEveryVisibleNode) {
     TSNode Root = ts_tree_root_node(T->Syntax);
     SyntaxIndex Index(Root);
     EXPECT_EQ(Index.parent(0), SyntaxIndex::None);
+    EXPECT_TRUE(isNull(parentOf(SyntaxNode(Index, 0))));
     EXPECT_EQ(Index.field(0), 0);
     EXPECT_EQ(Index.nextSibling(0), SyntaxIndex::None);
     uint32_t Next = 0;
     compare(Index, Root, 0, Next, "");
     EXPECT_EQ(Next, Index.size());
   }
+}
+
+TEST(SyntaxIndexTest, NullNodesHaveNothing) {
+  SyntaxNode None;
+  EXPECT_TRUE(isNull(None));
+  EXPECT_EQ(None, SyntaxNode());
+  EXPECT_FALSE(is(None, ""));
+  EXPECT_EQ(typeOf(None), "");
+  EXPECT_FALSE(isNamed(None) || isExtra(None) || isError(None) || hasError(None));
+  EXPECT_TRUE(isNull(parentOf(None)));
+  EXPECT_TRUE(children(None).empty());
+  EXPECT_EQ(childCount(None), 0u);
+  EXPECT_TRUE(isNull(nextNamedSibling(None)));
 }
 
 TEST(SyntaxIndexTest, CoversErrorsMissingNodesAndExtras) {
