@@ -63,7 +63,7 @@ std::set<std::string> otherwiseDefined(const FortranReader &R, const FortranUnit
     Pending.pop_back();
     if (isFortranName(N))
       Out.insert(R.lower(N));
-    for (SyntaxNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildren(N))
       Pending.push_back(K);
   }
   return Out;
@@ -77,7 +77,7 @@ std::set<std::string> wholeArguments(const FortranReader &R, const FortranUnit &
   for (SyntaxNode S : U.Nodes) {
     if (!is(S, "subroutine_call"))
       continue;
-    for (SyntaxNode A : namedChildrenOf(childOfType(S, "argument_list")))
+    for (SyntaxNode A : namedChildren(childOfType(S, "argument_list")))
       if (isFortranName(A))
         Out.insert(R.lower(A));
   }
@@ -168,7 +168,7 @@ public:
   }
 
   void block(SyntaxNode Parent, Flow &F) {
-    for (SyntaxNode S : namedChildrenOf(Parent))
+    for (SyntaxNode S : namedChildren(Parent))
       if (!Unknown && !structural(S))
         statement(S, F);
   }
@@ -302,7 +302,7 @@ private:
   void statement(SyntaxNode S, Flow &F) {
     std::string_view T = typeOf(S);
     if (T == "if_statement") {
-      for (SyntaxNode K : namedChildrenOf(S))
+      for (SyntaxNode K : namedChildren(S))
         statement(K, F);
     } else if (T == "inline_if_statement") {
       SyntaxNode Test = childOfType(S, "parenthesized_expression");
@@ -317,7 +317,7 @@ private:
       guarded(Test, S, Out);
       // The paths on which no test so far has held.
       Flow Rest = assume(F, Test, false);
-      for (SyntaxNode K : namedChildrenOf(S)) {
+      for (SyntaxNode K : namedChildren(S)) {
         if (is(K, "elseif_clause")) {
           SyntaxNode Next = childOfType(K, "parenthesized_expression");
           simple(Next, Rest);
@@ -340,13 +340,13 @@ private:
         Value = firstNamedChild(Value);
       // The default case, or none, runs when no listed value matches.
       std::vector<SyntaxNode> Listed;
-      for (SyntaxNode K : namedChildrenOf(S))
+      for (SyntaxNode K : namedChildren(S))
         if (is(K, "case_statement"))
-          for (SyntaxNode V : namedChildrenOf(childOfType(K, "case_value_range_list")))
+          for (SyntaxNode V : namedChildren(childOfType(K, "case_value_range_list")))
             Listed.push_back(V);
       Flow Out, Others = assuming(F, caseClauses(R, Value, Listed, false, Tests, How));
       bool Default = false;
-      for (SyntaxNode K : namedChildrenOf(S)) {
+      for (SyntaxNode K : namedChildren(S)) {
         if (!is(K, "case_statement"))
           continue;
         SyntaxNode Values = childOfType(K, "case_value_range_list");
@@ -416,7 +416,7 @@ private:
         if (U && (U->Kind != UseKind::Read || U->Escapes))
           Out.insert(R.lower(N));
       }
-      for (SyntaxNode K : namedChildrenOf(N))
+      for (SyntaxNode K : namedChildren(N))
         Pending.push_back(K);
     }
     return Out;
@@ -499,7 +499,7 @@ private:
     std::set<std::string> Out;
     for (SyntaxNode S : U.Nodes)
       if (is(S, "entry_statement"))
-        for (SyntaxNode P : namedChildrenOf(fieldOf(S, "parameters")))
+        for (SyntaxNode P : namedChildren(fieldOf(S, "parameters")))
           if (isFortranName(P))
             Out.insert(R.lower(P));
     return Out;

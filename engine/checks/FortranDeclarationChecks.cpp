@@ -114,9 +114,9 @@ bool dummyInterfaceFixed(const FortranReader &R, const std::string &Callee, size
   for (const FortranDeclarator &D : R.declarators(*V))
     if (D.LowerName == Dummy && is(D.Type, "procedure"))
       return true;
-  for (SyntaxNode K : namedChildrenOf(V->Node))
+  for (SyntaxNode K : namedChildren(V->Node))
     if (is(K, "interface"))
-      for (SyntaxNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildren(K))
         if ((is(Body, "subroutine") || is(Body, "function")) &&
             unitName(Body, R.tree()) == Dummy)
           return true;
@@ -146,7 +146,7 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
     } else if (is(N, "subroutine_call") || is(N, "call_expression")) {
       // The arguments are read from the call: asking an argument list for
       // its parent would walk down from the root again.
-      for (SyntaxNode List : namedChildrenOf(N)) {
+      for (SyntaxNode List : namedChildren(N)) {
         if (!is(List, "argument_list"))
           continue;
         std::string Callee = calleeName(R, N);
@@ -168,16 +168,16 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
                isNull(childOfType(childOfType(N, "interface_statement"), "abstract_specifier"))) {
       // An interface body for a procedure the source defines must declare
       // the intents the procedure declares.
-      for (SyntaxNode Body : namedChildrenOf(N))
+      for (SyntaxNode Body : namedChildren(N))
         if (is(Body, "subroutine") || is(Body, "function"))
           Out.push_back({unitName(Body, R.tree()), startByte(Body),
                          "has an interface body in this source, which would then declare "
                          "other intents than the procedure"});
     } else if (is(N, "derived_type_procedures")) {
-      for (SyntaxNode P : namedChildrenOf(N)) {
+      for (SyntaxNode P : namedChildren(N)) {
         if (!is(P, "procedure_statement") || !isNull(childOfType(P, "procedure_interface")))
           continue;
-        for (SyntaxNode D : namedChildrenOf(P)) {
+        for (SyntaxNode D : namedChildren(P)) {
           SyntaxNode Method = is(D, "binding")       ? childOfType(D, "method_name")
                               : is(D, "method_name") ? D
                                                      : SyntaxNode{};
@@ -188,7 +188,7 @@ std::vector<InterfaceUse> interfaceUses(const FortranReader &R) {
         }
       }
     }
-    for (SyntaxNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildren(N))
       Stack.push_back(K);
   }
   return Out;
@@ -200,7 +200,7 @@ std::string interfaceObstacle(const FortranReader &R, const FortranUnit &U,
                               const std::vector<InterfaceUse> &Uses) {
   bool Separate = U.K == FortranUnit::ModuleProcedure;
   if (!isNull(U.Statement))
-    for (SyntaxNode Q : namedChildrenOf(U.Statement))
+    for (SyntaxNode Q : namedChildren(U.Statement))
       if (is(Q, "procedure_qualifier") && R.lower(Q) == "module")
         Separate = true;
   if (Separate)
@@ -387,9 +387,9 @@ private:
         Procedures.insert(Callee);
     }
     // Dummy procedures described in an interface block.
-    for (SyntaxNode K : namedChildrenOf(U.Node))
+    for (SyntaxNode K : namedChildren(U.Node))
       if (is(K, "interface"))
-        for (SyntaxNode Body : namedChildrenOf(K))
+        for (SyntaxNode Body : namedChildren(K))
           if (is(Body, "subroutine") || is(Body, "function"))
             Procedures.insert(unitName(Body, R.tree()));
     const ZQOpaqueFunction *F = R.functionOf(U);
@@ -406,7 +406,7 @@ private:
           Stack.pop_back();
           if (isFortranName(N))
             InExtents.insert(R.lower(N));
-          for (SyntaxNode K : namedChildrenOf(N))
+          for (SyntaxNode K : namedChildren(N))
             Stack.push_back(K);
         }
       }
@@ -576,7 +576,7 @@ private:
         List = childOfType(A, "argument_list");
     std::vector<std::string> Out;
     if (!isNull(List))
-      for (SyntaxNode E : namedChildrenOf(List))
+      for (SyntaxNode E : namedChildren(List))
         Out.push_back(compactText(R.text(E)));
     return Out;
   }
@@ -661,7 +661,7 @@ private:
 
   static void countNames(const FortranReader &R, SyntaxNode N,
                          std::map<std::string, unsigned> &Out) {
-    for (SyntaxNode K : namedChildrenOf(N)) {
+    for (SyntaxNode K : namedChildren(N)) {
       if (isFortranName(K))
         ++Out[R.lower(K)];
       else
@@ -686,7 +686,7 @@ private:
 
   static void findExtensions(const FortranReader &R, SyntaxNode N,
                              std::vector<ZQOpaqueCheckRelatedCodeItem> &Out) {
-    for (SyntaxNode K : namedChildrenOf(N)) {
+    for (SyntaxNode K : namedChildren(N)) {
       if (is(K, "intrinsic_type")) {
         std::string Spelling = compactText(R.text(K));
         SyntaxNode Kind = fieldOf(K, "kind");

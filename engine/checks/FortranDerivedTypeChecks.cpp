@@ -49,7 +49,7 @@ private:
       SyntaxNode N = Pending.back();
       Pending.pop_back();
       if (!is(N, "derived_type_definition")) {
-        for (SyntaxNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildren(N))
           Pending.push_back(K);
         continue;
       }
@@ -69,7 +69,7 @@ private:
 
   // The name of `type(t)`, lower case.
   static std::string typeName(const FortranReader &R, SyntaxNode Type) {
-    for (SyntaxNode K : namedChildrenOf(Type))
+    for (SyntaxNode K : namedChildren(Type))
       if (isFortranName(K) || is(K, "type_name"))
         return R.lower(K);
     std::string T = compactText(lowerName(R.text(Type)));

@@ -51,13 +51,13 @@ public:
     if (!New)
       return It->second;
     Names &Out = It->second;
-    for (SyntaxNode K : namedChildrenOf(P.Node)) {
+    for (SyntaxNode K : namedChildren(P.Node)) {
       if (is(K, "interface") && isSpecificInterface(K))
-        for (SyntaxNode Body : namedChildrenOf(K))
+        for (SyntaxNode Body : namedChildren(K))
           if (is(Body, "subroutine") || is(Body, "function"))
             Out.Bodies.try_emplace(unitName(Body, R.tree()), Body);
       if (is(K, "internal_procedures"))
-        for (SyntaxNode Q : namedChildrenOf(K)) {
+        for (SyntaxNode Q : namedChildren(K)) {
           std::string Name = unitName(Q, R.tree());
           Out.Bodies.try_emplace(Name, Q);
           Out.Internal.insert(std::move(Name));
@@ -140,7 +140,7 @@ private:
         Mismatched.push_back(Item + rankShown(Rank) + ") for '" + Sig.Dummies[Dummy] + "' (" +
                              rankShown(Sig.Ranks[Dummy]) + ")");
     };
-    for (SyntaxNode A : namedChildrenOf(childOfType(Call, "argument_list"))) {
+    for (SyntaxNode A : namedChildren(childOfType(Call, "argument_list"))) {
       if (is(A, "keyword_argument")) {
         SyntaxNode Key = fieldOf(A, "name");
         if (isNull(Key))
@@ -385,7 +385,7 @@ private:
                                         const std::map<std::string, ModuleExports> &Local) {
     SyntaxNode Only = childOfType(Use, "included_items");
     if (!isNull(Only)) {
-      for (SyntaxNode K : namedChildrenOf(Only)) {
+      for (SyntaxNode K : namedChildren(Only)) {
         SyntaxNode LocalName = is(K, "use_alias") ? childOfType(K, "local_name") : K;
         if (!isNull(LocalName) && R.lower(LocalName) == Name)
           return true;
@@ -396,7 +396,7 @@ private:
     const ModuleExports *E = exportsOf(R, Use, Local);
     if (!E)
       return std::nullopt;
-    for (SyntaxNode K : namedChildrenOf(Use))
+    for (SyntaxNode K : namedChildren(Use))
       if (is(K, "use_alias")) {
         SyntaxNode LocalName = childOfType(K, "local_name");
         if (!isNull(LocalName) && R.lower(LocalName) == Name)

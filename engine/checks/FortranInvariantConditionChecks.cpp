@@ -103,7 +103,7 @@ public:
         return read(fieldOf(N, "argument"));
       Out.K = ConditionTerm::Negate;
     }
-    for (SyntaxNode K : namedChildrenOf(N)) {
+    for (SyntaxNode K : namedChildren(N)) {
       if (is(K, "user_defined_operator"))
         return std::nullopt;
       std::optional<ConditionTerm> Kid = read(K);

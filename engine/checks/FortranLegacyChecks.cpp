@@ -155,7 +155,7 @@ private:
     std::map<std::string, unsigned> Assigned;
     std::vector<std::pair<std::string, SyntaxNode>> Candidates;
     bool Executable = false;
-    for (SyntaxNode S : namedChildrenOf(U.Node)) {
+    for (SyntaxNode S : namedChildren(U.Node)) {
       std::string_view T = typeOf(S);
       if (!isNull(U.Statement) && S == U.Statement)
         continue;
@@ -232,7 +232,7 @@ private:
           continue;
         std::set<std::string> Named;
         bool Blank = false;
-        for (SyntaxNode K : namedChildrenOf(S)) {
+        for (SyntaxNode K : namedChildren(S)) {
           if (is(K, "variable_group")) {
             SyntaxNode Name = childOfType(K, "name");
             Named.insert(isNull(Name) ? "" : R.lower(Name));

@@ -63,7 +63,7 @@ private:
 
   static void nest(const Unit &C, SyntaxNode Do, CheckCollector &Out) {
     std::vector<SyntaxNode> Stmts;
-    for (SyntaxNode K : namedChildrenOf(Do))
+    for (SyntaxNode K : namedChildren(Do))
       if (!is(K, "do_statement") && !is(K, "end_do_loop_statement") && !is(K, "end_of_statement"))
         Stmts.push_back(K);
     if (Stmts.size() < 2 || !is(Stmts.back(), "do_loop"))
@@ -150,7 +150,7 @@ private:
     if (!is(N, "math_expression") && !is(N, "unary_expression") &&
         !is(N, "parenthesized_expression"))
       return false;
-    for (SyntaxNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildren(N))
       if (!is(K, "operator") && !subscriptNames(K, Names))
         return false;
     return true;

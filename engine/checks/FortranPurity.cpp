@@ -24,7 +24,7 @@ bool effectStatement(SyntaxNode N) {
 
 bool declaredPure(const FortranReader &R, const FortranUnit &U) {
   bool Pure = false;
-  for (SyntaxNode Q : namedChildrenOf(U.Statement)) {
+  for (SyntaxNode Q : namedChildren(U.Statement)) {
     if (!is(Q, "procedure_qualifier"))
       continue;
     std::string Word = R.lower(Q);

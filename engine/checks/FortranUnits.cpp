@@ -24,7 +24,7 @@ bool isPreprocessorGroup(std::string_view T) { return T.substr(0, 7) == "preproc
 bool isSpecificInterface(SyntaxNode Interface) {
   if (!is(Interface, "interface"))
     return false;
-  for (SyntaxNode K : namedChildrenOf(childOfType(Interface, "interface_statement")))
+  for (SyntaxNode K : namedChildren(childOfType(Interface, "interface_statement")))
     if (!is(K, "end_of_statement"))
       return false; // a generic name, an operator, or abstract
   return true;
@@ -74,7 +74,7 @@ const std::vector<const FortranUnit *> &FortranReader::named(const std::string &
 void FortranReader::collect(SyntaxNode Parent, const FortranUnit *Host) {
   bool TopLevel = is(Parent, "translation_unit");
   std::vector<SyntaxNode> Loose;
-  for (SyntaxNode K : namedChildrenOf(Parent)) {
+  for (SyntaxNode K : namedChildren(Parent)) {
     std::string_view T = typeOf(K);
     if (T == "program")
       add(K, FortranUnit::Program, Host);
@@ -122,16 +122,16 @@ void FortranReader::add(SyntaxNode Node, FortranUnit::Kind K, const FortranUnit 
   if (!isNull(U->Statement)) {
     SyntaxNode Params = fieldOf(U->Statement, "parameters");
     if (is(Params, "parameters"))
-      for (SyntaxNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildren(Params))
         if (isFortranName(P))
           U->Dummies.push_back(P);
-    for (SyntaxNode Q : namedChildrenOf(U->Statement)) {
+    for (SyntaxNode Q : namedChildren(U->Statement)) {
       if (is(Q, "procedure_qualifier") && lower(Q) == "recursive")
         U->Recursive = true;
       if (is(Q, "language_binding"))
         U->BindC = true;
       if (is(Q, "function_result"))
-        for (SyntaxNode R : namedChildrenOf(Q))
+        for (SyntaxNode R : namedChildren(Q))
           if (isFortranName(R))
             U->Result = lower(R);
     }
@@ -151,7 +151,7 @@ void FortranReader::add(SyntaxNode Node, FortranUnit::Kind K, const FortranUnit 
 }
 
 void FortranReader::gather(SyntaxNode N, std::vector<SyntaxNode> &Out) const {
-  for (SyntaxNode K : namedChildrenOf(N)) {
+  for (SyntaxNode K : namedChildren(N)) {
     if (isNested(typeOf(K)))
       continue;
     Out.push_back(K);
@@ -349,12 +349,12 @@ void FortranReader::setProcedure(ZQOpaqueCheckAutoFixContext &X, const FortranUn
 
 std::set<std::string> declaredInterfaces(SyntaxNode Unit, const SyntaxTree &Tree) {
   std::set<std::string> Out;
-  for (SyntaxNode K : namedChildrenOf(Unit)) {
+  for (SyntaxNode K : namedChildren(Unit)) {
     if (is(K, "interface")) {
       SyntaxNode Name = fieldOf(childOfType(K, "interface_statement"), "name");
       if (!isNull(Name))
         Out.insert(lowerName(Tree.textOf(Name)));
-      for (SyntaxNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildren(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Out.insert(unitName(Body, Tree));
     } else if (is(K, "variable_declaration") && is(fieldOf(K, "type"), "procedure")) {
@@ -473,7 +473,7 @@ std::optional<ProcedureSignature> signatureOf(SyntaxNode Procedure, const Syntax
     if (!is(S, "variable_declaration") && !is(S, "variable_modification"))
       continue;
     bool Optional = false;
-    for (SyntaxNode Q : namedChildrenOf(S))
+    for (SyntaxNode Q : namedChildren(S))
       Optional = Optional || (is(Q, "type_qualifier") && compactText(Tree.textOf(Q)) == "optional");
     std::string Type = typeKey(fieldOf(S, "type"), Tree);
     for (SyntaxNode D : fieldsOf(S, "declarator")) {
@@ -510,14 +510,14 @@ void gatherIdentifiers(SyntaxNode N, const SyntaxTree &Tree, std::set<std::strin
     Out.insert(lowerName(Tree.textOf(N)));
     return;
   }
-  for (SyntaxNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildren(N))
     gatherIdentifiers(K, Tree, Out);
 }
 
 bool holdsOperator(SyntaxNode N) {
   if (is(N, "operator") || is(N, "assignment") || is(N, "user_defined_operator"))
     return true;
-  for (SyntaxNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildren(N))
     if (holdsOperator(K))
       return true;
   return false;
@@ -527,7 +527,7 @@ bool holdsOperator(SyntaxNode N) {
 void collectPublicNames(SyntaxNode Module, const SyntaxTree &Tree, ModuleExports &Out) {
   std::set<std::string> All, Public, Private;
   bool DefaultPrivate = false;
-  for (SyntaxNode K : namedChildrenOf(Module)) {
+  for (SyntaxNode K : namedChildren(Module)) {
     std::string_view T = typeOf(K);
     if (T == "variable_declaration" || T == "variable_modification") {
       bool IsPrivate = false, IsPublic = false;
@@ -565,15 +565,15 @@ void collectPublicNames(SyntaxNode Module, const SyntaxTree &Tree, ModuleExports
       SyntaxNode Statement = childOfType(K, "interface_statement");
       if (holdsOperator(Statement))
         Out.Operators = true;
-      for (SyntaxNode N : namedChildrenOf(Statement))
+      for (SyntaxNode N : namedChildren(Statement))
         if (isFortranName(N) || is(N, "name"))
           gatherIdentifiers(N, Tree, All);
-      for (SyntaxNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildren(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           All.insert(unitName(Body, Tree));
     } else if (T == "private_statement" || T == "public_statement") {
       std::set<std::string> Listed;
-      for (SyntaxNode N : namedChildrenOf(K))
+      for (SyntaxNode N : namedChildren(K))
         if (isFortranName(N))
           Listed.insert(lowerName(Tree.textOf(N)));
       if (holdsOperator(K))
@@ -583,7 +583,7 @@ void collectPublicNames(SyntaxNode Module, const SyntaxTree &Tree, ModuleExports
         DefaultPrivate = IsPrivate;
       (IsPrivate ? Private : Public).insert(Listed.begin(), Listed.end());
     } else if (T == "internal_procedures") {
-      for (SyntaxNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildren(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
           All.insert(unitName(P, Tree));
     }
@@ -603,18 +603,18 @@ ModuleExports moduleExportsOf(SyntaxNode Module, const SyntaxTree &Tree) {
     if (std::optional<ProcedureSignature> S = signatureOf(P, Tree))
       Out.Signatures.emplace(unitName(P, Tree), std::move(*S));
   };
-  for (SyntaxNode K : namedChildrenOf(Module)) {
+  for (SyntaxNode K : namedChildren(Module)) {
     if (is(K, "use_statement") || is(K, "include_statement") || isPreprocessorGroup(typeOf(K)))
       Out.Open = true;
     if (is(K, "internal_procedures"))
-      for (SyntaxNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildren(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure")) {
           Out.Procedures.insert(unitName(P, Tree));
           Sign(P);
         }
     // The bodies of an interface block without a generic name.
     if (isSpecificInterface(K))
-      for (SyntaxNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildren(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Sign(Body);
   }
@@ -624,7 +624,7 @@ ModuleExports moduleExportsOf(SyntaxNode Module, const SyntaxTree &Tree) {
 // Where `implicit none` goes: before the first item after the unit's
 // statement and its use and import statements.
 ZQOpaquePosition implicitNoneInsertion(const FortranReader &R, const FortranUnit &U) {
-  for (SyntaxNode K : namedChildrenOf(U.Node)) {
+  for (SyntaxNode K : namedChildren(U.Node)) {
     std::string_view T = typeOf(K);
     if ((!isNull(U.Statement) && K == U.Statement) || T == "use_statement" ||
         T == "import_statement" || T == "end_of_statement" || T == "comment" || isExtra(K))

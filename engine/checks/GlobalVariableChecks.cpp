@@ -189,7 +189,7 @@ private:
         SyntaxNode Only = childOfType(S, "included_items");
         if (isNull(Only))
           return std::nullopt;
-        for (SyntaxNode N : namedChildrenOf(Only)) {
+        for (SyntaxNode N : namedChildren(Only)) {
           if (is(N, "use_alias"))
             N = childOfType(N, "local_name");
           if (!isNull(N))

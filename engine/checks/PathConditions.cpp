@@ -146,7 +146,7 @@ public:
       Pending.pop_back();
       if (isFortranName(K))
         T.Names.insert(R.lower(K));
-      for (SyntaxNode C : namedChildrenOf(K))
+      for (SyntaxNode C : namedChildren(K))
         Pending.push_back(C);
     }
     return {Test, Holds};

@@ -284,16 +284,16 @@ std::set<std::string> typedNames(const FortranReader &R, const FortranUnit &U) {
   if (U.K != FortranUnit::Function)
     Out.insert(U.Name);
   else if (!isNull(U.Statement))
-    for (SyntaxNode Q : namedChildrenOf(U.Statement))
+    for (SyntaxNode Q : namedChildren(U.Statement))
       if (is(Q, "intrinsic_type") || is(Q, "derived_type"))
         Out.insert(U.Result);
-  for (SyntaxNode K : namedChildrenOf(U.Node)) {
+  for (SyntaxNode K : namedChildren(U.Node)) {
     if (is(K, "interface"))
-      for (SyntaxNode Body : namedChildrenOf(K))
+      for (SyntaxNode Body : namedChildren(K))
         if (is(Body, "subroutine") || is(Body, "function"))
           Out.insert(unitName(Body, R.tree()));
     if (is(K, "internal_procedures"))
-      for (SyntaxNode P : namedChildrenOf(K))
+      for (SyntaxNode P : namedChildren(K))
         if (is(P, "subroutine") || is(P, "function") || is(P, "module_procedure"))
           Out.insert(unitName(P, R.tree()));
   }
@@ -322,7 +322,7 @@ bool moduleNames(const FortranReader &R, const FortranUnit &U, std::set<std::str
         Stack.pop_back();
         if (isFortranName(N))
           Out.insert(R.lower(N));
-        for (SyntaxNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildren(N))
           Stack.push_back(K);
       }
       continue;
@@ -513,7 +513,7 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
             Names.insert(Name);
           continue;
         }
-        for (SyntaxNode K : namedChildrenOf(N))
+        for (SyntaxNode K : namedChildren(N))
           Stack.push_back(K);
       }
     }
@@ -526,7 +526,7 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
         Names.insert(R.lower(Name));
     }
     if (is(K, "equivalence_set"))
-      for (SyntaxNode Item : namedChildrenOf(K)) {
+      for (SyntaxNode Item : namedChildren(K)) {
         SyntaxNode Name = is(Item, "call_expression") ? namedChildAt(Item, 0) : Item;
         if (isFortranName(Name))
           Names.insert(R.lower(Name));
@@ -539,7 +539,7 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
       SyntaxNode Args =
           is(Left, "call_expression") ? childOfType(Left, "argument_list") : SyntaxNode{};
       if (!isNull(Args))
-        for (SyntaxNode A : namedChildrenOf(Args))
+        for (SyntaxNode A : namedChildren(Args))
           if (isFortranName(A))
             Names.insert(R.lower(A));
     }
@@ -551,7 +551,7 @@ implicitNames(const FortranReader &R, UnitNames &Cache, const FortranUnit &U,
           break;
         }
     if (is(K, "variable_group") && is(parentOf(K), "namelist_statement"))
-      for (SyntaxNode Item : namedChildrenOf(K))
+      for (SyntaxNode Item : namedChildren(K))
         if (isFortranName(Item))
           Names.insert(R.lower(Item));
   }
@@ -875,7 +875,7 @@ std::vector<std::string> FortranFixWriter::usedModuleNames(const FortranUnit &U,
       if (Exports.Names.count(Name))
         Used.insert(Name);
     }
-    for (SyntaxNode K : namedChildrenOf(N))
+    for (SyntaxNode K : namedChildren(N))
       Stack.push_back(K);
   }
   return {Used.begin(), Used.end()};
@@ -1025,7 +1025,7 @@ ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
     ValueText.erase(ValueText.begin());
   // The first executable statement of the unit.
   SyntaxNode First{};
-  for (SyntaxNode K : namedChildrenOf(U.Node)) {
+  for (SyntaxNode K : namedChildren(U.Node)) {
     if ((!isNull(U.Statement) && K == U.Statement) || isExtra(K) || isSpecification(typeOf(K)))
       continue;
     First = K;

@@ -30,7 +30,7 @@ SyntaxNode nameOfEntity(SyntaxNode E) {
   if (isNameNode(E))
     return E;
   if (is(E, "sized_declarator"))
-    for (SyntaxNode K : namedChildrenOf(E))
+    for (SyntaxNode K : namedChildren(E))
       if (isNameNode(K))
         return K;
   return SyntaxNode{};
@@ -98,7 +98,7 @@ ProcedureInfo procedureInfoOf(SyntaxNode Unit, const SyntaxTree &Tree) {
   SyntaxNode Stmt = unitStatement(Unit);
   std::vector<std::string> Dummies;
   if (!isNull(Stmt)) {
-    for (SyntaxNode K : namedChildrenOf(Stmt)) {
+    for (SyntaxNode K : namedChildren(Stmt)) {
       if (is(K, "procedure_qualifier")) {
         std::string Q = lowerName(Tree.textOf(K));
         Info.Pure = Info.Pure || Q == "pure" || Q == "elemental";
@@ -106,7 +106,7 @@ ProcedureInfo procedureInfoOf(SyntaxNode Unit, const SyntaxTree &Tree) {
     }
     SyntaxNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
-      for (SyntaxNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildren(Params))
         Dummies.push_back(lowerName(Tree.textOf(P)));
   }
   Info.Intents.assign(Dummies.size(), Intent::None);
@@ -119,11 +119,11 @@ ProcedureInfo procedureInfoOf(SyntaxNode Unit, const SyntaxTree &Tree) {
       if (Dummies[K] == N)
         Info.Intents[K] = I;
   };
-  for (SyntaxNode Item : namedChildrenOf(Unit)) {
+  for (SyntaxNode Item : namedChildren(Unit)) {
     if (!is(Item, "variable_declaration") && !is(Item, "variable_modification"))
       continue;
     Intent I = Intent::None;
-    for (SyntaxNode Q : namedChildrenOf(Item))
+    for (SyntaxNode Q : namedChildren(Item))
       if (is(Q, "type_qualifier") && qualifierWord(Q, Tree) == "intent")
         I = intentOf(Q);
     if (I == Intent::None)
@@ -209,7 +209,7 @@ DeclarationReader::TypeSpec DeclarationReader::typeSpec(SyntaxNode Type) {
 
 std::vector<DeclarationReader::Dimension> DeclarationReader::dimensions(SyntaxNode List) {
   std::vector<Dimension> Out;
-  for (SyntaxNode Item : namedChildrenOf(List)) {
+  for (SyntaxNode Item : namedChildren(List)) {
     Dimension D;
     std::string_view T = typeOf(Item);
     if (T == "extent_specifier") {
@@ -330,7 +330,7 @@ void DeclarationReader::declaration(SyntaxNode Decl) {
 
 void DeclarationReader::modification(SyntaxNode Mod) {
   Attributes A;
-  for (SyntaxNode Q : namedChildrenOf(Mod))
+  for (SyntaxNode Q : namedChildren(Mod))
     if (is(Q, "type_qualifier"))
       attribute(Q, A);
   for (SyntaxNode D : fieldsOf(Mod, "declarator"))
@@ -338,7 +338,7 @@ void DeclarationReader::modification(SyntaxNode Mod) {
 }
 
 void DeclarationReader::parameters(SyntaxNode Stmt) {
-  for (SyntaxNode P : namedChildrenOf(Stmt)) {
+  for (SyntaxNode P : namedChildren(Stmt)) {
     if (!is(P, "parameter_assignment"))
       continue;
     std::vector<SyntaxNode> K = namedChildrenOf(P);
@@ -362,7 +362,7 @@ void DeclarationReader::implicit(SyntaxNode Stmt) {
   }
   // (type) (ranges) pairs: each type applies to the ranges that follow it.
   TypeSpec Current;
-  for (SyntaxNode K : namedChildrenOf(Stmt)) {
+  for (SyntaxNode K : namedChildren(Stmt)) {
     if (is(K, "intrinsic_type") || is(K, "derived_type")) {
       Current = typeSpec(K);
       continue;
@@ -406,11 +406,11 @@ void DeclarationReader::use(SyntaxNode Stmt) {
     if (K.size() == 2)
       Renames.push_back({lowerName(Tree.textOf(K[0])), lowerName(Tree.textOf(K[1]))});
   };
-  for (SyntaxNode K : namedChildrenOf(Stmt))
+  for (SyntaxNode K : namedChildren(Stmt))
     if (is(K, "use_alias"))
       Rename(K);
   if (!isNull(Only)) {
-    for (SyntaxNode K : namedChildrenOf(Only)) {
+    for (SyntaxNode K : namedChildren(Only)) {
       if (is(K, "use_alias"))
         Rename(K);
       else if (isNameNode(K)) {
@@ -450,9 +450,9 @@ void DeclarationReader::common(SyntaxNode Stmt) {
       }
     }
   };
-  for (SyntaxNode K : namedChildrenOf(Stmt)) {
+  for (SyntaxNode K : namedChildren(Stmt)) {
     if (is(K, "variable_group")) {
-      for (SyntaxNode D : namedChildrenOf(K))
+      for (SyntaxNode D : namedChildren(K))
         if (!is(D, "name"))
           Add(D);
     } else {
@@ -469,7 +469,7 @@ void DeclarationReader::derivedType(SyntaxNode Definition) {
   DerivedTypeInfo Info;
   Info.Complete =
       isNull(fieldOf(Stmt, "base")) && isNull(childOfType(Stmt, "derived_type_parameter_list"));
-  for (SyntaxNode Decl : namedChildrenOf(Definition)) {
+  for (SyntaxNode Decl : namedChildren(Definition)) {
     if (!is(Decl, "variable_declaration"))
       continue;
     TypeSpec T = typeSpec(fieldOf(Decl, "type"));
@@ -497,7 +497,7 @@ void DeclarationReader::derivedType(SyntaxNode Definition) {
 }
 
 void DeclarationReader::namesOnly(SyntaxNode Stmt, void (*Apply)(Draft &)) {
-  for (SyntaxNode K : namedChildrenOf(Stmt))
+  for (SyntaxNode K : namedChildren(Stmt))
     if (isNameNode(K))
       Apply(draft(lowerName(Tree.textOf(K)), K));
 }
@@ -526,8 +526,8 @@ bool DeclarationReader::read(SyntaxNode Item) {
     Unmodelled.push_back({UnsupportedFeature::EntryStatement, Item});
   else if (T == "data_statement") {
     // DATA gives initial values once, and with them the saved attribute.
-    for (SyntaxNode Set : namedChildrenOf(Item))
-      for (SyntaxNode Obj : namedChildrenOf(Set))
+    for (SyntaxNode Set : namedChildren(Item))
+      for (SyntaxNode Obj : namedChildren(Set))
         if (isNameNode(Obj))
           draft(lowerName(Tree.textOf(Obj)), Obj).Saved = true;
   } else if (T == "assignment_statement" && !ExecutableSeen) {

@@ -165,7 +165,7 @@ bool isProcedureUnit(std::string_view T) {
 
 // Every procedure the file defines or describes in an interface body.
 void collectProcedures(SyntaxNode N, const SyntaxTree &Tree, FileDefinitions &File) {
-  for (SyntaxNode K : namedChildrenOf(N)) {
+  for (SyntaxNode K : namedChildren(N)) {
     std::string_view T = typeOf(K);
     if (isProcedureUnit(T)) {
       std::string Name = unitName(K, Tree);
@@ -216,7 +216,7 @@ private:
 
   void units(SyntaxNode Parent, const std::shared_ptr<const SymbolTable> &Host, bool TopLevel) {
     bool MainBuilt = false;
-    for (SyntaxNode K : namedChildrenOf(Parent)) {
+    for (SyntaxNode K : namedChildren(Parent)) {
       std::string_view T = typeOf(K);
       if (T == "program" || isProcedureUnit(T)) {
         procedure(K, Host);
@@ -436,7 +436,7 @@ private:
       FileDefinitions File;
       File.External = externalModules();
       collectProcedures(R.Tree->root(), *R.Tree, File);
-      for (SyntaxNode K : namedChildrenOf(R.Tree->root())) {
+      for (SyntaxNode K : namedChildren(R.Tree->root())) {
         if (!is(K, "module"))
           continue;
         auto Table = std::make_shared<SymbolTable>();
@@ -470,7 +470,7 @@ private:
       Scratch.Path = Path;
       ReadSource R = readSource(Inv, It->second.Input, Scratch);
       if (R.Tree && !Scratch.hasErrors())
-        for (SyntaxNode K : namedChildrenOf(R.Tree->root()))
+        for (SyntaxNode K : namedChildren(R.Tree->root()))
           if (is(K, "subroutine") || is(K, "function"))
             if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
               Known->second.emplace(unitName(K, *R.Tree),

@@ -102,7 +102,7 @@ void ProcedureBuilder::findAssignedArrays(SyntaxNode N) {
       L = Callee;
     }
   }
-  for (SyntaxNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildren(N))
     if (!is(K, "internal_procedures"))
       findAssignedArrays(K);
 }
@@ -113,14 +113,14 @@ void ProcedureBuilder::findAssignedArrays(SyntaxNode N) {
 size_t ProcedureBuilder::readModule(SyntaxNode Module, const SyntaxTree &Tree, const SourceMap &Map,
                                     const FileDefinitions &File, SymbolTable &Table) {
   DeclarationReader Reader(Tree, Map, Table, File, /*ModuleScope=*/true);
-  for (SyntaxNode K : namedChildrenOf(Module))
+  for (SyntaxNode K : namedChildren(Module))
     Reader.read(K);
   Reader.finish();
   // Its procedures, for the units that use the module.
   SyntaxNode Internal = childOfType(Module, "internal_procedures");
   if (isNull(Internal))
     return Reader.Unmodelled.size();
-  for (SyntaxNode P : namedChildrenOf(Internal)) {
+  for (SyntaxNode P : namedChildren(Internal)) {
     std::string Name = unitName(P, Tree);
     if (Name.empty() || Table.findLocal(Name))
       continue;
@@ -193,14 +193,14 @@ std::unique_ptr<ZQOpaqueFunction> ProcedureBuilder::build(SyntaxNode Unit,
   if (!isNull(Stmt)) {
     SyntaxNode Params = fieldOf(Stmt, "parameters");
     if (is(Params, "parameters"))
-      for (SyntaxNode P : namedChildrenOf(Params))
+      for (SyntaxNode P : namedChildren(Params))
         if (isNameNode(P))
           Reader.declareDummy(P);
     if (is(Unit, "function")) {
       SyntaxNode Result = childOfType(Stmt, "function_result");
       SyntaxNode ResultName = NameNode;
       if (!isNull(Result))
-        for (SyntaxNode K : namedChildrenOf(Result))
+        for (SyntaxNode K : namedChildren(Result))
           if (isNameNode(K))
             ResultName = K;
       if (!isNull(ResultName))

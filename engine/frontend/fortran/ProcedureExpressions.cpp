@@ -44,7 +44,7 @@ bool ProcedureBuilder::isArrayReference(SyntaxNode Call) {
 bool ProcedureBuilder::readsElement(SyntaxNode E) {
   if (is(E, "call_expression") && isArrayReference(E))
     return true;
-  for (SyntaxNode K : namedChildrenOf(E))
+  for (SyntaxNode K : namedChildren(E))
     if (readsElement(K))
       return true;
   return false;
@@ -78,7 +78,7 @@ ProcedureBuilder::Value ProcedureBuilder::expression(SyntaxNode E) {
       T == "assumed_shape" || T == "assumed_rank")
     return V;
   if (T == "parenthesized_expression") {
-    for (SyntaxNode K : namedChildrenOf(E))
+    for (SyntaxNode K : namedChildren(E))
       V = expression(K);
     return V;
   }
@@ -105,7 +105,7 @@ ProcedureBuilder::Value ProcedureBuilder::expression(SyntaxNode E) {
     SyntaxNode L = fieldOf(E, "left");
     if (isNull(L)) {
       // .not. x
-      for (SyntaxNode K : namedChildrenOf(E))
+      for (SyntaxNode K : namedChildren(E))
         expression(K);
       return V;
     }
@@ -130,14 +130,14 @@ ProcedureBuilder::Value ProcedureBuilder::expression(SyntaxNode E) {
   if (T == "implied_do_loop_expression") {
     // (items, i = lo, hi): the items run for every index.
     SyntaxNode Control = impliedDoControl(E);
-    for (SyntaxNode K : namedChildrenOf(E))
+    for (SyntaxNode K : namedChildren(E))
       if (K != Control && !is(K, "intrinsic_type"))
         V.Floating = expression(K).Floating || V.Floating;
     return V;
   }
   // Array constructors, keyword arguments, extents, coarray references,
   // selectors, ...: whatever they hold is read.
-  for (SyntaxNode K : namedChildrenOf(E)) {
+  for (SyntaxNode K : namedChildren(E)) {
     if (is(K, "intrinsic_type") || is(K, "derived_type") || is(K, "type_member"))
       continue;
     V.Floating = expression(K).Floating || V.Floating;
@@ -192,7 +192,7 @@ ProcedureBuilder::Value ProcedureBuilder::member(SyntaxNode E, UseKind Kind, cha
     if (!S || !S->Var)
       return V;
     std::vector<AffineForm> Forms;
-    for (SyntaxNode A : namedChildrenOf(Args)) {
+    for (SyntaxNode A : namedChildren(Args)) {
       expression(A);
       Forms.push_back(affine(A));
     }
@@ -277,7 +277,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kin
     // s%a(i): an element of a component array.
     std::vector<AffineForm> Forms;
     bool Section = false;
-    for (SyntaxNode A : namedChildrenOf(Args)) {
+    for (SyntaxNode A : namedChildren(Args)) {
       expression(A);
       Section = Section || is(A, "extent_specifier");
       Forms.push_back(affine(A));
@@ -311,7 +311,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kin
       reference(Callee, Kind, Op, Escapes);
     else
       expression(Callee);
-    for (SyntaxNode A : namedChildrenOf(Args))
+    for (SyntaxNode A : namedChildren(Args))
       expression(A);
     return V;
   }
@@ -344,7 +344,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kin
   }
   if (S && S->Var && S->IsCharacter && !S->IsProcedure) {
     // A substring.
-    for (SyntaxNode A : namedChildrenOf(Args))
+    for (SyntaxNode A : namedChildren(Args))
       expression(A);
     addUse(S->Var, Kind, Op, Callee, {}, false, {}, Escapes);
     return V;
@@ -353,7 +353,7 @@ ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kin
     // Written with parentheses but not known as an array: an array whose
     // declaration this file does not show.
     if (const FortranSymbol *Sym = symbolOf(Callee, true); Sym && Sym->Var) {
-      for (SyntaxNode A : namedChildrenOf(Args))
+      for (SyntaxNode A : namedChildren(Args))
         expression(A);
       addUse(Sym->Var, Kind, Op, Callee, {}, false, {}, Escapes);
     }

@@ -17,7 +17,7 @@ namespace zq {
 
 std::vector<SyntaxNode> ProcedureBuilder::itemsOf(SyntaxNode Owner) {
   std::vector<SyntaxNode> Out;
-  for (SyntaxNode K : namedChildrenOf(Owner))
+  for (SyntaxNode K : namedChildren(Owner))
     if (isBlockItem(typeOf(K)))
       Out.push_back(K);
   return Out;
@@ -64,7 +64,7 @@ void ProcedureBuilder::statement(SyntaxNode S) {
   if (T == "do_loop")
     return doLoop(S);
   if (T == "if_statement") {
-    for (SyntaxNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildren(S))
       ifConstruct(K);
     return;
   }
@@ -75,7 +75,7 @@ void ProcedureBuilder::statement(SyntaxNode S) {
     return;
   }
   if (T == "forall_statement") {
-    for (SyntaxNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildren(S))
       forall(K);
     return;
   }
@@ -90,13 +90,13 @@ void ProcedureBuilder::statement(SyntaxNode S) {
   if (T == "keyword_statement")
     return keywordStatement(S);
   if (T == "stop_statement") {
-    for (SyntaxNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildren(S))
       expression(K);
     return exitLoops(Loops.size());
   }
   if (T == "arithmetic_if_statement") {
     Current->HasConditionals = true;
-    for (SyntaxNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildren(S))
       if (is(K, "parenthesized_expression"))
         expression(K);
     unsupported(UnsupportedFeature::ArithmeticIf, S);
@@ -131,7 +131,7 @@ void ProcedureBuilder::statement(SyntaxNode S) {
     return io(S);
   if (T == "assign_statement") {
     unsupported(UnsupportedFeature::AssignedGoto, S);
-    for (SyntaxNode K : namedChildrenOf(S))
+    for (SyntaxNode K : namedChildren(S))
       if (isNameNode(K))
         lvalue(K, UseKind::Write, 0);
     return;
@@ -216,14 +216,14 @@ void ProcedureBuilder::loopHeader(SyntaxNode Do, ScopeNode &Loop) {
     if (!isNull(Header))
       concurrentHeader(Header, Loop);
     // local(x, y) and local_init(z): a copy of each name per iteration.
-    for (SyntaxNode L : namedChildrenOf(Concurrent)) {
+    for (SyntaxNode L : namedChildren(Concurrent)) {
       if (!is(L, "concurrent_locality"))
         continue;
       std::vector<SyntaxChild> K = childrenOf(L);
       std::string Kind = K.empty() ? "" : lowerName(Tree.textOf(K.front().Node));
       if (Kind != "local" && Kind != "local_init")
         continue;
-      for (SyntaxNode N : namedChildrenOf(L))
+      for (SyntaxNode N : namedChildren(L))
         if (isNameNode(N))
           if (const FortranSymbol *S = symbolOf(N); S && S->Var)
             Loop.Declared.push_back(S->Var);
@@ -236,7 +236,7 @@ void ProcedureBuilder::readEveryIteration(SyntaxNode N, ScopeNode &Loop) {
   ScopeNode *Parent = Current;
   Current = &Loop;
   Guards.push_back(Loop.Begin.FileOffset);
-  for (SyntaxNode K : namedChildrenOf(N))
+  for (SyntaxNode K : namedChildren(N))
     expression(K);
   Guards.pop_back();
   Current = Parent;
@@ -298,7 +298,7 @@ void ProcedureBuilder::concurrentHeader(SyntaxNode Header, ScopeNode &Loop) {
   };
   std::optional<long long> Trips = 1;
   bool First = true;
-  for (SyntaxNode C : namedChildrenOf(Header)) {
+  for (SyntaxNode C : namedChildren(Header)) {
     if (is(C, "concurrent_mask")) {
       readEveryIteration(C, Loop);
       Loop.HasConditionals = true;
@@ -364,7 +364,7 @@ void ProcedureBuilder::ifConstruct(SyntaxNode If) {
     block(Items, 0, Items.size());
     Items.clear();
   };
-  for (SyntaxNode K : namedChildrenOf(If)) {
+  for (SyntaxNode K : namedChildren(If)) {
     if (!ConditionSeen && is(K, "parenthesized_expression")) {
       Guards.pop_back();
       expression(K);
@@ -374,7 +374,7 @@ void ProcedureBuilder::ifConstruct(SyntaxNode If) {
     }
     if (is(K, "elseif_clause") || is(K, "else_clause")) {
       Flush();
-      for (SyntaxNode C : namedChildrenOf(K)) {
+      for (SyntaxNode C : namedChildren(K)) {
         if (is(C, "parenthesized_expression"))
           expression(C);
         else if (isBlockItem(typeOf(C)))
@@ -403,7 +403,7 @@ void ProcedureBuilder::clauses(SyntaxNode Construct) {
     Guards.pop_back();
     Items.clear();
   };
-  for (SyntaxNode K : namedChildrenOf(Construct)) {
+  for (SyntaxNode K : namedChildren(Construct)) {
     std::string_view T = typeOf(K);
     if (!HeadSeen && (T == "parenthesized_expression" || T == "selector")) {
       for (SyntaxNode E : T == "selector" ? namedChildrenOf(K) : std::vector<SyntaxNode>{K})
@@ -414,7 +414,7 @@ void ProcedureBuilder::clauses(SyntaxNode Construct) {
     if (T == "case_statement" || T == "type_statement" || T == "rank_statement" ||
         T == "elsewhere_clause") {
       Flush();
-      for (SyntaxNode C : namedChildrenOf(K)) {
+      for (SyntaxNode C : namedChildren(K)) {
         std::string_view CT = typeOf(C);
         if (CT == "case_value_range_list" || CT == "parenthesized_expression")
           expression(C);
@@ -436,7 +436,7 @@ void ProcedureBuilder::forall(SyntaxNode Forall) {
   Current->HasConditionals = true;
   std::vector<SyntaxNode> Items;
   bool Inline = is(Forall, "inline_forall_statement");
-  for (SyntaxNode K : namedChildrenOf(Forall)) {
+  for (SyntaxNode K : namedChildren(Forall)) {
     std::string_view T = typeOf(K);
     if (T == "triplet_spec") {
       std::vector<SyntaxNode> P = namedChildrenOf(K);
@@ -461,7 +461,7 @@ void ProcedureBuilder::blockConstruct(SyntaxNode Block) {
   Table = std::make_shared<SymbolTable>(Saved);
   DeclarationReader Reader(Tree, Map, *Table, File, /*ModuleScope=*/false);
   std::vector<SyntaxNode> Items;
-  for (SyntaxNode K : namedChildrenOf(Block)) {
+  for (SyntaxNode K : namedChildren(Block)) {
     if (Reader.read(K))
       continue;
     if (isBlockItem(typeOf(K)))
@@ -480,7 +480,7 @@ void ProcedureBuilder::associate(SyntaxNode Assoc) {
   // selector makes the name another way to reach that variable.
   auto Saved = Table;
   Table = std::make_shared<SymbolTable>(Saved);
-  for (SyntaxNode A : namedChildrenOf(Assoc)) {
+  for (SyntaxNode A : namedChildren(Assoc)) {
     if (!is(A, "association"))
       continue;
     SyntaxNode Name = fieldOf(A, "name"), Sel = fieldOf(A, "selector");
@@ -525,7 +525,7 @@ void ProcedureBuilder::keywordStatement(SyntaxNode S) {
   if (Word == "exit") {
     // exit leaves the innermost loop, or every loop up to the named one.
     std::string Target;
-    for (SyntaxNode N : namedChildrenOf(S))
+    for (SyntaxNode N : namedChildren(S))
       Target = name(N);
     size_t Count = 1;
     if (!Target.empty())
@@ -537,7 +537,7 @@ void ProcedureBuilder::keywordStatement(SyntaxNode S) {
     return exitLoops(Count);
   }
   if (Word == "return") {
-    for (SyntaxNode N : namedChildrenOf(S))
+    for (SyntaxNode N : namedChildren(S))
       expression(N);
     return exitLoops(Loops.size());
   }
@@ -567,7 +567,7 @@ void ProcedureBuilder::inputItem(SyntaxNode Item) {
   }
   // The items of an implied-do loop are written too.
   SyntaxNode Control = impliedDoControl(Item);
-  for (SyntaxNode K : namedChildrenOf(Item))
+  for (SyntaxNode K : namedChildren(Item))
     if (K != Control && !is(K, "intrinsic_type"))
       inputItem(K);
 }
@@ -595,10 +595,10 @@ void ProcedureBuilder::io(SyntaxNode S) {
     const FortranSymbol *Sym = isNameNode(Base) ? symbolOf(Base) : nullptr;
     return Write && Sym && Sym->IsCharacter;
   };
-  for (SyntaxNode K : namedChildrenOf(S)) {
+  for (SyntaxNode K : namedChildren(S)) {
     std::string_view T = typeOf(K);
     if (T == "input_item_list") {
-      for (SyntaxNode Item : namedChildrenOf(K))
+      for (SyntaxNode Item : namedChildren(K))
         inputItem(Item);
     } else if (Inquire && T == "output_item_list") {
       // inquire(iolength=n) x, y: only the types and sizes of the items count.
@@ -615,7 +615,7 @@ void ProcedureBuilder::io(SyntaxNode S) {
       else
         expression(Value);
     } else if (T == "unit_identifier" || T == "format_identifier") {
-      for (SyntaxNode E : namedChildrenOf(K))
+      for (SyntaxNode E : namedChildren(K))
         if (T == "unit_identifier" && InternalFile(E))
           lvalue(E, UseKind::Write, 0);
         else if (!is(E, "statement_label_reference") && !is(E, "number_literal"))
@@ -628,7 +628,7 @@ void ProcedureBuilder::io(SyntaxNode S) {
 
 void ProcedureBuilder::allocation(SyntaxNode S) {
   bool Allocate = is(S, "allocate_statement");
-  for (SyntaxNode K : namedChildrenOf(S)) {
+  for (SyntaxNode K : namedChildren(S)) {
     std::string_view T = typeOf(K);
     if (T == "keyword_argument") {
       SyntaxNode Key = fieldOf(K, "name"), Value = fieldOf(K, "value");
@@ -649,7 +649,7 @@ void ProcedureBuilder::allocation(SyntaxNode S) {
     if (Allocate && is(Object, "sized_allocation")) {
       std::vector<SyntaxNode> P = namedChildrenOf(Object);
       if (P.size() == 2)
-        for (SyntaxNode B : namedChildrenOf(P[1]))
+        for (SyntaxNode B : namedChildren(P[1]))
           expression(B);
       Object = P.front();
     }
@@ -681,7 +681,7 @@ void ProcedureBuilder::subroutineCall(SyntaxNode S) {
   if (!isNull(Callee))
     lvalue(Callee, UseKind::Update, '?', true);
   if (!isNull(Args))
-    for (SyntaxNode A : namedChildrenOf(Args))
+    for (SyntaxNode A : namedChildren(Args))
       argument(A, Intent::None, false);
 }
 
