@@ -5,20 +5,6 @@
 
 namespace zq {
 
-namespace {
-
-/// Comments and blanks are extras wherever they stand, also where the
-/// grammar names them in a rule.
-bool isExtraNode(TSNode N) {
-  if (ts_node_is_extra(N))
-    return true;
-  const char *Name = ts_node_type(N);
-  std::string_view Type = Name ? Name : "";
-  return Type == "comment" || Type == "whitespace";
-}
-
-} // namespace
-
 const SyntaxIndex::NameTable &SyntaxIndex::namesOf(const TSLanguage *Language) {
   // Every tree is one of the Fortran grammar's: its names are read once.
   static const NameTable Table = [Language] {
@@ -26,6 +12,9 @@ const SyntaxIndex::NameTable &SyntaxIndex::namesOf(const TSLanguage *Language) {
     for (uint32_t S = 0, E = ts_language_symbol_count(Language); S < E; ++S) {
       const char *Name = ts_language_symbol_name(Language, static_cast<TSSymbol>(S));
       T.Types.push_back(Name ? std::string_view(Name) : std::string_view());
+      // Comments and blanks are extras wherever they stand, also where the
+      // grammar names them in a rule.
+      T.Extra.push_back(T.Types.back() == "comment" || T.Types.back() == "whitespace");
     }
     T.Fields.push_back({});
     for (uint32_t F = 1, E = ts_language_field_count(Language); F <= E; ++F) {
@@ -43,8 +32,11 @@ std::string_view SyntaxIndex::unlistedTypeName(TSSymbol S) const {
   return Name ? std::string_view(Name) : std::string_view();
 }
 
-SyntaxIndex::SyntaxIndex(TSNode Root)
-    : Language(ts_node_language(Root)), Names(&namesOf(Language)) {
+SyntaxIndex::SyntaxIndex(TSNode Root) : Language(ts_node_language(Root)) {
+  const NameTable &Names = namesOf(Language);
+  TypeNames = Names.Types.data();
+  FieldNames = Names.Fields.data();
+  TypeCount = static_cast<uint32_t>(Names.Types.size());
   Nodes.reserve(ts_node_descendant_count(Root));
   TSTreeCursor Cursor = ts_tree_cursor_new(Root);
   // The nodes on the path from the root to the cursor.
@@ -75,10 +67,12 @@ SyntaxIndex::SyntaxIndex(TSNode Root)
 
 uint32_t SyntaxIndex::add(const TSTreeCursor &Cursor, uint32_t Parent) {
   TSNode N = ts_tree_cursor_current_node(&Cursor);
+  TSSymbol Symbol = ts_node_symbol(N);
+  const std::vector<bool> &ExtraSymbols = namesOf(Language).Extra;
   uint8_t Flags = 0;
   if (ts_node_is_named(N))
     Flags |= Named;
-  if (isExtraNode(N))
+  if (ts_node_is_extra(N) || (Symbol < ExtraSymbols.size() && ExtraSymbols[Symbol]))
     Flags |= Extra;
   if (ts_node_is_error(N))
     Flags |= Error;
@@ -86,8 +80,7 @@ uint32_t SyntaxIndex::add(const TSTreeCursor &Cursor, uint32_t Parent) {
     Flags |= Missing;
   if (ts_node_has_error(N))
     Flags |= HasError;
-  Nodes.push_back({ts_node_start_byte(N), ts_node_end_byte(N), Parent, None, None,
-                   ts_node_symbol(N),
+  Nodes.push_back({ts_node_start_byte(N), ts_node_end_byte(N), Parent, None, None, Symbol,
                    Parent == None ? TSFieldId(0) : ts_tree_cursor_current_field_id(&Cursor),
                    Flags});
   return static_cast<uint32_t>(Nodes.size() - 1);

@@ -45,15 +45,15 @@ public:
   /// The node's type after aliasing, as the runtime's ts_node_symbol.
   TSSymbol symbol(uint32_t I) const { return Nodes[I].Symbol; }
   /// The name of the node's type ("do_loop", "identifier", "(", ...).
-  std::string_view typeName(uint32_t I) const {
+  [[gnu::always_inline]] std::string_view typeName(uint32_t I) const {
     TSSymbol S = symbol(I);
-    return S < Names->Types.size() ? Names->Types[S] : unlistedTypeName(S);
+    return S < TypeCount ? TypeNames[S] : unlistedTypeName(S);
   }
   /// The field the node fills in its parent, found through the hidden
   /// nodes between them as a cursor finds it; 0 for none.
   TSFieldId field(uint32_t I) const { return Nodes[I].Field; }
   /// The name of that field; empty for none.
-  std::string_view fieldName(uint32_t I) const { return Names->Fields[field(I)]; }
+  std::string_view fieldName(uint32_t I) const { return FieldNames[field(I)]; }
   bool has(uint32_t I, Flag F) const { return Nodes[I].Flags & F; }
   uint32_t startByte(uint32_t I) const { return Nodes[I].Start; }
   uint32_t endByte(uint32_t I) const { return Nodes[I].End; }
@@ -78,6 +78,8 @@ private:
   struct NameTable {
     std::vector<std::string_view> Types;
     std::vector<std::string_view> Fields; // the first, 0, is no field
+    /// Comments and blanks, by symbol.
+    std::vector<bool> Extra;
   };
   static const NameTable &namesOf(const TSLanguage *Language);
   std::string_view unlistedTypeName(TSSymbol S) const;
@@ -86,7 +88,10 @@ private:
 
   std::vector<Node> Nodes;
   const TSLanguage *Language = nullptr;
-  const NameTable *Names = nullptr;
+  // The language's names, read once for every tree (namesOf).
+  const std::string_view *TypeNames = nullptr;
+  const std::string_view *FieldNames = nullptr;
+  uint32_t TypeCount = 0;
   size_t Depth = 0;
 };
 
