@@ -11,15 +11,14 @@ namespace {
 
 // Statements that change state outside the procedure or leave the program.
 bool effectStatement(SyntaxNode N) {
-  for (std::string_view T :
-       {"print_statement", "write_statement", "read_statement", "open_statement",
-        "close_statement", "inquire_statement", "file_position_statement", "stop_statement",
-        "pointer_association_statement", "allocate_statement", "deallocate_statement",
-        "nullify_statement", "common_statement", "equivalence_statement", "entry_statement",
-        "coarray_statement", "coarray_team_statement", "coarray_critical_statement"})
-    if (is(N, T))
-      return true;
-  return false;
+  std::string_view T = typeOf(N);
+  return T == "print_statement" || T == "write_statement" || T == "read_statement" ||
+         T == "open_statement" || T == "close_statement" || T == "inquire_statement" ||
+         T == "file_position_statement" || T == "stop_statement" ||
+         T == "pointer_association_statement" || T == "allocate_statement" ||
+         T == "deallocate_statement" || T == "nullify_statement" || T == "common_statement" ||
+         T == "equivalence_statement" || T == "entry_statement" || T == "coarray_statement" ||
+         T == "coarray_team_statement" || T == "coarray_critical_statement";
 }
 
 bool declaredPure(const FortranReader &R, const FortranUnit &U) {

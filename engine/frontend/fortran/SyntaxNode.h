@@ -7,6 +7,7 @@
 #include "frontend/fortran/SyntaxIndex.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zq {
@@ -56,10 +57,17 @@ inline bool hasError(SyntaxNode N) { return detail::has(N, SyntaxIndex::HasError
 
 /// The node type name ("do_loop", "identifier", "(", ...); empty for no
 /// node.
-inline std::string_view typeOf(SyntaxNode N) {
+[[gnu::always_inline]] inline std::string_view typeOf(SyntaxNode N) {
   return isNull(N) ? std::string_view() : N.index()->typeName(N.id());
 }
-inline bool is(SyntaxNode N, std::string_view Type) { return !isNull(N) && typeOf(N) == Type; }
+/// Whether the node is one of a type. Inlined where it is asked, so that
+/// the names are compared with the length of the one asked for known.
+[[gnu::always_inline]] inline bool is(SyntaxNode N, std::string_view Type) {
+  if (isNull(N))
+    return false;
+  std::string_view T = N.index()->typeName(N.id());
+  return T.size() == Type.size() && std::memcmp(T.data(), Type.data(), Type.size()) == 0;
+}
 /// The field the node fills in its parent; empty for none.
 inline std::string_view fieldNameOf(SyntaxNode N) {
   return isNull(N) ? std::string_view() : N.index()->fieldName(N.id());
