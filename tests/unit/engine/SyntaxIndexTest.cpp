@@ -2,13 +2,16 @@
 // against the parser runtime's own view of the same tree: every visible
 // node, in order, with its type, field, flags, bytes, parent and children.
 #include "frontend/fortran/SyntaxIndex.h"
+#include "frontend/fortran/FortranSyntax.h"
 #include "frontend/fortran/SyntaxNode.h"
 
 #include "tree-sitter-fortran.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +172,98 @@ TEST(SyntaxIndexTest, MatchesTheRuntimeOnEveryVisibleNode) {
     uint32_t Next = 0;
     compare(Index, Root, 0, Next, "");
     EXPECT_EQ(Next, Index.size());
+  }
+}
+
+/// The children of a node as the helpers read them from the parser's own
+/// tree, with a cursor, before the index: extras left out, with fields.
+std::vector<std::pair<TSNode, std::string_view>> cursorChildren(TSNode N) {
+  std::vector<std::pair<TSNode, std::string_view>> Out;
+  TSTreeCursor C = ts_tree_cursor_new(N);
+  if (ts_tree_cursor_goto_first_child(&C)) {
+    do {
+      TSNode K = ts_tree_cursor_current_node(&C);
+      if (extraAsToday(K))
+        continue;
+      const char *Field = ts_tree_cursor_current_field_name(&C);
+      Out.push_back({K, Field ? std::string_view(Field) : std::string_view()});
+    } while (ts_tree_cursor_goto_next_sibling(&C));
+  }
+  ts_tree_cursor_delete(&C);
+  return Out;
+}
+
+TEST(SyntaxIndexTest, HelpersAnswerAsTheCursorDid) {
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<SyntaxTree> Ours = parseFortran(C.Source);
+    std::unique_ptr<Tree> Theirs = parse(C.Source);
+    ASSERT_TRUE(Ours && Theirs->Syntax);
+    // The runtime's nodes in preorder, which is the index's order.
+    std::vector<TSNode> Nodes;
+    std::map<const void *, uint32_t> IdOf;
+    std::vector<TSNode> Stack{ts_tree_root_node(Theirs->Syntax)};
+    while (!Stack.empty()) {
+      TSNode N = Stack.back();
+      Stack.pop_back();
+      IdOf[N.id] = static_cast<uint32_t>(Nodes.size());
+      Nodes.push_back(N);
+      for (uint32_t K = ts_node_child_count(N); K-- > 0;)
+        Stack.push_back(ts_node_child(N, K));
+    }
+    ASSERT_EQ(Nodes.size(), Ours->index().size());
+    auto Same = [&](SyntaxNode A, TSNode B) {
+      return ts_node_is_null(B) ? isNull(A) : !isNull(A) && A.id() == IdOf.at(B.id);
+    };
+    for (uint32_t I = 0; I < Nodes.size(); ++I) {
+      SyntaxNode S(Ours->index(), I);
+      std::vector<std::pair<TSNode, std::string_view>> Want = cursorChildren(Nodes[I]);
+      std::vector<SyntaxChild> Got = childrenOf(S);
+      ASSERT_EQ(Got.size(), Want.size());
+      std::vector<TSNode> Named;
+      std::set<std::string_view> Fields{""}, Types{"identifier"};
+      for (size_t K = 0; K < Want.size(); ++K) {
+        EXPECT_TRUE(Same(Got[K].Node, Want[K].first));
+        EXPECT_EQ(Got[K].Field, Want[K].second);
+        if (ts_node_is_named(Want[K].first))
+          Named.push_back(Want[K].first);
+        Fields.insert(Want[K].second);
+        Types.insert(ts_node_type(Want[K].first));
+      }
+      std::vector<SyntaxNode> GotNamed = namedChildrenOf(S);
+      ASSERT_EQ(GotNamed.size(), Named.size());
+      for (size_t K = 0; K < Named.size(); ++K)
+        EXPECT_TRUE(Same(GotNamed[K], Named[K]));
+      EXPECT_TRUE(Same(firstNamedChild(S), Named.empty() ? TSNode{} : Named.front()));
+      EXPECT_EQ(Ours->textOf(S), std::string_view(C.Source).substr(
+                                     ts_node_start_byte(Nodes[I]),
+                                     ts_node_end_byte(Nodes[I]) - ts_node_start_byte(Nodes[I])));
+      for (std::string_view Field : Fields) {
+        std::vector<TSNode> InField;
+        size_t Before = Want.size();
+        for (size_t K = 0; K < Want.size(); ++K) {
+          if (Want[K].second == Field) {
+            InField.push_back(Want[K].first);
+            Before = std::min(Before, K);
+          }
+        }
+        EXPECT_TRUE(Same(fieldOf(S, Field), InField.empty() ? TSNode{} : InField.front()));
+        std::vector<SyntaxNode> GotFields = fieldsOf(S, Field);
+        ASSERT_EQ(GotFields.size(), InField.size());
+        for (size_t K = 0; K < InField.size(); ++K)
+          EXPECT_TRUE(Same(GotFields[K], InField[K]));
+        EXPECT_EQ(childrenBefore(S, Field).size(), Before);
+      }
+      for (std::string_view Type : Types) {
+        TSNode First{};
+        for (const auto &[K, Field] : Want)
+          if (ts_node_type(K) == Type) {
+            First = K;
+            break;
+          }
+        EXPECT_TRUE(Same(childOfType(S, Type), First));
+      }
+    }
   }
 }
 
