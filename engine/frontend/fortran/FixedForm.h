@@ -1,6 +1,8 @@
 // Fixed-form Fortran (columns: 1 comment mark or label, 6 continuation mark,
 // 7-72 statement) rewritten as the free form the parser reads. Bytes keep
-// their offsets except for the "&" that each continued line gains.
+// their offsets except for the "&" that each continued line gains and the
+// parts of a token that blanks or a line end split, which move together
+// (the offset map follows them).
 #ifndef ZQ_FRONTEND_FORTRAN_FIXEDFORM_H
 #define ZQ_FRONTEND_FORTRAN_FIXEDFORM_H
 

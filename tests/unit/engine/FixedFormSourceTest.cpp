@@ -1,5 +1,5 @@
 // Fixed-form sources read as free form: continuation lines, and tokens that
-// a line full to column 72 splits.
+// blanks or a line end split.
 #include "frontend/fortran/FixedForm.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,14 @@ namespace {
 
 using namespace zq;
 
-// A statement line whose text ends exactly at column 72 with Tail.
-std::string fullLine(const std::string &Tail) {
-  std::string Head = "      x = 1";
-  return Head + std::string(72 - Head.size() - Tail.size() - 1, '0') + "*" + Tail;
+// A statement line that starts with Head and whose text ends exactly at
+// column 72 with Tail, zeros between.
+std::string filledLine(const std::string &Head, const std::string &Tail) {
+  return Head + std::string(72 - Head.size() - Tail.size(), '0') + Tail;
 }
+
+// A statement line whose text ends exactly at column 72 with Tail.
+std::string fullLine(const std::string &Tail) { return filledLine("      x = 1", "*" + Tail); }
 
 // How many lines continue a statement: a mark in column 6 under blank
 // columns 1 to 5.
@@ -46,11 +49,21 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       // An operator of two characters split over the lines is written whole.
       {"PowerSplit", "      x = a*\n     +   *2\n", "x = a &\n       &**2"},
       {"ConcatenationSplit", "      s = a/\n     +  /b\n", "s = a &\n      &//b"},
-      // A line that ends before column 72 ends a token: the blanks stay.
+      // A line that ends before column 72 ends a word: the blanks stay.
       {"ShortLineKeepsBlanks", "      double\n     &   precision x\n",
        "double&\n     &   precision x"},
       {"ShortLineKeepsTheWordsApart", "      integer\n     &function f(n)\n",
        "integer&\n     &function f(n)"},
+      // But a number goes on after it, and so does a name after "_".
+      {"NumberGoesOnAfterAShortLine", "      x = 7.0d0\n     1 5*v(3)\n",
+       "x = 7.0d0&\n      &5*v(3)"},
+      {"NameGoesOnAfterUnderscore", "      call f(k_\n     &   x1)\n", "k_&\n        &x1)"},
+      // The dot of an operator whose word the next line holds opens it there;
+      // free form would read "4." as a number.
+      {"OperatorDotBeforeItsWord", "      l = i.eq.4.\n     &  and.j\n",
+       "l = i.eq.4 &\n      &.and.j"},
+      {"OperatorDotAtTheMark", "      l = i.eq.4.\n     &and.j\n", "i.eq.4 &\n     .and.j"},
+      {"ClosingDotStays", "      l = m.or.\n     &lt.gt.k\n", "m.or.&\n     &lt.gt.k"},
       // The empty line that a preprocessor directive leaves is a blank
       // line: the statement goes on past it.
       {"ContinuedPastEmptyLine", "      a = 1\n\n     &    + 2\n", "a = 1&\n\n     &    + 2"},
@@ -58,7 +71,24 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       {"BlankInOperator", "      l = k.eq.0. or. k.gt.5\n", "l = k.eq.0 .or. k.gt.5"},
       {"BlankInConstant", "      f = . true.\n", "f =  .true."},
       {"DotsInLiteralsStay", "      s = 'a. or. b'\n", "'a. or. b'"},
-      {"RealBeforeAWordThatIsNoOperator", "      x = 1. e0\n", "x = 1. e0"},
+      // Nor inside a number or a name: the blanks go after the token.
+      {"BlanksInANumber", "      parameter (leri= 129 600)\n", "parameter (leri= 129600) \n"},
+      {"BlanksBeforeAnExponent", "      x = 7.8357401095707 d-16*y\n",
+       "x = 7.8357401095707d-16*y \n"},
+      {"BlanksBeforeAnExponentAfterAPoint", "      x = 1.0 d0 + 2. e1\n", "x = 1.0d0  + 2.e1 \n"},
+      {"RealBeforeAWordThatIsNoOperator", "      x = 1. e0\n", "x = 1.e0 \n"},
+      {"BlanksBeforeAnUnderscorePart", "      subroutine xc_vwn _d2(a)\n",
+       "subroutine xc_vwn_d2(a) \n"},
+      {"BlanksAfterAnUnderscore", "      call f(k_ x1)\n", "call f(k_x1) \n"},
+      {"BlanksInANumberOnAContinuation", "      x = 1 +\n     &  10 000\n",
+       "&  10000 \n"},
+      // A label and the name after it stay apart, and so do keywords.
+      {"LabelBeforeAName", "      do 10 d1 = 1, n\n", "do 10 d1 = 1, n\n"},
+      {"LabelBeforeAnExponentLikeName", "      do 10 e5 = 1, n\n", "do 10 e5 = 1, n\n"},
+      {"KeywordsStayApart", "      double precision x\n      go to 10\n      end do\n",
+       "double precision x\n      go to 10\n      end do\n"},
+      {"BlanksInLiteralsStay", "      s = '1 2' // \"3 4\"\n", "s = '1 2' // \"3 4\"\n"},
+      {"BlanksInHollerithStay", "      data h /4h1 2 , 1 2/\n", "data h /4h1 2 , 12/ \n"},
       // A character literal open at column 72 goes on at column 7, blanks
       // and all.
       {"LiteralKeepsItsBlanks", "      c = '" + std::string(61, 'a') + "\n     1  b'\n",
@@ -70,6 +100,12 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
         << C.Name << ":\n" << Free.Text;
     // Every byte keeps its offset but for the "&" added to continued lines.
     EXPECT_EQ(Free.Text.size(), C.Fixed.size() + continuationLines(C.Fixed)) << C.Name;
+    // And every byte of the statements, moved or not, maps back to itself.
+    for (size_t N = 0; N < Free.Text.size(); ++N) {
+      char B = Free.Text[N];
+      if (B != '&' && B != ' ' && B != '\n' && B != '!')
+        EXPECT_EQ(C.Fixed[Free.Offsets.original(N)], B) << C.Name << " at " << N;
+    }
   }
 }
 
