@@ -198,17 +198,39 @@ struct CodeText {
   size_t Begin = 0, End = 0;
   // Whether the statement fills the field up to column 72 outside character
   // literals: blanks mean nothing in fixed form, so such a line may end in
-  // the middle of a name or number ("si" then "n(y)" is "sin(y)", "1.6d-"
-  // then "1" is 1.6d-1).
+  // the middle of a token ("si" then "n(y)" is "sin(y)", "1.6d-" then "1"
+  // is 1.6d-1, "T" then "HEN" is "THEN").
   bool FillsField = false;
 };
+
+// The end of a name or keyword (or of an operator's word, with the dot that
+// opens it) that a full line Before splits and After goes on with: the
+// size of the part in Before, 0 when there is none. Numbers are left out:
+// free form reads a number that goes on right after the "&" of the next
+// line.
+size_t splitWordHead(std::string_view Before, std::string_view After) {
+  size_t Head = Before.size();
+  while (Head > 0 && isNameCharacter(Before[Head - 1]))
+    --Head;
+  std::string_view Word = Before.substr(Head);
+  if (Head > 0 && Before[Head - 1] == '.' && !endsDottedWord(Before.substr(0, Head))) {
+    // ".an" then "d.": the dot that opens the word goes with it.
+    std::string Joined(Word);
+    Joined.append(After.substr(0, 6));
+    return !Word.empty() && dottedWordAt(Joined) >= Word.size() ? Word.size() + 1 : 0;
+  }
+  if (Word.empty() || After.empty() || !isNameCharacter(After[0]) ||
+      (Word[0] >= '0' && Word[0] <= '9'))
+    return 0;
+  return Word.size();
+}
 
 // Where the "&" that resumes the statement goes on continuation line L
 // (Begin its offset, Mark its continuation mark, First its first non-blank
 // after the mark), npos when the line goes on with no "&" (free form then
 // reads it from its first column). Last is the code line before. Free form
 // keeps the blanks after the "&", so where the two lines split a token, the
-// text goes on right after it.
+// text goes on right after it or is joined in Out.
 size_t resumeAt(MovedText &Out, const CodeText &Last, size_t Begin, std::string_view L,
                 size_t Mark, size_t First) {
   std::string_view Before(Out.Text.data() + Last.Begin, Last.End - Last.Begin);
@@ -228,8 +250,19 @@ size_t resumeAt(MovedText &Out, const CodeText &Last, size_t Begin, std::string_
     Out.move(Last.End - 1, Begin + First - 1, 1);
     return First - 1 > Mark ? First - 2 : std::string_view::npos;
   }
-  if (Last.FillsField)
+  if (Last.FillsField) {
+    // The part of a split word moves down to the rest: free form reads a
+    // name split over lines, but no keyword or operator.
+    size_t Head = splitWordHead(Before, After);
+    bool Room = Head > 0 && Head < First;
+    for (size_t K = First - Head - 1; Room && K < First; ++K)
+      Room = K == Mark || L[K] == ' ' || L[K] == '\t';
+    if (Room) {
+      Out.move(Last.End - Head, Begin + First - Head, Head);
+      return First - Head - 1;
+    }
     return First - 1;
+  }
   return continuesToken(Before, After) ? First - 1 : Mark;
 }
 

@@ -41,8 +41,12 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
     std::string Expected; // a part of the free-form text
   } Cases[] = {
       // Blanks mean nothing in fixed form: a full line may end inside a
-      // name or a number, and the token goes on after the blanks.
-      {"NameSplit", fullLine("si") + "\n     1   n(y)\n      end\n", "si&\n        &n(y)"},
+      // name, a keyword or a number, and the token goes on after the blanks.
+      // A word's part moves down to its rest.
+      {"NameSplit", fullLine("si") + "\n     1   n(y)\n      end\n", "*  &\n      &sin(y)"},
+      {"KeywordSplit", filledLine("      if (x .gt. 1", ") T") + "\n     &HEN\n", ")  &\n    &THEN"},
+      {"OperatorSplit", filledLine("      l = a", ".an") + "\n     &d.b\n", "0   &\n  &.and.b"},
+      {"ConstantSplit", filledLine("      l = a .and. ", ".fals") + "\n     &e.\n", "&.false."},
       {"ExponentSplitAfterSign", fullLine("1.6d-") + "\n     1         1\n",
        "1.6d-&\n              &1"},
       {"FractionSplit", fullLine("2.4") + "\n     1  0587d-1\n", "2.4&\n       &0587d-1"},
@@ -112,8 +116,10 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
 TEST(FixedFormSource, MovedMarksKeepPositions) {
   std::string Fixed = fullLine("si") + "\n     1   n(y)\n";
   FreeFormText Free = freeFormOf(Fixed);
-  size_t N = Free.Text.find("&n(y)") + 1;
-  EXPECT_EQ(Fixed[Free.Offsets.original(N)], 'n');
+  size_t N = Free.Text.find("&sin(y)") + 1;
+  EXPECT_EQ(Free.Offsets.original(N), Fixed.find("si"));
+  EXPECT_EQ(Free.Offsets.original(N + 2), Fixed.find("n(y)"));
+  EXPECT_EQ(Free.Offsets.original(N + 3), Fixed.find("(y)"));
 }
 
 } // namespace

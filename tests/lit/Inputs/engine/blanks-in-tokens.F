@@ -17,6 +17,15 @@
      &and.i.gt.3
         if (l) call use_k(leri, k_
      &      x1)
+! Generated code fills every line to column 72 and goes on in the
+! middle of a keyword, an operator or a logical constant.
+        if (v(i) .gt. dx .and. v(i) .lt. 2*dx .and. v(i) .lt. 3.25*dx) T
+     &HEN
+          l = i .gt. 200 .and. i .lt. n .and. v(i) .gt. 0.12345d0*dx .an
+     &d. l
+          l = (i .lt. 2 .and. v(i) .gt. dx) .or. (v(i).lt. 0) .or. .fals
+     &e.
+        end if
         lt = i
         l = l.or.
      &lt.gt.n
