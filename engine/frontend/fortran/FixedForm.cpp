@@ -203,28 +203,6 @@ struct CodeText {
   bool FillsField = false;
 };
 
-// The end of a name or keyword (or of an operator's word, with the dot that
-// opens it) that a full line Before splits and After goes on with: the
-// size of the part in Before, 0 when there is none. Numbers are left out:
-// free form reads a number that goes on right after the "&" of the next
-// line.
-size_t splitWordHead(std::string_view Before, std::string_view After) {
-  size_t Head = Before.size();
-  while (Head > 0 && isNameCharacter(Before[Head - 1]))
-    --Head;
-  std::string_view Word = Before.substr(Head);
-  if (Head > 0 && Before[Head - 1] == '.' && !endsDottedWord(Before.substr(0, Head))) {
-    // ".an" then "d.": the dot that opens the word goes with it.
-    std::string Joined(Word);
-    Joined.append(After.substr(0, 6));
-    return !Word.empty() && dottedWordAt(Joined) >= Word.size() ? Word.size() + 1 : 0;
-  }
-  if (Word.empty() || After.empty() || !isNameCharacter(After[0]) ||
-      (Word[0] >= '0' && Word[0] <= '9'))
-    return 0;
-  return Word.size();
-}
-
 // Where the "&" that resumes the statement goes on continuation line L
 // (Begin its offset, Mark its continuation mark, First its first non-blank
 // after the mark), npos when the line goes on with no "&" (free form then
@@ -250,19 +228,22 @@ size_t resumeAt(MovedText &Out, const CodeText &Last, size_t Begin, std::string_
     Out.move(Last.End - 1, Begin + First - 1, 1);
     return First - 1 > Mark ? First - 2 : std::string_view::npos;
   }
-  if (Last.FillsField) {
-    // The part of a split word moves down to the rest: free form reads a
-    // name split over lines, but no keyword or operator.
-    size_t Head = splitWordHead(Before, After);
+  // The part of a word that the line above splits moves down to the rest:
+  // free form reads a name split over lines, but no keyword or operator.
+  auto moveDown = [&](size_t Head) {
     bool Room = Head > 0 && Head < First;
     for (size_t K = First - Head - 1; Room && K < First; ++K)
       Room = K == Mark || L[K] == ' ' || L[K] == '\t';
-    if (Room) {
+    if (Room)
       Out.move(Last.End - Head, Begin + First - Head, Head);
-      return First - Head - 1;
-    }
-    return First - 1;
+    return Room;
+  };
+  if (Last.FillsField) {
+    size_t Head = splitWordHead(Before, After);
+    return moveDown(Head) ? First - Head - 1 : First - 1;
   }
+  if (size_t Head = splitThenHead(Before, After); moveDown(Head))
+    return First - Head - 1;
   return continuesToken(Before, After) ? First - 1 : Mark;
 }
 

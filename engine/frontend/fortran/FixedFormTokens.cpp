@@ -133,4 +133,40 @@ bool continuesToken(std::string_view Before, std::string_view After) {
   return continuesExponent(Before, false, After);
 }
 
+size_t splitWordHead(std::string_view Before, std::string_view After) {
+  size_t Head = Before.size();
+  while (Head > 0 && isNameCharacter(Before[Head - 1]))
+    --Head;
+  std::string_view Word = Before.substr(Head);
+  if (Head > 0 && Before[Head - 1] == '.' && !endsDottedWord(Before.substr(0, Head))) {
+    // ".an" then "d.": the dot that opens the word goes with it.
+    std::string Joined(Word);
+    Joined.append(After.substr(0, 6));
+    return !Word.empty() && dottedWordAt(Joined) >= Word.size() ? Word.size() + 1 : 0;
+  }
+  if (Word.empty() || After.empty() || !isNameCharacter(After[0]) || isDigit(Word[0]))
+    return 0;
+  return Word.size();
+}
+
+size_t splitThenHead(std::string_view Before, std::string_view After) {
+  size_t Head = Before.size(), Tail = 0;
+  while (Head > 0 && isLetter(Before[Head - 1]))
+    --Head;
+  while (Tail < After.size() && isLetter(After[Tail]))
+    ++Tail;
+  std::string Word(Before.substr(Head));
+  Word.append(After.substr(0, Tail));
+  for (char &C : Word)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  if (Head == Before.size() || Tail == 0 || Word != "then")
+    return 0;
+  size_t Bracket = Before.find_last_not_of(" \t", Head - 1);
+  size_t Rest = After.find_first_not_of(" \t\r", Tail);
+  if (Head == 0 || Bracket == std::string_view::npos || Before[Bracket] != ')' ||
+      (Rest != std::string_view::npos && After[Rest] != '!'))
+    return 0;
+  return Before.size() - Head;
+}
+
 } // namespace zq

@@ -30,6 +30,20 @@ bool endsDottedWord(std::string_view Before);
 /// ("do 10 d1"). Before ends and After starts with a non-blank.
 bool continuesToken(std::string_view Before, std::string_view After);
 
+/// The size of the end of a word (a name, a keyword, or the word of an
+/// operator with the dot that opens it) that Before, a line full to column
+/// 72, splits and After goes on with ("T" of "T" then "HEN", ".an" of ".an"
+/// then "d."); 0 when there is none. Numbers are left out: free form reads
+/// a number that goes on right after the "&" of the next line.
+size_t splitWordHead(std::string_view Before, std::string_view After);
+
+/// The size of the start of the "then" that ends an if statement, when
+/// Before, a line that stops before column 72, splits it and After holds
+/// the rest (") TH" then "EN", where generated code was edited by hand);
+/// 0 otherwise. No other word stands after the condition at the end of a
+/// statement, so this split is one token even though the line ends early.
+size_t splitThenHead(std::string_view Before, std::string_view After);
+
 } // namespace zq
 
 #endif

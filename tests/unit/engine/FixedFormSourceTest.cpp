@@ -68,6 +68,11 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
        "l = i.eq.4 &\n      &.and.j"},
       {"OperatorDotAtTheMark", "      l = i.eq.4.\n     &and.j\n", "i.eq.4 &\n     .and.j"},
       {"ClosingDotStays", "      l = m.or.\n     &lt.gt.k\n", "m.or.&\n     &lt.gt.k"},
+      // Nor does the "then" that ends an if statement (hand-edited generated
+      // code); a word that goes on is no "then".
+      {"ThenSplitByAShortLine", "      if (x .gt. 1) TH\n     &EN\n", ")   &\n   &THEN"},
+      {"AssignmentSplitByAShortLine", "      if (x .gt. 1) T\n     &HEN = 2\n",
+       ") T&\n     &HEN = 2"},
       // The empty line that a preprocessor directive leaves is a blank
       // line: the statement goes on past it.
       {"ContinuedPastEmptyLine", "      a = 1\n\n     &    + 2\n", "a = 1&\n\n     &    + 2"},

@@ -1,6 +1,7 @@
 ! Blanks mean nothing in fixed form: inside a number, before an exponent or
 ! a part that starts with "_", and at the end of a line that stops before
-! column 72 where a number or an operator's dot goes on.
+! column 72 where a number, an operator's dot or an if statement's "then"
+! goes on.
 #define NAME vwn
       subroutine NAME _d2(v, n)
       integer n, i, leri, lt
@@ -25,6 +26,10 @@
      &d. l
           l = (i .lt. 2 .and. v(i) .gt. dx) .or. (v(i).lt. 0) .or. .fals
      &e.
+        end if
+        if (i .gt. 2) TH
+     &EN
+          l = .true.
         end if
         lt = i
         l = l.or.
