@@ -26,6 +26,10 @@ bool isCommentLine(std::string_view L) {
   char C = L[0];
   if (C == 'c' || C == 'C' || C == '*' || C == '!' || C == 'd' || C == 'D')
     return true;
+  // A preprocessor line that no preprocessor took away (the compiler skips
+  // it) is no statement either, even where column 6 holds no blank.
+  if (C == '#')
+    return true;
   // A line of blanks only, or one whose first non-blank is "!" anywhere but
   // in column 6, where it marks a continuation.
   size_t First = L.find_first_not_of(" \t\r");

@@ -212,8 +212,10 @@ public:
     while (!L.empty() && L.back() == '\r')
       L.remove_suffix(1);
     std::string_view Lead = L.substr(std::min(L.size(), L.find_first_not_of(" \t")));
-    if (!Lead.empty() && Lead[0] == '#')
-      return; // a preprocessor line the compiler would have consumed
+    // A preprocessor line the compiler would have consumed; "#" in column 6
+    // of fixed form marks a continuation.
+    if (!Lead.empty() && Lead[0] == '#' && !(Form.FixedForm && isFixedFormContinuation(L)))
+      return;
     if (Form.FixedForm)
       fixedLine(L);
     else

@@ -252,8 +252,7 @@ private:
     std::vector<LineSpan> Lines = splitLines(Text);
     for (size_t I = 0; I < Lines.size();) {
       std::string_view L = std::string_view(Text).substr(Lines[I].Begin, Lines[I].End - Lines[I].Begin);
-      std::string_view Lead = trim(L);
-      if (Options.Preprocess && !Lead.empty() && Lead[0] == '#') {
+      if (Options.Preprocess && isDirective(L)) {
         I = directive(File, Lines, I, Depth);
         continue;
       }
@@ -299,6 +298,14 @@ private:
              L[5] != ' ' && L[5] != '0')
       F.Skip = 6;
     return F;
+  }
+
+  // Whether L is a directive line: "#" first on it, but for a fixed-form
+  // continuation mark in column 6 ("     #  text"), which the compiler's
+  // preprocessor, reading directives from column 1 only, leaves alone.
+  bool isDirective(std::string_view L) const {
+    std::string_view Lead = trim(L);
+    return !Lead.empty() && Lead[0] == '#' && !(Options.FixedForm && fixedColumns(L).Skip == 6);
   }
 
   // Tokens of one code line; fixed-form comment lines are one comment.
@@ -414,9 +421,8 @@ private:
       E = fpp::expandMacros(std::move(Tokens), Macros, fpp::TextMode::Fortran);
       // Arguments continue on the next line unless it is a directive.
       if (!E.Incomplete || Last + 1 >= Lines.size() || Last - I + 1 >= MaxArgumentLines ||
-          trim(std::string_view(Text).substr(Lines[Last + 1].Begin,
-                                             Lines[Last + 1].End - Lines[Last + 1].Begin))
-                  .substr(0, 1) == "#")
+          isDirective(std::string_view(Text).substr(Lines[Last + 1].Begin,
+                                                    Lines[Last + 1].End - Lines[Last + 1].Begin)))
         break;
       ++Last;
     }

@@ -76,6 +76,9 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       // The empty line that a preprocessor directive leaves is a blank
       // line: the statement goes on past it.
       {"ContinuedPastEmptyLine", "      a = 1\n\n     &    + 2\n", "a = 1&\n\n     &    + 2"},
+      // So is a preprocessor line that no preprocessor took away.
+      {"ContinuedPastDirective", "      a = 1\n#include \"b.h\"\n     &    + 2\n",
+       "a = 1&\n#include \"b.h\"\n     &    + 2"},
       // Nor after the dot that opens an operator or a logical constant.
       {"BlankInOperator", "      l = k.eq.0. or. k.gt.5\n", "l = k.eq.0 .or. k.gt.5"},
       {"BlankInConstant", "      f = . true.\n", "f =  .true."},

@@ -126,13 +126,15 @@ TEST(PreprocessorTest, FixedForm) {
   PreprocessedSource P = preprocessText("C     N comment\n      X = N\n     !  N + 1\n"
                                         "c$omp parallel num_threads(N)\n"
                                         "#define ADD(a,b) a+b\n      Y = ADD(1,\n     &  2)\n"
-                                        "      Z = 1 +\n     aN\n",
+                                        "      Z = 1 +\n     aN\n"
+                                        "      W = 1 +\n     #  N\n",
                                         "/src/a.F", O);
   // A macro right after a continuation mark that is a letter is a name of
-  // its own.
+  // its own. A "#" in column 6 is a continuation mark, no directive.
   EXPECT_EQ(P.Text, "C     N comment\n      X = 5\n     !  5 + 1\n"
                     "c$omp parallel num_threads(5)\n\n      Y = 1+2\n\n"
-                    "      Z = 1 +\n     a5\n");
+                    "      Z = 1 +\n     a5\n"
+                    "      W = 1 +\n     #  5\n");
 }
 
 struct ErrorCase {

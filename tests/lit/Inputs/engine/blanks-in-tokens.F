@@ -1,7 +1,7 @@
 ! Blanks mean nothing in fixed form: inside a number, before an exponent or
 ! a part that starts with "_", and at the end of a line that stops before
 ! column 72 where a number, an operator's dot or an if statement's "then"
-! goes on.
+! goes on. A "#" in column 6 marks a continuation.
 #define NAME vwn
       subroutine NAME _d2(v, n)
       integer n, i, leri, lt
@@ -31,6 +31,9 @@
      &EN
           l = .true.
         end if
+        if (l) print 20, i
+   20   format(1x, 'row',
+     #         i5)
         lt = i
         l = l.or.
      &lt.gt.n
