@@ -11,6 +11,11 @@ and a table per corpus. Exits with 1 when a file stops compiling.
 
   bench/rewrite-corpus.py --talvo build/bin/talvo /work/corpus/minpack* ...
 
+--include adds folders to the include path after the source's own (where a
+project's build gathers its headers into one folder first); --files checks
+the sources a list names (paths under the corpus folder, one a line) instead
+of the spread.
+
 With --modules, each corpus folder is one project instead: its Fortran
 sources (and its C sources with --c) are copied as a tree, listed in a
 compilation database, and compiled in the order talvo analyses the database
@@ -65,8 +70,12 @@ def sources(root, limit):
     return [found[int(i * step)] for i in range(limit)]
 
 
-def compiles(path, include, scratch):
-    cmd = ["gfortran", *GFORTRAN_FLAGS, "-I", include, "-J", scratch, path]
+def include_flags(folders):
+    return [flag for folder in folders for flag in ("-I", folder)]
+
+
+def compiles(path, includes, scratch):
+    cmd = ["gfortran", *GFORTRAN_FLAGS, *include_flags(includes), "-J", scratch, path]
     try:
         return subprocess.run(cmd, cwd=scratch, capture_output=True, timeout=120).returncode == 0
     except subprocess.TimeoutExpired:
@@ -82,15 +91,15 @@ def reason_of(line):
     return text
 
 
-def check(source, talvo):
-    include = os.path.dirname(source)
+def check(source, talvo, extra_includes=()):
+    include = [os.path.dirname(source), *extra_includes]
     with tempfile.TemporaryDirectory(prefix="rewrite-corpus-") as scratch:
         copy = os.path.join(scratch, os.path.basename(source))
         shutil.copyfile(source, copy)
         row = {"file": source, "before": compiles(copy, include, scratch), "rewritten": False,
                "refused": [], "after": None, "error": ""}
         cmd = [talvo, "rewrite", "--everything", "--all", "-i", copy, "--", "gfortran", "-c",
-               "-I", include, copy]
+               *include_flags(include), copy]
         try:
             run = subprocess.run(cmd, cwd=scratch, capture_output=True, text=True,
                                  errors="replace", timeout=300)
@@ -518,6 +527,10 @@ def main():
                         help="with --variants, offer and rewrite each folder at this depth "
                         "under the project (2: src/NWints) over a database of its own; the "
                         "files are still compiled as one project")
+    parser.add_argument("--include", action="append", default=[],
+                        help="a folder on every include path, after the source's own")
+    parser.add_argument("--files", help="a list of the sources to check (paths under the "
+                        "corpus folder, one a line) instead of the spread")
     parser.add_argument("--keep", action="store_true",
                         help="with --modules, keep the scratch trees")
     args = parser.parse_args()
@@ -529,9 +542,14 @@ def main():
     broken = 0
     for root in args.roots:
         name = os.path.basename(root.rstrip("/")).split("-")[0]
-        files = sources(root, args.per_corpus)
+        if args.files:
+            with open(args.files) as listed:
+                files = [os.path.join(root, l.strip()) for l in listed if l.strip()]
+        else:
+            files = sources(root, args.per_corpus)
+        includes = [os.path.abspath(i) for i in args.include]
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            rows = list(pool.map(lambda s: check(s, talvo), files))
+            rows = list(pool.map(lambda s: check(s, talvo, includes), files))
         reasons = collections.Counter()
         for row in rows:
             reasons.update(set(row["refused"]))
