@@ -44,7 +44,8 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       // name, a keyword or a number, and the token goes on after the blanks.
       // A word's part moves down to its rest.
       {"NameSplit", fullLine("si") + "\n     1   n(y)\n      end\n", "*  &\n      &sin(y)"},
-      {"KeywordSplit", filledLine("      if (x .gt. 1", ") T") + "\n     &HEN\n", ")  &\n    &THEN"},
+      {"KeywordSplit", filledLine("      if (x .gt. 1", ") T") + "\n     &HEN\n",
+       ")  &\n    &THEN"},
       {"OperatorSplit", filledLine("      l = a", ".an") + "\n     &d.b\n", "0   &\n  &.and.b"},
       {"ConstantSplit", filledLine("      l = a .and. ", ".fals") + "\n     &e.\n", "&.false."},
       {"ExponentSplitAfterSign", fullLine("1.6d-") + "\n     1         1\n",
@@ -68,7 +69,7 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
        "l = i.eq.4 &\n      &.and.j"},
       {"OperatorDotAtTheMark", "      l = i.eq.4.\n     &and.j\n", "i.eq.4 &\n     .and.j"},
       {"ClosingDotStays", "      l = m.or.\n     &lt.gt.k\n", "m.or.&\n     &lt.gt.k"},
-      // Nor does the "then" that ends an if statement (hand-edited generated
+      // So does the "then" that ends an if statement (hand-edited generated
       // code); a word that goes on is no "then".
       {"ThenSplitByAShortLine", "      if (x .gt. 1) TH\n     &EN\n", ")   &\n   &THEN"},
       {"AssignmentSplitByAShortLine", "      if (x .gt. 1) T\n     &HEN = 2\n",
@@ -79,7 +80,8 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       // So is a preprocessor line that no preprocessor took away.
       {"ContinuedPastDirective", "      a = 1\n#include \"b.h\"\n     &    + 2\n",
        "a = 1&\n#include \"b.h\"\n     &    + 2"},
-      // Nor after the dot that opens an operator or a logical constant.
+      // Blanks mean nothing after the dot that opens an operator or a
+      // logical constant either.
       {"BlankInOperator", "      l = k.eq.0. or. k.gt.5\n", "l = k.eq.0 .or. k.gt.5"},
       {"BlankInConstant", "      f = . true.\n", "f =  .true."},
       {"DotsInLiteralsStay", "      s = 'a. or. b'\n", "'a. or. b'"},
