@@ -40,6 +40,8 @@ struct ZQOpaqueCompilationDB {
   std::vector<ZQOpaqueCompilationDBEntry> Entries;
   /// The module scans of the Fortran entries, made to order them.
   std::shared_ptr<const zq::EarlierScans> Scans;
+  /// The content hashes that taking stored scans read.
+  std::shared_ptr<zq::FileHashes> Hashes;
 };
 
 namespace zq {

@@ -26,7 +26,8 @@ namespace {
 // for those of unchanged sources, or null.
 // FromStore tells whether the scan came from there.
 FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry, std::string &Key,
-                         const db::AnalysisDatabase *Stored, bool &FromStore) {
+                         const db::AnalysisDatabase *Stored, FileHashes *Hashes,
+                         bool &FromStore) {
   std::unique_ptr<ZQOpaqueInvocation> Inv = parseInvocation(Entry.Command, Entry.Directory);
   std::string File = Entry.absoluteFile();
   if (Inv)
@@ -34,7 +35,7 @@ FortranModules scanEntry(const ZQOpaqueCompilationDBEntry &Entry, std::string &K
       if (Inv->inputPath(I) == File) {
         Key = earlierScanKey(*Inv, I);
         if (Stored)
-          if (std::optional<FortranModules> Scan = InvocationCache::storedScan(*Stored, *Inv, I)) {
+          if (std::optional<FortranModules> Scan = InvocationCache::storedScan(*Stored, *Inv, I, Hashes)) {
             FromStore = true;
             return std::move(*Scan);
           }
@@ -101,7 +102,8 @@ topologicalOrder(const std::vector<FortranModules> &Uses) {
 } // namespace
 
 void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
-                         EarlierScans *Scans, const std::string *AnalysisDatabase) {
+                         EarlierScans *Scans, const std::string *AnalysisDatabase,
+                         FileHashes *Hashes) {
   std::vector<std::size_t> Slots;
   for (std::size_t I = 0; I < Entries.size(); ++I)
     if (getSourceLanguageOfPath(Entries[I].File) == LanguageFortran)
@@ -122,7 +124,7 @@ void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
     for (std::size_t K; (K = Next++) < Slots.size();) {
       try {
         bool Taken = false;
-        Uses[K] = scanEntry(Entries[Slots[K]], Keys[K], Stored.get(), Taken);
+        Uses[K] = scanEntry(Entries[Slots[K]], Keys[K], Stored.get(), Hashes, Taken);
         FromStore[K] = Taken;
       } catch (...) {
         Failures[K] = std::current_exception();

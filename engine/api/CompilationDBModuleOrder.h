@@ -20,7 +20,8 @@ namespace zq {
 /// stored its scan there is not scanned again.
 void orderFortranEntries(std::vector<ZQOpaqueCompilationDBEntry> &Entries,
                          EarlierScans *Scans = nullptr,
-                         const std::string *AnalysisDatabase = nullptr);
+                         const std::string *AnalysisDatabase = nullptr,
+                         FileHashes *Hashes = nullptr);
 
 } // namespace zq
 

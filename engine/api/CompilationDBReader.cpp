@@ -147,13 +147,15 @@ readCompilationDatabase(const std::string &Path, std::string &Error,
     Database->Entries.push_back(std::move(Entry));
   }
   auto Scans = std::make_shared<EarlierScans>();
-  orderFortranEntries(Database->Entries, Scans.get(), AnalysisDatabase);
+  auto Hashes = std::make_shared<FileHashes>();
+  orderFortranEntries(Database->Entries, Scans.get(), AnalysisDatabase, Hashes.get());
   // The order in which the entries are analysed, for tools that build the
   // project's modules in the same order.
   if (getDebugSwitches().isDebugEnabled("module-order"))
     for (const ZQOpaqueCompilationDBEntry &Entry : Database->Entries)
       std::fprintf(stderr, "module-order %s\n", Entry.absoluteFile().c_str());
   Database->Scans = std::move(Scans);
+  Database->Hashes = std::move(Hashes);
   return Database;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace zq {
+class FileHashes;
 class Frontend;
 struct FortranModules;
 }
@@ -29,6 +30,9 @@ struct ZQOpaqueProject {
   /// Module scans that the next full visit takes instead of scanning those
   /// sources again (zq::EarlierScans); dropped by that visit.
   std::shared_ptr<const std::map<std::string, zq::FortranModules>> EarlierScans;
+  /// The content hashes that reading the compilation database took, which
+  /// the next full visit goes on with; dropped by that visit.
+  std::shared_ptr<zq::FileHashes> EarlierHashes;
 };
 
 struct ZQOpaquePrescanInfo {

@@ -115,12 +115,7 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
   auto It = Scans.find(scanKey(Inv, Input));
   if (It == Scans.end())
     return Out;
-  auto Hash = [this](const std::string &Path) -> const std::string & {
-    auto [H, New] = ProviderHashes.try_emplace(Path);
-    if (New)
-      H->second = hashFile(Path);
-    return H->second;
-  };
+  auto Hash = [this](const std::string &Path) { return Hashes->of(Path); };
   for (const std::string &M : It->second.Uses) {
     auto P = ProviderOf.find(M);
     Out += M + "=" + (P == ProviderOf.end() ? std::string("?") : P->second + ":" + Hash(P->second)) + "\n";
@@ -135,8 +130,10 @@ std::string FortranPlan::dependencyText(const ZQOpaqueInvocation &Inv, unsigned 
 
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
                         const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs,
-                        const EarlierScans *Earlier) {
+                        const EarlierScans *Earlier, std::shared_ptr<FileHashes> Hashes) {
   FortranPlan Plan;
+  if (Hashes)
+    Plan.Hashes = std::move(Hashes);
   scanAll(All, Jobs, Earlier, Plan);
   auto Scan = [&](const ZQOpaqueInvocation &Inv, unsigned I) -> const FortranModules & {
     std::string Key = scanKey(Inv, I);

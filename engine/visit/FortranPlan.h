@@ -7,8 +7,10 @@
 #include "frontend/fortran/ModuleScanner.h"
 #include "model/Invocation.h"
 #include "model/Message.h"
+#include "visit/FileHashes.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +32,8 @@ struct FortranPlan {
   // (empty when several do).
   std::map<std::string, std::string> ProcedureProviderOf;
   std::vector<ZQOpaqueMessage> Messages;
-  // Content hashes of providers, read once per visit.
-  mutable std::map<std::string, std::string> ProviderHashes;
+  // The content hashes of the run, which those of the providers join.
+  std::shared_ptr<FileHashes> Hashes = std::make_shared<FileHashes>();
 
   /// What a Fortran input's analysis depends on: each module it uses, and
   /// each external procedure of another source it calls, with its provider
@@ -59,10 +61,12 @@ using EarlierScans = std::map<std::string, FortranModules>;
 std::string earlierScanKey(const ZQOpaqueInvocation &Inv, unsigned Input);
 
 /// The plan of a visit; the Fortran sources of All are scanned Jobs at a
-/// time, but for those that Earlier holds.
+/// time, but for those that Earlier holds. Hashes, when given, holds the
+/// content hashes the run took so far.
 FortranPlan planFortran(const std::vector<ZQOpaqueModuleConfig *> &All,
                         const std::vector<ZQOpaqueModuleConfig *> &Selected, unsigned Jobs = 1,
-                        const EarlierScans *Earlier = nullptr);
+                        const EarlierScans *Earlier = nullptr,
+                        std::shared_ptr<FileHashes> Hashes = nullptr);
 
 } // namespace zq
 

@@ -199,7 +199,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
   Out.PreparedBy = W.Index;
   InvocationCache::Lookup Found;
   if (W.Reader)
-    Found = InvocationCache::lookupIn(*W.Reader, *T.Inv, T.Input, T.ModuleDeps, T.Scan);
+    Found = InvocationCache::lookupIn(*W.Reader, *T.Inv, T.Input, T.Context);
   Out.Status = Found.Status;
   if (Found.Unit) {
     Out.Replayed = true;
@@ -229,7 +229,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
     prepareCheckHandles(*Out.Findings);
   }
   if (W.Reader)
-    Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.ModuleDeps, T.Scan,
+    Out.Record = InvocationCache::recordFor(*T.Inv, T.Input, Found, Out.Unit, T.Context,
                                             Out.Findings ? &*Out.Findings : nullptr);
   Out.Nanoseconds = Clock.elapsed();
   return Out;

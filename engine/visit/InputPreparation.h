@@ -43,8 +43,7 @@ class SharedModuleTables;
 struct InputTask {
   const ZQOpaqueInvocation *Inv = nullptr;
   unsigned Input = 0;
-  std::string ModuleDeps; // what a Fortran input depends on; empty for C
-  const FortranModules *Scan = nullptr; // a Fortran input's module scan
+  InputContext Context;
 };
 
 /// A prepared input: its cache status and its model; from the workers also

@@ -4,6 +4,7 @@
 #include "model/FileText.h"
 #include "model/Module.h"
 #include "model/UnitSerialization.h"
+#include "visit/FileHashes.h"
 #include "visit/FindingsSerialization.h"
 #include "visit/ScanSerialization.h"
 
@@ -58,10 +59,10 @@ std::vector<std::string> splitLines(const std::string &Text) {
   return Out;
 }
 
-std::string includesHash(const std::vector<std::string> &Includes) {
+std::string includesHash(const std::vector<std::string> &Includes, FileHashes *Hashes) {
   std::string All;
   for (const std::string &P : Includes)
-    All += P + "=" + hashFile(P) + "\n";
+    All += P + "=" + hashThrough(Hashes, P) + "\n";
   return hex(fnv1a(All.data(), All.size()));
 }
 
@@ -150,15 +151,16 @@ std::string hashFile(const std::string &Path) {
 
 db::InvocationFingerprint InvocationCache::fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const std::vector<std::string> &Includes,
-                                                       const std::string &ModuleDeps) {
+                                                       const std::string &ModuleDeps,
+                                                       FileHashes *Hashes) {
   db::InvocationFingerprint F;
   F.Directory = Inv.workingDirectory();
   F.Input = Inv.inputPath(I);
   F.Arguments = Inv.Executable;
   for (const std::string &A : Inv.Args)
     F.Arguments += " " + A;
-  F.InputHash = hashFile(F.Input);
-  F.IncludedFilesHash = includesHash(Includes);
+  F.InputHash = hashThrough(Hashes, F.Input);
+  F.IncludedFilesHash = includesHash(Includes, Hashes);
   F.ModuleDependencies = ModuleDeps;
   return F;
 }
@@ -169,16 +171,15 @@ InvocationCache::~InvocationCache() {
 }
 
 InvocationCache::Lookup InvocationCache::lookup(const ZQOpaqueInvocation &Inv, unsigned I,
-                                                const std::string &ModuleDeps,
-                                                const FortranModules *Scan) {
+                                                const InputContext &Context) {
   if (!Db)
     return Lookup();
-  return lookupIn(*Db, Inv, I, ModuleDeps, Scan);
+  return lookupIn(*Db, Inv, I, Context);
 }
 
 std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisDatabase &Db,
                                                           const ZQOpaqueInvocation &Inv,
-                                                          unsigned I) {
+                                                          unsigned I, FileHashes *Hashes) {
   auto Previous = Db.findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
   if (!Previous)
     return std::nullopt;
@@ -194,7 +195,7 @@ std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisData
   if (!Scan)
     return std::nullopt;
   const db::InvocationFingerprint &Then = Previous->second;
-  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, Then.ModuleDependencies);
+  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, Then.ModuleDependencies, Hashes);
   if (Now.Arguments != Then.Arguments || Now.InputHash != Then.InputHash ||
       Now.IncludedFilesHash != Then.IncludedFilesHash)
     return std::nullopt;
@@ -203,8 +204,7 @@ std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisData
 
 InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db,
                                                   const ZQOpaqueInvocation &Inv, unsigned I,
-                                                  const std::string &ModuleDeps,
-                                                  const FortranModules *Scan) {
+                                                  const InputContext &Context) {
   Lookup Out;
   auto Previous = Db.findPreviousInvocation(Inv.workingDirectory(), Inv.inputPath(I));
   if (!Previous) {
@@ -227,7 +227,8 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
       StoredScan = &R;
     }
   }
-  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, ModuleDeps);
+  db::InvocationFingerprint Now =
+      fingerprint(Inv, I, Includes, Context.ModuleDeps, Context.Hashes);
   std::vector<VarRef> Variables;
   const db::InvocationFingerprint &Then = Previous->second;
   if (Now.Arguments != Then.Arguments)
@@ -262,7 +263,7 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
   std::optional<db::StoredResult> KeptScan;
   if (StoredScan)
     KeptScan = std::move(*StoredScan);
-  else if ((KeptScan = scanResult(Scan)))
+  else if ((KeptScan = scanResult(Context.Scan)))
     Whole.reset();
   Out.Stored = Record{std::move(Now), std::move(*Unit),
                       IncludeList ? std::move(*IncludeList)
@@ -275,14 +276,13 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
 
 InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
                                                        const TranslationUnit &Unit,
-                                                       const std::string &ModuleDeps,
-                                                       const FortranModules *Scan,
+                                                       const InputContext &Context,
                                                        const UnitFindings *Findings) {
-  Record R{fingerprint(Inv, I, Unit.Includes, ModuleDeps),
+  Record R{fingerprint(Inv, I, Unit.Includes, Context.ModuleDeps, Context.Hashes),
            {UnitKind, serializeUnit(Unit)},
            {IncludesKind, joinLines(Unit.Includes)},
            std::nullopt,
-           scanResult(Scan),
+           scanResult(Context.Scan),
            std::nullopt};
   if (Findings)
     if (std::optional<std::string> Bytes = serializeFindings(Unit, *Findings))
@@ -292,8 +292,7 @@ InvocationCache::Record InvocationCache::prepareRecord(const ZQOpaqueInvocation 
 
 InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv, unsigned I,
                                                    Lookup &Found, const TranslationUnit &Unit,
-                                                   const std::string &ModuleDeps,
-                                                   const FortranModules *Scan,
+                                                   const InputContext &Context,
                                                    const UnitFindings *Findings) {
   // The stored record answers when it holds findings at least as complete
   // as this visit's, or when there are none to hold (a unit with errors).
@@ -302,7 +301,7 @@ InvocationCache::Record InvocationCache::recordFor(const ZQOpaqueInvocation &Inv
                                                           Findings->WithChecks));
   if (StoredAnswers)
     return std::move(*Found.Stored);
-  return prepareRecord(Inv, I, Unit, ModuleDeps, Scan, Findings);
+  return prepareRecord(Inv, I, Unit, Context, Findings);
 }
 
 std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool WithChecks) {
@@ -325,11 +324,10 @@ std::optional<UnitFindings> InvocationCache::storedFindings(Lookup &Found, bool 
 
 std::optional<std::string> InvocationCache::record(const ZQOpaqueInvocation &Inv, unsigned I,
                                                    const TranslationUnit &Unit, int Status,
-                                                   const std::string &ModuleDeps,
-                                                   const FortranModules *Scan) {
+                                                   const InputContext &Context) {
   if (!Db)
     return std::nullopt;
-  return record(prepareRecord(Inv, I, Unit, ModuleDeps, Scan), Status);
+  return record(prepareRecord(Inv, I, Unit, Context), Status);
 }
 
 std::optional<std::string> InvocationCache::record(const Record &R, int Status) {

@@ -16,6 +16,20 @@
 
 namespace zq {
 
+class FileHashes;
+
+/// What a visit knows of an input beside its command.
+struct InputContext {
+  /// What a Fortran input depends on: the modules it uses and the external
+  /// procedures of other sources it calls; empty for C and C++.
+  std::string ModuleDeps;
+  /// A Fortran input's module scan, which its record keeps.
+  const FortranModules *Scan = nullptr;
+  /// The content hashes of the files the run read so far, when it keeps
+  /// them.
+  FileHashes *Hashes = nullptr;
+};
+
 class InvocationCache {
 public:
   /// No database (null or not open): every lookup says Done.
@@ -56,30 +70,27 @@ public:
     std::optional<Record> Stored;
   };
 
-  /// The cache status of input I; ModuleDeps describes the Fortran modules
-  /// the input depends on (empty for C and C++) and Scan is the module scan
-  /// of a Fortran input, which its record keeps.
-  Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const std::string &ModuleDeps,
-                const FortranModules *Scan);
+  /// The cache status of input I.
+  Lookup lookup(const ZQOpaqueInvocation &Inv, unsigned I, const InputContext &Context);
 
   /// The same lookup through another connection to the database (a
   /// reader of a worker thread).
   static Lookup lookupIn(const db::AnalysisDatabase &Db, const ZQOpaqueInvocation &Inv,
-                         unsigned I, const std::string &ModuleDeps, const FortranModules *Scan);
+                         unsigned I, const InputContext &Context);
 
   /// The module scan that the newest record of input I (in an earlier
   /// execution) keeps, when the record's command, input and included files
   /// are still those of the invocation: what scanning the input again would
   /// find.
   static std::optional<FortranModules> storedScan(const db::AnalysisDatabase &Db,
-                                                  const ZQOpaqueInvocation &Inv, unsigned I);
+                                                  const ZQOpaqueInvocation &Inv, unsigned I,
+                                                  FileHashes *Hashes);
 
   /// The record of input I with the given model and its findings (none
   /// for a unit with errors). Reads the input and its included files (their
   /// hashes) and nothing mutable: safe on any thread.
   static Record prepareRecord(const ZQOpaqueInvocation &Inv, unsigned I,
-                              const TranslationUnit &Unit, const std::string &ModuleDeps,
-                              const FortranModules *Scan,
+                              const TranslationUnit &Unit, const InputContext &Context,
                               const UnitFindings *Findings = nullptr);
 
   /// The record to store for input I, prepared as lookup found it (Found)
@@ -87,8 +98,8 @@ public:
   /// stored one again when it holds findings that answer this visit,
   /// otherwise a new one.
   static Record recordFor(const ZQOpaqueInvocation &Inv, unsigned I, Lookup &Found,
-                          const TranslationUnit &Unit, const std::string &ModuleDeps,
-                          const FortranModules *Scan, const UnitFindings *Findings);
+                          const TranslationUnit &Unit, const InputContext &Context,
+                          const UnitFindings *Findings);
 
   /// The findings of a replayed unit for a visit that looks for checks
   /// (WithChecks) or not, moved out of the lookup when it has them (the
@@ -99,7 +110,7 @@ public:
   /// error text when the database could not store it.
   std::optional<std::string> record(const ZQOpaqueInvocation &Inv, unsigned I,
                                     const TranslationUnit &Unit, int Status,
-                                    const std::string &ModuleDeps, const FortranModules *Scan);
+                                    const InputContext &Context);
   /// The same with a record prepared ahead.
   std::optional<std::string> record(const Record &R, int Status);
 
@@ -110,7 +121,8 @@ public:
 private:
   static db::InvocationFingerprint fingerprint(const ZQOpaqueInvocation &Inv, unsigned I,
                                                const std::vector<std::string> &Includes,
-                                               const std::string &ModuleDeps);
+                                               const std::string &ModuleDeps,
+                                               FileHashes *Hashes);
 
   std::string error() const;
 

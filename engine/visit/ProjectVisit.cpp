@@ -150,9 +150,10 @@ public:
       }
       return !D.stopped();
     }
-    FortranPlan Plan =
-        planFortran(Request.All, Request.Selected, Request.Jobs, Project.EarlierScans.get());
+    FortranPlan Plan = planFortran(Request.All, Request.Selected, Request.Jobs,
+                                   Project.EarlierScans.get(), Project.EarlierHashes);
     Project.EarlierScans.reset();
+    Project.EarlierHashes.reset();
     // The module sources point into this visit's configurations: they are
     // set for every visit and dropped when it ends.
     if (!Plan.ProviderOf.empty() || Project.FortranFrontend)
@@ -232,6 +233,17 @@ private:
     return Out;
   }
 
+  // What the plan tells of input I of an invocation.
+  static InputContext contextOf(const ZQOpaqueInvocation &Inv, unsigned I,
+                                const FortranPlan &Plan) {
+    InputContext Context;
+    if (Inv.InputLanguages[I] == LangFortran)
+      Context.ModuleDeps = Plan.dependencyText(Inv, I);
+    Context.Scan = Plan.scanOf(Inv, I);
+    Context.Hashes = Plan.Hashes.get();
+    return Context;
+  }
+
   // With more than one job, the inputs of the selected invocations are
   // looked up, parsed, analysed and made ready for the database ahead on
   // worker threads while this thread sends the events in order.
@@ -247,10 +259,7 @@ private:
         continue;
       const ZQOpaqueInvocation &Inv = *C.Invocation;
       for (unsigned I = 0; I < Inv.Inputs.size(); ++I)
-        Tasks.push_back({&Inv, I,
-                         Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I)
-                                                              : std::string(),
-                         Plan.scanOf(Inv, I)});
+        Tasks.push_back({&Inv, I, contextOf(Inv, I, Plan)});
     }
     if (Tasks.size() < 2)
       return;
@@ -420,8 +429,7 @@ private:
   // One input's model, parsed or replayed from the database.
   struct Analysed {
     unsigned Input;
-    std::string ModuleDeps;
-    const FortranModules *Scan; // of a Fortran input
+    InputContext Context;
     std::shared_ptr<PreparedInput> Prepared;
     const TranslationUnit &unit() const { return Prepared->Unit; }
   };
@@ -434,8 +442,7 @@ private:
       if (std::optional<std::string> Error =
               A.Prepared->Record
                   ? Cache.record(*A.Prepared->Record, A.Prepared->Status)
-                  : Cache.record(Inv, A.Input, A.unit(), A.Prepared->Status, A.ModuleDeps,
-                                 A.Scan))
+                  : Cache.record(Inv, A.Input, A.unit(), A.Prepared->Status, A.Context))
         return Error;
     return std::nullopt;
   }
@@ -463,7 +470,7 @@ private:
         Records.emplace_back(std::move(*P.Record), P.Status);
       else
         Records.emplace_back(
-            InvocationCache::prepareRecord(Inv, A.Input, P.Unit, A.ModuleDeps, A.Scan),
+            InvocationCache::prepareRecord(Inv, A.Input, P.Unit, A.Context),
                              P.Status);
       P.Record.reset();
     }
@@ -473,14 +480,13 @@ private:
   // Input I of the invocation of selected configuration Index: from the
   // workers, or looked up and parsed here.
   std::shared_ptr<PreparedInput> prepared(ZQOpaqueInvocation &Inv, unsigned I,
-                                          const std::string &Deps, const FortranModules *Scan,
-                                          size_t Index) {
+                                          const InputContext &Context, size_t Index) {
     if (Workers)
       return Workers->take(FirstTask[Index] + I);
     PreparationClock Clock;
     auto Prepared = std::make_shared<PreparedInput>();
     PreparedInput &Out = *Prepared;
-    InvocationCache::Lookup Found = Cache.lookup(Inv, I, Deps, Scan);
+    InvocationCache::Lookup Found = Cache.lookup(Inv, I, Context);
     Out.Status = Found.Status;
     Out.Replayed = Found.Unit.has_value();
     if (Found.Unit)
@@ -499,7 +505,7 @@ private:
       if (!Out.Findings)
         Out.Findings = findUnit(Out.Unit, Inv, reportsChecks());
     }
-    Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Deps, Scan,
+    Out.Record = InvocationCache::recordFor(Inv, I, Found, Out.Unit, Context,
                                             Out.Findings ? &*Out.Findings : nullptr);
     Out.Nanoseconds = Clock.elapsed();
     return Prepared;
@@ -516,10 +522,8 @@ private:
     for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
       if (!Wanted[I])
         continue;
-      std::string Deps =
-          Inv.InputLanguages[I] == LangFortran ? Plan.dependencyText(Inv, I) : "";
-      const FortranModules *Scan = Plan.scanOf(Inv, I);
-      std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Deps, Scan, Index);
+      InputContext Context = contextOf(Inv, I, Plan);
+      std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Context, Index);
       const PreparedInput &Found = *Prepared;
       if (Cache.enabled() && debugging("db"))
         debugLine("db", Inv.inputPath(I) + ": cache status " + std::to_string(Found.Status));
@@ -535,7 +539,7 @@ private:
       // The model of a file is built from what its source gives: a file
       // with constructs left out is modelled in part, not not at all.
       Module.InputIRSupport[I] = Unit.SourceSupport;
-      Analysed.push_back({I, std::move(Deps), Scan, std::move(Prepared)});
+      Analysed.push_back({I, std::move(Context), std::move(Prepared)});
     }
     Module.CacheStatus = Analysed.empty() ? CacheDone : Status;
     if (Writer)
