@@ -498,6 +498,12 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
     close();
     return Failed;
   }
+  // Large pages for a new file: a unit's stored model and findings run to
+  // hundreds of kilobytes, which SQLite reads a page at a time (a cached
+  // run over 557 nwchem sources made 58,000 reads of 4 KiB pages and 4,700
+  // of 64 KiB ones). A file's page size stays what it was created with.
+  if (Probe.State != FileState::Ours)
+    execute("PRAGMA page_size = 65536");
   // A file already in WAL mode commits the check below as every later
   // transaction, without waiting for the disk (see below); a new one is
   // created with every sync.
