@@ -13,6 +13,7 @@
 namespace zq {
 
 class SharedModuleTables;
+class SharedProcedureDefinitions;
 
 /// The input of an invocation that defines a Fortran module.
 struct ModuleSource {
@@ -37,6 +38,9 @@ public:
   /// The module tables this front end shares with those of the other
   /// workers of a visit. Valid for one visit.
   virtual void shareModuleTables(std::shared_ptr<SharedModuleTables> Tables) {}
+  /// The external procedures of other sources this front end shares with
+  /// those of the other workers of a visit. Valid for one visit.
+  virtual void shareProcedureDefinitions(std::shared_ptr<SharedProcedureDefinitions> Defs) {}
 };
 
 std::unique_ptr<Frontend> makeClangFrontend();

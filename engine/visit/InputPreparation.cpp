@@ -2,6 +2,7 @@
 #include "visit/InputPreparation.h"
 
 #include "frontend/fortran/SharedModuleTables.h"
+#include "frontend/fortran/SharedProcedureDefinitions.h"
 #include "model/SourceLanguage.h"
 #include "visit/LargeInputs.h"
 
@@ -37,6 +38,7 @@ InputPreparation::InputPreparation(std::vector<InputTask> TaskList, unsigned Job
                                    bool WithChecks)
     : Tasks(std::move(TaskList)), FortranSources(std::move(FortranSources)),
       ModuleTables(std::make_shared<SharedModuleTables>()),
+      ProcedureDefinitions(std::make_shared<SharedProcedureDefinitions>()),
       WithChecks(WithChecks),
       // Replayed inputs take the visit less time than the workers take to
       // wake once the window is half free: half a window of eight tasks a
@@ -211,6 +213,7 @@ PreparedInput InputPreparation::prepare(Worker &W, const InputTask &T) {
       if (&F == &W.Fortran) {
         F = makeFortranFrontend();
         F->shareModuleTables(ModuleTables);
+        F->shareProcedureDefinitions(ProcedureDefinitions);
         F->setModuleSources(FortranSources.Modules);
         F->setProcedureSources(FortranSources.Procedures);
       } else {

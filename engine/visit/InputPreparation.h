@@ -11,7 +11,8 @@
 // Each worker owns its front ends (one libclang index each, one Fortran
 // front end) and its own read-only connection to the database; nothing
 // mutable is shared between workers but the queue below and the Fortran
-// module tables (SharedModuleTables.h), each read once for all of them.
+// module tables (SharedModuleTables.h) and the external procedures of other
+// sources (SharedProcedureDefinitions.h), each read once for all of them.
 #ifndef ZQ_VISIT_INPUTPREPARATION_H
 #define ZQ_VISIT_INPUTPREPARATION_H
 
@@ -38,6 +39,7 @@
 namespace zq {
 
 class SharedModuleTables;
+class SharedProcedureDefinitions;
 
 /// One input of an invocation to prepare.
 struct InputTask {
@@ -127,6 +129,7 @@ private:
   Sources FortranSources;
   // The modules the workers' Fortran front ends have read, for all of them.
   std::shared_ptr<SharedModuleTables> ModuleTables;
+  std::shared_ptr<SharedProcedureDefinitions> ProcedureDefinitions;
   bool WithChecks = false;
   std::vector<std::unique_ptr<Worker>> States;
   std::vector<Worker *> Started;

@@ -60,6 +60,35 @@ const char *const FortranUser = R"(subroutine user_%N%(n, u, v)
 end subroutine user_%N%
 )";
 
+// External procedures, outside any module, that the callers' loops call:
+// what a call does to its arguments is read from the defining source.
+const char *const FortranExternal = R"(subroutine ext_%N%(n, u, v)
+  integer, intent(in) :: n
+  real, intent(inout) :: u(n)
+  real, intent(in) :: v(n)
+  integer :: i
+  do i = 1, n
+    u(i) = u(i) * v(i)
+  end do
+end subroutine ext_%N%
+pure real function twice_%N%(x)
+  real, intent(in) :: x
+  twice_%N% = 2 * x
+end function twice_%N%
+)";
+
+const char *const FortranCaller = R"(subroutine caller_%N%(n, u, v)
+  integer :: n
+  real :: u(n), v(n)
+  real, external :: twice_%M%
+  integer :: i
+  do i = 1, n
+    v(i) = twice_%M%(u(i))
+  end do
+  call ext_%M%(n, u, v)
+end subroutine caller_%N%
+)";
+
 std::string substitute(std::string Text, const std::string &Key, const std::string &Value) {
   for (size_t At; (At = Text.find(Key)) != std::string::npos;)
     Text.replace(At, Key.size(), Value);
@@ -389,5 +418,22 @@ TEST_F(VisitThreads, ModulesThatUseEachOtherLeaveNoWorkerWaiting) {
           {"gfortran", "-c"});
   std::vector<std::string> One = visit(1);
   for (unsigned Jobs : {2u, 4u})
+    EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
+}
+
+// Callers of external procedures that other sources define, more of them
+// than workers: each defining source is read once for all the workers,
+// which may all ask for it at once.
+TEST_F(VisitThreads, ExternalProceduresAreReadOnceForAllWorkers) {
+  for (int N = 0; N < 3; ++N)
+    add("ext_" + std::to_string(N) + ".f90", substitute(FortranExternal, "%N%", std::to_string(N)),
+        {"gfortran", "-c"});
+  for (int N = 0; N < 12; ++N)
+    add("caller_" + std::to_string(N) + ".f90",
+        substitute(substitute(FortranCaller, "%M%", std::to_string(N % 3)), "%N%",
+                   std::to_string(N)),
+        {"gfortran", "-c"});
+  std::vector<std::string> One = visit(1);
+  for (unsigned Jobs : {2u, 4u, 8u})
     EXPECT_EQ(visit(Jobs), One) << Jobs << " threads";
 }

@@ -15,6 +15,7 @@
 #include "frontend/fortran/Preprocessor.h"
 #include "frontend/fortran/ProcedureBuilder.h"
 #include "frontend/fortran/SharedModuleTables.h"
+#include "frontend/fortran/SharedProcedureDefinitions.h"
 #include "frontend/fortran/SourceMap.h"
 #include "model/MessageId.h"
 
@@ -178,13 +179,6 @@ void collectProcedures(SyntaxNode N, const SyntaxTree &Tree, FileDefinitions &Fi
   }
 }
 
-// An external procedure of another source: its dummy arguments, and what a
-// call can do to them.
-struct ExternalDefinition {
-  ProcedureSignature Signature;
-  ProcedureInfo Info;
-};
-
 class FileBuilder {
 public:
   FileBuilder(const SyntaxTree &Tree, const SourceMap &Map, TranslationUnit &Out,
@@ -328,6 +322,10 @@ public:
     Shared = std::move(Tables);
   }
 
+  void shareProcedureDefinitions(std::shared_ptr<SharedProcedureDefinitions> Defs) override {
+    SharedDefinitions = std::move(Defs);
+  }
+
   TranslationUnit parse(const ZQOpaqueInvocation &Inv, unsigned Input) override {
     TranslationUnit Out;
     Out.Path = Inv.inputPath(Input);
@@ -466,29 +464,37 @@ private:
     std::string Path = Inv.inputPath(It->second.Input);
     auto [Known, New] = Procedures.try_emplace(Path);
     if (New) {
-      TranslationUnit Scratch;
-      Scratch.Path = Path;
-      ReadSource R = readSource(Inv, It->second.Input, Scratch);
-      if (R.Tree && !Scratch.hasErrors())
-        for (SyntaxNode K : namedChildren(R.Tree->root()))
-          if (is(K, "subroutine") || is(K, "function"))
-            if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
-              Known->second.emplace(unitName(K, *R.Tree),
-                                    ExternalDefinition{std::move(*Sig),
-                                                       procedureInfoOf(K, *R.Tree)});
+      unsigned Input = It->second.Input;
+      auto Read = [&Inv, &Path, Input] {
+        SourceDefinitions Out;
+        TranslationUnit Scratch;
+        Scratch.Path = Path;
+        ReadSource R = readSource(Inv, Input, Scratch);
+        if (R.Tree && !Scratch.hasErrors())
+          for (SyntaxNode K : namedChildren(R.Tree->root()))
+            if (is(K, "subroutine") || is(K, "function"))
+              if (std::optional<ProcedureSignature> Sig = signatureOf(K, *R.Tree))
+                Out.emplace(unitName(K, *R.Tree),
+                            ExternalDefinition{std::move(*Sig), procedureInfoOf(K, *R.Tree)});
+        return Out;
+      };
+      Known->second = SharedDefinitions
+                          ? SharedDefinitions->of(Path, Read)
+                          : std::make_shared<const SourceDefinitions>(Read());
     }
-    auto Found = Known->second.find(Name);
-    return Found == Known->second.end() ? nullptr : &Found->second;
+    auto Found = Known->second->find(Name);
+    return Found == Known->second->end() ? nullptr : &Found->second;
   }
 
   std::map<std::string, ModuleSource> Sources;
   std::map<std::string, ModuleSource> ProcedureSources;
   // By path: the signatures of the external procedures a source defines.
-  std::map<std::string, std::map<std::string, ExternalDefinition>> Procedures;
+  std::map<std::string, std::shared_ptr<const SourceDefinitions>> Procedures;
   std::map<std::string, std::shared_ptr<const SymbolTable>> Modules;
   std::map<std::string, ModuleExports> Exports;
   std::set<std::string> Reading;
   std::shared_ptr<SharedModuleTables> Shared; // with the other workers' front ends
+  std::shared_ptr<SharedProcedureDefinitions> SharedDefinitions; // likewise
 };
 
 } // namespace
