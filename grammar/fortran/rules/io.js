@@ -15,6 +15,19 @@ const PREC_IO_EXPRESSION = 1;
 // level of a unary expression.
 const PREC_SIGNED_UNIT = 10;
 
+// What a unit, a format or the operand of a signed unit may be.
+function ioOperands($) {
+  return [
+    $.parenthesized_expression,
+    $.derived_type_member_expression,
+    $.concatenation_expression,
+    $.math_expression,
+    $.call_expression,
+    $.prefixed_string_literal,
+    $._plain_identifier,
+  ];
+}
+
 // One or more keyword arguments after a positional specifier or alone.
 function keywordArguments($) {
   return seq($.keyword_argument, repeat(seq(',', $.keyword_argument)));
@@ -134,15 +147,7 @@ module.exports = {
     // completes before "," or ")" (PREC_SIGNED_UNIT).
     _unit_unary_expression: $ => prec(PREC_SIGNED_UNIT, seq(
       field('operator', choice('+', '-')),
-      field('argument', choice(
-        $.parenthesized_expression,
-        $.derived_type_member_expression,
-        $.concatenation_expression,
-        $.math_expression,
-        $.call_expression,
-        $.prefixed_string_literal,
-        $._plain_identifier,
-      )),
+      field('argument', choice(...ioOperands($))),
     )),
 
     format_identifier: $ => seq(
@@ -173,15 +178,7 @@ module.exports = {
       seq(kw('pause'), optional(choice($.prefixed_string_literal, $._number_literal))),
     )),
 
-    _io_expressions: $ => prec(PREC_IO_EXPRESSION, choice(
-      $.parenthesized_expression,
-      $.derived_type_member_expression,
-      $.concatenation_expression,
-      $.math_expression,
-      $.call_expression,
-      $.prefixed_string_literal,
-      $._plain_identifier,
-    )),
+    _io_expressions: $ => prec(PREC_IO_EXPRESSION, choice(...ioOperands($))),
 
     input_item_list: $ => commaSep1($._expression),
 
