@@ -225,8 +225,8 @@ public:
   /// The uses of Scopes, apart from the scopes (which scope() writes
   /// without them), so that a reader can leave them unread: each scope's
   /// uses as a block with its length in front (none for no uses).
-  void deferredUses(const std::vector<const ScopeNode *> &Scopes) {
-    for (const ScopeNode *N : Scopes) {
+  void deferredUses(const std::vector<ScopeRef> &Scopes) {
+    for (const ScopeRef &N : Scopes) {
       const std::vector<Use> &Uses = N->uses();
       if (Uses.empty()) {
         u(0);

@@ -36,6 +36,9 @@ struct TranslationUnit {
   std::vector<UnitCheck> Checks;
 
   bool hasErrors() const;
+  /// Every scope of the unit in preorder, function by function: the order
+  /// in which stored records number them.
+  std::vector<ScopeRef> scopesInPreorder() const;
 };
 
 } // namespace zq

@@ -44,24 +44,6 @@ void gather(const ScopeNode &N, std::vector<const VarInfo *> &Out,
 
 } // namespace serial
 
-namespace {
-
-// Every scope of the unit in preorder, function by function.
-template <typename Node> void scopesInOrder(Node &N, std::vector<Node *> &Out) {
-  Out.push_back(&N);
-  for (const ScopeRef &C : N.Children)
-    scopesInOrder<Node>(*C, Out);
-}
-
-template <typename Node> std::vector<Node *> scopesInOrder(const TranslationUnit &Unit) {
-  std::vector<Node *> Out;
-  for (const auto &F : Unit.Functions)
-    scopesInOrder<Node>(*F->Body, Out);
-  return Out;
-}
-
-} // namespace
-
 std::string serializeUnit(const TranslationUnit &Unit) {
   Writer W;
   std::vector<const VarInfo *> Vars;
@@ -120,7 +102,7 @@ std::string serializeUnit(const TranslationUnit &Unit) {
   W.u(Unit.Checks.size());
   for (const UnitCheck &C : Unit.Checks)
     W.check(C);
-  W.deferredUses(scopesInOrder<const ScopeNode>(Unit));
+  W.deferredUses(Unit.scopesInPreorder());
   return W.finish(FormatVersion);
 }
 
@@ -195,7 +177,7 @@ deserializeUnit(const std::shared_ptr<const std::string> &Bytes,
     Deferred->Bytes = Bytes;
     Deferred->Paths = R.paths();
     Deferred->Vars = R.Vars;
-    for (ScopeNode *N : scopesInOrder<ScopeNode>(U)) {
+    for (const ScopeRef &N : U.scopesInPreorder()) {
       size_t Length = R.count();
       if (!Length)
         continue;

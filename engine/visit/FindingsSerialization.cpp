@@ -13,25 +13,9 @@ namespace {
 
 constexpr uint64_t FindingsVersion = 4;
 
-// Every scope of the unit in preorder, function by function.
-void scopesOf(const ScopeRef &Node, std::vector<ScopeRef> &Out) {
-  if (!Node)
-    return;
-  Out.push_back(Node);
-  for (const ScopeRef &Child : Node->Children)
-    scopesOf(Child, Out);
-}
-
-std::vector<ScopeRef> scopesOf(const TranslationUnit &Unit) {
-  std::vector<ScopeRef> Out;
-  for (const auto &F : Unit.Functions)
-    scopesOf(F->Body, Out);
-  return Out;
-}
-
 class FindingsWriter : public serial::Writer {
 public:
-  explicit FindingsWriter(const TranslationUnit &Unit) : Scopes(scopesOf(Unit)) {
+  explicit FindingsWriter(const TranslationUnit &Unit) : Scopes(Unit.scopesInPreorder()) {
     std::vector<const VarInfo *> Vars;
     for (const auto &F : Unit.Functions)
       serial::gather(*F->Body, Vars, Index);
@@ -116,7 +100,7 @@ class FindingsReader : public serial::Reader {
 public:
   FindingsReader(const std::string &Bytes, const TranslationUnit &Unit,
                  const std::vector<VarRef> &Variables)
-      : serial::Reader(Bytes), OwnScopes(scopesOf(Unit)), Scopes(OwnScopes) {
+      : serial::Reader(Bytes), OwnScopes(Unit.scopesInPreorder()), Scopes(OwnScopes) {
     Vars = Variables;
   }
 
