@@ -33,35 +33,21 @@ std::unique_ptr<SyntaxTree> parseFortran(std::string Text) {
   return std::make_unique<SyntaxTree>(std::move(Text), ts_tree_root_node(Tree.get()));
 }
 
-namespace {
-
-/// Calls Visit(child, field) for every child in order, extras left out,
-/// until it returns false.
-template <typename Fn> void forEachChild(SyntaxNode N, Fn Visit) {
-  for (SyntaxNode K : children(N))
-    if (!Visit(K, fieldNameOf(K)))
-      break;
-}
-
-} // namespace
-
 std::vector<SyntaxChild> childrenOf(SyntaxNode N) {
   std::vector<SyntaxChild> Out;
-  forEachChild(N, [&](SyntaxNode K, std::string_view Field) {
-    Out.push_back({K, Field});
-    return true;
-  });
+  for (SyntaxNode K : children(N))
+    Out.push_back({K, fieldNameOf(K)});
   return Out;
 }
 
 std::vector<SyntaxChild> childrenBefore(SyntaxNode N, std::string_view Field) {
   std::vector<SyntaxChild> Out;
-  forEachChild(N, [&](SyntaxNode K, std::string_view F) {
+  for (SyntaxNode K : children(N)) {
+    std::string_view F = fieldNameOf(K);
     if (F == Field)
-      return false;
+      break;
     Out.push_back({K, F});
-    return true;
-  });
+  }
   return Out;
 }
 
