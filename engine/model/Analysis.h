@@ -5,12 +5,12 @@
 #ifndef ZQ_MODEL_ANALYSIS_H
 #define ZQ_MODEL_ANALYSIS_H
 
+#include "model/DeferredPart.h"
 #include "model/Message.h"
 #include "model/Scope.h"
 #include "model/SourceTexts.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,12 +74,7 @@ struct AnalysisContent {
 
 /// Where the content of analyses replayed from the database waits to be
 /// read: the stored findings of a unit, each analysis at its offset.
-class DeferredAnalyses {
-public:
-  virtual ~DeferredAnalyses() = default;
-  /// The content stored at Offset; throws on bytes that hold none.
-  virtual AnalysisContent read(size_t Offset) const = 0;
-};
+using DeferredAnalyses = DeferredSource<AnalysisContent>;
 
 } // namespace zq
 
@@ -93,17 +88,16 @@ struct ZQOpaqueAnalysis {
   /// and its messages. An analysis replayed from the database reads them
   /// from the stored findings when they are first asked for: a replay that
   /// only reports the loop's checks never reads them.
-  std::vector<ZQOpaqueAnalyzedSection> &sections() { return content().Sections; }
-  const std::vector<ZQOpaqueAnalyzedSection> &sections() const { return content().Sections; }
-  ZQOpaqueScopeInsight &insight() { return content().Insight; }
-  const ZQOpaqueScopeInsight &insight() const { return content().Insight; }
-  std::vector<ZQOpaqueMessage> &messages() { return content().Messages; }
-  const std::vector<ZQOpaqueMessage> &messages() const { return content().Messages; }
+  std::vector<ZQOpaqueAnalyzedSection> &sections() { return Content.get().Sections; }
+  const std::vector<ZQOpaqueAnalyzedSection> &sections() const { return Content.get().Sections; }
+  ZQOpaqueScopeInsight &insight() { return Content.get().Insight; }
+  const ZQOpaqueScopeInsight &insight() const { return Content.get().Insight; }
+  std::vector<ZQOpaqueMessage> &messages() { return Content.get().Messages; }
+  const std::vector<ZQOpaqueMessage> &messages() const { return Content.get().Messages; }
 
   /// Leaves the content in Source at Offset until it is first asked for.
   void defer(std::shared_ptr<const zq::DeferredAnalyses> Source, size_t Offset) {
-    Deferred = std::move(Source);
-    DeferredOffset = Offset;
+    Content.defer(std::move(Source), Offset);
   }
 
   /// The texts of the files of the loop's unit while the visit is in it:
@@ -115,17 +109,7 @@ struct ZQOpaqueAnalysis {
   bool GnuFortran = false;
 
 private:
-  zq::AnalysisContent &content() const {
-    if (Deferred)
-      std::call_once(DeferredRead, [&] { Content = Deferred->read(DeferredOffset); });
-    return Content;
-  }
-
-  mutable zq::AnalysisContent Content;
-  // Set once, when the analysis is replayed, and never changed after.
-  std::shared_ptr<const zq::DeferredAnalyses> Deferred;
-  size_t DeferredOffset = 0;
-  mutable std::once_flag DeferredRead;
+  zq::DeferredPart<zq::AnalysisContent> Content;
 };
 
 struct ZQOpaqueAnalysisConfig {

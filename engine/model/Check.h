@@ -4,6 +4,7 @@
 #define ZQ_MODEL_CHECK_H
 
 #include "model/Analysis.h"
+#include "model/DeferredPart.h"
 #include "model/Position.h"
 #include "model/Rewrite.h"
 #include "model/SharedPositions.h"
@@ -11,9 +12,7 @@
 #include "zq/Common.h"
 
 #include <map>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,67 +77,9 @@ struct ZQOpaqueCheckFix {
 };
 
 namespace zq {
-
 /// Where the related code of checks replayed from the database waits to be
 /// read: the stored record of their unit, each check's at its offset.
-class DeferredRelatedCode {
-public:
-  virtual ~DeferredRelatedCode() = default;
-  /// The related code stored at Offset; throws on bytes that hold none.
-  virtual std::vector<ZQOpaqueCheckRelatedCode> read(size_t Offset) const = 0;
-};
-
-/// A check's related code, which a check replayed from the database reads
-/// from its record when it is first asked for, on whichever thread asks.
-/// A copy or a move holds the code itself.
-class RelatedCodeList {
-public:
-  RelatedCodeList() = default;
-  RelatedCodeList(const RelatedCodeList &Other) : Blocks(Other.get()) {}
-  RelatedCodeList(RelatedCodeList &&Other) : Blocks(std::move(Other.get())) {}
-  RelatedCodeList &operator=(const RelatedCodeList &Other) {
-    if (this != &Other)
-      assign(Other.get());
-    return *this;
-  }
-  RelatedCodeList &operator=(RelatedCodeList &&Other) {
-    if (this != &Other)
-      assign(std::move(Other.get()));
-    return *this;
-  }
-
-  std::vector<ZQOpaqueCheckRelatedCode> &get() const {
-    if (Pending.load(std::memory_order_acquire)) {
-      std::lock_guard<std::mutex> Guard(Lock);
-      if (Pending.load(std::memory_order_relaxed)) {
-        Blocks = Source->read(Offset);
-        Source.reset();
-        Pending.store(false, std::memory_order_release);
-      }
-    }
-    return Blocks;
-  }
-
-  void defer(std::shared_ptr<const DeferredRelatedCode> From, size_t At) {
-    Source = std::move(From);
-    Offset = At;
-    Pending.store(true, std::memory_order_release);
-  }
-
-private:
-  void assign(std::vector<ZQOpaqueCheckRelatedCode> Code) {
-    Blocks = std::move(Code);
-    Source.reset();
-    Pending.store(false, std::memory_order_release);
-  }
-
-  mutable std::vector<ZQOpaqueCheckRelatedCode> Blocks;
-  mutable std::shared_ptr<const DeferredRelatedCode> Source;
-  size_t Offset = 0;
-  mutable std::atomic<bool> Pending{false};
-  mutable std::mutex Lock;
-};
-
+using DeferredRelatedCode = DeferredSource<std::vector<ZQOpaqueCheckRelatedCode>>;
 } // namespace zq
 
 struct ZQOpaqueCheck {
@@ -166,7 +107,7 @@ struct ZQOpaqueCheck {
   std::shared_ptr<const ZQOpaqueAnalysis> LoopAnalysis;
 
 private:
-  zq::RelatedCodeList Related;
+  zq::DeferredPart<std::vector<ZQOpaqueCheckRelatedCode>> Related;
 };
 
 namespace zq {

@@ -1,8 +1,6 @@
 // Queries over the scope tree.
 #include "model/Scope.h"
 
-#include "model/SerialCoding.h"
-
 #include <algorithm>
 
 namespace zq {
@@ -64,15 +62,6 @@ std::vector<const VarInfo *> ScopeNode::allDeclared() const {
     Out.insert(Out.end(), Inner.begin(), Inner.end());
   }
   return Out;
-}
-
-void ScopeNode::deferUses(std::shared_ptr<const serial::DeferredUses> Source, size_t Offset) {
-  Deferred = std::move(Source);
-  DeferredOffset = Offset;
-}
-
-void ScopeNode::readDeferredUses() const {
-  std::call_once(DeferredRead, [&] { UseList = Deferred->read(DeferredOffset); });
 }
 
 bool ScopeNode::takenInByEnclosingDirective() const {

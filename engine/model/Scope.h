@@ -4,6 +4,7 @@
 #ifndef ZQ_MODEL_SCOPE_H
 #define ZQ_MODEL_SCOPE_H
 
+#include "model/DeferredPart.h"
 #include "model/Message.h"
 #include "model/Position.h"
 #include "model/Variable.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,10 +93,6 @@ struct OpCounts {
 
 struct LoopResult;
 
-namespace serial {
-struct DeferredUses;
-}
-
 /// A function body or a loop.
 struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool IsLoop = false;
@@ -135,18 +131,12 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   /// The uses, in source order. A scope replayed from the database reads
   /// its uses from the stored record when they are first asked for: a
   /// replay that only reports what the record holds never reads them.
-  const std::vector<Use> &uses() const {
-    if (Deferred)
-      readDeferredUses();
-    return UseList;
-  }
-  std::vector<Use> &mutableUses() {
-    if (Deferred)
-      readDeferredUses();
-    return UseList;
-  }
+  const std::vector<Use> &uses() const { return UseList.get(); }
+  std::vector<Use> &mutableUses() { return UseList.get(); }
   /// Leaves the uses in Source at Offset until they are first asked for.
-  void deferUses(std::shared_ptr<const serial::DeferredUses> Source, size_t Offset);
+  void deferUses(std::shared_ptr<const DeferredSource<std::vector<Use>>> Source, size_t Offset) {
+    UseList.defer(std::move(Source), Offset);
+  }
   std::vector<VarRef> Declared;
   OpCounts Ops;
   std::vector<ZQOpaqueMessage> Unsupported;
@@ -176,14 +166,7 @@ struct ScopeNode : std::enable_shared_from_this<ScopeNode> {
   bool takenInByEnclosingDirective() const;
 
 private:
-  void readDeferredUses() const;
-
-  mutable std::vector<Use> UseList;
-  // Set once, when the scope is replayed, and never changed after: the
-  // first reader of the uses reads them, once, whichever thread it is on.
-  std::shared_ptr<const serial::DeferredUses> Deferred;
-  size_t DeferredOffset = 0;
-  mutable std::once_flag DeferredRead;
+  DeferredPart<std::vector<Use>> UseList;
 };
 
 using ScopeRef = std::shared_ptr<ScopeNode>;

@@ -565,13 +565,13 @@ inline std::shared_ptr<const DeferredRelatedCode> Reader::relatedSource() {
 
 /// The uses of a replayed unit's scopes, left unread in the bytes of its
 /// record until a scope's uses are first asked for.
-struct DeferredUses {
+struct DeferredUses : DeferredSource<std::vector<Use>> {
   std::shared_ptr<const std::string> Bytes; // the record
   std::vector<FilePathRef> Paths;
   std::vector<VarRef> Vars;
 
   /// The uses of the block at Offset; throws on bytes that hold none.
-  std::vector<Use> read(size_t Offset) const {
+  std::vector<Use> read(size_t Offset) const override {
     Reader R(*Bytes, Offset, Paths, Vars);
     std::vector<Use> Uses;
     for (size_t K = R.countInto(Uses); K; --K)
