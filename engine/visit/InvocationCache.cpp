@@ -124,6 +124,22 @@ private:
   unsigned Pending = 0;
 };
 
+/// What changed since the invocation Then was recorded, as the cache
+/// status that says it: its command, its input, its included files or the
+/// modules it depends on; nullopt when none did.
+std::optional<int> changeSince(const db::InvocationFingerprint &Then,
+                               const db::InvocationFingerprint &Now) {
+  if (Now.Arguments != Then.Arguments)
+    return CacheCompilerFlagsChanged;
+  if (Now.InputHash != Then.InputHash)
+    return CacheInputFileChanged;
+  if (Now.IncludedFilesHash != Then.IncludedFilesHash)
+    return CacheIncludedFileChanged;
+  if (Now.ModuleDependencies != Then.ModuleDependencies)
+    return CacheModuleDependencyChanged;
+  return std::nullopt;
+}
+
 } // namespace
 
 std::string hashFile(const std::string &Path) {
@@ -194,10 +210,9 @@ std::optional<FortranModules> InvocationCache::storedScan(const db::AnalysisData
   }
   if (!Scan)
     return std::nullopt;
+  // The scan depends on the source alone, not on the modules it uses.
   const db::InvocationFingerprint &Then = Previous->second;
-  db::InvocationFingerprint Now = fingerprint(Inv, I, Includes, Then.ModuleDependencies, Hashes);
-  if (Now.Arguments != Then.Arguments || Now.InputHash != Then.InputHash ||
-      Now.IncludedFilesHash != Then.IncludedFilesHash)
+  if (changeSince(Then, fingerprint(Inv, I, Includes, Then.ModuleDependencies, Hashes)))
     return std::nullopt;
   return deserializeScan(Scan->payload());
 }
@@ -231,14 +246,8 @@ InvocationCache::Lookup InvocationCache::lookupIn(const db::AnalysisDatabase &Db
       fingerprint(Inv, I, Includes, Context.ModuleDeps, Context.Hashes);
   std::vector<VarRef> Variables;
   const db::InvocationFingerprint &Then = Previous->second;
-  if (Now.Arguments != Then.Arguments)
-    Out.Status = CacheCompilerFlagsChanged;
-  else if (Now.InputHash != Then.InputHash)
-    Out.Status = CacheInputFileChanged;
-  else if (Now.IncludedFilesHash != Then.IncludedFilesHash)
-    Out.Status = CacheIncludedFileChanged;
-  else if (Now.ModuleDependencies != Then.ModuleDependencies)
-    Out.Status = CacheModuleDependencyChanged;
+  if (std::optional<int> Changed = changeSince(Then, Now))
+    Out.Status = *Changed;
   else if (Unit && (Out.Unit = deserializeUnit(Unit->Payload, &Variables)))
     Out.Status = CacheCached;
   else if (Unit && isUnitOfOtherFormat(Unit->payload()))
