@@ -66,10 +66,6 @@ std::string includesHash(const std::vector<std::string> &Includes, FileHashes *H
   return hex(fnv1a(All.data(), All.size()));
 }
 
-} // namespace
-
-namespace {
-
 /// A 64-bit hash of bytes given in pieces of any length, eight bytes at a
 /// time (the mixing of MurmurHash64A), so that fingerprinting a project's
 /// sources costs little beside reading them.

@@ -73,7 +73,7 @@ std::optional<FortranModules> deserializeScan(std::string_view Bytes) {
   bool Valid = true;
   forEachList(Scan, [&](std::vector<std::string> &Names) {
     std::optional<size_t> Count = Valid ? In.number() : std::nullopt;
-    // A count is at most the number of bytes left.
+    // Each name takes a line: a count past the record's size is no count.
     if (!Count || *Count > Bytes.size()) {
       Valid = false;
       return;
