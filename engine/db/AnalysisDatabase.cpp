@@ -377,6 +377,13 @@ std::optional<int64_t> pragmaValue(sqlite3 *Db, const char *Sql) {
   return S.integer(0);
 }
 
+/// Pages of the file are read in place through a mapping rather than
+/// copied into the connection's cache: a replayed record spans many large
+/// pages, each read once. What the log holds is still read by copy.
+void mapReads(sqlite3 *Connection) {
+  sqlite3_exec(Connection, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+}
+
 // SQLite keeps statistics of its memory by default, under one mutex that
 // every allocation of every connection takes: the connections of a visit's
 // worker threads and of the visit itself would wait for each other at each
@@ -564,6 +571,7 @@ OpenStatus AnalysisDatabase::open(const std::string &FilePath, bool Reset,
   // a power cut may lose the last transactions but never its consistency.
   execute("PRAGMA journal_mode = WAL");
   execute("PRAGMA synchronous = NORMAL");
+  mapReads(Db);
   // Commits leave copying the log into the file to a connection of its own
   // on another thread (replacing SQLite's automatic checkpoint, which the
   // committing thread would wait for).
@@ -581,6 +589,7 @@ std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReadOnly(const std::stri
     return nullptr;
   Reader->Path = FilePath;
   sqlite3_busy_timeout(Reader->Db, 10000);
+  mapReads(Reader->Db);
   return Reader;
 }
 
@@ -590,7 +599,13 @@ AnalysisDatabase::openExisting(const std::string &FilePath) {
   if (Probe.State != FileState::Ours || Probe.SchemaVersion != SchemaVersion)
     return nullptr;
   configureSqlite();
-  return openReadOnly(FilePath);
+  std::unique_ptr<AnalysisDatabase> Reader = openReadOnly(FilePath);
+  // One read transaction for the connection's life: each query then reads
+  // the same snapshot without taking and releasing the file's read lock
+  // (and a mark in its log) again.
+  if (Reader)
+    Reader->execute("BEGIN");
+  return Reader;
 }
 
 std::unique_ptr<AnalysisDatabase> AnalysisDatabase::openReader() const {

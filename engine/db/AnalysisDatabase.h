@@ -85,7 +85,8 @@ public:
   /// A read-only connection to the existing database of ours at \p Path,
   /// for reading what earlier executions recorded before this process opens
   /// it for writing; null when \p Path is missing, not ours or of another
-  /// schema version. Nothing is created or upgraded.
+  /// schema version. Nothing is created or upgraded. It reads one
+  /// snapshot of the file, the one of its first query, until it closes.
   static std::unique_ptr<AnalysisDatabase> openExisting(const std::string &Path);
 
   /// A second, read-only connection to the same file, for another thread:

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zq {
@@ -24,8 +25,10 @@ struct FortranPlan {
   std::vector<std::string> DependencyFiles;
   std::vector<ZQOpaqueModuleConfig *> Dependencies;
   // By scanKey: a source compiled with other options (macros) may use
-  // other modules.
-  std::map<std::string, FortranModules> Scans;
+  // other modules. Only ever looked up: its keys are long and share their
+  // path's prefix, which a hash reads once where an ordered map's
+  // comparisons read it at each level.
+  std::unordered_map<std::string, FortranModules> Scans;
   std::set<std::string> Unreadable;              // paths
   std::map<std::string, std::string> ProviderOf; // module -> path
   // External procedure -> the path of the one source that defines it
