@@ -111,6 +111,9 @@ public:
   /// not taken are dropped.
   std::shared_ptr<PreparedInput> take(size_t Index);
 
+  /// What task Index was given to prepare with (tasks never change).
+  const InputContext &context(size_t Index) const { return Tasks[Index].Context; }
+
   /// Hands back what the visit is done with (a prepared model and what
   /// came with it) for the worker that prepared it (PreparedBy) to free:
   /// freeing it on the visit's thread takes the visit's time, and on

@@ -522,7 +522,9 @@ private:
     for (unsigned I = 0; I < Inv.Inputs.size(); ++I) {
       if (!Wanted[I])
         continue;
-      InputContext Context = contextOf(Inv, I, Plan);
+      // The workers' task holds the context already.
+      InputContext Context =
+          Workers ? Workers->context(FirstTask[Index] + I) : contextOf(Inv, I, Plan);
       std::shared_ptr<PreparedInput> Prepared = prepared(Inv, I, Context, Index);
       const PreparedInput &Found = *Prepared;
       if (Cache.enabled() && debugging("db"))
