@@ -12,9 +12,9 @@ In the same run, over the same compilation database entries, it measures:
   - talvo checks on one analysis thread (ZQ_JOBS=1) and on JOBS, without a
     database, with a new database and again with that database (every file
     reused from the cache).
-Each command runs --repeat times; the best wall-clock time counts, with its
-CPU time (user + system) and the peak resident memory of its largest
-process. The machine's load average before and after each project is
+Each command runs --repeat times (a cached run at least 11 times); the
+best wall-clock time counts, with its CPU time (user + system) and the peak
+resident memory of its largest process. The machine's load average before and after each project is
 printed too: on a shared machine, compare CPU times, and wall times only
 with the load in view.
 
@@ -52,6 +52,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LARGE = (1700, 100, 200)  # C files, Fortran chain, Fortran users: 2,000 units
@@ -59,21 +60,29 @@ LARGE = (1700, 100, 200)  # C files, Fortran chain, Fortran users: 2,000 units
 
 def measure(command, repeat, cwd, setup=None, env=None):
     """The best wall-clock seconds, with the CPU seconds and the peak memory
-    (MiB) of that run."""
+    (MiB) of that run. Times come from the clock and from the kernel's
+    account of the process (wait4), to the microsecond: a cached run takes
+    a few hundredths of a second, which a timer of hundredths cannot tell
+    apart."""
     best = None
-    with tempfile.NamedTemporaryFile("r") as out:
-        for _ in range(repeat):
-            if setup:
-                setup()
-            subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", out.name] + command,
-                           cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, check=False)
-            out.seek(0)
-            wall, user, system, rss = out.read().split()[-4:]
-            run = (float(wall), float(user) + float(system), int(rss) / 1024)
-            if best is None or run[0] < best[0]:
-                best = run
+    for _ in range(repeat):
+        if setup:
+            setup()
+        start = time.perf_counter()
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        process.returncode = os.waitstatus_to_exitcode(status)
+        run = (wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024)
+        if best is None or run[0] < best[0]:
+            best = run
     return best
+
+
+# A run that reuses every result is short and its time varies with what
+# else the machine does: it runs at least this many times.
+CACHED_REPEAT = 11
 
 
 def xargs(jobs, words, files):
@@ -135,8 +144,8 @@ def bench_project(args, c, fortran, users, keep):
         env = dict(os.environ, TALVO_TESTABLE="1", TALVO_METRICS_OPTOUT="1")
         rows = []
 
-        def row(name, command, cwd=root, setup=None, run_env=None):
-            rows.append((name, measure(command, args.repeat, cwd, setup, run_env)))
+        def row(name, command, cwd=root, setup=None, run_env=None, repeat=args.repeat):
+            rows.append((name, measure(command, repeat, cwd, setup, run_env)))
             return rows[-1][1]
 
         c_files = [os.path.join(e["directory"], e["file"]) for e in entries
@@ -182,12 +191,14 @@ def bench_project(args, c, fortran, users, keep):
         first = row(f"talvo checks --db (new database), {jobs} threads",
                     [talvo, "checks", "-p", database, "--db", db], setup=fresh, run_env=many)
         cached = row(f"talvo checks --db (cached), {jobs} threads",
-                     [talvo, "checks", "-p", database, "--db", db], run_env=many)
+                     [talvo, "checks", "-p", database, "--db", db], run_env=many,
+                     repeat=max(args.repeat, CACHED_REPEAT))
         first_one = row("talvo checks --db (new database), 1 thread",
                         [talvo, "checks", "-p", database, "--db", db], setup=fresh,
                         run_env=one)
         cached_one = row("talvo checks --db (cached), 1 thread",
-                         [talvo, "checks", "-p", database, "--db", db], run_env=one)
+                         [talvo, "checks", "-p", database, "--db", db], run_env=one,
+                         repeat=max(args.repeat, CACHED_REPEAT))
 
         print(f"project: {len(entries)} entries ({c} C files, one of which does not "
               f"compile; {len(chain) + len(users)} Fortran files: a chain of {len(chain)} "
@@ -328,8 +339,8 @@ def bench_debian(args):
                             "arguments": ["gfortran"] + options + ["-c", f]} for f in kept], out)
             rows = []
 
-            def row(label, command, setup=None, run_env=None):
-                rows.append((label, measure(command, args.repeat, work, setup, run_env)))
+            def row(label, command, setup=None, run_env=None, repeat=args.repeat):
+                rows.append((label, measure(command, repeat, work, setup, run_env)))
                 return rows[-1][1]
             gfortran = ["gfortran", "-fsyntax-only"] + opts
             db = os.path.join(work, "bench.db")
@@ -361,7 +372,8 @@ def bench_debian(args):
                             pin + [talvo, "checks", "-p", database, "--db", db], setup=fresh,
                             run_env=many)
                 again = row(f"talvo checks{tag} --db (cached), 4 threads",
-                            pin + [talvo, "checks", "-p", database, "--db", db], run_env=many)
+                            pin + [talvo, "checks", "-p", database, "--db", db], run_env=many,
+                            repeat=max(args.repeat, CACHED_REPEAT))
                 cached[tag] = again[0] / first[0]
             print(f"project: {name}: {len(kept)} of {len(files)} sources that gfortran "
                   f"accepts, in {len(rounds)} round(s) of the module order")
