@@ -14,9 +14,9 @@ In the same run, over the same compilation database entries, it measures:
     reused from the cache).
 Each command runs --repeat times (a cached run at least 11 times); the
 best wall-clock time counts, with its CPU time (user + system) and the peak
-resident memory of its largest process. The machine's load average before and after each project is
-printed too: on a shared machine, compare CPU times, and wall times only
-with the load in view.
+resident memory of its largest process. The machine's load average before
+and after each project is printed too: on a shared machine, compare CPU
+times, and wall times only with the load in view.
 
 By default it measures two projects in one run: the generated project
 (--c/--fortran/--users) and the 2,000-unit one (1700 C files, a chain of 100
