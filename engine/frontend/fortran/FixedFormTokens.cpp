@@ -83,6 +83,24 @@ bool continuesExponent(std::string_view Head, bool Sign, std::string_view After)
          (N.Point && isDigit(After[0]));
 }
 
+// Whether the name that ends Before starts with "then" right after the ")"
+// of a condition, and After goes on with it: no statement follows the
+// "then" of an if construct, so "if (c) then n = 1" assigns "thenn".
+bool continuesNameAfterCondition(std::string_view Before, std::string_view After) {
+  if (!isNameCharacter(After[0]))
+    return false;
+  size_t Head = Before.size();
+  while (Head > 0 && isNameCharacter(Before[Head - 1]))
+    --Head;
+  if (Head == 0 || Before.size() - Head < 4)
+    return false;
+  for (size_t I = 0; I < 4; ++I)
+    if (std::tolower(static_cast<unsigned char>(Before[Head + I])) != "then"[I])
+      return false;
+  size_t Bracket = Before.find_last_not_of(" \t", Head - 1);
+  return Bracket != std::string_view::npos && Before[Bracket] == ')';
+}
+
 } // namespace
 
 bool isNameCharacter(char C) {
@@ -117,6 +135,8 @@ bool continuesToken(std::string_view Before, std::string_view After) {
   // No name starts with "_": what follows one goes on with the name or
   // number before it, and so does a name after a trailing "_".
   if ((First == '_' && isNameCharacter(Last)) || (Last == '_' && isNameCharacter(First)))
+    return true;
+  if (continuesNameAfterCondition(Before, After))
     return true;
   // An exponent after a number: the letter then a sign tells, or a decimal
   // point before it (a label and a name, "10 d1", have neither).

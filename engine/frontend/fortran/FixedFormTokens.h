@@ -25,9 +25,11 @@ bool endsDottedWord(std::string_view Before);
 /// Whether fixed form reads Before and After as one token where blanks or a
 /// line end part them: digits on both sides ("129 600"), a real number and
 /// its exponent ("7.8 d-16", "1.0 d0", "1.6d- 1"), a name or number and a
-/// part that starts with "_" ("NAME _d2", "k_ x1"). Words apart stay apart:
-/// keywords ("double precision", "go to") and a label and the name after it
-/// ("do 10 d1"). Before ends and After starts with a non-blank.
+/// part that starts with "_" ("NAME _d2", "k_ x1"), a name that starts with
+/// "then" after a condition ("if (c) then n = 1" assigns "thenn"). Words
+/// apart stay apart: keywords ("double precision", "go to") and a label and
+/// the name after it ("do 10 d1"). Before ends and After starts with a
+/// non-blank.
 bool continuesToken(std::string_view Before, std::string_view After);
 
 /// The size of the end of a word (a name, a keyword, or the word of an

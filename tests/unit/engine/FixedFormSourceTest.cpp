@@ -74,6 +74,13 @@ TEST(FixedFormSource, ContinuationsReadAsTheStatementFixedFormMeans) {
       {"ThenSplitByAShortLine", "      if (x .gt. 1) TH\n     &EN\n", ")   &\n   &THEN"},
       {"AssignmentSplitByAShortLine", "      if (x .gt. 1) T\n     &HEN = 2\n",
        ") T&\n     &HEN = 2"},
+      // No statement follows the "then" of an if construct: a name after it
+      // goes on with it, the variable that a logical if assigns.
+      {"NameAfterThen", "      if (k .eq. -1) then n fails = n + 1\n",
+       "if (k .eq. -1) thennfails   = n + 1"},
+      {"NameAfterThenOnAContinuation", "      if (k .eq. -1) then\n     &  n = 2\n",
+       "then&\n       &n = 2"},
+      {"CommentAfterThen", "      if (k .eq. -1) then ! n\n", "then ! n\n"},
       // The empty line that a preprocessor directive leaves is a blank
       // line: the statement goes on past it.
       {"ContinuedPastEmptyLine", "      a = 1\n\n     &    + 2\n", "a = 1&\n\n     &    + 2"},
