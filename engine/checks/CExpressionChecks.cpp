@@ -133,8 +133,7 @@ private:
 
   void walk(CXCursor C, CXCursor Parent) {
     CXCursorKind K = kindOf(C);
-    bool IsLoop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
-                  K == CXCursor_CXXForRangeStmt;
+    bool IsLoop = isLoopStatement(C);
     if (IsLoop)
       Loops.push_back(C);
     if (clang_isExpression(K))

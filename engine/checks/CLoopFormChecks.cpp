@@ -13,11 +13,6 @@ namespace zq {
 
 namespace {
 
-bool isLoop(CXCursorKind K) {
-  return K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
-         K == CXCursor_CXXForRangeStmt;
-}
-
 unsigned keyOf(CXCursor C) { return ClangSource::offsetOf(clang_getCursorLocation(C)) + 1; }
 
 /// Whether C names the variable with the given key.
@@ -109,7 +104,7 @@ private:
       countableWhile(C);
     if (K == CXCursor_ForStmt)
       canonicalFor(C);
-    if (isLoop(K)) {
+    if (isLoopStatement(C)) {
       LoopPositions.emplace(keyOf(C), at(C));
       std::vector<CXCursor> Kids = childrenOf(C);
       for (size_t I = 0; I < Kids.size(); ++I) {

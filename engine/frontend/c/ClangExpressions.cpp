@@ -152,6 +152,39 @@ std::optional<double> constantValue(CXCursor C) {
 
 namespace {
 
+// Whether C holds a break or continue of the statement whose body it is: a
+// loop's are its own, and a break in a switch is the switch's.
+bool jumpsOut(CXCursor C, bool InSwitch) {
+  CXCursorKind K = kindOf(C);
+  if (K == CXCursor_BreakStmt)
+    return !InSwitch;
+  if (K == CXCursor_ContinueStmt)
+    return true;
+  if (K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
+      K == CXCursor_CXXForRangeStmt || K == CXCursor_LambdaExpr)
+    return false;
+  bool Switch = InSwitch || K == CXCursor_SwitchStmt;
+  for (CXCursor Kid : childrenOf(C))
+    if (jumpsOut(Kid, Switch))
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool isLoopStatement(CXCursor C) {
+  CXCursorKind K = kindOf(C);
+  if (K != CXCursor_DoStmt)
+    return K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_CXXForRangeStmt;
+  std::vector<CXCursor> Kids = childrenOf(C);
+  if (Kids.size() != 2)
+    return true;
+  std::optional<double> Condition = constantValue(Kids[1]);
+  return !Condition || *Condition != 0 || jumpsOut(Kids[0], false);
+}
+
+namespace {
+
 // The floating-point functions of the C math library, by their double names.
 bool isDoubleMathName(std::string_view Name) {
   static const std::set<std::string_view> Names = {

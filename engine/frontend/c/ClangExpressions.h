@@ -45,6 +45,10 @@ bool isAutomatic(CXCursor Decl);
 /// Whether evaluating C may change state: calls, assignments, ++ and --.
 bool hasSideEffects(CXCursor C);
 std::optional<double> constantValue(CXCursor C);
+/// Whether C is a loop: for, while, do and range for. A `do ... while (0)`
+/// whose body neither breaks nor continues it, the block that a macro
+/// writes to stand as one statement, runs its body once and is none.
+bool isLoopStatement(CXCursor C);
 /// A call of the C library (declared in a system header or built in): its
 /// callee's name, empty otherwise.
 std::string libraryCallee(CXCursor Call);

@@ -11,15 +11,6 @@
 
 namespace zq {
 
-namespace {
-
-bool isLoopKind(CXCursorKind K) {
-  return K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
-         K == CXCursor_CXXForRangeStmt;
-}
-
-} // namespace
-
 std::string FunctionBuilder::textOf(CXCursor C) {
   return std::string(Src.text(clang_getCursorExtent(C)));
 }
@@ -108,7 +99,7 @@ void FunctionBuilder::statement(CXCursor C) {
   CXCursorKind K = kindOf(C);
   if (K != CXCursor_CompoundStmt)
     Statement = ++Statements;
-  if (isLoopKind(K))
+  if (isLoopStatement(C))
     return loop(C);
   if (clang_isExpression(K))
     return expression(C);

@@ -106,7 +106,7 @@ bool scalarInterface(CXCursor F) {
 
 void collectCalls(CXCursor C, CallSite &Site, std::vector<CallSite> &Out) {
   CXCursorKind K = kindOf(C);
-  bool IsLoop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt;
+  bool IsLoop = K != CXCursor_CXXForRangeStmt && isLoopStatement(C);
   bool WasInLambda = Site.InLambda;
   if (IsLoop)
     Site.Loops.push_back(C);

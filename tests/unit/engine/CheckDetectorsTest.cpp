@@ -1265,6 +1265,10 @@ TEST(CheckDetectors, CArithmetic) {
            "    k = k / n / 2 + k * n;\n    y[i] = y[i] / x[i];\n  }\n"
            "  y[0] = x[0] / d + y[1] * y[2];\n}\n",
            {"ZQR048 8"}},
+          {"silent: the block of a do-while (0), which a macro writes, runs once", "a.c",
+           "#define SET(p, v) do { (p)[0] = (v) / 2.0; (p)[1] = 1 / (v); } while (0)\n"
+           "void f(double *y, double d) {\n  SET(y, d);\n  do { y[2] /= d; } while (0);\n}\n",
+           {}},
       },
       {29, 30, 34, 39, 40, 41, 42});
 }
