@@ -6,6 +6,7 @@
 #include "analysis/BoundsAnalysis.h"
 #include "analysis/DependenceTest.h"
 #include "analysis/DataScoping.h"
+#include "analysis/ValueAfterLoop.h"
 #include "zq/CodeGen.h"
 #include "zq/Model.h"
 
@@ -271,7 +272,12 @@ private:
     // Compute pattern and data scoping.
     if (Private.count(&V)) {
       UV.Compute = ZQComputePattern_None;
-      setClauses(UV, privateClauses(V));
+      // The counter of a loop keeps its last value after the loop, which
+      // code after it may go on from (for (; j < n; j++)).
+      bool Counter = L.Induction.get() == &V ||
+                     std::any_of(Inner.begin(), Inner.end(),
+                                 [&](const ScopeNode *N) { return N->Induction.get() == &V; });
+      setClauses(UV, Counter && readAfterLoop(L, V) ? lastPrivateClauses(V) : privateClauses(V));
       return UV;
     }
     if (Escapes || WholeWrite) {

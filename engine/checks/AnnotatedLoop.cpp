@@ -1,4 +1,6 @@
 #include "checks/AnnotatedLoop.h"
+
+#include "analysis/ValueAfterLoop.h"
 #include "zq/Model.h"
 
 #include <algorithm>
@@ -15,16 +17,6 @@ bool synchronising(const std::string &Text) {
     if (Text.find(Word) != std::string::npos)
       return true;
   return false;
-}
-
-const ScopeNode *functionBody(const ScopeNode &Loop) {
-  const ScopeNode *N = &Loop;
-  while (auto P = N->Parent.lock()) {
-    N = P.get();
-    if (!N->IsLoop)
-      return N;
-  }
-  return N->IsLoop ? nullptr : N;
 }
 
 // The loop nested in Loop (or Loop itself) whose body starts at Offset.
@@ -162,39 +154,10 @@ std::vector<const Use *> AnnotatedLoop::usesOf(const VarInfo &V) const {
   return Out;
 }
 
-// Whether U is the header of a counted loop over U's variable: the loop
-// statement assigns the variable before reading it (Fortran's DO).
-static bool assignsLoopVariable(const ScopeNode &Scope, const Use &U) {
-  for (const ScopeRef &C : Scope.Children) {
-    if (C->Induction.get() == U.Var.get()) {
-      auto First = std::find_if(C->uses().begin(), C->uses().end(),
-                                [&](const Use &X) { return X.Var == U.Var; });
-      if (First != C->uses().end() && &*First == &U)
-        return C->Lang == LangFortran && U.Kind == UseKind::Update;
-    }
-    if (assignsLoopVariable(*C, U))
-      return true;
-  }
-  return false;
-}
-
-bool AnnotatedLoop::readsValue(const Use &U) const {
-  if (U.Kind == UseKind::Write)
-    return false;
-  const ScopeNode *Body = functionBody(Loop);
-  return !Body || !assignsLoopVariable(*Body, U);
-}
+bool AnnotatedLoop::readsValue(const Use &U) const { return zq::readsValue(Loop, U); }
 
 const Use *AnnotatedLoop::nextUseAfter(const VarInfo &V) const {
-  const ScopeNode *Body = functionBody(Loop);
-  if (!Body)
-    return nullptr;
-  const Use *Next = nullptr;
-  for (const Use *U : Body->allUses())
-    if (U->Var.get() == &V && U->Where.FileOffset > Loop.End.FileOffset &&
-        (!Next || U->Order < Next->Order))
-      Next = U;
-  return Next;
+  return zq::nextUseAfter(Loop, V);
 }
 
 ZQOpaqueCheckRelatedCode AnnotatedLoop::directiveRelated() const {
