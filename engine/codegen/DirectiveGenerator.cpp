@@ -1,5 +1,6 @@
 // Directive insertion above loops.
 #include "codegen/DirectiveGenerator.h"
+#include "analysis/ValueAfterLoop.h"
 #include "codegen/LoopInterchange.h"
 
 #include "codegen/FortranDirectiveLines.h"
@@ -734,6 +735,12 @@ private:
   // A reduction that no clause can name (a member of a structure) would
   // race without one: no directive then.
   bool declined() {
+    if (!LastValue.empty()) {
+      Out->MinimumVersion = 0;
+      fail("'" + LastValue + "' keeps the value of the last iteration after the loop, which "
+           "OpenACC does not give back");
+      return true;
+    }
     if (!CompilerFault.empty()) {
       Out->MinimumVersion = 0;
       fail(CompilerFault);
@@ -886,6 +893,12 @@ private:
           storesAddresses(*U))
         PointerStore = U->Var->Name;
       std::string Clause = U->Clauses[Which];
+      // OpenACC has no lastprivate: the host's variable keeps the value it
+      // had before the loop.
+      if (Which == ZQClause_Acc && LastValue.empty() &&
+          U->Clauses[ZQClause_OmpMultithreading].rfind("lastprivate(", 0) == 0 &&
+          readAfterLoop(*C.Loop, *U->Var))
+        LastValue = U->Var->Name;
       if (Clause.empty() && U->Compute == ZQComputePattern_Reduction && Unreducible.empty())
         Unreducible = U->Var->Name;
       if (readsBesideReduction(*U) && ReadReduction.empty())
@@ -1545,6 +1558,7 @@ private:
   std::string PointerStore;     // a C array of pointers the loop writes
   std::string UnmappedBoundArray; // an assumed-size array bounds read, unmapped
   std::string CompilerFault;      // why the command's compiler would stop on the clauses
+  std::string LastValue;          // a variable read after the loop, which OpenACC leaves behind
   bool Reduction = false;       // any reduction clause
 
   // The directives' own version may not be enough for their clauses:
