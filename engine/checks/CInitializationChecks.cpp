@@ -4,6 +4,10 @@
 // joining the paths that run it no time, run it and break out of it),
 // break, continue, return and calls that do not return. Functions with
 // goto, labels, inline assembly or statement expressions are left out.
+// The constants that locals hold tell which way a test goes where it
+// compares them ("j = 0; do { if (j == 0) w = 1; ... j++; }"); a loop
+// whose first pass a known test cut short gets a second pass for the
+// iterations after it, with no value known.
 #include "checks/CInitializationChecks.h"
 
 #include "checks/CExpressionChecks.h"
@@ -42,6 +46,7 @@ bool endsPath(std::string_view Callee) {
 struct FlowState {
   bool Reachable = true;
   std::vector<char> Must, May;
+  std::vector<std::optional<long long>> Value; // the constant each holds, if known
 };
 
 FlowState join(const FlowState &A, const FlowState &B) {
@@ -53,8 +58,21 @@ FlowState join(const FlowState &A, const FlowState &B) {
   for (size_t I = 0; I < A.Must.size(); ++I) {
     Out.Must[I] = A.Must[I] && B.Must[I];
     Out.May[I] = A.May[I] || B.May[I];
+    if (A.Value[I] != B.Value[I])
+      Out.Value[I].reset();
   }
   return Out;
+}
+
+void forgetValues(FlowState &S) {
+  for (std::optional<long long> &V : S.Value)
+    V.reset();
+}
+
+void forgetValues(FlowState &S, const std::vector<char> &Which) {
+  for (size_t I = 0; I < S.Value.size(); ++I)
+    if (Which[I])
+      S.Value[I].reset();
 }
 
 FlowState unreachable() {
@@ -76,6 +94,7 @@ public:
     FlowState S;
     S.Must.assign(Vars.size(), 0);
     S.May.assign(Vars.size(), 0);
+    S.Value.assign(Vars.size(), std::nullopt);
     statement(Body, S);
     for (const Candidate &V : Vars) {
       if (V.Excluded || V.Assigned || !V.FirstRead)
@@ -155,13 +174,47 @@ private:
     return -1;
   }
 
-  void assign(int I, FlowState &S) {
+  void assign(int I, FlowState &S, std::optional<long long> Value = std::nullopt) {
     if (I < 0)
       return;
     Vars[I].Assigned = true;
     Vars[I].Tests.insert(Tests.begin(), Tests.end());
-    if (S.Reachable)
+    if (S.Reachable) {
       S.Must[I] = S.May[I] = 1;
+      S.Value[I] = Value;
+    }
+  }
+
+  // The value of an operand: a constant, or a local whose value is known.
+  // A local whose address escapes or that is volatile may change unseen.
+  std::optional<long long> valueOf(CXCursor E, const FlowState &S) {
+    if (int I = indexOf(stripped(E)); I >= 0) {
+      const Candidate &V = Vars[I];
+      if (V.Excluded || clang_isVolatileQualifiedType(clang_getCursorType(V.Decl)))
+        return std::nullopt;
+      return S.Value[I];
+    }
+    return constantOf(E);
+  }
+
+  // Which way a comparison of known values goes, if it is one.
+  std::optional<bool> decided(CXCursor Cond, const FlowState &S) {
+    CXCursor C = stripped(Cond);
+    std::vector<CXCursor> Sides = childrenOf(C);
+    if (kindOf(C) != CXCursor_BinaryOperator || Sides.size() != 2)
+      return std::nullopt;
+    std::optional<long long> L = valueOf(Sides[0], S), R = valueOf(Sides[1], S);
+    if (!L || !R)
+      return std::nullopt;
+    switch (clang_getCursorBinaryOperatorKind(C)) {
+    case CXBinaryOperator_EQ: return *L == *R;
+    case CXBinaryOperator_NE: return *L != *R;
+    case CXBinaryOperator_LT: return *L < *R;
+    case CXBinaryOperator_LE: return *L <= *R;
+    case CXBinaryOperator_GT: return *L > *R;
+    case CXBinaryOperator_GE: return *L >= *R;
+    default: return std::nullopt;
+    }
   }
 
   void read(int I, CXCursor At, const FlowState &S) {
@@ -196,8 +249,10 @@ private:
         for (size_t V = 0; V < Vars.size(); ++V)
           if (clang_equalCursors(D, Vars[V].Decl))
             I = static_cast<int>(V);
-        if (I >= 0 && S.Reachable)
+        if (I >= 0 && S.Reachable) {
           S.Must[I] = S.May[I] = 0; // a new object each time the block runs
+          S.Value[I].reset();
+        }
         for (CXCursor E : childrenOf(D))
           if (clang_isExpression(kindOf(E)))
             expression(E, S);
@@ -270,6 +325,10 @@ private:
       }
     }
     expression(Cond, S);
+    if (std::optional<bool> Goes = S.Reachable ? decided(Cond, S) : std::nullopt) {
+      ++Pruned;
+      return *Goes ? std::pair{S, unreachable()} : std::pair{unreachable(), S};
+    }
     return {S, S};
   }
 
@@ -284,21 +343,65 @@ private:
     if (HasCond && !BodyFirst)
       expression(Cond, S);
     FlowState Entry = S;
-    Targets.push_back(Target{true, unreachable(), unreachable()});
-    statement(Body, S);
-    S = join(S, Targets.back().Continue);
+    unsigned PrunedBefore = Pruned;
+    FlowState Exit = iteration(Cond, Step, Body, S, BodyFirst);
+    if (Pruned != PrunedBefore) {
+      // The values known before the loop held for its first iteration
+      // only: the others start where the first ends, values unknown.
+      FlowState Later = S;
+      forgetValues(Later);
+      Exit = join(Exit, iteration(Cond, Step, Body, Later, BodyFirst));
+      S = join(S, Later);
+    }
+    // What the loop writes holds the value of some iteration at the exit.
+    std::vector<char> Written(Vars.size(), 0);
+    for (CXCursor Part : {Cond, Body})
+      markWrites(Part, Written);
     if (Step)
-      expression(*Step, S);
-    if (HasCond && BodyFirst)
-      expression(Cond, S);
-    FlowState Exit = Targets.back().Exit;
-    Targets.pop_back();
+      markWrites(*Step, Written);
+    forgetValues(Exit, Written);
+    forgetValues(S, Written);
     if (!Forever) {
       Exit = join(Exit, S);
       if (!BodyFirst && !(RunsOnce && *RunsOnce))
         Exit = join(Exit, Entry);
     }
     S = Exit;
+  }
+
+  // The candidates that C assigns, steps or passes by address.
+  void markWrites(CXCursor C, std::vector<char> &Written) {
+    if (clang_Cursor_isNull(C))
+      return;
+    std::vector<CXCursor> Kids = childrenOf(C);
+    CXCursorKind K = kindOf(C);
+    bool Writes = K == CXCursor_CompoundAssignOperator ||
+                  (K == CXCursor_BinaryOperator &&
+                   clang_getCursorBinaryOperatorKind(C) == CXBinaryOperator_Assign) ||
+                  (K == CXCursor_UnaryOperator &&
+                   (isIncrement(clang_getCursorUnaryOperatorKind(C)) ||
+                    clang_getCursorUnaryOperatorKind(C) == CXUnaryOperator_AddrOf));
+    if (Writes && !Kids.empty())
+      if (int I = indexOf(stripped(Kids[0])); I >= 0)
+        Written[I] = 1;
+    for (CXCursor Kid : Kids)
+      markWrites(Kid, Written);
+  }
+
+  // One pass over the body of a loop from S, which becomes the state at the
+  // end of the iteration; the paths that break out of it.
+  FlowState iteration(CXCursor Cond, std::optional<CXCursor> Step, CXCursor Body, FlowState &S,
+                      bool BodyFirst) {
+    Targets.push_back(Target{true, unreachable(), unreachable()});
+    statement(Body, S);
+    S = join(S, Targets.back().Continue);
+    if (Step)
+      expression(*Step, S);
+    if (!clang_Cursor_isNull(Cond) && BodyFirst)
+      expression(Cond, S);
+    FlowState Exit = Targets.back().Exit;
+    Targets.pop_back();
+    return Exit;
   }
 
   void forLoop(CXCursor C, FlowState &S) {
@@ -401,7 +504,7 @@ private:
         int I = indexOf(stripped(Kids[0]));
         if (I < 0)
           expression(Kids[0], S);
-        return assign(I, S);
+        return assign(I, S, I >= 0 ? constantOf(Kids[1]) : std::nullopt);
       }
       if (B == CXBinaryOperator_LAnd || B == CXBinaryOperator_LOr) {
         // The right side runs only on one side of the left, also where
@@ -423,6 +526,12 @@ private:
         // Passed to a call, which may write it (other uses are excluded).
         if (int I = indexOf(stripped(Kids[0])); I >= 0)
           return assign(I, S);
+      }
+      if (isIncrement(clang_getCursorUnaryOperatorKind(C)) && Kids.size() == 1) {
+        expression(Kids[0], S);
+        if (int I = indexOf(stripped(Kids[0])); I >= 0 && S.Reachable)
+          S.Value[I].reset();
+        return;
       }
       break;
     case CXCursor_ConditionalOperator: {
@@ -453,6 +562,7 @@ private:
   std::vector<Candidate> Vars;
   std::vector<Target> Targets;
   std::vector<std::string> Tests; // of the ifs around the statement
+  unsigned Pruned = 0;            // tests that known values decided
   std::vector<std::pair<std::string, ZQOpaquePosition>> Conditional;
 };
 
