@@ -72,6 +72,16 @@ std::string restrictDeclaration(const VarInfo &V, SourceTexts &Texts) {
   return Element + " " + V.Name + Extents.substr(Open);
 }
 
+// Whether the loop reaches elements through the pointer itself (p[i], *p),
+// and writes one when Written. An array that a member holds (p->data[i]) is
+// left out: where the member is a pointer, the array is no object that
+// 'restrict' on p speaks for.
+bool accessesElements(const ZQOpaqueUsedVariable &UV, bool Written) {
+  return std::any_of(UV.Uses.begin(), UV.Uses.end(), [&](const ZQOpaqueUsedVariableUse &U) {
+    return U.Access.has_value() && U.Member.empty() && (!Written || U.Usage != ZQAccessKind_Read);
+  });
+}
+
 class RestrictChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
@@ -81,13 +91,11 @@ public:
       return;
     std::vector<const ZQOpaqueUsedVariable *> Pointers;
     for (const ZQOpaqueUsedVariable &UV : Analysis.sections().front().Variables)
-      if (pointerParameter(*UV.Var) && !hasRestrict(*UV.Var->Type) &&
-          std::any_of(UV.Uses.begin(), UV.Uses.end(),
-                      [](const ZQOpaqueUsedVariableUse &U) { return U.Access.has_value(); }))
+      if (pointerParameter(*UV.Var) && !hasRestrict(*UV.Var->Type) && accessesElements(UV, false))
         Pointers.push_back(&UV);
     std::vector<const ZQOpaqueUsedVariable *> Involved;
     for (const ZQOpaqueUsedVariable *W : Pointers) {
-      if (W->Usage == ZQAccessKind_Read)
+      if (!accessesElements(*W, true))
         continue;
       for (const ZQOpaqueUsedVariable *Other : Pointers) {
         if (Other == W || !mayAlias(*W->Var->Type, *Other->Var->Type))

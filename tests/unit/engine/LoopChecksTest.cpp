@@ -353,6 +353,13 @@ TEST(LoopChecks, RestrictPointers) {
            "void pre(double *y, const double *x, int n) {\n  for (int i = 1; i < n; i++)\n"
            "    y[i] = y[i - 1] + x[i];\n}\n",
            {}},
+          {"silent: arrays that members of the pointed-to structures point to, which "
+           "'restrict' on the parameters does not cover",
+           "a.c",
+           "struct h { int n; double *range; };\n"
+           "void copy(struct h *dest, const struct h *src) {\n"
+           "  for (int i = 0; i < src->n; i++)\n    dest->range[i] = src->range[i];\n}\n",
+           {}},
       },
       {21});
 }
