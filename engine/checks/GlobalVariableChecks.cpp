@@ -3,6 +3,7 @@
 // the source stage (where main programs are told apart).
 #include "checks/Detectors.h"
 #include "checks/FortranUnits.h"
+#include "frontend/fortran/FortranIntrinsics.h"
 #include "frontend/fortran/ModuleScanner.h"
 
 #include <algorithm>
@@ -216,9 +217,10 @@ private:
       if (!V.Type->Valid)
         // From a module of another file: a function reference looks like an
         // element, a procedure name like an argument; the compiler's modules
-        // hold named constants.
+        // hold named constants, which another module may pass on.
         return Direct.count(&V) && !Elements.count(&V) && Intrinsic &&
-               !Intrinsic->count(lowerName(V.Name));
+               !Intrinsic->count(lowerName(V.Name)) &&
+               !isIntrinsicModuleConstant(lowerName(V.Name));
       return !Bodies.hold(V.Declaration);
     });
   }

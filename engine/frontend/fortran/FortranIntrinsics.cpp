@@ -1,6 +1,8 @@
-// The table of intrinsic procedures.
+// The table of intrinsic procedures, and the named constants of the
+// compiler's modules.
 #include "frontend/fortran/FortranIntrinsics.h"
 
+#include <set>
 
 namespace zq {
 
@@ -79,6 +81,28 @@ IntrinsicInfo intrinsicOf(std::string_view Name) {
     if (En.Name == Name)
       return {En.Kind, En.Floating, En.Integer};
   return {};
+}
+
+bool isIntrinsicModuleConstant(std::string_view Name) {
+  static const std::set<std::string_view> Names = {
+      // iso_c_binding: kinds, characters and null pointers.
+      "c_int", "c_short", "c_long", "c_long_long", "c_signed_char", "c_size_t", "c_int8_t",
+      "c_int16_t", "c_int32_t", "c_int64_t", "c_int_least8_t", "c_int_least16_t",
+      "c_int_least32_t", "c_int_least64_t", "c_int_fast8_t", "c_int_fast16_t",
+      "c_int_fast32_t", "c_int_fast64_t", "c_intmax_t", "c_intptr_t", "c_ptrdiff_t",
+      "c_float", "c_double", "c_long_double", "c_float_complex", "c_double_complex",
+      "c_long_double_complex", "c_bool", "c_char", "c_null_char", "c_alert", "c_backspace",
+      "c_form_feed", "c_new_line", "c_carriage_return", "c_horizontal_tab", "c_vertical_tab",
+      "c_null_ptr", "c_null_funptr",
+      // iso_fortran_env.
+      "atomic_int_kind", "atomic_logical_kind", "character_kinds", "character_storage_size",
+      "error_unit", "file_storage_size", "input_unit", "int8", "int16", "int32", "int64",
+      "integer_kinds", "iostat_end", "iostat_eor", "iostat_inquire_internal_unit",
+      "logical_kinds", "numeric_storage_size", "output_unit", "real16", "real32", "real64",
+      "real128", "real_kinds", "stat_failed_image", "stat_locked", "stat_locked_other_image",
+      "stat_stopped_image", "stat_unlocked", "stat_unlocked_failed_image", "initial_team",
+      "current_team", "parent_team"};
+  return Names.count(Name) != 0;
 }
 
 } // namespace zq

@@ -30,6 +30,11 @@ struct IntrinsicInfo {
 /// What a name (lower case) is as an intrinsic procedure.
 IntrinsicInfo intrinsicOf(std::string_view Name);
 
+/// Whether a name (lower case) is a named constant of the compiler's
+/// modules iso_c_binding and iso_fortran_env (c_int, c_null_ptr, real64,
+/// output_unit, ...).
+bool isIntrinsicModuleConstant(std::string_view Name);
+
 } // namespace zq
 
 #endif

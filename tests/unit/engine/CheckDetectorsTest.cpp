@@ -1390,6 +1390,15 @@ TEST(CheckDetectors, IntrinsicModuleConstantsAreNoGlobals) {
            "  real, intent(in) :: x\n  write (error_unit, *) x\nend subroutine\n",
            {"ZQR001 10 {count (read and written)@10}: Pass 'count' to 's' as an argument instead "
             "of using it as a global variable"}},
+          {"silent: the constants of an intrinsic module that a module of another file passes "
+           "on; fires: that module's variable",
+           "a.f90",
+           "module passes_on\n  use iso_c_binding\n  implicit none\n  integer :: limit\n"
+           "end module\nsubroutine u(p)\n  use passes_on\n  implicit none\n"
+           "  type(c_ptr), intent(out) :: p\n  integer(c_int) :: k\n  p = c_null_ptr\n"
+           "  k = c_short + limit\n  print *, k\nend subroutine\n",
+           {"ZQR001 12 {limit (read)@12}: Pass 'limit' to 'u' as an argument instead of using it "
+            "as a global variable"}},
       },
       {1});
 }
