@@ -196,11 +196,64 @@ public:
     for (std::string Line; std::getline(Lines, Line);)
       Insert += Indent + Line + "\n";
     Out->Edits.push_back({LineStart, 0, Insert});
+    unwrapTest(*Text);
     atomicUpdates(*Text);
     return G;
   }
 
 private:
+  // OpenMP takes the test of a for loop only as a comparison: compilers
+  // reject "for (i = 0; (i < n); i++)" under a directive, which the
+  // analysis reads as the same loop. The parentheses around the whole test
+  // go.
+  void unwrapTest(const std::string &Text) {
+    const ScopeNode &L = *C.Loop;
+    size_t At = L.Begin.FileOffset;
+    if (Text.compare(At, 3, "for") != 0)
+      return;
+    size_t Open = Text.find_first_not_of(" \t\r\n", At + 3);
+    if (Open == std::string::npos || Text[Open] != '(')
+      return;
+    // The test lies between the header's two semicolons.
+    std::vector<size_t> Semicolons;
+    for (size_t I = Open, Depth = 0; I < Text.size() && Semicolons.size() < 2; ++I) {
+      char Ch = Text[I];
+      if (Ch == '"' || Ch == '\'' || (Ch == '/' && I + 1 < Text.size() &&
+                                        (Text[I + 1] == '*' || Text[I + 1] == '/')))
+        return; // literals and comments in the header: left as written
+      if (Ch == '(')
+        ++Depth;
+      else if (Ch == ')' && --Depth == 0)
+        return;
+      else if (Ch == ';' && Depth == 1)
+        Semicolons.push_back(I);
+    }
+    if (Semicolons.size() != 2)
+      return;
+    auto blank = [&](size_t I) { return std::isspace(static_cast<unsigned char>(Text[I])); };
+    size_t Begin = Semicolons[0] + 1, End = Semicolons[1];
+    for (;;) {
+      while (Begin < End && blank(Begin))
+        ++Begin;
+      while (End > Begin && blank(End - 1))
+        --End;
+      if (Begin == End || Text[Begin] != '(')
+        return;
+      size_t Close = Begin;
+      for (size_t Depth = 0; Close < End; ++Close)
+        if (Text[Close] == '(')
+          ++Depth;
+        else if (Text[Close] == ')' && --Depth == 0)
+          break;
+      if (Close != End - 1)
+        return;
+      Out->Edits.push_back({Begin, 1, ""});
+      Out->Edits.push_back({Close, 1, ""});
+      ++Begin;
+      --End;
+    }
+  }
+
   // A Fortran directive: its sentinel, the opening lines' text and the end
   // directives that close the constructs after the loop.
   struct FortranDirective {
