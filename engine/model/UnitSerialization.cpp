@@ -13,7 +13,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 19;
+constexpr uint64_t FormatVersion = 20;
 
 using serial::Reader;
 using serial::Writer;
