@@ -75,6 +75,9 @@ void forgetValues(FlowState &S, const std::vector<char> &Which) {
       S.Value[I].reset();
 }
 
+// The loops a decided test may lie in: each of them is followed twice.
+constexpr size_t MaxDecidingDepth = 4;
+
 FlowState unreachable() {
   FlowState S;
   S.Reachable = false;
@@ -325,7 +328,12 @@ private:
       }
     }
     expression(Cond, S);
-    if (std::optional<bool> Goes = S.Reachable ? decided(Cond, S) : std::nullopt) {
+    // Each loop around a decided test is followed twice: deep in a nest,
+    // tests stay undecided.
+    size_t Loops = std::count_if(Targets.begin(), Targets.end(),
+                                 [](const Target &T) { return T.Loop; });
+    if (std::optional<bool> Goes =
+            S.Reachable && Loops < MaxDecidingDepth ? decided(Cond, S) : std::nullopt) {
       ++Pruned;
       return *Goes ? std::pair{S, unreachable()} : std::pair{unreachable(), S};
     }
