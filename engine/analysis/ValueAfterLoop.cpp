@@ -40,11 +40,15 @@ const Use *nextUseAfter(const ScopeNode &Loop, const VarInfo &V) {
   const ScopeNode *Body = functionBody(Loop);
   if (!Body)
     return nullptr;
+  // Every loop's counters ask this: the uses are walked, not collected and
+  // sorted.
   const Use *Next = nullptr;
-  for (const Use *U : Body->allUses())
-    if (U->Var.get() == &V && U->Where.FileOffset > Loop.End.FileOffset &&
-        (!Next || U->Order < Next->Order))
-      Next = U;
+  Body->anyUse([&](const Use &U) {
+    if (U.Var.get() == &V && U.Where.FileOffset > Loop.End.FileOffset &&
+        (!Next || U.Order < Next->Order))
+      Next = &U;
+    return false;
+  });
   return Next;
 }
 
