@@ -72,9 +72,10 @@ void libzq_Project_setJobs(ZQOpaqueProject *p, unsigned jobs) {
 }
 
 void libzq_Project_reuseSourceScans(ZQOpaqueProject *p, ZQOpaqueCompilationDB *db) {
-  if (p && db)
-    p->EarlierScans = db->Scans;
-    p->EarlierHashes = db->Hashes;
+  if (!p || !db)
+    return;
+  p->EarlierScans = db->Scans;
+  p->EarlierHashes = db->Hashes;
 }
 
 int libzq_PrescanInfo_numTargetsAndDeps(ZQOpaquePrescanInfo *p) {

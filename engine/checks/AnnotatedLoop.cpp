@@ -160,6 +160,8 @@ const Use *AnnotatedLoop::nextUseAfter(const VarInfo &V) const {
   return zq::nextUseAfter(Loop, V);
 }
 
+bool AnnotatedLoop::readAfterLoop(const VarInfo &V) const { return zq::readAfterLoop(Loop, V); }
+
 ZQOpaqueCheckRelatedCode AnnotatedLoop::directiveRelated() const {
   ZQOpaqueCheckRelatedCode R;
   R.Subtitle = "Directive of the loop";

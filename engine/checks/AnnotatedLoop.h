@@ -64,6 +64,8 @@ public:
   /// Whether a use reads the value its variable held before it: not a
   /// write, nor a Fortran DO statement, which assigns its variable first.
   bool readsValue(const Use &U) const;
+  /// Whether the value the variable holds when the loop ends is read after it.
+  bool readAfterLoop(const VarInfo &V) const;
 
   /// Whether some use reads what a use writes. The components of a
   /// structure are distinct objects: writing g%a and reading g%m touch

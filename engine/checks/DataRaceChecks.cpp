@@ -179,9 +179,7 @@ private:
                                                         const std::vector<const Use *> &Uses,
                                                         const Use &Write, bool InnerLoop) {
     auto C = newLoopCheck(CheckIncorrectSharing, Write.Where);
-    const Use *After = A.nextUseAfter(V);
-    bool ReadAfter = After && A.readsValue(*After);
-    std::string Clause = std::string(ReadAfter && !InnerLoop ? "lastprivate(" : "private(") +
+    std::string Clause = std::string(!InnerLoop && A.readAfterLoop(V) ? "lastprivate(" : "private(") +
                          V.Name + ")";
     C->Suggestion = (InnerLoop ? "The variable " + quoted(V.Name) +
                                      " of the inner loop is shared, so the threads step it "

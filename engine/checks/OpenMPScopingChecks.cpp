@@ -57,8 +57,7 @@ struct Scoped {
 // The clause of a shared temporary: private, or lastprivate when the
 // function reads its value after the loop.
 std::string temporaryClause(const AnnotatedLoop &A, const VarInfo &V) {
-  const Use *After = A.nextUseAfter(V);
-  return (After && A.readsValue(*After) ? "lastprivate(" : "private(") + V.Name + ")";
+  return (A.readAfterLoop(V) ? "lastprivate(" : "private(") + V.Name + ")";
 }
 
 // Variables whose data-sharing the directive leaves to OpenMP's implicit

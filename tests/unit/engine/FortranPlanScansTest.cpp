@@ -61,6 +61,9 @@ TEST(FortranPlanScans, TheNextVisitTakesTheScansOfTheDatabaseEntries) {
   ZQOpaqueModuleConfig *Macro = Config({"gfortran", "-DX", "-c", "a.f90"});
   ZQOpaqueModuleConfig *B = Config({"gfortran", "-c", "b.f90"});
   ZQOpaqueProject *P = libzq_Project_create();
+  // A missing handle on either side is ignored.
+  libzq_Project_reuseSourceScans(nullptr, DB);
+  libzq_Project_reuseSourceScans(P, nullptr);
   // The entry's scan: a.f90 provides mod_a to b.f90.
   libzq_Project_reuseSourceScans(P, DB);
   EXPECT_EQ(countDependencies(P, A, B), 1);
