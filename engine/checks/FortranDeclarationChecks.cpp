@@ -608,7 +608,20 @@ private:
       R.setProcedure(X, U);
       X.Variable = R.at(D.Name);
       ZQOpaqueCheck &C = Out.functionCheck(CheckImplicitSave, X.Variable);
-      offerFix(C, Fixes.explicitSave(D));
+      // `save` on the statement reaches every name it declares: D takes a
+      // statement of its own unless the others are saved alike (initialised)
+      // and no save statement names them (a second `save` is an error).
+      std::vector<const FortranDeclarator *> Statement;
+      bool OwnStatement = false;
+      for (const FortranDeclarator &E : All)
+        if (E.Statement == D.Statement) {
+          Statement.push_back(&E);
+          if (&E != &D && ((!is(E.Declarator, "init_declarator") &&
+                            !is(E.Declarator, "data_declarator")) ||
+                           Saved.count(E.LowerName)))
+            OwnStatement = true;
+        }
+      offerFix(C, Fixes.explicitSave(D, Statement, OwnStatement));
       offerFix(C, Fixes.splitInitialization(U, D));
       C.Suggestion = "Add the 'save' attribute to '" + D.LowerName +
                      "', or assign its initial value in an executable statement";

@@ -963,7 +963,10 @@ ZQOpaqueCheckFix FortranFixWriter::useOnly(const FortranUnit &U, SyntaxNode Use,
   return finish(std::move(Fix));
 }
 
-ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) const {
+ZQOpaqueCheckFix
+FortranFixWriter::explicitSave(const FortranDeclarator &D,
+                               const std::vector<const FortranDeclarator *> &Statement,
+                               bool OwnStatement) const {
   ZQOpaqueCheckFix Fix = start(AddExplicitSave, D.Name);
   if (!Fix.Refusal.empty())
     return Fix;
@@ -984,8 +987,57 @@ ZQOpaqueCheckFix FortranFixWriter::explicitSave(const FortranDeclarator &D) cons
   size_t At = *Colons;
   while (At > 0 && isSpaceOrTab(T[At - 1]))
     --At;
-  Fix.Edits.push_back({At, 0, isUpperCaseLine(T, lineStart(T, At)) ? ", SAVE" : ", save"});
-  Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
+  bool Upper = isUpperCaseLine(T, lineStart(T, At));
+  if (!OwnStatement) {
+    Fix.Edits.push_back({At, 0, Upper ? ", SAVE" : ", save"});
+    Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName + "'");
+    return finish(std::move(Fix));
+  }
+  // The other names of the statement keep their storage: the declarator
+  // leaves the list, with the comma that joins it to a neighbour, and a
+  // declaration of the same type with `save` follows the statement.
+  auto Here = std::find_if(Statement.begin(), Statement.end(),
+                           [&](const FortranDeclarator *E) { return E->Declarator == D.Declarator; });
+  std::optional<std::pair<size_t, size_t>> Lines = ownLines(R, T, D.Statement);
+  ZQOpaquePosition Begin = R.at(D.Declarator);
+  ZQOpaquePosition End =
+      R.source().Map.lastCharacter(startByte(D.Declarator), endByte(D.Declarator));
+  if (Here == Statement.end() || Statement.size() < 2 || !Lines || !Begin.Valid || !End.Valid ||
+      Begin.FilePath != Fix.Path || End.FilePath != Fix.Path) {
+    Fix.Refusal = "the declaration of '" + D.LowerName + "' shares its line with another statement";
+    return Fix;
+  }
+  size_t From = Begin.FileOffset, To = End.FileOffset + 1;
+  std::optional<size_t> Joint;
+  if (Here != Statement.begin()) {
+    const FortranDeclarator &Before = **(Here - 1);
+    ZQOpaquePosition E =
+        R.source().Map.lastCharacter(startByte(Before.Declarator), endByte(Before.Declarator));
+    if (E.Valid && E.FilePath == Fix.Path)
+      Joint = From = E.FileOffset + 1;
+  } else {
+    ZQOpaquePosition B = R.at((*(Here + 1))->Declarator);
+    if (B.Valid && B.FilePath == Fix.Path)
+      Joint = To = B.FileOffset;
+  }
+  size_t StatementBegin = R.at(D.Statement).FileOffset;
+  std::string Head = T.substr(StatementBegin, At - StatementBegin);
+  std::string Declarator = T.substr(Begin.FileOffset, End.FileOffset + 1 - Begin.FileOffset);
+  auto OneLine = [](std::string_view S) { return S.find_first_of("\n&") == std::string_view::npos; };
+  if (!Joint || From > To || To > T.size() || StatementBegin > At ||
+      !OneLine(std::string_view(T).substr(From, To - From)) || !OneLine(Head) ||
+      !OneLine(Declarator)) {
+    Fix.Refusal = "the declaration of '" + D.LowerName + "' is continued over lines";
+    return Fix;
+  }
+  Layout L = layoutAt(T, Lines->first, R.source().FixedForm);
+  std::string Text = L.Indent + Head + (Upper ? ", SAVE :: " : ", save :: ") + Declarator + L.Eol;
+  if (Lines->second == T.size() && !T.empty() && T.back() != '\n')
+    Text = L.Eol + Text;
+  Fix.Edits.push_back({From, To - From, ""});
+  Fix.Edits.push_back({Lines->second, 0, Text});
+  Fix.Notes.push_back("Added the 'save' attribute to '" + D.LowerName +
+                      "' in a declaration of its own");
   return finish(std::move(Fix));
 }
 

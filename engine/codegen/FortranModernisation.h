@@ -44,8 +44,12 @@ public:
   /// The names of U, its hosted units included, that a module makes public.
   std::vector<std::string> usedModuleNames(const FortranUnit &U, SyntaxNode Use,
                                            const ModuleExports &Exports) const;
-  /// `, save` for an initialised local.
-  ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D) const;
+  /// `, save` for an initialised local. Statement holds the declarators of
+  /// its statement in source order; with OwnStatement, D moves to a
+  /// statement of its own that has the attribute, after that one.
+  ZQOpaqueCheckFix explicitSave(const FortranDeclarator &D,
+                                const std::vector<const FortranDeclarator *> &Statement,
+                                bool OwnStatement) const;
   /// The initialisation of a local moved to the first executable statement.
   ZQOpaqueCheckFix splitInitialization(const FortranUnit &U, const FortranDeclarator &D) const;
   /// The names the lines of U's preprocessor conditionals use, in every
