@@ -19,6 +19,23 @@ namespace zq {
 
 namespace {
 
+/// Whether C may end an iteration of the loop whose body holds it, or jump
+/// within the body: a continue, break, return, goto or label of its own (a
+/// continue or break of a nested loop, a break of a switch, are theirs).
+bool leavesIteration(CXCursor C, bool InLoop = false, bool InSwitch = false) {
+  CXCursorKind K = kindOf(C);
+  if (K == CXCursor_ReturnStmt || K == CXCursor_GotoStmt || K == CXCursor_IndirectGotoStmt ||
+      K == CXCursor_LabelStmt || (K == CXCursor_ContinueStmt && !InLoop) ||
+      (K == CXCursor_BreakStmt && !InLoop && !InSwitch))
+    return true;
+  bool Loop = K == CXCursor_ForStmt || K == CXCursor_WhileStmt || K == CXCursor_DoStmt ||
+              K == CXCursor_CXXForRangeStmt;
+  for (CXCursor Kid : childrenOf(C))
+    if (leavesIteration(Kid, InLoop || Loop, InSwitch || K == CXCursor_SwitchStmt))
+      return true;
+  return false;
+}
+
 class ExpressionWalker {
 public:
   ExpressionWalker(ClangSource &Src, CheckCollector &Out, const ZQOpaqueFunction *Function)
@@ -140,10 +157,29 @@ private:
       expression(C, Parent);
     if (IsLoop)
       loopStatements(C);
+    Ancestors.push_back(C);
     for (CXCursor Kid : childrenOf(C))
       walk(Kid, C);
+    Ancestors.pop_back();
     if (IsLoop)
       Loops.pop_back();
+  }
+
+  // Whether the double value of the expression being walked ends as a
+  // float: through parentheses and double arithmetic, an implicit
+  // conversion to float takes it.
+  bool endsAsFloat() const {
+    for (auto It = Ancestors.rbegin(); It != Ancestors.rend(); ++It) {
+      CXCursor A = *It;
+      if (kindOf(A) == CXCursor_ParenExpr)
+        continue;
+      CXBinaryOperatorKind B = binaryKind(A);
+      if (floatRank(A) == 2 && (B == CXBinaryOperator_Add || B == CXBinaryOperator_Sub ||
+                                B == CXBinaryOperator_Mul || B == CXBinaryOperator_Div))
+        continue;
+      return isImplicitConversion(A) && floatRank(A) == 1;
+    }
+    return false;
   }
 
   void expression(CXCursor C, CXCursor Parent) {
@@ -271,9 +307,11 @@ private:
       if (kindOf(Lit) != CXCursor_FloatingLiteral || floatRank(Lit) != 2)
         continue;
       CXCursor Other = K[1 - Side];
+      // Only where the result goes back to float is the constant's precision
+      // lost anyway: a double result keeps what the double constant gives.
       bool Widened = Compound ? Side == 1 && floatRank(unconverted(Other)) == 1
                               : isImplicitConversion(Other) && floatRank(Other) == 2 &&
-                                    floatRank(unconverted(Other)) == 1;
+                                    floatRank(unconverted(Other)) == 1 && endsAsFloat();
       if (!Widened)
         continue;
       std::string Literal = text(Lit);
@@ -425,8 +463,13 @@ private:
     std::vector<CXCursor> Steps;
     CXCursor Body = Kids.back();
     if (kindOf(Body) == CXCursor_CompoundStmt) {
-      for (CXCursor S : childrenOf(Body))
+      // A step after a statement that may end the iteration runs only on
+      // some iterations: no subscript of the counter stands for it.
+      for (CXCursor S : childrenOf(Body)) {
         Steps.push_back(S);
+        if (leavesIteration(S))
+          break;
+      }
     } else {
       Steps.push_back(Body);
     }
@@ -498,6 +541,7 @@ private:
   CheckCollector &Out;
   const ZQOpaqueFunction *Function;
   std::vector<CXCursor> Loops; // open loops, outermost first
+  std::vector<CXCursor> Ancestors; // of the cursor being walked, outermost first
   std::set<unsigned> AddressTaken;
   std::map<unsigned, std::set<unsigned>> Written;
   std::set<std::tuple<ZQCheckID, uint64_t, std::string>> Reported; // (check, offset, file)

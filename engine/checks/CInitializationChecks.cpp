@@ -12,6 +12,7 @@
 
 #include "checks/CExpressionChecks.h"
 #include "checks/Detectors.h"
+#include "frontend/c/ClangExpressions.h"
 
 #include <algorithm>
 #include <optional>
@@ -314,10 +315,16 @@ private:
   }
 
   // The states where a condition holds and where it does not: the right
-  // side of `a && b` runs only where a holds, that of `a || b` where not.
+  // side of `a && b` runs only where a holds, that of `a || b` where not;
+  // `!a` swaps the two states of a.
   std::pair<FlowState, FlowState> branches(CXCursor Cond, FlowState S) {
     CXCursor C = stripped(Cond);
     std::vector<CXCursor> Sides = childrenOf(C);
+    if (kindOf(C) == CXCursor_UnaryOperator && Sides.size() == 1 &&
+        clang_getCursorUnaryOperatorKind(C) == CXUnaryOperator_LNot) {
+      auto [True, False] = branches(Sides[0], S);
+      return {False, True};
+    }
     if (kindOf(C) == CXCursor_BinaryOperator && Sides.size() == 2) {
       CXBinaryOperatorKind B = clang_getCursorBinaryOperatorKind(C);
       if (B == CXBinaryOperator_LAnd || B == CXBinaryOperator_LOr) {

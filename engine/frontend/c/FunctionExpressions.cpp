@@ -634,6 +634,18 @@ AffineForm FunctionBuilder::affine(CXCursor C) {
     F.Valid = false;
     F.Indirect = true;
     return F;
+  case CXCursor_UnaryExpr: {
+    // sizeof and alignof of a type or an object of fixed size: a number.
+    CXEvalResult R = clang_Cursor_Evaluate(C);
+    bool Number = R && clang_EvalResult_getKind(R) == CXEval_Int;
+    if (Number)
+      F.Constant = clang_EvalResult_getAsLongLong(R);
+    if (R)
+      clang_EvalResult_dispose(R);
+    if (Number)
+      return F;
+    break;
+  }
   default:
     break;
   }

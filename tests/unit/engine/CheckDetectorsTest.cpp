@@ -648,6 +648,13 @@ TEST(CheckDetectors, ConditionallyInitializedVariables) {
            "  if (info == 0) a = 1\n  info = n\n  if (info /= 0) return\n  x = a\n"
            "  if (n > 0) b = 1\n  if (n < 0) return\n  x = b\nend subroutine\n",
            {"ZQR080 9", "ZQR080 12"}},
+          {"C: silent: a value assigned on the path where the negated conjunction fails",
+           "a.c",
+           "int g(int *p);\nint f(void) {\n  int a, b;\n  if (!(g(&a) && g(&b)))\n"
+           "    return 0;\n  return a + b;\n}\n"
+           "int h(int c) {\n  int k;\n  if (!(c > 0 && (k = c) > 1))\n    return k;\n"
+           "  return 0;\n}\n",
+           {"ZQR080 11"}},
           {"C: silent: a guard of the first iteration that the counter's value before the loop "
            "decides; fires: a guard of a later iteration, a test of a value a loop leaves",
            "a.c",
@@ -1295,6 +1302,10 @@ TEST(CheckDetectors, CArithmetic) {
           {"fires: double constants widening float arithmetic", "a.c",
            "float f(float x) {\n  float y = x * 2.0;\n  y += 0.5;\n  return y - (-1.5);\n}\n",
            {"ZQR044 2", "ZQR044 3", "ZQR044 4"}},
+          {"silent: a double constant in float arithmetic whose result stays double", "a.c",
+           "#include <math.h>\nlong q(float x) {\n  return lrint(32767.0 * x);\n}\n"
+           "double g(float x, float y) {\n  return (x * 0.5) * y;\n}\n",
+           {}},
           {"fires: loop-invariant divisor, chained divisions, multiply-add", "a.c",
            "void f(double *y, const double *x, double d, double e, int n) {\n"
            "  double s = 0;\n  for (int i = 0; i < n; i++) {\n    y[i] = x[i] / d;\n"
@@ -1329,6 +1340,17 @@ TEST(CheckDetectors, CPointerNotation) {
            "  for (int i = 0; i < n; i++) {\n    dst[i] = src[i];\n    q++;\n"
            "    if (dst[i] > 0) dst++;\n  }\n  *(dst + k) = *q;\n}\n",
            {}},
+          {"silent: a step that a continue or a break before it may skip; fires: the header's "
+           "step, which every iteration runs, and one after the continue of an inner loop",
+           "a.c",
+           "void f(char *s, char *t, const double *x, double *y, int n) {\n"
+           "  char *d = s;\n  for (; *s; s++) {\n    if (*s == ' ')\n      continue;\n"
+           "    *d = *s;\n    d++;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    if (x[i] < 0)\n      break;\n"
+           "    *t = 'x';\n    t++;\n  }\n"
+           "  for (int i = 0; i < n; i++) {\n    for (int j = 0; j < n; j++)\n"
+           "      if (x[j] > 0)\n        continue;\n    *y = x[i];\n    y++;\n  }\n}\n",
+           {"ZQR028 3 {*s@4, *s@6}", "ZQR028 20 {*y@19}"}},
       },
       {26, 68});
 }

@@ -314,6 +314,10 @@ TEST(LoopChecks, AccessPatterns) {
            "  for (int i = 0; i < n; i++)\n    b[i] = c[k[i]];\n"
            "  for (int i = 0; i < n; i++)\n    b[i] = c[i] + a[3][5];\n}\n",
            {"ZQR035 3", "ZQR034 5", "ZQR036 7"}},
+          {"silent: a subscript that sizeof makes a constant", "a.c",
+           "static char buf[256];\nvoid f(int n) {\n  for (int k = 0; k < n; k++)\n"
+           "    buf[sizeof(buf) - 1] = 0;\n}\n",
+           {}},
           {"fires: Fortran row walk; silent: column walk", "a.f90",
            "subroutine f(a, n)\n  integer, intent(in) :: n\n  real, intent(inout) :: a(n, n)\n"
            "  integer :: i, j\n  do i = 1, n\n    do j = 1, n\n      a(i, j) = 0\n    end do\n"
