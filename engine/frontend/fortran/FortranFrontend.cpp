@@ -17,6 +17,7 @@
 #include "frontend/fortran/SharedModuleTables.h"
 #include "frontend/fortran/SharedProcedureDefinitions.h"
 #include "frontend/fortran/SourceMap.h"
+#include "frontend/fortran/SplitContinuations.h"
 #include "model/MessageId.h"
 
 #include <algorithm>
@@ -277,7 +278,9 @@ ReadSource readSource(const ZQOpaqueInvocation &Inv, unsigned Input, Translation
     Parsed = std::move(Free.Text);
     Offsets = std::move(Free.Offsets);
   } else {
-    Parsed = Inlined->Text;
+    FreeFormText Joined = joinSplitFreeFormTokens(Inlined->Text);
+    Parsed = std::move(Joined.Text);
+    Offsets = std::move(Joined.Offsets);
   }
   R.Map = std::make_unique<SourceMap>(
       Out.Path,
