@@ -1,5 +1,6 @@
 // Loop analyses, analysed sections and used variables across the C interface.
 #include "api/Strings.h"
+#include "checks/LoopOpportunity.h"
 #include "model/Analysis.h"
 #include "zq/zq.h"
 
@@ -44,7 +45,7 @@ int libzq_ScopeInsight_isAutoParallelizable(ZQOpaqueScopeInsight *i, int what) {
 }
 
 int libzq_ScopeInsight_isCandidateToAutoParallelize(ZQOpaqueScopeInsight *i, int code) {
-  if (!i || code == 0)
+  if (!i || code == 0 || (i->Loop && zq::tooShortFor(*i->Loop, code)))
     return 0;
   return (i->Candidates & code) == code ? 1 : 0;
 }

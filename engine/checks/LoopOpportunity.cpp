@@ -1,6 +1,7 @@
 #include "checks/LoopOpportunity.h"
 
 #include "codegen/DirectiveGenerator.h"
+#include "zq/CodeGen.h"
 #include "zq/Model.h"
 
 namespace zq {
@@ -23,6 +24,16 @@ bool underDirective(const ScopeNode &Loop) {
     if (N->Parallelized)
       return true;
   return false;
+}
+
+bool tooShortFor(const ScopeNode &Loop, int Code) {
+  if (!Loop.TripCount)
+    return false;
+  long long Fewest = Code & (ZQCandidate_Multithreading | ZQCandidate_Offloading)
+                         ? ParallelMinimumTrips
+                     : Code & ZQCandidate_Simd ? VectorizationMinimumTrips
+                                               : 0;
+  return *Loop.TripCount < Fewest;
 }
 
 void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,

@@ -21,6 +21,17 @@ LoopPattern patternOf(const ZQOpaqueAnalyzedSection &Section);
 /// Whether a directive annotates the loop or a loop around it.
 bool underDirective(const ScopeNode &Loop);
 
+/// The fewest iterations that pay for starting threads or moving data to a
+/// device, and for vector instructions, in a loop whose trip count is a
+/// constant.
+constexpr long long ParallelMinimumTrips = 16;
+constexpr long long VectorizationMinimumTrips = 4;
+
+/// Whether the loop runs too few times for the candidates of Code
+/// (ZQCandidate_* bits): the checks report no such opportunity, and no
+/// directive is written for it.
+bool tooShortFor(const ScopeNode &Loop, int Code);
+
 /// Offers the AutoFix kinds that generate code for the loop (the loop's
 /// file is the one they change).
 void offerAutoFixes(ZQOpaqueCheck &C, const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis,

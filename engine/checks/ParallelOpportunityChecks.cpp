@@ -12,10 +12,6 @@ namespace zq {
 
 namespace {
 
-// Loops with fewer iterations than this do not pay for starting threads
-// or moving data.
-constexpr long long ParallelMinimumTrips = 16;
-
 bool candidate(const ZQOpaqueAnalysis &A) {
   return (A.insight().Candidates & ZQCandidate_Multithreading) && !A.sections().empty() &&
          patternOf(A.sections().front()) != LoopPattern::None;
@@ -38,7 +34,7 @@ public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (!candidate(Analysis) || underDirective(Loop) ||
-        (Loop.TripCount && *Loop.TripCount < ParallelMinimumTrips) || enclosingCandidate(Loop))
+        tooShortFor(Loop, ZQCandidate_Multithreading) || enclosingCandidate(Loop))
       return;
     const ZQOpaqueAnalyzedSection &Section = Analysis.sections().front();
     LoopPattern P = patternOf(Section);

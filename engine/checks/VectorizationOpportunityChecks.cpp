@@ -10,16 +10,13 @@ namespace zq {
 
 namespace {
 
-// Loops shorter than a vector register holds are not worth it.
-constexpr long long VectorizationOpportunityMinimumTrips = 4;
-
 class VectorizationOpportunityChecks final : public CheckDetector {
 public:
   void loop(const ScopeNode &Loop, const ZQOpaqueAnalysis &Analysis, SourceTexts &Texts,
             LoopChecks &Out) const override {
     if (!(Analysis.insight().Candidates & ZQCandidate_Simd) || Analysis.sections().empty() ||
         !Loop.Children.empty() || Loop.Parallelized ||
-        (Loop.TripCount && *Loop.TripCount < VectorizationOpportunityMinimumTrips))
+        tooShortFor(Loop, ZQCandidate_Simd))
       return;
     LoopPattern P = patternOf(Analysis.sections().front());
     if (P != LoopPattern::Forall && P != LoopPattern::Reduction)

@@ -189,6 +189,11 @@ public:
       fail("the loop does not begin its line");
       return G;
     }
+    if (std::optional<std::string> Counter = startReadsCounter(*Text)) {
+      fail("the start value of the loop reads its counter '" + *Counter +
+           "', which a loop under a directive may not");
+      return G;
+    }
     std::string Insert;
     if (C.Comments)
       Insert += Indent + "// Talvo: inserted by AutoFix\n";
@@ -202,6 +207,38 @@ public:
   }
 
 private:
+  // The counter of a for loop, when the expression that starts it reads it
+  // ("for (n = n - 2; n >= 0; n--)"): OpenMP and OpenACC take the start as
+  // an expression the loop's iterations do not change, and compilers reject
+  // one that refers to the counter.
+  std::optional<std::string> startReadsCounter(const std::string &Text) const {
+    const ScopeNode &L = *C.Loop;
+    const VarInfo *Counter = L.Induction.get();
+    size_t At = L.Begin.FileOffset;
+    if (!Counter || Counter->Name.empty() || Text.compare(At, 3, "for") != 0)
+      return std::nullopt;
+    size_t Open = Text.find_first_not_of(" \t\r\n", At + 3);
+    if (Open == std::string::npos || Text[Open] != '(')
+      return std::nullopt;
+    size_t Semicolon = Text.find(';', Open);
+    if (Semicolon == std::string::npos)
+      return std::nullopt;
+    std::string_view Init(Text.data() + Open + 1, Semicolon - Open - 1);
+    // The value assigned: what follows the first '=' that is no comparison.
+    size_t Equals = Init.find('=');
+    if (Equals == std::string_view::npos || Equals + 1 >= Init.size() || Init[Equals + 1] == '=')
+      return std::nullopt;
+    std::string_view Value = Init.substr(Equals + 1);
+    auto word = [](char Ch) { return std::isalnum(static_cast<unsigned char>(Ch)) || Ch == '_'; };
+    for (size_t P = Value.find(Counter->Name); P != std::string_view::npos;
+         P = Value.find(Counter->Name, P + 1)) {
+      size_t E = P + Counter->Name.size();
+      if ((P == 0 || !word(Value[P - 1])) && (E == Value.size() || !word(Value[E])))
+        return Counter->Name;
+    }
+    return std::nullopt;
+  }
+
   // OpenMP takes the test of a for loop only as a comparison: compilers
   // reject "for (i = 0; (i < n); i++)" under a directive, which the
   // analysis reads as the same loop. The parentheses around the whole test
