@@ -247,6 +247,19 @@ HostedUse hostedUseOf(const FortranReader &R, const FortranUnit &U, const std::s
   return Out;
 }
 
+// Whether U or a procedure it hosts may change its local Name: an
+// assignment, an update, or passing it to a procedure. Without a model of
+// U, it may.
+bool localMayChange(const FortranReader &R, const FortranUnit &U, const std::string &Name) {
+  const ZQOpaqueFunction *F = R.functionOf(U);
+  if (!F)
+    return true;
+  for (const Use *Us : F->Body->allUses())
+    if (Us->Var && !Us->Var->IsParameter && Us->Var->Name == Name && Us->Kind != UseKind::Read)
+      return true;
+  return hostedUseOf(R, U, Name) != HostedUse::None;
+}
+
 // Whether an actual argument is an expression rather than a variable: a
 // literal, an operation, a concatenation, a call of a function of the file
 // or of an intrinsic one. A procedure may not change such an argument.
@@ -622,7 +635,14 @@ private:
             OwnStatement = true;
         }
       offerFix(C, Fixes.explicitSave(D, Statement, OwnStatement));
-      offerFix(C, Fixes.splitInitialization(U, D));
+      // A local the procedure changes carries its value from one call to
+      // the next: an assignment on every call would start it over.
+      offerFix(C, localMayChange(R, U, D.LowerName)
+                      ? Fixes.refusedSplit(D, "'" + D.LowerName + "' is changed in '" + U.Name +
+                                                  "' and carries its value from one call to the "
+                                                  "next, which an assignment on every call would "
+                                                  "lose: use the 'save' attribute")
+                      : Fixes.splitInitialization(U, D));
       C.Suggestion = "Add the 'save' attribute to '" + D.LowerName +
                      "', or assign its initial value in an executable statement";
       C.Context = std::move(X);

@@ -1041,6 +1041,13 @@ FortranFixWriter::explicitSave(const FortranDeclarator &D,
   return finish(std::move(Fix));
 }
 
+ZQOpaqueCheckFix FortranFixWriter::refusedSplit(const FortranDeclarator &D, std::string Why) const {
+  ZQOpaqueCheckFix Fix = start(SplitVariableInitialization, D.Name);
+  if (Fix.Refusal.empty())
+    Fix.Refusal = std::move(Why);
+  return Fix;
+}
+
 ZQOpaqueCheckFix FortranFixWriter::splitInitialization(const FortranUnit &U,
                                                        const FortranDeclarator &D) const {
   ZQOpaqueCheckFix Fix = start(SplitVariableInitialization, D.Name);

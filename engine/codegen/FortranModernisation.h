@@ -52,6 +52,8 @@ public:
                                 bool OwnStatement) const;
   /// The initialisation of a local moved to the first executable statement.
   ZQOpaqueCheckFix splitInitialization(const FortranUnit &U, const FortranDeclarator &D) const;
+  /// That fix, refused for the reason Why.
+  ZQOpaqueCheckFix refusedSplit(const FortranDeclarator &D, std::string Why) const;
   /// The names the lines of U's preprocessor conditionals use, in every
   /// branch (those the command's macros leave out included).
   ConditionalNames conditionalNames(const FortranUnit &U) const;

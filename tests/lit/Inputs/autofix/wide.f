@@ -32,4 +32,6 @@ C     statement keeps a sequence number past column 72.
       DATA X /1.0, 2.0, 3.0/, Y /4.0, 5.0, 6.0/, W /1.0, 1.0, 2.0/
       CALL ACCUM(3, X, Y, W, T, A)
       WRITE(*, '(2F10.4)') T, A
+      CALL ACCUM(3, X, Y, W, T, A)
+      WRITE(*, '(2F10.4)') T, A
       END
