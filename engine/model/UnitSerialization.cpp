@@ -13,7 +13,7 @@ namespace zq {
 
 namespace {
 
-constexpr uint64_t FormatVersion = 20;
+constexpr uint64_t FormatVersion = 21;
 
 using serial::Reader;
 using serial::Writer;
