@@ -265,6 +265,28 @@ size_t afterIncludeLines(const std::string &T, size_t P, bool Fixed) {
   return After;
 }
 
+/// Whether U takes, from an included file, a use statement (Executable
+/// false: `implicit none` and the declarations that go before the include
+/// line would precede it) or an executable statement (Executable true:
+/// statements that go after the include lines would follow it).
+bool includesStatements(const FortranReader &R, const FortranUnit &U, bool Executable) {
+  const std::string &Path = R.source().Map.path();
+  for (SyntaxNode K : namedChildren(U.Node)) {
+    if ((!isNull(U.Statement) && K == U.Statement) || isExtra(K))
+      continue;
+    std::string_view T = typeOf(K);
+    bool Wanted = Executable ? !isSpecification(T) && T.substr(0, 6) != "preproc" &&
+                                   T.substr(0, 4) != "end_" && T != "comment" &&
+                                   T != "end_of_statement" && T != "contains_statement" &&
+                                   T != "internal_procedures" && T != "subroutine" &&
+                                   T != "function" && T != "module_procedure"
+                             : T == "use_statement" || T == "import_statement";
+    if (Wanted && R.at(K).FilePath != Path)
+      return true;
+  }
+  return false;
+}
+
 /// Where new statements go before the item at Where of U: its line, or
 /// the include line that brings it.
 std::optional<size_t> placeBefore(const FortranReader &R, const std::string &T,
@@ -694,6 +716,11 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
   const std::string &T = *original();
   bool Fixed = R.source().FixedForm;
   std::optional<size_t> At = placeBefore(R, T, U, Insertion);
+  if (At && Insertion.FilePath != Fix.Path && includesStatements(R, U, false)) {
+    Fix.Refusal = "'" + U.Name + "' takes use statements from an included file, which " +
+                  "'implicit none' would precede";
+    return Fix;
+  }
   if (!At) {
     Fix.Refusal = "the first statement of '" + U.Name + "' " +
                   (Insertion.FilePath == Fix.Path ? "shares its line with another"
@@ -750,6 +777,11 @@ ZQOpaqueCheckFix FortranFixWriter::implicitNone(const FortranUnit &U,
       continue;
     ZQOpaquePosition Where = implicitNoneInsertion(R, *V);
     std::optional<size_t> InnerAt = placeBefore(R, T, *V, Where);
+    if (InnerAt && Where.FilePath != Fix.Path && includesStatements(R, *V, false)) {
+      Fix.Refusal = "'" + V->Name + "' takes use statements from an included file, which " +
+                    "its declarations would precede";
+      return Fix;
+    }
     if (!InnerAt) {
       Fix.Refusal = "the first statement of '" + V->Name + "' shares its line with another";
       return Fix;
@@ -828,9 +860,16 @@ FortranFixWriter::argumentIntents(const FortranUnit &U,
   } else {
     ZQOpaquePosition Where = implicitNoneInsertion(R, U);
     std::optional<size_t> Line = placeBefore(R, T, U, Where);
-    // After the include lines, which may hold implicit statements.
-    if (Line && Where.FilePath != Fix.Path)
+    // After the include lines, which may hold implicit statements, and
+    // only if they hold no executable statement of the unit.
+    if (Line && Where.FilePath != Fix.Path) {
+      if (includesStatements(R, U, true)) {
+        Fix.Refusal = "'" + U.Name + "' takes executable statements from an included file, " +
+                      "which the intent statements would follow";
+        return Fix;
+      }
       Line = afterIncludeLines(T, *Line, R.source().FixedForm);
+    }
     if (!Line) {
       Fix.Refusal = "the first statement of '" + U.Name + "' shares its line with another";
       return Fix;

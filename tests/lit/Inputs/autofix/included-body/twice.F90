@@ -1,0 +1,3 @@
+integer function twice(a)
+#include "body.F90"
+end function twice
