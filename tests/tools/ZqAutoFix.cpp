@@ -50,7 +50,10 @@ private:
     ZQOpaquePosition *P = libzq_Scope_getBeginPosition(S);
     std::string Path = libzq_Position_getFilePath(P);
     unsigned Line = libzq_Position_getLine(P);
-    bool Parallel = libzq_ScopeInsight_isCandidateToAutoParallelize(I, ZQCandidate_Multithreading);
+    // The verdict on the loop's iterations, whatever their number: a loop
+    // too short to be worth threads is no candidate, but its iterations
+    // are still independent, and its rewrites must still keep the result.
+    bool Parallel = libzq_ScopeInsight_isAutoParallelizable(I, ZQCandidate_Multithreading);
     llvm::outs() << llvm::sys::path::filename(Path) << ":" << Line
                  << " depth=" << libzq_LoopScope_getLoopDepth(S)
                  << " verdict=" << (Parallel ? "parallel" : "sequential");

@@ -467,8 +467,34 @@ void DeclarationReader::derivedType(SyntaxNode Definition) {
   if (isNull(Name))
     return;
   DerivedTypeInfo Info;
-  Info.Complete =
-      isNull(fieldOf(Stmt, "base")) && isNull(childOfType(Stmt, "derived_type_parameter_list"));
+  SyntaxNode Base = fieldOf(Stmt, "base");
+  Info.Complete = isNull(Base) && isNull(childOfType(Stmt, "derived_type_parameter_list"));
+  // extends(parent): the first name inside.
+  for (std::vector<SyntaxNode> Stack = {Base}; !isNull(Base) && !Stack.empty();) {
+    SyntaxNode N = Stack.back();
+    Stack.pop_back();
+    if (isNameNode(N)) {
+      Info.Parent = lowerName(Tree.textOf(N));
+      break;
+    }
+    std::vector<SyntaxNode> Kids = namedChildrenOf(N);
+    Stack.insert(Stack.end(), Kids.rbegin(), Kids.rend());
+  }
+  for (SyntaxNode Procedures : namedChildren(Definition)) {
+    if (!is(Procedures, "derived_type_procedures"))
+      continue;
+    for (SyntaxNode P : namedChildren(Procedures)) {
+      if (!is(P, "procedure_statement"))
+        continue;
+      // "procedure :: f" names the binding by its procedure; "b => f" and
+      // "generic :: g => f, h" by the name before the arrow.
+      for (SyntaxNode D : fieldsOf(P, "declarator")) {
+        SyntaxNode Name = is(D, "binding") ? childOfType(D, "binding_name") : D;
+        if (!isNull(Name))
+          Info.Bindings.insert(lowerName(Tree.textOf(Name)));
+      }
+    }
+  }
   for (SyntaxNode Decl : namedChildren(Definition)) {
     if (!is(Decl, "variable_declaration"))
       continue;

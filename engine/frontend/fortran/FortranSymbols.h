@@ -36,6 +36,11 @@ struct DerivedTypeInfo {
   std::vector<std::string> Order;
   /// Every component is known: no parent type, no type parameters.
   bool Complete = true;
+  /// The names of the procedures bound to the type (specific and generic
+  /// bindings of its own), lower case.
+  std::set<std::string> Bindings;
+  /// The type it extends, lower case; empty when none.
+  std::string Parent;
 };
 
 struct FortranSymbol {

@@ -92,6 +92,9 @@ private:
   void countOperation(bool Floating) { (Floating ? Current->Ops.Flops : Current->Ops.OtherOps)++; }
   AffineForm affine(SyntaxNode E);
   std::optional<Component> componentOf(SyntaxNode Member);
+  /// Whether s%f names a procedure bound to the type of s (or to a type it
+  /// extends) rather than a component.
+  bool boundProcedure(SyntaxNode Member);
   std::string typeNameOf(SyntaxNode E);
   bool isFloating(SyntaxNode Reference);
   bool readsElement(SyntaxNode E);

@@ -253,6 +253,23 @@ std::optional<Component> ProcedureBuilder::componentOf(SyntaxNode Member) {
   return It->second;
 }
 
+bool ProcedureBuilder::boundProcedure(SyntaxNode Member) {
+  std::vector<SyntaxNode> K = namedChildrenOf(Member);
+  if (K.size() < 2)
+    return false;
+  std::string Name = name(K.back());
+  const DerivedTypeInfo *T = Table->findType(typeNameOf(K.front()));
+  // Up the chain of extended types, a bounded number of steps.
+  for (int Depth = 0; T && Depth < 32; ++Depth) {
+    if (T->Bindings.count(Name))
+      return true;
+    if (T->Components.count(Name) || T->Parent.empty())
+      return false;
+    T = Table->findType(T->Parent);
+  }
+  return false;
+}
+
 bool ProcedureBuilder::isFloating(SyntaxNode Reference) {
   // x, a(i), s%x, s%a(i), s(i)%x: the type of what the reference names.
   while (is(Reference, "call_expression"))
@@ -273,6 +290,16 @@ ProcedureBuilder::Value ProcedureBuilder::reference(SyntaxNode Call, UseKind Kin
   Value V;
   SyntaxNode Callee = calleeOf(Call);
   SyntaxNode Args = argumentListOf(Call);
+  if (is(Callee, "derived_type_member_expression") && boundProcedure(Callee)) {
+    // s%f(x): a call of a procedure bound to the type of s, which may
+    // change its arguments, and s, passed as the object, as a call
+    // without an interface may.
+    Current->HasUnknownCalls = true;
+    for (SyntaxNode A : namedChildren(Args))
+      argument(A, Intent::None, false);
+    argument(namedChildrenOf(Callee).front(), Intent::None, false);
+    return V;
+  }
   if (is(Callee, "derived_type_member_expression")) {
     // s%a(i): an element of a component array.
     std::vector<AffineForm> Forms;

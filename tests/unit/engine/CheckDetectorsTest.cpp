@@ -509,6 +509,19 @@ TEST(CheckDetectors, UnassignedVariables) {
            "    a(i) = t + u + v\n  end do\n  print *, (a(k), k = 1, n)\n"
            "  write (text, '(i8)') n\n  print *, text\n  r = a(1)\nend subroutine\n",
            {}},
+          {"silent: passed to a procedure bound to the type, also one a parent type binds",
+           "a.f90",
+           "module m\n  type :: base\n    integer :: k\n  contains\n"
+           "    procedure :: fill => base_fill\n  end type\n  type, extends(base) :: t\n"
+           "  contains\n    procedure, pass(self) :: more\n  end type\ncontains\n"
+           "  integer function base_fill(self, d)\n    class(base), intent(in) :: self\n"
+           "    integer, intent(out) :: d\n    d = self%k\n    base_fill = 0\n  end function\n"
+           "  integer function more(self, d)\n    class(t), intent(in) :: self\n"
+           "    integer, intent(out) :: d\n    d = 1\n    more = 0\n  end function\n"
+           "  subroutine use_it(self, r)\n    class(t), intent(in) :: self\n"
+           "    integer, intent(out) :: r\n    integer :: x, y\n"
+           "    r = self%fill(x) + self%more(y) + x + y\n  end subroutine\nend module\n",
+           {}},
           {"62: the bounds of a loop never assigned; an inquire output list is not read",
            "a.f90",
            "subroutine s(x)\n  implicit none\n  real, intent(inout) :: x(10)\n"
